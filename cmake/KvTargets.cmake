@@ -1,0 +1,58 @@
+# kv_add_library(name dir... [DEPS ...])
+# One static library per source folder; sources are collected from the folder
+# so that adding a class means adding its header and source only.
+function(kv_add_library name)
+    cmake_parse_arguments(KV "" "" "DIRS;DEPS;EXCLUDE" ${ARGN})
+    set(srcs)
+    foreach(d ${KV_DIRS})
+        file(GLOB found CONFIGURE_DEPENDS ${d}/*.cpp ${d}/*.h)
+        list(APPEND srcs ${found})
+    endforeach()
+    foreach(x ${KV_EXCLUDE})
+        list(FILTER srcs EXCLUDE REGEX "${x}")
+    endforeach()
+    if(NOT srcs)
+        # An empty folder still gives a target, so that dependants link.
+        set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
+        file(WRITE ${stub} "// no sources yet\nnamespace { int kvEmpty = 0; }\n")
+        set(srcs ${stub})
+    endif()
+    add_library(${name} STATIC ${srcs})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${KV_DEPS})
+endfunction()
+
+# kv_add_tests(folder LIBS ...)
+# Every tst_*.cpp in the folder is a Qt Test program, every gt_*.cpp a
+# GoogleTest program; each becomes one CTest test named folder_file.
+function(kv_add_tests folder)
+    cmake_parse_arguments(KV "" "" "LIBS" ${ARGN})
+    file(GLOB qtests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
+    file(GLOB gtests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/gt_*.cpp)
+    file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support_*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/support_*.h)
+    foreach(src ${qtests})
+        get_filename_component(base ${src} NAME_WE)
+        set(t ${folder}_${base})
+        add_executable(${t} ${src} ${support} ${CMAKE_SOURCE_DIR}/resources/resources.qrc)
+        target_link_libraries(${t} PRIVATE ${KV_LIBS} Qt5::Test)
+        set_target_properties(${t} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KV_BIN_DIR})
+        add_test(NAME ${t} COMMAND ${t})
+        kv_test_environment(${t})
+    endforeach()
+    foreach(src ${gtests})
+        get_filename_component(base ${src} NAME_WE)
+        set(t ${folder}_${base})
+        add_executable(${t} ${src} ${support})
+        target_link_libraries(${t} PRIVATE ${KV_LIBS} GTest::gtest GTest::gtest_main)
+        set_target_properties(${t} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KV_BIN_DIR})
+        add_test(NAME ${t} COMMAND ${t})
+        kv_test_environment(${t})
+    endforeach()
+endfunction()
+
+# Tests never see a real display or a real user's settings.
+function(kv_test_environment t)
+    set_tests_properties(${t} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/${t};HOME=${CMAKE_BINARY_DIR}/test-home;KV_SOURCE_DIR=${CMAKE_SOURCE_DIR};KV_BIN_DIR=${KV_BIN_DIR}"
+        TIMEOUT 300)
+endfunction()

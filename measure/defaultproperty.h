@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QColor>
+
+// The pen that new shapes of one type start with.
+struct DefaultProperty
+{
+    int width = 0; // 0 to 8
+    int style = 0; // 0 solid, 1 dashed, 2 dotted, 3 dash-dot, 4 dash-dot-dot
+    QColor color;
+};
