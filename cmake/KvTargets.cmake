@@ -1,6 +1,9 @@
-# kv_add_library(name dir... [DEPS ...])
+# kv_add_library(name DIRS dir... [DEPS ...])
 # One static library per source folder; sources are collected from the folder
-# so that adding a class means adding its header and source only.
+# so that adding a class means adding its header and source only. DEPS are
+# outside libraries only: our own libraries reach each other through
+# kv_link_ours() on the final program, test or benchmark, so a test of one
+# folder builds that folder alone.
 function(kv_add_library name)
     cmake_parse_arguments(KV "" "" "DIRS;DEPS;EXCLUDE" ${ARGN})
     set(srcs)
@@ -19,14 +22,20 @@ function(kv_add_library name)
     endif()
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-    target_link_libraries(${name} PUBLIC ${KV_DEPS})
+    target_link_libraries(${name} PUBLIC ${KV_DEPS} kvsdkapi)
 endfunction()
 
-# kv_add_tests(folder LIBS ...)
+# kv_link_ours(target lib...): links our static libraries as one group, so
+# that their references to each other resolve in any order.
+function(kv_link_ours target)
+    target_link_libraries(${target} PRIVATE "$<LINK_GROUP:RESCAN,${ARGN}>")
+endfunction()
+
+# kv_add_tests(folder LIBS ourlib... [EXTRA otherlib...])
 # Every tst_*.cpp in the folder is a Qt Test program, every gt_*.cpp a
 # GoogleTest program; each becomes one CTest test named folder_file.
 function(kv_add_tests folder)
-    cmake_parse_arguments(KV "" "" "LIBS" ${ARGN})
+    cmake_parse_arguments(KV "" "" "LIBS;EXTRA" ${ARGN})
     file(GLOB qtests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
     file(GLOB gtests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/gt_*.cpp)
     file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support_*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/support_*.h)
@@ -34,7 +43,8 @@ function(kv_add_tests folder)
         get_filename_component(base ${src} NAME_WE)
         set(t ${folder}_${base})
         add_executable(${t} ${src} ${support} ${CMAKE_SOURCE_DIR}/resources/resources.qrc)
-        target_link_libraries(${t} PRIVATE ${KV_LIBS} Qt5::Test)
+        kv_link_ours(${t} ${KV_LIBS})
+        target_link_libraries(${t} PRIVATE ${KV_EXTRA} Qt5::Test)
         set_target_properties(${t} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KV_BIN_DIR})
         add_test(NAME ${t} COMMAND ${t})
         kv_test_environment(${t})
@@ -43,7 +53,8 @@ function(kv_add_tests folder)
         get_filename_component(base ${src} NAME_WE)
         set(t ${folder}_${base})
         add_executable(${t} ${src} ${support})
-        target_link_libraries(${t} PRIVATE ${KV_LIBS} GTest::gtest GTest::gtest_main)
+        kv_link_ours(${t} ${KV_LIBS})
+        target_link_libraries(${t} PRIVATE ${KV_EXTRA} GTest::gtest GTest::gtest_main Qt5::Core)
         set_target_properties(${t} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KV_BIN_DIR})
         add_test(NAME ${t} COMMAND ${t})
         kv_test_environment(${t})
