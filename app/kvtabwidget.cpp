@@ -1,0 +1,205 @@
+#include "app/kvtabwidget.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTabBar>
+#include <QVariant>
+
+#include "app/texttable.h"
+#include "measure/kvview.h"
+#include "measure/kvviewprompt.h"
+
+namespace {
+constexpr int kBtnNo = 0x01;
+constexpr int kBtnYes = 0x02;
+constexpr int kBtnNoToAll = 0x04;
+constexpr int kBtnYesToAll = 0x08;
+constexpr int kBtnCancel = 0x40;
+
+// Per-page records of the title, kept on the page object.
+const char* const kTitleProp = "kvTabTitle";   // the plain title
+const char* const kShownProp = "kvTabShown";   // the text last put on the tab
+const char* const kMarkProp = "kvTabMarked";   // the modified mark is shown
+} // namespace
+
+KvTabWidget::KvTabWidget(QWidget* parent)
+    : QTabWidget(parent)
+{
+    setTabsClosable(true);
+    setStyleSheet(QStringLiteral("QStackedWidget{background-color:rgb(171,171,171);border:none;}"));
+    setUsesScrollButtons(true);
+    tabBar()->installEventFilter(this);
+    connect(this, &QTabWidget::tabCloseRequested, this, &KvTabWidget::closeWidgetAt);
+
+    m_menu = new QMenu(tabBar());
+    QAction* closeAct = new QAction(textById("nccls"));
+    QAction* closeOthersAct = new QAction(textById("nccla"));
+    closeAct->setParent(m_menu);
+    closeOthersAct->setParent(m_menu);
+    m_menu->addAction(closeAct);
+    m_menu->addAction(closeOthersAct);
+    connect(closeAct, &QAction::triggered, this, &KvTabWidget::onCloseAct);
+    connect(closeOthersAct, &QAction::triggered, this, &KvTabWidget::onCloseOtherAct);
+    tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tabBar(), &QWidget::customContextMenuRequested, this, &KvTabWidget::showTabMenu, Qt::DirectConnection);
+}
+
+void KvTabWidget::showTabMenu()
+{
+    m_menu->exec(QCursor::pos());
+}
+
+bool KvTabWidget::closePage(int index, bool save)
+{
+    auto* page = qobject_cast<KvView*>(widget(index));
+    if (!page)
+        return false;
+    if (!page->closeRequest(save))
+        return false;
+    removeTab(index);
+    delete page;
+    return true;
+}
+
+void KvTabWidget::closeWidgetAt(int index)
+{
+    auto* page = qobject_cast<KvView*>(widget(index));
+    if (!page)
+        return;
+    bool save = false;
+    if (page->isModified()) {
+        const int answer = KvViewPrompt::ask(this, textById("IDD_PROMTSAVE.com"), kBtnYes | kBtnNo | kBtnCancel, kBtnYes);
+        if (answer == kBtnYes)
+            save = true;
+        else if (answer == kBtnCancel)
+            return;
+    }
+    closePage(index, save);
+}
+
+void KvTabWidget::onCloseAct()
+{
+    closeWidgetAt(currentIndex());
+}
+
+void KvTabWidget::onCloseOtherAct()
+{
+    closeAllExcept(currentIndex());
+}
+
+bool KvTabWidget::closeAllExcept(int keep)
+{
+    bool result = true;
+    int sticky = 0;
+    for (int i = count() - 1; i >= 0; --i) {
+        if (i == keep)
+            continue;
+        auto* page = qobject_cast<KvView*>(widget(i));
+        if (!page)
+            continue;
+        bool save = false;
+        if (page->isModified() && sticky == 0) {
+            const int buttons = i == 0 ? (kBtnYes | kBtnNo | kBtnCancel)
+                                       : (kBtnYes | kBtnNo | kBtnYesToAll | kBtnNoToAll | kBtnCancel);
+            const int answer = KvViewPrompt::ask(this, textById("IDD_PROMTSAVE.com"), buttons, kBtnYes);
+            if (answer == kBtnYes)
+                save = true;
+            else if (answer == kBtnCancel)
+                sticky = kBtnCancel;
+            else if (answer == kBtnNoToAll || answer == kBtnYesToAll)
+                sticky = answer;
+        }
+        if (sticky == kBtnCancel) {
+            // This page and every one not yet visited stay.
+            result = false;
+            break;
+        }
+        // Unmodified pages have nothing to save, whatever the sticky answer.
+        const bool wantSave = page->isModified() && (save || sticky == kBtnYesToAll);
+        if (!closePage(i, wantSave))
+            result = false;
+    }
+    return result;
+}
+
+void KvTabWidget::syncTitle(int index) const
+{
+    QWidget* page = widget(index);
+    if (!page)
+        return;
+    const QString text = tabText(index);
+    const QVariant shown = page->property(kShownProp);
+    if (!shown.isValid() || shown.toString() != text) {
+        // Set from outside (addTab, setTabText): that is the plain title.
+        page->setProperty(kTitleProp, text);
+        page->setProperty(kShownProp, text);
+        page->setProperty(kMarkProp, false);
+    }
+}
+
+QString KvTabWidget::pageTitle(int index) const
+{
+    syncTitle(index);
+    QWidget* page = widget(index);
+    return page ? page->property(kTitleProp).toString() : QString();
+}
+
+bool KvTabWidget::isPageMarked(int index) const
+{
+    syncTitle(index);
+    QWidget* page = widget(index);
+    return page && page->property(kMarkProp).toBool();
+}
+
+void KvTabWidget::refreshTitle(int index)
+{
+    QWidget* page = widget(index);
+    if (!page)
+        return;
+    QString shown = page->property(kTitleProp).toString();
+    if (page->property(kMarkProp).toBool())
+        shown += QLatin1Char('*');
+    page->setProperty(kShownProp, shown);
+    setTabText(index, shown);
+}
+
+void KvTabWidget::setPageTitle(int index, const QString& title)
+{
+    QWidget* page = widget(index);
+    if (!page)
+        return;
+    syncTitle(index);
+    page->setProperty(kTitleProp, title);
+    refreshTitle(index);
+}
+
+void KvTabWidget::setCurrentModified(const bool& modified)
+{
+    const int index = currentIndex();
+    QWidget* page = widget(index);
+    if (!page)
+        return;
+    syncTitle(index);
+    // A tab without a title gets no mark.
+    if (page->property(kTitleProp).toString().isEmpty())
+        return;
+    page->setProperty(kMarkProp, modified);
+    refreshTitle(index);
+}
+
+bool KvTabWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == tabBar() && event->type() == QEvent::MouseButtonDblClick) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton) {
+            const int index = tabBar()->tabAt(mouse->localPos().toPoint());
+            if (index >= 0)
+                closeWidgetAt(index);
+            return true;
+        }
+    }
+    return false;
+}

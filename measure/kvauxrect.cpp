@@ -1,0 +1,143 @@
+#include "measure/kvauxrect.h"
+
+#include <QPainter>
+#include <cmath>
+
+#include "measure/kvpresentwidget.h"
+#include "measure/kvwidgetstate.h"
+
+namespace {
+int roundAway(double v)
+{
+    return int(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5));
+}
+
+// Image coordinates are small; anything else is not a place on the image.
+int truncated(double v)
+{
+    if (!std::isfinite(v))
+        return 0;
+    return int(qBound(-1e9, v, 1e9));
+}
+
+bool near(int p, int h)
+{
+    return h - 5 < p && p < h + 5;
+}
+} // namespace
+
+KvAuxRect::KvAuxRect(const QString& name, const QColor& colour, eAuxRectType type, KvPresentWidget* canvas)
+    : m_type(type)
+    , m_name(name)
+    , m_canvas(canvas)
+{
+    m_pen = QPen(QBrush(colour), 0, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin);
+}
+
+int KvAuxRect::hitRegion(const QPointF& p, const QRect& r)
+{
+    const int px = truncated(p.x());
+    const int py = truncated(p.y());
+    const int x1 = r.left(), y1 = r.top(), x2 = r.right(), y2 = r.bottom();
+    int region = (x1 < px && px < x2 && y1 < py && py < y2) ? 0 : -1;
+    const int cx = x1 + (x2 - x1 + 1) / 2;
+    const int cy = y1 + (y2 - y1 + 1) / 2;
+    const struct { int code, hx, hy; } handles[] = {
+        { 1, x1, y1 }, { 3, x2, y1 }, { 6, x1, y2 }, { 8, x2, y2 },
+        { 4, x1, cy }, { 5, x2, cy }, { 2, cx, y1 }, { 7, cx, y2 },
+    };
+    for (const auto& h : handles)
+        if (near(px, h.hx) && near(py, h.hy))
+            region = h.code;
+    return region;
+}
+
+bool KvAuxRect::contains(const QPointF& p)
+{
+    m_region = hitRegion(p, m_rect);
+    return !m_hidden && m_region != -1;
+}
+
+int KvAuxRect::regionAt(const QPointF& p) const
+{
+    return m_hidden ? -1 : hitRegion(p, m_rect);
+}
+
+void KvAuxRect::startDrag(const QPointF& p)
+{
+    m_dragPoint = p;
+}
+
+void KvAuxRect::dragTo(const QPointF& p)
+{
+    if (m_region < 0 || m_region > 8)
+        return;
+    const int dx = roundAway(p.x() - m_dragPoint.x());
+    const int dy = roundAway(p.y() - m_dragPoint.y());
+    int x1 = m_rect.left(), y1 = m_rect.top(), x2 = m_rect.right(), y2 = m_rect.bottom();
+    const int px = truncated(p.x());
+    const int py = truncated(p.y());
+    switch (m_region) {
+    case 0: x1 += dx; x2 += dx; y1 += dy; y2 += dy; break;
+    case 1: x1 = px; y1 = py; break;
+    case 2: y1 = py; break;
+    case 3: y1 = py; x2 = px; break;
+    case 4: x1 = px; break;
+    case 5: x2 = px; break;
+    case 6: x1 = px; y2 = py; break;
+    case 7: y2 = py; break;
+    case 8: x2 = px; y2 = py; break;
+    }
+    m_dragPoint = p;
+
+    const QSize bounds = KvWidgetState::liveImageSize();
+    const double zoom = KvWidgetState::liveZoom();
+    const bool accepted = x2 - x1 >= 25 && y2 - y1 >= 25 && x1 >= 5 && y1 >= 10 / zoom + 5
+        && x2 <= bounds.width() - 5 && y2 <= bounds.height() - 5;
+    if (!accepted)
+        return;
+    m_rect = QRect(QPoint(x1, y1), QPoint(x2, y2));
+    emit sizeChanged(m_rect, m_type);
+}
+
+void KvAuxRect::endDrag()
+{
+    emit sizeChangedFini(m_rect, m_type);
+    m_region = -1;
+}
+
+void KvAuxRect::paint(QPainter* painter, const QPoint& imageOffset)
+{
+    const int x1 = m_rect.left(), y1 = m_rect.top(), x2 = m_rect.right(), y2 = m_rect.bottom();
+    if (m_hidden || x1 > x2 || y1 > y2 || x2 - x1 + 1 <= 10)
+        return;
+    const double zoom = KvWidgetState::liveZoom();
+    painter->save();
+    const QRect r = m_rect.translated(-imageOffset);
+    painter->setPen(m_pen);
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(r);
+
+    QFont font = painter->font();
+    font.setPointSizeF(15.0 / zoom);
+    painter->setFont(font);
+    painter->drawText(QPointF(r.left() + 10, r.top() - 10), m_name);
+
+    const int a = int(5.0 / zoom);
+    const int w = x2 - x1 + 1;
+    const int h = y2 - y1 + 1;
+    const QPoint handles[] = {
+        { x1, y1 }, { x1, y2 }, { x2, y1 }, { x2, y2 },
+        { x1, y2 - h / 2 }, { x2 - w / 2, y1 }, { x2, y2 - h / 2 }, { x2 - w / 2, y2 },
+    };
+    for (const QPoint& hp : handles) {
+        const QRgb under = m_canvas ? m_canvas->pixelAt(hp.x(), hp.y()) : qRgb(0, 0, 0);
+        const int l = QColor(under).lightness();
+        painter->setPen(QPen(QBrush(QColor(255 - l, 255 - l, 255 - l)), 0, Qt::SolidLine, Qt::FlatCap,
+                             Qt::BevelJoin));
+        const QPoint tl = QPoint(hp.x() - a, hp.y() - a) - imageOffset;
+        const QPoint br = QPoint(hp.x() + a - 1, hp.y() + a - 1) - imageOffset;
+        painter->drawRect(QRect(tl, br));
+    }
+    painter->restore();
+}

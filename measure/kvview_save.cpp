@@ -1,0 +1,88 @@
+// The page's save dialog and save.
+#include "measure/kvview.h"
+
+#include "app/texthelpers.h"
+#include "app/texttable.h"
+#include "measure/kvviewhost.h"
+#include "measure/kvviewprompt.h"
+
+namespace {
+constexpr int kBtnKeepName = 0x10;
+constexpr int kBtnOtherName = 0x20;
+constexpr int kBtnCancel = 0x40;
+constexpr int kBtnOk = 0x80;
+
+QWidget* messageParent(QWidget* fallback)
+{
+    KvViewHost* host = KvViewHost::instance();
+    QWidget* w = host ? host->hostWindow() : nullptr;
+    return w ? w : fallback;
+}
+} // namespace
+
+void KvView::reportSaveFailure(const QString& path)
+{
+    // The text comes from a language file: the path goes in by plain
+    // replacement, never through a format string.
+    QString text = textById("ids_savefilefail2");
+    if (text.contains(QLatin1String("%s")))
+        text.replace(QLatin1String("%s"), path);
+    else
+        text += QLatin1Char(' ') + path;
+    KvViewPrompt::ask(messageParent(this), text, kBtnOk, kBtnOk);
+}
+
+QString KvView::savePath()
+{
+    KvViewHost* host = KvViewHost::instance();
+    const QString filter = QStringLiteral("*.png;;*.jpg;;*.tif;;*.tiff;;*.fits;;")
+        + textById("ids_allsupported") + QStringLiteral("(*.*)");
+    // "Choose another name" asks again; each round is one dialog.
+    for (;;) {
+        const QString folder = host ? host->workDir() : QString();
+        const QString name = KvViewPrompt::saveFileName(this, folder, filter, QStringLiteral("*.jpg"));
+        if (name.isEmpty() || isImageSuffix(name))
+            return name;
+        const QString text = textById("IDD_SFT.com") + QStringLiteral("<p>  JPEG(*.jpg;*.jpeg)")
+            + QStringLiteral("<p>  PNG(*.png)") + QStringLiteral("<p>  TIFF(*.tif;*.tiff)");
+        const int answer = KvViewPrompt::ask(messageParent(this), text, kBtnKeepName | kBtnOtherName | kBtnCancel,
+                                             kBtnKeepName);
+        if (answer == kBtnKeepName)
+            return name;
+        if (answer != kBtnOtherName)
+            return QString();
+    }
+}
+
+QString KvView::saveTo(bool autoName, bool withLayer)
+{
+    KvViewHost* host = KvViewHost::instance();
+    if (autoName) {
+        const QString path = host ? host->makeSaveFileName(0) : QString();
+        if (path.isEmpty())
+            return QString();
+        // A failed automatic save is reported like any other and gives no
+        // name, so the caller never shows a file that was not written.
+        if (!saveImage(path, withLayer)) {
+            reportSaveFailure(path);
+            return QString();
+        }
+        return path;
+    }
+
+    const QString path = savePath();
+    if (path.isEmpty())
+        return QString();
+    if (!saveImage(path, withLayer)) {
+        reportSaveFailure(path);
+        return QString();
+    }
+    const int slash = path.lastIndexOf('/');
+    if (slash > 0) {
+        if (host)
+            host->setWorkDir(path.left(slash));
+        if (slash + 1 < path.size())
+            return path.mid(slash + 1);
+    }
+    return path;
+}

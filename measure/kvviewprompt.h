@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+
+#include <QString>
+
+class QWidget;
+
+// The questions the pages and the tab widget put to the user: the message
+// box (eMsgBtn flags in and out) and the save-file dialog. Each can be
+// replaced, so that the pages are driven without a user (tests, scripting).
+class KvViewPrompt
+{
+public:
+    using AskFn = std::function<int(QWidget* parent, const QString& text, int buttons, int defaultButton)>;
+    using SaveNameFn = std::function<QString(QWidget* parent, const QString& folder, const QString& filter,
+                                             const QString& selectedFilter)>;
+
+    // Shows the program's message box; returns the clicked eMsgBtn flag,
+    // 0x40 when it was closed without a button.
+    static int ask(QWidget* parent, const QString& text, int buttons, int defaultButton);
+    // Asks for a file name to save under; empty when cancelled.
+    static QString saveFileName(QWidget* parent, const QString& folder, const QString& filter,
+                                const QString& selectedFilter);
+
+    // An empty function restores the interactive default.
+    static void setAsker(AskFn fn);
+    static void setSaveNameAsker(SaveNameFn fn);
+};

@@ -1,0 +1,107 @@
+#include "measure/kvwidget.h"
+
+#include <QCursor>
+#include <QPainter>
+#include <QPixmap>
+
+#include "measure/kvviewgeometry.h"
+
+KvWidget::KvWidget(QWidget* parent)
+    : QWidget(parent)
+{
+    setMouseTracking(true);
+    createManager();
+}
+
+KvWidget::~KvWidget()
+{
+    destroyManager();
+}
+
+QPointF KvWidget::mapToImage(const QPointF& widgetPoint) const
+{
+    return KvViewGeometry::mapToImage(widgetPoint, size(), m_scale, m_scroll, m_imageOffset, currentBounds());
+}
+
+void KvWidget::setHorizontalOffset(int x)
+{
+    m_scroll.setX(x);
+    update();
+}
+
+void KvWidget::setVerticalOffset(int y)
+{
+    m_scroll.setY(y);
+    update();
+}
+
+void KvWidget::setWatermark(const QString& text)
+{
+    m_watermark = text;
+    update();
+}
+
+void KvWidget::activate()
+{
+    if (m_imageSize.width() < 0 || m_imageSize.height() < 0)
+        return;
+    const QSizeF bounds = currentBounds();
+    if (qRound(bounds.width()) != m_imageSize.width() || qRound(bounds.height()) != m_imageSize.height())
+        setCurrentBounds(QSizeF(m_imageSize));
+}
+
+bool KvWidget::isOnCurrentPage() const
+{
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* page = qobject_cast<KvView*>(w))
+            return page->isCurrentPage();
+    return true;
+}
+
+void KvWidget::publishBounds() const
+{
+    if (isOnCurrentPage())
+        setCurrentBounds(QSizeF(m_imageSize));
+}
+
+void KvWidget::createImage(const QSize& size)
+{
+    const QSize s(qMax(0, size.width()), qMax(0, size.height()));
+    m_image = QImage(s, QImage::Format_RGB888);
+    if (!m_image.isNull())
+        m_image.fill(QColor(171, 171, 171));
+    m_imageSize = s;
+    m_imageOffset = KvViewGeometry::imageCentre(s);
+    m_scroll = QPoint(0, 0);
+    publishBounds();
+}
+
+void KvWidget::onRecvMeasureMsg(eMMsg msg, int v1, int v2)
+{
+    switch (int(msg)) {
+    case 0:
+        return;
+    case 1:
+    case 6:
+        update();
+        emit postCustomMsg(msg, v1);
+        return;
+    case 2:
+        if (v1 == 1 && v2 == 4)
+            setCursor(QCursor(QPixmap(QStringLiteral(":/images/dragMoveCursor.png")), 12, 10));
+        else if (v1 == 1 && v2 == 5)
+            setCursor(QCursor(QPixmap(QStringLiteral(":/images/labelMoveCursor.png"))));
+        else if (v1 == 1 && v2 == 3)
+            setCursor(Qt::ArrowCursor);
+        else if (v1 == 2 && v2 >= 0 && v2 <= int(Qt::LastCursor) && v2 != int(Qt::BitmapCursor))
+            setCursor(Qt::CursorShape(v2));
+        return;
+    default:
+        emit postCustomMsg(msg, v1);
+        return;
+    }
+}
+
+void KvWidget::onRecvProfileMsg(QPointF, QPointF) {}
+
+void KvWidget::paintEvent(QPaintEvent*) {}
