@@ -1,0 +1,205 @@
+#include "mp4writer.h"
+
+#include <unistd.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/dict.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+namespace kovranam {
+
+namespace {
+const AVCodec* pickEncoder()
+{
+    if (const AVCodec* c = avcodec_find_encoder_by_name("libx264"))
+        return c;
+    return avcodec_find_encoder(AV_CODEC_ID_MPEG4);
+}
+} // namespace
+
+const char* Mp4Writer::encoderName()
+{
+    const AVCodec* c = pickEncoder();
+    return c ? c->name : "";
+}
+
+std::unique_ptr<VideoWriter> Mp4Writer::open(const std::string& path, const Options& o)
+{
+    std::unique_ptr<Mp4Writer> w(new Mp4Writer);
+    if (!w->setUp(path, o)) {
+        const bool created = w->m_created;
+        w->release();
+        if (created)
+            ::unlink(path.c_str());
+        return nullptr;
+    }
+    return w;
+}
+
+bool Mp4Writer::setUp(const std::string& path, const Options& o)
+{
+    m_width = o.width;
+    m_height = o.height;
+    // 4:2:0 chroma needs even sides: an odd last column or row is left out.
+    const int encW = o.width & ~1;
+    const int encH = o.height & ~1;
+    if (encW < 2 || encH < 2)
+        return false;
+
+    const AVCodec* enc = pickEncoder();
+    if (!enc)
+        return false;
+    if (avformat_alloc_output_context2(&m_fmt, nullptr, "mp4", path.c_str()) < 0 || !m_fmt)
+        return false;
+    m_stream = avformat_new_stream(m_fmt, nullptr);
+    m_codec = avcodec_alloc_context3(enc);
+    m_frame = av_frame_alloc();
+    m_packet = av_packet_alloc();
+    if (!m_stream || !m_codec || !m_frame || !m_packet)
+        return false;
+
+    m_codec->width = encW;
+    m_codec->height = encH;
+    m_codec->pix_fmt = AV_PIX_FMT_YUV420P;
+    m_codec->time_base = AVRational { 1, 1000 };
+    m_codec->framerate = AVRational { o.fps, 1 };
+    m_codec->bit_rate = o.bitRate;
+    m_codec->gop_size = o.keyInterval;
+    if (m_fmt->oformat->flags & AVFMT_GLOBALHEADER)
+        m_codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    AVDictionary* codecOpts = nullptr;
+    if (enc->id == AV_CODEC_ID_H264) {
+        av_dict_set(&codecOpts, "preset", "veryfast", 0);
+    } else {
+        m_codec->max_b_frames = 0;
+    }
+    const int opened = avcodec_open2(m_codec, enc, &codecOpts);
+    av_dict_free(&codecOpts);
+    if (opened < 0)
+        return false;
+
+    m_stream->time_base = AVRational { 1, 1000 };
+    m_stream->avg_frame_rate = AVRational { o.fps, 1 };
+    if (avcodec_parameters_from_context(m_stream->codecpar, m_codec) < 0)
+        return false;
+
+    m_frame->format = AV_PIX_FMT_YUV420P;
+    m_frame->width = encW;
+    m_frame->height = encH;
+    if (av_frame_get_buffer(m_frame, 0) < 0)
+        return false;
+
+    m_sws = sws_getContext(encW, encH, AV_PIX_FMT_BGR24, encW, encH, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr,
+                           nullptr, nullptr);
+    if (!m_sws)
+        return false;
+
+    if (avio_open(&m_fmt->pb, path.c_str(), AVIO_FLAG_WRITE) < 0)
+        return false;
+    m_created = true;
+    AVDictionary* muxOpts = nullptr;
+    av_dict_set(&muxOpts, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
+    av_dict_set(&muxOpts, "frag_duration", "1000000", 0);
+    const int header = avformat_write_header(m_fmt, &muxOpts);
+    av_dict_free(&muxOpts);
+    if (header < 0)
+        return false;
+    m_headerWritten = true;
+    return true;
+}
+
+Mp4Writer::~Mp4Writer()
+{
+    if (!m_finished && m_headerWritten)
+        finish();
+    release();
+}
+
+bool Mp4Writer::drain(bool flushing)
+{
+    for (;;) {
+        const int r = avcodec_receive_packet(m_codec, m_packet);
+        if (r == AVERROR(EAGAIN) || (flushing && r == AVERROR_EOF))
+            return true;
+        if (r < 0)
+            return false;
+        av_packet_rescale_ts(m_packet, m_codec->time_base, m_stream->time_base);
+        m_packet->stream_index = m_stream->index;
+        const int w = av_interleaved_write_frame(m_fmt, m_packet);
+        av_packet_unref(m_packet);
+        if (w < 0 || (m_fmt->pb && m_fmt->pb->error < 0))
+            return false;
+    }
+}
+
+bool Mp4Writer::write(const uint8_t* bottomUpBgr, uint64_t timeStampMs)
+{
+    if (!m_headerWritten || m_failed || m_finished || !bottomUpBgr)
+        return false;
+    if (!m_haveFirst) {
+        m_haveFirst = true;
+        m_firstMs = timeStampMs;
+    }
+    int64_t pts = timeStampMs >= m_firstMs ? int64_t(timeStampMs - m_firstMs) : 0;
+    if (pts <= m_lastPts)
+        pts = m_lastPts + 1; // two frames in one millisecond, or a clock step back
+    m_lastPts = pts;
+
+    if (av_frame_make_writable(m_frame) < 0) {
+        m_failed = true;
+        return false;
+    }
+    // Start at the picture's top row (the last one in memory) and walk up.
+    const int stride = rowBytes(m_width);
+    const uint8_t* src[1] = { bottomUpBgr + size_t(m_height - 1) * size_t(stride) };
+    const int srcStride[1] = { -stride };
+    sws_scale(m_sws, src, srcStride, 0, m_codec->height, m_frame->data, m_frame->linesize);
+    m_frame->pts = pts;
+
+    if (avcodec_send_frame(m_codec, m_frame) < 0 || !drain(false)) {
+        m_failed = true;
+        return false;
+    }
+    return true;
+}
+
+bool Mp4Writer::finish()
+{
+    if (m_finished)
+        return !m_failed;
+    m_finished = true;
+    if (!m_headerWritten)
+        return false;
+    bool ok = !m_failed;
+    if (avcodec_send_frame(m_codec, nullptr) < 0 || !drain(true))
+        ok = false;
+    if (av_write_trailer(m_fmt) < 0)
+        ok = false;
+    if (m_fmt->pb && m_fmt->pb->error < 0)
+        ok = false;
+    if (avio_closep(&m_fmt->pb) < 0)
+        ok = false;
+    m_failed = !ok;
+    return ok;
+}
+
+void Mp4Writer::release()
+{
+    if (m_fmt && m_fmt->pb)
+        avio_closep(&m_fmt->pb);
+    sws_freeContext(m_sws);
+    m_sws = nullptr;
+    av_packet_free(&m_packet);
+    av_frame_free(&m_frame);
+    avcodec_free_context(&m_codec);
+    if (m_fmt)
+        avformat_free_context(m_fmt);
+    m_fmt = nullptr;
+}
+
+} // namespace kovranam

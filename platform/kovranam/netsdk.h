@@ -1,0 +1,109 @@
+#pragma once
+// The core of the simulated network camera library: the devices, the open
+// cameras, and the library's own thread, which makes the frames, runs the
+// scripted faults and calls the registered callbacks. Callbacks are called
+// without any lock held; closing a camera, finishing the library or
+// unregistering the device notice waits for a call in progress, so no call
+// arrives after those return (unless they were made from the callback).
+//
+// Control file (KOVRA_SIM_CONFIG), section [kovranam]:
+//   cameras = colour, mono    simulated cameras in enumeration order
+//                             ("colour", "mono"; "none" for none;
+//                             default: colour)
+//   seed = 1234               picture seed (default 1)
+//   faults = unplug:1@800, replug:1@2500, error:0@3000, slow:0@1000+400
+//                             see faultscript.h
+//   log = /tmp/kovranam.log   call log (default: none)
+// The file is read at the first use of the library and again at every
+// Kovranam_Init while no camera is open.
+
+#include "faultscript.h"
+#include "kovranam_api.h"
+#include "kovrasim_api.h"
+#include "netstream.h"
+#include "simdevice.h"
+
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace kovranam {
+
+class NetSdk
+{
+public:
+    static NetSdk& instance();
+    ~NetSdk();
+
+    int init(KovranamEventCallback cb, void* context);
+    void fini();
+    void setPrivateFlag(int flag, int value);
+    void setDeviceNotify(KovraSimDeviceNotify fn, void* context);
+
+    int enumerate(NetDeviceInfo* list, int max);
+    int resolutions(const NetDeviceInfo* dev, int32_t* table);
+    void* open(const NetDeviceInfo* dev);
+    void close(void* handle);
+    int start(void* handle);
+    int stop(void* handle);
+    int getPara(void* handle, unsigned id, int* value);
+    int putPara(void* handle, unsigned id, int value);
+    int getDevice(void* handle, NetDeviceInfo* dev);
+    int getSize(void* handle, int* width, int* height);
+    int pullImage(void* handle, void* buffer, int bits, int* width, int* height);
+    int record(void* handle, const char* utf8Path);
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct Event
+    {
+        unsigned code;
+        unsigned value;
+        const NetStream* source; // the camera it belongs to, null for the library's own
+        bool notice;             // a device notice rather than a callback event
+    };
+
+    NetSdk();
+    void loadConfig();                               // core lock held
+    std::shared_ptr<NetStream> findStream(void* handle) const; // core lock held
+    SimDevice* deviceById(const char* id) const;     // core lock held
+    void post(const Event& e);                       // core lock held
+    void dropEventsOf(const NetStream* s);           // core lock held
+    void waitForDelivery(std::unique_lock<std::mutex>& lock, const NetStream* s, bool anyCallback, bool notices);
+    bool onLibraryThread() const;
+
+    // The library's thread (netsdkworker.cpp).
+    void run();
+    void runFaults(Clock::time_point now);
+    void makeFrames(std::unique_lock<std::mutex>& lock, Clock::time_point now);
+    void deliverEvents(std::unique_lock<std::mutex>& lock);
+    Clock::time_point nextWake(Clock::time_point now) const;
+    static int frameIntervalMs(const NetStream& s);
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::thread m_thread;
+    bool m_quit = false;
+
+    std::vector<std::shared_ptr<SimDevice>> m_devices;
+    std::map<void*, std::shared_ptr<NetStream>> m_streams;
+    uint32_t m_seed = 1;
+    FaultScript m_faults;
+    Clock::time_point m_epoch;
+
+    KovranamEventCallback m_callback = nullptr;
+    void* m_context = nullptr;
+    KovraSimDeviceNotify m_notify = nullptr;
+    void* m_notifyContext = nullptr;
+    bool m_echo = false;
+
+    std::deque<Event> m_events;
+    bool m_delivering = false;
+    Event m_inFlight {};
+};
+
+} // namespace kovranam

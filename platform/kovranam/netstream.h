@@ -1,0 +1,65 @@
+#pragma once
+// One open network camera: its frame buffers, stream timing and the
+// recording that the camera makes of its own stream. The fields under
+// "core lock" belong to NetSdk's lock; the frame and the recorder have locks
+// of their own so that pulling and recording never wait for the core.
+
+#include "scenerenderer.h"
+#include "simdevice.h"
+#include "videowriter.h"
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace kovranam {
+
+class NetStream
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    NetStream(std::shared_ptr<SimDevice> dev, uint32_t seed)
+        : device(std::move(dev)), renderer(seed)
+    {
+        const SimDevice::Resolution& r = device->currentResolution();
+        width = r.width;
+        height = r.height;
+        maxFps = r.maxFps;
+        const size_t bytes = size_t(VideoWriter::rowBytes(width)) * size_t(height);
+        front.resize(bytes);
+        back.resize(bytes);
+    }
+
+    size_t frameBytes() const { return front.size(); }
+
+    // Set at open, constant afterwards.
+    const std::shared_ptr<SimDevice> device;
+    const SceneRenderer renderer;
+    int width = 0;
+    int height = 0;
+    int maxFps = 30;
+
+    // Core lock.
+    bool started = false;
+    bool closed = false;
+    bool dead = false;          // the device went away (unplugged)
+    Clock::time_point streamStart;
+    Clock::time_point nextFrame;
+    uint64_t frameCount = 0;
+    int aeCountdown = 0;
+    std::vector<uint8_t> back; // rendered by the library's thread only
+
+    // Frame lock.
+    std::mutex frameMutex;
+    std::vector<uint8_t> front;
+    bool haveFrame = false;
+    uint64_t frameNo = 0;
+
+    // Recorder lock.
+    std::mutex recMutex;
+    std::unique_ptr<VideoWriter> recorder;
+};
+
+} // namespace kovranam
