@@ -22,7 +22,10 @@ int mulDivRound(int number, int numerator, int denominator)
     const int64_t p = std::llabs(prod);
     const int64_t d = std::llabs(den);
     const int64_t q = (p + d / 2) / d; // halves away from zero
-    return int(negative ? -q : q);
+    const int64_t r = negative ? -q : q;
+    if (r > INT32_MAX || r < INT32_MIN)
+        return -1; // as MulDiv: the result does not fit
+    return int(r);
 }
 
 int dpiScaled(int size)

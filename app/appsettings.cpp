@@ -7,6 +7,7 @@
 
 #include "app/appglobals.h"
 #include "app/edition.h"
+#include "app/measurenames.h"
 #include "app/shapecolors.h"
 
 namespace {
@@ -27,9 +28,7 @@ QString standardFolder(QStandardPaths::StandardLocation loc)
 
 QStringList AppSettings::measureColumnKeys()
 {
-    return { "Visible", "Lock", "Type", "Name", "Label", "Text", "Center", "Start", "End",
-             "Diameter", "Perimeter", "Area", "Length", "Angle", "Distance", "Width",
-             "LineWidth", "LineColor", "LineStyle" };
+    return measureListColumns(false);
 }
 
 QString AppSettings::languageForLocale(const QLocale& locale)
@@ -186,4 +185,26 @@ void AppSettings::write() const
         s.setValue("Unit", calibrations[i].unit);
     }
     s.endArray();
+}
+
+SaveSettings AppSettings::saveSettings() const
+{
+    SaveSettings save;
+    save.image = { savePathImage, saveSubPathImage, savePrefixImage, saveRulesImage, saveTypeImage };
+    save.video = { savePathVideo, saveSubPathVideo, savePrefixVideo, saveRulesVideo, saveTypeVideo };
+    return save;
+}
+
+void AppSettings::setSaveSettings(const SaveSettings& save)
+{
+    savePathImage = save.image.folder;
+    saveSubPathImage = save.image.subFolderRule;
+    savePrefixImage = save.image.prefix;
+    saveRulesImage = save.image.namingRule;
+    saveTypeImage = save.image.fileType;
+    savePathVideo = save.video.folder;
+    saveSubPathVideo = save.video.subFolderRule;
+    savePrefixVideo = save.video.prefix;
+    saveRulesVideo = save.video.namingRule;
+    saveTypeVideo = save.video.fileType;
 }

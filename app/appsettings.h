@@ -6,6 +6,7 @@
 
 #include "measure/calibration.h"
 #include "measure/defaultproperty.h"
+#include "app/savesettings.h"
 
 // The main window's settings, read once at construction and written once
 // when a close is accepted. The store is QSettings' native format under the
@@ -45,6 +46,10 @@ public:
 
     void read();
     void write() const;
+
+    // The ten save keys as the record the save panels edit.
+    SaveSettings saveSettings() const;
+    void setSaveSettings(const SaveSettings& save);
 
     // The 19 untranslated column names behind the "MeasureState_" keys.
     static QStringList measureColumnKeys();

@@ -1,0 +1,117 @@
+#include "app/pixelhelpers.h"
+
+#include <cstring>
+#include <utility>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define KV_X86 1
+#endif
+
+namespace {
+
+// Exchanges n bytes between two non-overlapping rows through a small stack
+// buffer that stays in the first-level cache.
+void swapBytes(uchar* a, uchar* b, qsizetype n)
+{
+    constexpr qsizetype kChunk = 4096;
+    alignas(64) uchar scratch[kChunk];
+    while (n > 0) {
+        const qsizetype len = n < kChunk ? n : kChunk;
+        std::memcpy(scratch, a, size_t(len));
+        std::memcpy(a, b, size_t(len));
+        std::memcpy(b, scratch, size_t(len));
+        a += len;
+        b += len;
+        n -= len;
+    }
+}
+
+void swapRedBlueRowScalar(uchar* p, int width)
+{
+    for (int j = 0; j < width; ++j, p += 3)
+        std::swap(p[0], p[2]);
+}
+
+#ifdef KV_X86
+// 16 pixels (48 bytes) per step as three vectors; every output byte comes from
+// one of the three inputs, so each output is two or three byte shuffles or-ed.
+__attribute__((target("ssse3"))) void swapRedBlueRowSsse3(uchar* p, int width)
+{
+    const __m128i m0a = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, -1);
+    const __m128i m0b = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 1);
+    const __m128i m1a = _mm_setr_epi8(-1, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m128i m1b = _mm_setr_epi8(0, -1, 4, 3, 2, 7, 6, 5, 10, 9, 8, 13, 12, 11, -1, 15);
+    const __m128i m1c = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, -1);
+    const __m128i m2b = _mm_setr_epi8(14, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m128i m2c = _mm_setr_epi8(-1, 3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10, 15, 14, 13);
+
+    int j = 0;
+    for (; j + 16 <= width; j += 16, p += 48) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32));
+        const __m128i o0 = _mm_or_si128(_mm_shuffle_epi8(a, m0a), _mm_shuffle_epi8(b, m0b));
+        const __m128i o1 = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(a, m1a), _mm_shuffle_epi8(b, m1b)),
+                                        _mm_shuffle_epi8(c, m1c));
+        const __m128i o2 = _mm_or_si128(_mm_shuffle_epi8(b, m2b), _mm_shuffle_epi8(c, m2c));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), o0);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), o1);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 32), o2);
+    }
+    swapRedBlueRowScalar(p, width - j);
+}
+
+bool haveSsse3()
+{
+    static const bool have = __builtin_cpu_supports("ssse3");
+    return have;
+}
+#endif
+
+} // namespace
+
+void flipRows24(uchar* data, int width, int height)
+{
+    if (!data || width <= 0 || height <= 1)
+        return;
+    const qsizetype stride = frameStride24(width);
+    const qsizetype rowBytes = qsizetype(3) * width; // the padding stays put
+    uchar* top = data;
+    uchar* bottom = data + stride * (height - 1);
+    for (int i = 0; i < height / 2; ++i, top += stride, bottom -= stride)
+        swapBytes(top, bottom, rowBytes);
+}
+
+void mirrorRows24(uchar* data, int width, int height)
+{
+    if (!data || width <= 1 || height <= 0)
+        return;
+    const qsizetype stride = frameStride24(width);
+    for (int y = 0; y < height; ++y) {
+        uchar* row = data + stride * y;
+        uchar* l = row;
+        uchar* r = row + qsizetype(3) * (width - 1);
+        for (int j = 0; j < width / 2; ++j, l += 3, r -= 3) {
+            std::swap(l[0], r[0]);
+            std::swap(l[1], r[1]);
+            std::swap(l[2], r[2]);
+        }
+    }
+}
+
+void swapRedBlue24(uchar* data, int width, int height)
+{
+    if (!data || width <= 0 || height <= 0)
+        return;
+    const qsizetype stride = frameStride24(width);
+#ifdef KV_X86
+    if (haveSsse3()) {
+        for (int y = 0; y < height; ++y)
+            swapRedBlueRowSsse3(data + stride * y, width);
+        return;
+    }
+#endif
+    for (int y = 0; y < height; ++y)
+        swapRedBlueRowScalar(data + stride * y, width);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QtGlobal>
+
+// In-place conversions of a 24-bit frame buffer: `height` rows of `width`
+// three-byte pixels, each row padded to a multiple of four bytes. Padding
+// bytes are never touched. All run on every live frame and allocate nothing.
+
+// Bytes per row of a 24-bit frame: (24 * width + 31) / 32 * 4.
+inline qsizetype frameStride24(int width)
+{
+    return (qsizetype(24) * width + 31) / 32 * 4;
+}
+
+// Exchanges row i with row height - 1 - i (bottom-up becomes top-down).
+void flipRows24(uchar* data, int width, int height);
+// Exchanges pixel j with pixel width - 1 - j in every row.
+void mirrorRows24(uchar* data, int width, int height);
+// Exchanges byte 0 and byte 2 of every pixel (B,G,R becomes R,G,B and back).
+void swapRedBlue24(uchar* data, int width, int height);

@@ -1,0 +1,31 @@
+#include "app/unithelpers.h"
+
+#include "app/texttable.h"
+
+double pixelsPerMeter(double p, int unit)
+{
+    if (!(p > 0.0))
+        return 1.0; // uncalibrated: lengths stay in pixels
+    switch (unit) {
+    case 1: return 1.0 / (p / 1e9);
+    case 2: return 1.0 / (p / 1e6);
+    case 3: return 1.0 / (p / 1000.0);
+    case 4: return 1.0 / (p / 100.0);
+    case 5: return 1.0 / p;
+    case 6: return 1.0 / (p * 0.0254);
+    default: return 1.0;
+    }
+}
+
+QString unitSuffix(int unit)
+{
+    switch (unit) {
+    case 1: return QStringLiteral("nm");
+    case 2: return textById("ids_abbrum");
+    case 3: return QStringLiteral("mm");
+    case 4: return QStringLiteral("cm");
+    case 5: return QStringLiteral("m");
+    case 6: return QStringLiteral("inch");
+    default: return QStringLiteral("px");
+    }
+}

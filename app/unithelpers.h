@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+// Length of one pixel in a unit (1 nm, 2 um, 3 mm, 4 cm, 5 m, 6 inch) for a
+// calibration of `value` pixels per metre; the conversion is its own inverse.
+// Pixels (0), any other unit and a value of 0 or below give 1.
+double pixelsPerMeter(double value, int unit);
+
+// The label suffix of a unit: "nm", micrometre text, "mm", "cm", "m", "inch", else "px".
+QString unitSuffix(int unit);
