@@ -1,0 +1,411 @@
+// Drives the simulated network camera library through its entry names, as
+// the program does.
+#include "support_kovranamlib.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Events
+{
+    struct E
+    {
+        unsigned code, value;
+        std::thread::id thread;
+    };
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<E> list;
+    std::atomic<int> notices { 0 };
+    std::atomic<int> afterClose { 0 };
+    std::atomic<bool> closed { false };
+    std::atomic<int> slowMs { 0 };
+
+    static void callback(unsigned code, unsigned value, void* ctx)
+    {
+        auto* self = static_cast<Events*>(ctx);
+        if (self->closed)
+            ++self->afterClose;
+        if (self->slowMs)
+            std::this_thread::sleep_for(std::chrono::milliseconds(self->slowMs.load()));
+        std::lock_guard<std::mutex> lock(self->m);
+        self->list.push_back({ code, value, std::this_thread::get_id() });
+        self->cv.notify_all();
+    }
+    static void notice(void* ctx)
+    {
+        auto* self = static_cast<Events*>(ctx);
+        std::lock_guard<std::mutex> lock(self->m);
+        ++self->notices;
+        self->cv.notify_all();
+    }
+    // Waits until `count` events (code, value or any value when value < 0)
+    // arrived since index `from`.
+    bool waitFor(unsigned code, long value, size_t from = 0, int count = 1, std::chrono::milliseconds t = 3000ms)
+    {
+        std::unique_lock<std::mutex> lock(m);
+        return cv.wait_for(lock, t, [&] {
+            int n = 0;
+            for (size_t i = from; i < list.size(); ++i)
+                if (list[i].code == code && (value < 0 || list[i].value == unsigned(value)))
+                    ++n;
+            return n >= count;
+        });
+    }
+    bool waitNotices(int count)
+    {
+        std::unique_lock<std::mutex> lock(m);
+        return cv.wait_for(lock, 3000ms, [&] { return notices >= count; });
+    }
+    size_t size()
+    {
+        std::lock_guard<std::mutex> lock(m);
+        return list.size();
+    }
+};
+
+class KovranamCamera : public ::testing::Test
+{
+protected:
+    kvtest::KovranamLib lib;
+    PKovranam_Init init = lib.entry<PKovranam_Init>("Kovranam_Init");
+    PKovranam_Fini fini = lib.entry<PKovranam_Fini>("Kovranam_Fini");
+    PKovranam_PriFlag priFlag = lib.entry<PKovranam_PriFlag>("Kovranam_PriFlag");
+    PKovranam_Enum enumerate = lib.entry<PKovranam_Enum>("Kovranam_Enum");
+    PKovranam_Open open = lib.entry<PKovranam_Open>("Kovranam_Open");
+    PKovranam_Close close = lib.entry<PKovranam_Close>("Kovranam_Close");
+    PKovranam_StartPullModeWithCallback start =
+        lib.entry<PKovranam_StartPullModeWithCallback>("Kovranam_StartPullModeWithCallback");
+    PKovranam_Stop stop = lib.entry<PKovranam_Stop>("Kovranam_Stop");
+    PKovranam_get_Para getPara = lib.entry<PKovranam_get_Para>("Kovranam_get_Para");
+    PKovranam_put_Para putPara = lib.entry<PKovranam_put_Para>("Kovranam_put_Para");
+    PKovranam_get_Device getDevice = lib.entry<PKovranam_get_Device>("Kovranam_get_Device");
+    PKovranam_get_Size getSize = lib.entry<PKovranam_get_Size>("Kovranam_get_Size");
+    PKovranam_get_Resolution getResolution = lib.entry<PKovranam_get_Resolution>("Kovranam_get_Resolution");
+    PKovranam_PullImage pull = lib.entry<PKovranam_PullImage>("Kovranam_PullImage");
+    PKovranam_Record record = lib.entry<PKovranam_Record>("Kovranam_Record");
+    PKovraSim_SetDeviceNotify setNotify = lib.entry<PKovraSim_SetDeviceNotify>("KovraSim_SetDeviceNotify");
+
+    QTemporaryDir dir;
+    Events events;
+    NetDeviceInfo devs[KOVRANAM_MAX_DEVICES];
+    int found = 0;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(lib.loaded());
+        for (void* e : { (void*)init, (void*)fini, (void*)priFlag, (void*)enumerate, (void*)open, (void*)close,
+                         (void*)start, (void*)stop, (void*)getPara, (void*)putPara, (void*)getDevice,
+                         (void*)getSize, (void*)getResolution, (void*)pull, (void*)record, (void*)setNotify })
+            ASSERT_NE(e, nullptr);
+    }
+    void TearDown() override
+    {
+        if (fini)
+            fini();
+        if (setNotify)
+            setNotify(nullptr, nullptr);
+    }
+    // The control file is read again at Init while no camera is open.
+    void startLibrary(const std::string& config)
+    {
+        kvtest::writeSimConfig(dir.path().toStdString(), "[kovranam]\n" + config);
+        ASSERT_EQ(init(&Events::callback, &events), 0);
+        priFlag(KOVRANAM_PRIFLAG_ECHO, 1);
+        std::memset(devs, 0, sizeof devs);
+        found = enumerate(devs, KOVRANAM_MAX_DEVICES);
+    }
+    std::vector<uint8_t> pullFrame(HKovranam h, int* w, int* h2)
+    {
+        EXPECT_EQ(pull(h, nullptr, 24, w, h2), 0);
+        std::vector<uint8_t> buf(size_t((24 * *w + 31) / 32 * 4) * size_t(*h2));
+        EXPECT_EQ(pull(h, buf.data(), 24, w, h2), 0);
+        return buf;
+    }
+    static const uint8_t* pixel(const std::vector<uint8_t>& f, int w, int memRow, int x)
+    {
+        return &f[size_t(memRow) * size_t((24 * w + 31) / 32 * 4) + size_t(x) * 3];
+    }
+};
+
+TEST_F(KovranamCamera, EnumeratesTheConfiguredCamerasWithTheirDescriptors)
+{
+    startLibrary("cameras = colour, mono\n");
+    ASSERT_EQ(found, 2);
+    EXPECT_EQ(enumerate(nullptr, 0), 2);
+
+    const NetDeviceInfo& c = devs[0];
+    EXPECT_STREQ(c.name, "NC20C");
+    EXPECT_STRNE(c.id, devs[1].id);
+    EXPECT_EQ(c.flags, KOVRANAM_FLAG_WB_RGBGAIN | KOVRANAM_FLAG_WB_RECT | KOVRANAM_FLAG_HZ_AUTOEXPO);
+    const NetParaDescriptor& expo = c.para[KOVRANAM_PARA_EXPOTIME];
+    EXPECT_EQ(expo.unsupported, 0);
+    EXPECT_LT(expo.minimum, expo.defValue);
+    EXPECT_LT(expo.defValue, expo.maximum);
+    EXPECT_NE(c.para[15].unsupported, 0);
+    EXPECT_EQ(c.para[KOVRANAM_PARA_VFLIP].unsupported, 0);
+
+    // The mono model: white balance by temperature flag without id 12, and
+    // flips through the ids above 128.
+    const NetDeviceInfo& m = devs[1];
+    EXPECT_EQ(m.flags & (KOVRANAM_FLAG_WB_RGBGAIN | KOVRANAM_FLAG_WB_TEMPTINT), KOVRANAM_FLAG_WB_TEMPTINT);
+    EXPECT_NE(m.para[KOVRANAM_PARA_AWB].unsupported, 0);
+    EXPECT_NE(m.para[KOVRANAM_PARA_VFLIP].unsupported, 0);
+
+    // A short list gets only what fits.
+    NetDeviceInfo one[2];
+    std::memset(one, 0x5a, sizeof one);
+    EXPECT_EQ(enumerate(one, 1), 1);
+    EXPECT_STREQ(one[0].id, c.id);
+    EXPECT_EQ(uint8_t(one[1].id[0]), 0x5a);
+
+    startLibrary("cameras = none\n");
+    EXPECT_EQ(found, 0);
+}
+
+TEST_F(KovranamCamera, ListsResolutionsWidthsFirstThenHeights)
+{
+    startLibrary("cameras = colour, mono\n");
+    ASSERT_EQ(found, 2);
+    int32_t table[2 * KOVRANAM_MAX_RESOLUTIONS] = {};
+    ASSERT_EQ(getResolution(&devs[0], table), 3);
+    EXPECT_EQ(table[0], 1920);
+    EXPECT_EQ(table[64], 1080);
+    EXPECT_EQ(table[2], 640);
+    EXPECT_EQ(table[66], 360);
+    ASSERT_EQ(getResolution(&devs[1], table), 2);
+    EXPECT_EQ(table[0], 1280);
+    EXPECT_EQ(table[64], 960);
+
+    NetDeviceInfo unknown {};
+    std::strcpy(unknown.id, "no-such-camera");
+    EXPECT_EQ(getResolution(&unknown, table), 0);
+    EXPECT_EQ(open(&unknown), nullptr);
+}
+
+TEST_F(KovranamCamera, StreamsBottomUpBgrFramesAnnouncedOnTheLibraryThread)
+{
+    startLibrary("cameras = colour\n");
+    ASSERT_EQ(found, 1);
+    HKovranam h = open(&devs[0]);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(open(&devs[0]), nullptr) << "a camera takes one client";
+
+    // The resolution index takes effect at the next open.
+    ASSERT_EQ(putPara(h, KOVRANAM_PARA_RESOLUTION, 2), 0);
+    int w = 0, ht = 0;
+    ASSERT_EQ(getSize(h, &w, &ht), 0);
+    EXPECT_EQ(w, 1920);
+    close(h);
+    h = open(&devs[0]);
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(getSize(h, &w, &ht), 0);
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(ht, 360);
+    NetDeviceInfo copy {};
+    ASSERT_EQ(getDevice(h, &copy), 0);
+    EXPECT_STREQ(copy.id, devs[0].id);
+
+    std::vector<uint8_t> none(size_t(640 * 3) * 360);
+    EXPECT_LT(pull(h, none.data(), 24, &w, &ht), 0) << "no frame before the stream starts";
+    ASSERT_EQ(start(h, &events), 0);
+    ASSERT_TRUE(events.waitFor(KOVRANAM_EVENT_IMAGE, -1));
+    {
+        std::lock_guard<std::mutex> lock(events.m);
+        EXPECT_NE(events.list.front().thread, std::this_thread::get_id());
+    }
+    std::vector<uint8_t> f = pullFrame(h, &w, &ht);
+    ASSERT_EQ(w, 640);
+    ASSERT_EQ(ht, 360);
+    EXPECT_NE(pull(h, f.data(), 32, &w, &ht), 0) << "only 24 bits per pixel";
+
+    // The red mark of the picture's top-left corner sits in the last row in
+    // memory, as B, G, R.
+    const uint8_t* top = pixel(f, w, ht - 1, 0);
+    EXPECT_EQ(top[0], 0);
+    EXPECT_EQ(top[1], 0);
+    EXPECT_EQ(top[2], 255);
+    const uint8_t* bottom = pixel(f, w, 0, 0);
+    EXPECT_FALSE(bottom[0] == 0 && bottom[1] == 0 && bottom[2] == 255);
+
+    // Mirrored, the mark moves to the right end of the top row.
+    ASSERT_EQ(putPara(h, KOVRANAM_PARA_HFLIP, 1), 0);
+    size_t from = events.size();
+    ASSERT_TRUE(events.waitFor(KOVRANAM_EVENT_IMAGE, -1, from, 2));
+    f = pullFrame(h, &w, &ht);
+    EXPECT_EQ(pixel(f, w, ht - 1, w - 1)[2], 255);
+    EXPECT_EQ(pixel(f, w, ht - 1, w - 1)[0], 0);
+    EXPECT_NE(pixel(f, w, ht - 1, 0)[2] == 255 && pixel(f, w, ht - 1, 0)[0] == 0, true);
+
+    // The picture moves from frame to frame.
+    from = events.size();
+    ASSERT_TRUE(events.waitFor(KOVRANAM_EVENT_IMAGE, -1, from, 2));
+    std::vector<uint8_t> g = pullFrame(h, &w, &ht);
+    EXPECT_NE(std::memcmp(f.data() + f.size() / 2, g.data() + g.size() / 2, size_t(w) * 3), 0);
+    close(h);
+}
+
+TEST_F(KovranamCamera, ParametersKeepTheirRangesAndReportChanges)
+{
+    startLibrary("cameras = colour, mono\n");
+    ASSERT_EQ(found, 2);
+    HKovranam h = open(&devs[0]);
+    ASSERT_NE(h, nullptr);
+    const NetParaDescriptor& gain = devs[0].para[KOVRANAM_PARA_AGAIN];
+    int v = -1;
+    ASSERT_EQ(getPara(h, KOVRANAM_PARA_AGAIN, &v), 0);
+    EXPECT_EQ(v, gain.defValue);
+
+    const size_t from = events.size();
+    ASSERT_EQ(putPara(h, KOVRANAM_PARA_AGAIN, gain.maximum), 0);
+    ASSERT_EQ(getPara(h, KOVRANAM_PARA_AGAIN, &v), 0);
+    EXPECT_EQ(v, gain.maximum);
+    EXPECT_TRUE(events.waitFor(KOVRANAM_EVENT_PARA, KOVRANAM_PARA_AGAIN, from));
+
+    struct Case
+    {
+        unsigned id;
+        int value;
+    };
+    for (Case bad : { Case { KOVRANAM_PARA_AGAIN, gain.maximum + 1 }, Case { KOVRANAM_PARA_AGAIN, gain.minimum - 1 },
+                      Case { 15, 0 }, Case { KOVRANAM_PARA_VFLIP_ALT, 1 }, Case { 500, 0 } }) {
+        EXPECT_LT(putPara(h, bad.id, bad.value), 0) << bad.id << " " << bad.value;
+    }
+    EXPECT_LT(getPara(h, 15, &v), 0);
+    ASSERT_EQ(getPara(h, KOVRANAM_PARA_AGAIN, &v), 0);
+    EXPECT_EQ(v, gain.maximum) << "a refused value leaves the old one";
+    EXPECT_LT(getPara(nullptr, KOVRANAM_PARA_AGAIN, &v), 0);
+    EXPECT_LT(putPara(reinterpret_cast<HKovranam>(&v), KOVRANAM_PARA_AGAIN, 100), 0) << "foreign handle";
+    close(h);
+
+    // Values stay with the device across close and open.
+    h = open(&devs[0]);
+    ASSERT_EQ(getPara(h, KOVRANAM_PARA_AGAIN, &v), 0);
+    EXPECT_EQ(v, gain.maximum);
+    close(h);
+
+    // The mono model flips vertically through id 129; its output is grey.
+    HKovranam m = open(&devs[1]);
+    ASSERT_NE(m, nullptr);
+    EXPECT_LT(getPara(m, KOVRANAM_PARA_VFLIP, &v), 0);
+    ASSERT_EQ(putPara(m, KOVRANAM_PARA_VFLIP_ALT, 1), 0);
+    ASSERT_EQ(start(m, &events), 0);
+    ASSERT_TRUE(events.waitFor(KOVRANAM_EVENT_IMAGE, -1, events.size()));
+    int w = 0, ht = 0;
+    std::vector<uint8_t> f = pullFrame(m, &w, &ht);
+    const uint8_t* mark = pixel(f, w, 0, 0); // picture top is now at the bottom
+    EXPECT_EQ(mark[0], 76);
+    EXPECT_EQ(mark[1], 76);
+    EXPECT_EQ(mark[2], 76);
+    close(m);
+}
+
+TEST_F(KovranamCamera, AutoExposureSteersTheExposureTimeAndReportsIt)
+{
+    startLibrary("cameras = colour\n");
+    HKovranam h = open(&devs[0]);
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(putPara(h, KOVRANAM_PARA_RESOLUTION, 2), 0);
+    close(h);
+    h = open(&devs[0]);
+    int before = 0;
+    ASSERT_EQ(getPara(h, KOVRANAM_PARA_EXPOTIME, &before), 0);
+    ASSERT_EQ(putPara(h, KOVRANAM_PARA_EXPOTARGET, 200), 0);
+    ASSERT_EQ(putPara(h, KOVRANAM_PARA_AEXPO, 1), 0);
+    ASSERT_EQ(start(h, &events), 0);
+    ASSERT_TRUE(events.waitFor(KOVRANAM_EVENT_PARA, KOVRANAM_PARA_EXPOTIME, 0, 1, 4000ms));
+    int after = 0;
+    ASSERT_EQ(getPara(h, KOVRANAM_PARA_EXPOTIME, &after), 0);
+    EXPECT_GT(after, before) << "a bright target lengthens the exposure";
+    close(h);
+}
+
+TEST_F(KovranamCamera, ScriptedUnplugAndReplugChangeTheDeviceList)
+{
+    startLibrary("cameras = colour, mono\nfaults = unplug:1@700, replug:1@1600\n");
+    ASSERT_EQ(found, 2);
+    setNotify(&Events::notice, &events);
+    HKovranam m = open(&devs[1]);
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(start(m, &events), 0);
+    ASSERT_TRUE(events.waitFor(KOVRANAM_EVENT_IMAGE, -1));
+
+    ASSERT_TRUE(events.waitFor(KOVRANAM_EVENT_DEVICES, -1, 0, 1));
+    EXPECT_TRUE(events.waitNotices(1));
+    NetDeviceInfo now[KOVRANAM_MAX_DEVICES];
+    ASSERT_EQ(enumerate(now, KOVRANAM_MAX_DEVICES), 1);
+    EXPECT_STREQ(now[0].id, devs[0].id);
+    int w = 0, ht = 0;
+    std::vector<uint8_t> buf(size_t(1280 * 3) * 960);
+    EXPECT_LT(pull(m, buf.data(), 24, &w, &ht), 0) << "the unplugged camera delivers nothing";
+    EXPECT_EQ(open(&devs[1]), nullptr);
+    // Frames stop with the unplug.
+    const size_t mark = events.size();
+    std::this_thread::sleep_for(150ms);
+    {
+        std::lock_guard<std::mutex> lock(events.m);
+        for (size_t i = mark; i < events.list.size(); ++i)
+            EXPECT_NE(events.list[i].code, unsigned(KOVRANAM_EVENT_IMAGE));
+    }
+
+    ASSERT_TRUE(events.waitFor(KOVRANAM_EVENT_DEVICES, -1, 0, 2));
+    EXPECT_EQ(enumerate(now, KOVRANAM_MAX_DEVICES), 2);
+    // Back on the network, the camera opens again although the old
+    // connection was never closed.
+    HKovranam again = open(&devs[1]);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(start(again, &events), 0);
+    EXPECT_TRUE(events.waitFor(KOVRANAM_EVENT_IMAGE, -1, events.size()));
+    EXPECT_TRUE(events.waitNotices(2));
+    close(again);
+    close(m);
+}
+
+TEST_F(KovranamCamera, ScriptedErrorIsReportedAsEvent128)
+{
+    startLibrary("cameras = colour\nfaults = error:0@400\n");
+    HKovranam h = open(&devs[0]);
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(start(h, &events), 0);
+    EXPECT_TRUE(events.waitFor(KOVRANAM_EVENT_ERROR, 0));
+    close(h);
+}
+
+TEST_F(KovranamCamera, NoCallbackArrivesAfterCloseOrFini)
+{
+    startLibrary("cameras = colour\n");
+    events.slowMs = 15; // a slow receiver, so that close meets a call in progress
+    HKovranam h = open(&devs[0]);
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(start(h, &events), 0);
+    ASSERT_TRUE(events.waitFor(KOVRANAM_EVENT_IMAGE, -1, 0, 3));
+    close(h);
+    events.closed = true;
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(events.afterClose.load(), 0);
+    EXPECT_LT(pull(h, nullptr, 24, nullptr, nullptr), 0) << "a closed handle is refused";
+
+    events.closed = false;
+    h = open(&devs[0]);
+    ASSERT_EQ(start(h, &events), 0);
+    ASSERT_TRUE(events.waitFor(KOVRANAM_EVENT_IMAGE, -1, events.size(), 2));
+    fini();
+    events.closed = true;
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(events.afterClose.load(), 0);
+    close(h);
+}
+
+} // namespace
