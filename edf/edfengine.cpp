@@ -1,0 +1,144 @@
+#include "edf/edfengine.h"
+
+#include "edf/edffuser.h"
+#include "edf/pyrfuser.h"
+#include "edf/stackfuser.h"
+
+#include <opencv2/core.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+CEdfEngine::CEdfEngine(int mode)
+{
+    if (mode == 0 || mode == 1)
+        m_fuser.reset(new CPyrFuser(mode));
+    else if (mode == 2)
+        m_fuser.reset(new CStackFuser());
+}
+
+CEdfEngine::CEdfEngine(std::unique_ptr<CEdfFuser> fuser)
+    : m_fuser(std::move(fuser))
+{
+}
+
+CEdfEngine::~CEdfEngine() = default;
+
+void CEdfEngine::reset()
+{
+    m_fuser.reset();
+    m_reference.release();
+    m_last = Alignment();
+}
+
+void CEdfEngine::start(const cv::Mat& first)
+{
+    if (!m_fuser)
+        CV_Error(cv::Error::StsNotImplemented, "unsupported fusion mode");
+    CV_Assert(!first.empty() && first.type() == CV_8UC3);
+    m_fuser->reset(first);
+    first.copyTo(m_reference);
+    m_last = Alignment();
+}
+
+void CEdfEngine::fuse(cv::Mat& frame, cv::Mat& out)
+{
+    if (!m_fuser)
+        CV_Error(cv::Error::StsNotImplemented, "unsupported fusion mode");
+    CV_Assert(!frame.empty() && frame.type() == CV_8UC3);
+    if (!m_reference.empty()) {
+        if (frame.size() != m_reference.size())
+            CV_Error(cv::Error::StsUnmatchedSizes, "frame size differs from the series");
+        equaliseBrightness(frame, m_reference);
+        m_last = searchAlignment(frame, m_reference);
+        // The inverse of the search's mapping: reference point p shows the
+        // frame at (p - centre) / s + centre + (dx, dy).
+        const float s = m_last.s;
+        warp(frame, -m_last.dx * s, -m_last.dy * s, 1.0f / s, m_reference);
+    }
+    m_fuser->fuse(frame, out);
+    out.copyTo(m_reference);
+}
+
+void CEdfEngine::equaliseBrightness(cv::Mat& frame, cv::Mat& reference)
+{
+    if (frame.empty() || reference.empty())
+        return;
+    CV_Assert(frame.type() == CV_8UC3 && reference.type() == CV_8UC3
+              && frame.size() == reference.size());
+    const int rows = frame.rows;
+    const int cols = frame.cols;
+    const int rowStep = std::max(1, rows / 100);
+    const int colStep = std::max(1, cols / 100);
+    // 64-bit sums: bright frames of many samples exceed 32 bits in the
+    // products below.
+    int64_t e = 1;
+    int64_t d = 1;
+    for (int y = 0; y < rows - rowStep; y += rowStep) {
+        const uchar* f = frame.ptr<uchar>(y);
+        const uchar* r = reference.ptr<uchar>(y);
+        int x = 0;
+        do {
+            e += f[3 * x] + f[3 * x + 1] + f[3 * x + 2];
+            d += r[3 * x] + r[3 * x + 1] + r[3 * x + 2];
+            x += colStep;
+        } while (x < cols - colStep);
+    }
+    const int64_t target = (d + e) / 2;
+    cv::Mat frameTable(1, 256, CV_8U);
+    cv::Mat refTable(1, 256, CV_8U);
+    for (int i = 0; i < 256; ++i) {
+        frameTable.at<uchar>(i) = uchar(std::min<int64_t>(255, i * target / e));
+        refTable.at<uchar>(i) = uchar(std::min<int64_t>(255, i * target / d));
+    }
+    cv::LUT(frame, frameTable, frame);
+    cv::LUT(reference, refTable, reference);
+}
+
+void CEdfEngine::warp(cv::Mat& frame, float u, float v, float t, const cv::Mat& fill)
+{
+    CV_Assert(frame.type() == CV_8UC3);
+    const bool haveFill = !fill.empty();
+    if (haveFill)
+        CV_Assert(fill.type() == CV_8UC3 && fill.size() == frame.size());
+    const int w = frame.cols;
+    const int h = frame.rows;
+    const int cx = w / 2;
+    const int cy = h / 2;
+    // The mapping separates into one table per axis; -1 marks a source
+    // outside the frame.
+    m_mapX.resize(w);
+    m_mapY.resize(h);
+    for (int x = 0; x < w; ++x) {
+        const int sx = int(std::floor((x - u - cx) * t + cx + 0.5f));
+        m_mapX[x] = sx >= 0 && sx < w ? sx : -1;
+    }
+    for (int y = 0; y < h; ++y) {
+        const int sy = int(std::floor((y - v - cy) * t + cy + 0.5f));
+        m_mapY[y] = sy >= 0 && sy < h ? sy : -1;
+    }
+    frame.copyTo(m_warpCopy);
+    for (int y = 0; y < h; ++y) {
+        uchar* d = frame.ptr<uchar>(y);
+        const int sy = m_mapY[y];
+        const uchar* fl = haveFill ? fill.ptr<uchar>(y) : nullptr;
+        if (sy < 0) {
+            if (fl)
+                std::copy(fl, fl + 3 * w, d);
+            continue;
+        }
+        const uchar* s = m_warpCopy.ptr<uchar>(sy);
+        for (int x = 0; x < w; ++x) {
+            const int sx = m_mapX[x];
+            if (sx >= 0) {
+                d[3 * x] = s[3 * sx];
+                d[3 * x + 1] = s[3 * sx + 1];
+                d[3 * x + 2] = s[3 * sx + 2];
+            } else if (fl) {
+                d[3 * x] = fl[3 * x];
+                d[3 * x + 1] = fl[3 * x + 1];
+                d[3 * x + 2] = fl[3 * x + 2];
+            }
+        }
+    }
+}

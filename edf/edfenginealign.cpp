@@ -1,0 +1,113 @@
+#include "edf/edfengine.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+const int kCoarsest = 32;
+// The search covers scale changes of up to 10 % between frames.
+const float kMinScale = 0.9f;
+const float kMaxScale = 1.1f;
+}
+
+int CEdfEngine::levelCount(cv::Size size)
+{
+    int levels = 1;
+    for (;;) {
+        const cv::Size next((size.width + 1) / 2, (size.height + 1) / 2);
+        if (next.width <= kCoarsest || next.height <= kCoarsest)
+            return levels;
+        size = next;
+        ++levels;
+    }
+}
+
+void CEdfEngine::greyPyramid(const cv::Mat& image, std::vector<cv::Mat>& pyr)
+{
+    const int levels = levelCount(image.size());
+    pyr.resize(levels);
+    cv::cvtColor(image, pyr[0], cv::COLOR_RGB2GRAY);
+    for (int i = 1; i < levels; ++i) {
+        const cv::Size size((pyr[i - 1].cols + 1) / 2, (pyr[i - 1].rows + 1) / 2);
+        cv::pyrDown(pyr[i - 1], pyr[i], size, cv::BORDER_REFLECT_101);
+    }
+}
+
+CEdfEngine::Cost CEdfEngine::alignmentCost(const cv::Mat& r, const cv::Mat& f, int dx, int dy,
+                                           float s)
+{
+    CV_Assert(r.type() == CV_8UC1 && f.type() == CV_8UC1 && r.size() == f.size());
+    const int w = f.cols;
+    const int h = f.rows;
+    const int colStep = w < 300 ? 2 : w / 100;
+    const int rowStep = h < 300 ? 2 : h / 100;
+    Cost cost;
+    if (h <= rowStep)
+        return cost;
+    const int cx = w / 2;
+    const int cy = h / 2;
+    for (int y = 0; y < h - rowStep; y += rowStep) {
+        const int ry = int(std::floor((y - dy - cy) * s + cy + 0.5f));
+        if (ry < 0 || ry >= h)
+            continue;
+        const uchar* fr = f.ptr<uchar>(y);
+        const uchar* rr = r.ptr<uchar>(ry);
+        for (int x = 0; x < w - colStep; x += colStep) {
+            const int rx = int(std::floor((x - dx - cx) * s + cx + 0.5f));
+            if (rx < 0 || rx >= w)
+                continue;
+            const int diff = int(fr[x]) - int(rr[rx]);
+            cost.sum += diff * diff;
+            ++cost.count;
+        }
+    }
+    return cost;
+}
+
+CEdfEngine::Alignment CEdfEngine::searchAlignment(const cv::Mat& frame, const cv::Mat& reference,
+                                                  Alignment start)
+{
+    CV_Assert(frame.size() == reference.size());
+    greyPyramid(reference, m_pyrRef);
+    greyPyramid(frame, m_pyrFrame);
+    Alignment a = start;
+    for (int level = int(m_pyrRef.size()) - 1; level >= 0; --level) {
+        const cv::Mat& r = m_pyrRef[level];
+        const cv::Mat& f = m_pyrFrame[level];
+        // One scale step moves the level's border by about half a pixel.
+        const float step = 1.0f / float(r.cols);
+        Cost c = alignmentCost(r, f, a.dx, a.dy, a.s);
+        // Shift and scale are searched together: moving one while the other
+        // stays can end in a false minimum where a scale change mimics part
+        // of a shift.
+        for (;;) {
+            Alignment best = a;
+            for (int k = -1; k <= 1; ++k) {
+                const float s = a.s + k * step;
+                if (s < kMinScale || s > kMaxScale)
+                    continue;
+                for (int i = -1; i <= 1; ++i) {
+                    for (int j = -1; j <= 1; ++j) {
+                        if (i == 0 && j == 0 && k == 0)
+                            continue;
+                        const Cost t = alignmentCost(r, f, a.dx + i, a.dy + j, s);
+                        if (t.lowerThan(c)) {
+                            c = t;
+                            best = Alignment{a.dx + i, a.dy + j, s};
+                        }
+                    }
+                }
+            }
+            if (best.dx == a.dx && best.dy == a.dy && best.s == a.s)
+                break;
+            a = best;
+        }
+        if (level > 0) {
+            a.dx *= 2;
+            a.dy *= 2;
+        }
+    }
+    return a;
+}

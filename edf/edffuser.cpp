@@ -1,0 +1,3 @@
+#include "edf/edffuser.h"
+
+CEdfFuser::~CEdfFuser() = default;
