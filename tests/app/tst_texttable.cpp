@@ -70,6 +70,17 @@ private slots:
         QCOMPARE(t.size(), 4);
     }
 
+    void codeComparedCaseSensitively()
+    {
+        // "EN" is not "en": its own file is read first, then English fills in.
+        writeFile(m_folder + "/EN.xml", "<l><string><str id=\"ids_open\" val=\"OPEN\"/></string></l>");
+        TextTable t;
+        loadLanguageFrom(&t, m_folder, "EN");
+        QCOMPARE(t.value("ids_open"), QString("OPEN"));
+        QCOMPARE(t.value("ids_close"), QString("Close"));
+        QCOMPARE(t.value("ids_dup"), QString("first"));
+    }
+
     void malformedFileContributesNothing()
     {
         TextTable t;
