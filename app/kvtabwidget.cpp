@@ -203,3 +203,5 @@ bool KvTabWidget::eventFilter(QObject* watched, QEvent* event)
     }
     return false;
 }
+
+#include "moc_kvtabwidget.cpp"

@@ -141,3 +141,5 @@ void KvAuxRect::paint(QPainter* painter, const QPoint& imageOffset)
     }
     painter->restore();
 }
+
+#include "moc_kvauxrect.cpp"

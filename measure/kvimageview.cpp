@@ -97,3 +97,5 @@ void KvImageView::setVerticalOffset(const int& y) { m_canvas->setVerticalOffset(
 void KvImageView::setHorizontalOffset(const int& x) { m_canvas->setHorizontalOffset(x); }
 QPoint KvImageView::scrollPosition() const { return m_canvas->scrollPosition(); }
 void KvImageView::setImage(const QImage& image) { m_canvas->setImage(image); }
+
+#include "moc_kvimageview.cpp"

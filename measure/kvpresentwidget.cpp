@@ -112,3 +112,5 @@ QRgb KvPresentWidget::pixelAt(int x, int y) const
         return qRgb(0, 0, 0);
     return m_image.pixel(x, y);
 }
+
+#include "moc_kvpresentwidget.cpp"

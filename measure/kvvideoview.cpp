@@ -58,3 +58,5 @@ void KvVideoView::setAuxRectVisible(eAuxRectType type, bool hidden)
 {
     m_canvas->setAuxRectVisible(type, hidden);
 }
+
+#include "moc_kvvideoview.cpp"

@@ -174,3 +174,5 @@ bool KvView::isCurrentPage() const
         return stack->currentWidget() == this;
     return true;
 }
+
+#include "moc_kvview.cpp"

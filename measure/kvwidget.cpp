@@ -105,3 +105,5 @@ void KvWidget::onRecvMeasureMsg(eMMsg msg, int v1, int v2)
 void KvWidget::onRecvProfileMsg(QPointF, QPointF) {}
 
 void KvWidget::paintEvent(QPaintEvent*) {}
+
+#include "moc_kvwidget.cpp"
