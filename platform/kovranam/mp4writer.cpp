@@ -1,5 +1,9 @@
 #include "mp4writer.h"
 
+#include "simconfig.h"
+
+#include <algorithm>
+#include <mutex>
 #include <unistd.h>
 
 extern "C" {
@@ -16,8 +20,13 @@ namespace kovranam {
 namespace {
 const AVCodec* pickEncoder()
 {
-    if (const AVCodec* c = avcodec_find_encoder_by_name("libx264"))
-        return c;
+    // The control file may ask for MPEG-4 Part 2, the encoder of systems
+    // without libx264.
+    const bool wantMpeg4 = kovrasim::SimConfig::fromEnvironment().value("kovranam", "mp4codec") == "mpeg4";
+    if (!wantMpeg4) {
+        if (const AVCodec* c = avcodec_find_encoder_by_name("libx264"))
+            return c;
+    }
     return avcodec_find_encoder(AV_CODEC_ID_MPEG4);
 }
 } // namespace
@@ -43,8 +52,11 @@ std::unique_ptr<VideoWriter> Mp4Writer::open(const std::string& path, const Opti
 
 bool Mp4Writer::setUp(const std::string& path, const Options& o)
 {
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { av_log_set_level(AV_LOG_ERROR); });
     m_width = o.width;
     m_height = o.height;
+    m_interval = std::max(1, 1000 / o.fps);
     // 4:2:0 chroma needs even sides: an odd last column or row is left out.
     const int encW = o.width & ~1;
     const int encH = o.height & ~1;
@@ -128,6 +140,8 @@ bool Mp4Writer::drain(bool flushing)
             return true;
         if (r < 0)
             return false;
+        // The last frame's duration is the file's last word on its length.
+        m_packet->duration = m_interval;
         av_packet_rescale_ts(m_packet, m_codec->time_base, m_stream->time_base);
         m_packet->stream_index = m_stream->index;
         const int w = av_interleaved_write_frame(m_fmt, m_packet);
@@ -148,6 +162,8 @@ bool Mp4Writer::write(const uint8_t* bottomUpBgr, uint64_t timeStampMs)
     int64_t pts = timeStampMs >= m_firstMs ? int64_t(timeStampMs - m_firstMs) : 0;
     if (pts <= m_lastPts)
         pts = m_lastPts + 1; // two frames in one millisecond, or a clock step back
+    if (m_lastPts >= 0)
+        m_interval = pts - m_lastPts;
     m_lastPts = pts;
 
     if (av_frame_make_writable(m_frame) < 0) {

@@ -51,6 +51,7 @@ private:
     bool m_haveFirst = false;
     uint64_t m_firstMs = 0;
     int64_t m_lastPts = -1;
+    int64_t m_interval = 40; // latest frame spacing in ms, the duration of each packet
 };
 
 } // namespace kovranam

@@ -14,6 +14,8 @@
 //   faults = unplug:1@800, replug:1@2500, error:0@3000, slow:0@1000+400
 //                             see faultscript.h
 //   log = /tmp/kovranam.log   call log (default: none)
+//   mp4codec = mpeg4          ".mp4" files in MPEG-4 Part 2 even where
+//                             libx264 is present (read at every open)
 // The file is read at the first use of the library and again at every
 // Kovranam_Init while no camera is open.
 

@@ -33,8 +33,8 @@ std::unique_ptr<VideoWriter> VideoWriter::create(const std::string& utf8Path, co
         return nullptr;
     Options o = options;
     // The caller passes the measured frame rate, which is 0 before the first
-    // second of streaming has passed.
-    o.fps = std::clamp(o.fps, 1, 1000);
+    // second of streaming has passed; the time stamps carry the real timing.
+    o.fps = o.fps > 0 ? std::min(o.fps, 1000) : 25;
     o.bitRate = o.bitRate > 0 ? o.bitRate : 10000000;
     o.keyInterval = std::clamp(o.keyInterval, 1, 1000);
 

@@ -1,0 +1,335 @@
+// The video writer of the network camera library: MP4 read back by ffprobe,
+// SER checked byte for byte, and files that survive a full disk.
+#include "support_kovranamlib.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <sys/resource.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+int rowBytes(int w)
+{
+    return (24 * w + 31) / 32 * 4;
+}
+
+// Picture pixel (x, y from the top) of frame i, as B, G, R.
+void expected(int x, int y, int i, uint8_t* bgr)
+{
+    bgr[0] = uint8_t(x * 3 + i * 10);
+    bgr[1] = uint8_t(y * 5 + i * 7);
+    bgr[2] = uint8_t((x + y) * 2 + i);
+}
+
+// The frame as cameras deliver it: bottom-up rows, padded; padding bytes
+// carry junk that must not reach the file.
+std::vector<uint8_t> makeFrame(int w, int h, int i)
+{
+    std::vector<uint8_t> f(size_t(rowBytes(w)) * size_t(h), 0xEE);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            expected(x, y, i, &f[size_t(h - 1 - y) * size_t(rowBytes(w)) + size_t(x) * 3]);
+    return f;
+}
+
+uint32_t le32(const QByteArray& b, int at)
+{
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | uint8_t(b[at + i]);
+    return v;
+}
+
+int64_t le64(const QByteArray& b, qint64 at)
+{
+    uint64_t v = 0;
+    for (int i = 7; i >= 0; --i)
+        v = (v << 8) | uint8_t(b[int(at) + i]);
+    return int64_t(v);
+}
+
+// (frames, width, height, duration in seconds) as ffprobe reads them.
+struct Probe
+{
+    int frames = -1, width = 0, height = 0;
+    double duration = 0;
+    std::string codec;
+};
+Probe probe(const QString& file)
+{
+    Probe p;
+    QProcess proc;
+    proc.start("ffprobe", { "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                            "stream=codec_name,width,height,nb_read_frames:format=duration", "-of", "csv=p=0", file });
+    if (!proc.waitForFinished(60000) || proc.exitCode() != 0)
+        return p;
+    const QStringList lines = QString::fromUtf8(proc.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    if (lines.size() < 2)
+        return p;
+    const QStringList s = lines[0].trimmed().split(',');
+    if (s.size() != 4)
+        return p;
+    p.codec = s[0].toStdString();
+    p.width = s[1].toInt();
+    p.height = s[2].toInt();
+    p.frames = s[3].toInt();
+    p.duration = lines[1].trimmed().toDouble();
+    return p;
+}
+
+class KovranamVideo : public ::testing::Test
+{
+protected:
+    kvtest::KovranamLib lib;
+    PKovranam_OpenVideo openVideo = lib.entry<PKovranam_OpenVideo>("Kovranam_OpenVideo");
+    PKovranam_WriteVideo writeVideo = lib.entry<PKovranam_WriteVideo>("Kovranam_WriteVideo");
+    PKovranam_CloseVideo closeVideo = lib.entry<PKovranam_CloseVideo>("Kovranam_CloseVideo");
+    QTemporaryDir dir;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(lib.loaded());
+        ASSERT_TRUE(openVideo && writeVideo && closeVideo);
+        unsetenv("KOVRA_SIM_CONFIG");
+    }
+    std::string path(const char* name) const { return dir.filePath(name).toStdString(); }
+    HKovranamVideo open(int w, int h, const std::string& p, int fps = 25)
+    {
+        return openVideo(w, h, fps, 10000000, 100, p.c_str(), 0);
+    }
+};
+
+// Writes into a file size limit, the way a full disk refuses writes.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit r = m_old;
+        r.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &r);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old {};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+TEST_F(KovranamVideo, Mp4ReadsBackWithTheFramesAndSizeWritten)
+{
+    struct Case
+    {
+        int w, h, frames;
+        const char* codec;
+    };
+    // Odd sides lose their last column or row to 4:2:0 chroma.
+    for (Case c : { Case { 320, 240, 30, "h264" }, Case { 161, 121, 12, "h264" }, Case { 320, 240, 20, "mpeg4" } }) {
+        kvtest::writeSimConfig(dir.path().toStdString(), std::string("[kovranam]\nmp4codec = ") + c.codec + "\n");
+        const std::string file = path("clip.mp4");
+        HKovranamVideo v = open(c.w, c.h, file, 0); // the measured rate is 0 at first
+        ASSERT_NE(v, nullptr) << c.w;
+        for (int i = 0; i < c.frames; ++i) {
+            // Stream time stamps: the recording starts 5 s into the stream.
+            const std::vector<uint8_t> f = makeFrame(c.w, c.h, i);
+            ASSERT_EQ(writeVideo(v, f.data(), 5000 + 40ull * unsigned(i)), 0);
+        }
+        EXPECT_EQ(closeVideo(v), 0);
+        const Probe p = probe(QString::fromStdString(file));
+        EXPECT_EQ(p.frames, c.frames);
+        EXPECT_EQ(p.width, c.w & ~1);
+        EXPECT_EQ(p.height, c.h & ~1);
+        EXPECT_NEAR(p.duration, c.frames * 0.040, 0.045) << "timing from the millisecond stamps";
+        EXPECT_EQ(p.codec, c.codec);
+        QFile::remove(QString::fromStdString(file));
+    }
+}
+
+TEST_F(KovranamVideo, SerHasTheVersion3LayoutAndTheFramesTopDown)
+{
+    const int w = 161, h = 120, n = 5; // 161 x 3 bytes: rows padded in memory
+    const std::string file = path("clip.SER");
+    const int64_t before = int64_t(std::time(nullptr)) * 10000000 + 621355968000000000LL;
+    HKovranamVideo v = open(w, h, file);
+    ASSERT_NE(v, nullptr);
+    const unsigned long long stamps[n] = { 7000, 7040, 7080, 7080, 7200 };
+    for (int i = 0; i < n; ++i) {
+        const std::vector<uint8_t> f = makeFrame(w, h, i);
+        ASSERT_EQ(writeVideo(v, f.data(), stamps[i]), 0);
+    }
+    EXPECT_EQ(closeVideo(v), 0);
+
+    QFile in(QString::fromStdString(file));
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray b = in.readAll();
+    const qint64 frameBytes = qint64(w) * h * 3;
+    ASSERT_EQ(b.size(), 178 + n * frameBytes + n * 8);
+    EXPECT_EQ(b.left(14), QByteArray("LUCAM-RECORDER"));
+    EXPECT_EQ(le32(b, 18), 101u) << "colour id BGR";
+    EXPECT_EQ(le32(b, 26), uint32_t(w));
+    EXPECT_EQ(le32(b, 30), uint32_t(h));
+    EXPECT_EQ(le32(b, 34), 8u) << "bits per plane";
+    EXPECT_EQ(le32(b, 38), uint32_t(n)) << "frame count";
+    const int64_t utc = le64(b, 170);
+    EXPECT_GE(utc, before - 10000000);
+    EXPECT_LT(utc, before + 600000000LL);
+
+    for (int i = 0; i < n; ++i) {
+        const char* frame = b.constData() + 178 + i * frameBytes;
+        bool same = true;
+        for (int y = 0; y < h && same; ++y) {
+            for (int x = 0; x < w && same; ++x) {
+                uint8_t e[3];
+                expected(x, y, i, e);
+                same = std::memcmp(frame + (qint64(y) * w + x) * 3, e, 3) == 0;
+                EXPECT_TRUE(same) << "frame " << i << " at " << x << "," << y;
+            }
+        }
+    }
+    // Trailer: one UTC stamp per frame, spaced as the millisecond stamps.
+    const qint64 trailer = 178 + n * frameBytes;
+    for (int i = 0; i < n; ++i) {
+        EXPECT_EQ(le64(b, trailer + i * 8) - le64(b, trailer), int64_t(stamps[i] - stamps[0]) * 10000) << i;
+    }
+    EXPECT_GE(le64(b, trailer), utc);
+}
+
+TEST_F(KovranamVideo, SerCutShortByAFullDiskKeepsTheCompleteFrames)
+{
+    const int w = 64, h = 48;
+    const qint64 frameBytes = qint64(w) * h * 3;
+    const std::string file = path("full.ser");
+    HKovranamVideo v = open(w, h, file);
+    ASSERT_NE(v, nullptr);
+    int written = 0;
+    {
+        FileSizeLimit limit(rlim_t(178 + 3 * frameBytes + frameBytes / 2));
+        for (int i = 0; i < 6; ++i) {
+            const std::vector<uint8_t> f = makeFrame(w, h, i);
+            if (writeVideo(v, f.data(), 100ull * unsigned(i)) != 0)
+                break;
+            ++written;
+        }
+        const std::vector<uint8_t> f = makeFrame(w, h, 9);
+        EXPECT_NE(writeVideo(v, f.data(), 1000), 0) << "a failed writer stays failed";
+        EXPECT_NE(closeVideo(v), 0) << "the file is reported incomplete";
+    }
+    EXPECT_EQ(written, 3);
+    QFile in(QString::fromStdString(file));
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray b = in.readAll();
+    EXPECT_EQ(le32(b, 38), 3u);
+    ASSERT_EQ(b.size(), 178 + 3 * frameBytes + 3 * 8) << "complete frames and their trailer only";
+    uint8_t e[3];
+    expected(w - 1, h - 1, 2, e);
+    EXPECT_EQ(std::memcmp(b.constData() + 178 + 2 * frameBytes + frameBytes - 3, e, 3), 0);
+}
+
+TEST_F(KovranamVideo, Mp4CutShortByAFullDiskStaysReadable)
+{
+    const int w = 320, h = 240;
+    const std::string file = path("full.mp4");
+    HKovranamVideo v = open(w, h, file);
+    ASSERT_NE(v, nullptr);
+    int accepted = 0;
+    {
+        FileSizeLimit limit(400 * 1024);
+        std::vector<uint8_t> f(size_t(rowBytes(w)) * h);
+        uint32_t seed = 12345;
+        for (int i = 0; i < 600; ++i) {
+            for (uint8_t& byte : f) // noise compresses badly: the limit is met soon
+                byte = uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
+            if (writeVideo(v, f.data(), 200ull * unsigned(i)) != 0)
+                break;
+            ++accepted;
+        }
+        EXPECT_LT(accepted, 600) << "the limit was never reached";
+        closeVideo(v);
+    }
+    const Probe p = probe(QString::fromStdString(file));
+    EXPECT_GT(p.frames, 0) << "the fragments written before the failure play";
+    EXPECT_LE(p.frames, accepted);
+    EXPECT_EQ(p.width, w);
+}
+
+TEST_F(KovranamVideo, RefusesWhatItCannotWrite)
+{
+    struct Case
+    {
+        int w, h;
+        std::string file;
+    };
+    const std::string ok = path("x.mp4");
+    for (const Case& c : { Case { 320, 240, path("x.avi") }, Case { 320, 240, path("noext") },
+                           Case { 0, 240, ok }, Case { 320, -2, ok }, Case { 100000, 100000, path("x.ser") },
+                           Case { 320, 240, path("missing/dir/x.ser") },
+                           Case { 320, 240, path("missing/dir/x.mp4") } }) {
+        HKovranamVideo v = open(c.w, c.h, c.file);
+        EXPECT_EQ(v, nullptr) << c.w << "x" << c.h << " " << c.file;
+        if (v)
+            closeVideo(v);
+    }
+    EXPECT_EQ(openVideo(320, 240, 25, 10000000, 100, nullptr, 0), nullptr);
+
+    HKovranamVideo v = open(32, 16, path("y.ser"));
+    ASSERT_NE(v, nullptr);
+    EXPECT_NE(writeVideo(v, nullptr, 0), 0);
+    EXPECT_NE(writeVideo(nullptr, makeFrame(32, 16, 0).data(), 0), 0);
+    EXPECT_EQ(closeVideo(v), 0);
+    EXPECT_NE(writeVideo(v, makeFrame(32, 16, 0).data(), 0), 0) << "closed handle";
+    EXPECT_NE(closeVideo(v), 0) << "closed twice";
+}
+
+TEST_F(KovranamVideo, OneHandleTakesFramesFromTwoThreads)
+{
+    const int w = 40, h = 30, each = 25;
+    const std::string file = path("threads.ser");
+    HKovranamVideo v = open(w, h, file);
+    ASSERT_NE(v, nullptr);
+    auto writer = [&](int base) {
+        for (int i = 0; i < each; ++i) {
+            const std::vector<uint8_t> f = makeFrame(w, h, base);
+            EXPECT_EQ(writeVideo(v, f.data(), unsigned(i)), 0);
+        }
+    };
+    std::thread a(writer, 1), b(writer, 2);
+    a.join();
+    b.join();
+    EXPECT_EQ(closeVideo(v), 0);
+    QFile in(QString::fromStdString(file));
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray data = in.readAll();
+    const qint64 frameBytes = qint64(w) * h * 3;
+    ASSERT_EQ(data.size(), 178 + 2 * each * (frameBytes + 8));
+    EXPECT_EQ(le32(data, 38), uint32_t(2 * each));
+    // Every frame is whole: one writer's or the other's.
+    const std::vector<uint8_t> one = makeFrame(w, h, 1), two = makeFrame(w, h, 2);
+    for (int i = 0; i < 2 * each; ++i) {
+        const uint8_t* f = reinterpret_cast<const uint8_t*>(data.constData()) + 178 + i * frameBytes;
+        uint8_t e1[3], e2[3], l1[3], l2[3];
+        expected(0, 0, 1, e1);
+        expected(0, 0, 2, e2);
+        expected(w - 1, h - 1, 1, l1);
+        expected(w - 1, h - 1, 2, l2);
+        const bool first = std::memcmp(f, e1, 3) == 0 && std::memcmp(f + frameBytes - 3, l1, 3) == 0;
+        const bool second = std::memcmp(f, e2, 3) == 0 && std::memcmp(f + frameBytes - 3, l2, 3) == 0;
+        EXPECT_TRUE(first || second) << i;
+    }
+}
+
+} // namespace
