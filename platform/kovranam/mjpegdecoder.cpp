@@ -25,6 +25,13 @@ MjpegDecoder::~MjpegDecoder()
         tjDestroy(m_tj);
 }
 
+void MjpegDecoder::reset()
+{
+    // A failed call can leave the decompressor mid-picture; start afresh.
+    tjDestroy(m_tj);
+    m_tj = tjInitDecompress();
+}
+
 int MjpegDecoder::frameBytes() const
 {
     return (24 * m_width + 31) / 32 * 4 * m_height;
@@ -37,8 +44,12 @@ int MjpegDecoder::decode(const uint8_t* data, long length, uint8_t* out)
     std::lock_guard<std::mutex> lock(m_mutex);
     int w = 0, h = 0, subsamp = 0, colorspace = 0;
     auto* jpeg = const_cast<unsigned char*>(data);
-    if (tjDecompressHeader3(m_tj, jpeg, static_cast<unsigned long>(length), &w, &h, &subsamp, &colorspace) != 0)
+    if (!m_tj)
+        return -1;
+    if (tjDecompressHeader3(m_tj, jpeg, static_cast<unsigned long>(length), &w, &h, &subsamp, &colorspace) != 0) {
+        reset();
         return -2;
+    }
     if (w != m_width || h != m_height)
         return -3;
     const int pitch = (24 * m_width + 31) / 32 * 4;
@@ -48,8 +59,10 @@ int MjpegDecoder::decode(const uint8_t* data, long length, uint8_t* out)
     if (!m_topDown)
         flags |= TJFLAG_BOTTOMUP;
     if (tjDecompress2(m_tj, jpeg, static_cast<unsigned long>(length), out, m_width, pitch, m_height, TJPF_BGR,
-                      flags) != 0)
+                      flags) != 0) {
+        reset();
         return -4;
+    }
     return pitch * m_height;
 }
 

@@ -24,6 +24,7 @@ public:
 
 private:
     MjpegDecoder() = default;
+    void reset();
 
     std::mutex m_mutex;
     void* m_tj = nullptr;
