@@ -50,6 +50,10 @@ public:
     // True when the page that holds this canvas is the one shown.
     bool isOnCurrentPage() const;
 
+    // The process-wide image bounds the shapes are limited by (the image
+    // size of the current page's canvas).
+    static QSizeF currentBounds();
+
 signals:
     void postCustomMsg(eMMsg msg, int value);
     void postProMsg(int* data, int row, bool gray = false);
@@ -76,8 +80,6 @@ protected:
     void managerSelectTool();
     int managerCreationState() const;
 
-    // The process-wide image bounds and shape paint offset of the shapes.
-    static QSizeF currentBounds();
     static void setCurrentBounds(const QSizeF& bounds);
     static void setPaintOffset(const QPointF& offset);
 
