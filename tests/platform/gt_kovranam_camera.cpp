@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -371,6 +372,46 @@ TEST_F(KovranamCamera, ScriptedUnplugAndReplugChangeTheDeviceList)
     EXPECT_TRUE(events.waitNotices(2));
     close(again);
     close(m);
+}
+
+TEST_F(KovranamCamera, RecordsItsOwnStreamUntilANullPath)
+{
+    startLibrary("cameras = colour\n");
+    HKovranam h = open(&devs[0]);
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(putPara(h, KOVRANAM_PARA_RESOLUTION, 2), 0);
+    close(h);
+    h = open(&devs[0]);
+    ASSERT_NE(h, nullptr);
+    EXPECT_LT(record(h, nullptr), 0) << "nothing to stop";
+    EXPECT_LT(record(h, dir.filePath("own.avi").toUtf8().constData()), 0);
+    ASSERT_EQ(start(h, &events), 0);
+    const std::string file = dir.filePath("own.ser").toStdString();
+    ASSERT_EQ(record(h, file.c_str()), 0);
+    ASSERT_TRUE(events.waitFor(KOVRANAM_EVENT_IMAGE, -1, events.size(), 5));
+    ASSERT_EQ(record(h, nullptr), 0);
+    close(h);
+
+    FILE* f = std::fopen(file.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    uint8_t header[178] = {};
+    ASSERT_EQ(std::fread(header, 1, sizeof header, f), sizeof header);
+    std::fseek(f, 0, SEEK_END);
+    const long size = std::ftell(f);
+    std::fclose(f);
+    auto le32 = [&](int at) { return uint32_t(header[at] | header[at + 1] << 8 | header[at + 2] << 16 | header[at + 3] << 24); };
+    EXPECT_EQ(le32(26), 640u);
+    EXPECT_EQ(le32(30), 360u);
+    const uint32_t frames = le32(38);
+    EXPECT_GE(frames, 4u);
+    EXPECT_EQ(size, long(178 + frames * (640 * 360 * 3 + 8)));
+    // Stored top-down: the red mark opens the first frame (B, G, R).
+    std::vector<uint8_t> first(3);
+    f = std::fopen(file.c_str(), "rb");
+    std::fseek(f, 178, SEEK_SET);
+    ASSERT_EQ(std::fread(first.data(), 1, 3, f), 3u);
+    std::fclose(f);
+    EXPECT_EQ(first, (std::vector<uint8_t> { 0, 0, 255 }));
 }
 
 TEST_F(KovranamCamera, ScriptedErrorIsReportedAsEvent128)
