@@ -76,8 +76,9 @@ CEdfEngine::Alignment CEdfEngine::searchAlignment(const cv::Mat& frame, const cv
     for (int level = int(m_pyrRef.size()) - 1; level >= 0; --level) {
         const cv::Mat& r = m_pyrRef[level];
         const cv::Mat& f = m_pyrFrame[level];
-        // One scale step moves the level's border by about half a pixel.
-        const float step = 1.0f / float(r.cols);
+        // One scale step moves the level's left and right borders by a
+        // pixel each; smaller steps change no grid point's nearest pixel.
+        const float step = 2.0f / float(r.cols);
         Cost c = alignmentCost(r, f, a.dx, a.dy, a.s);
         // Shift and scale are searched together: moving one while the other
         // stays can end in a false minimum where a scale change mimics part

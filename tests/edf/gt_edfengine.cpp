@@ -1,0 +1,131 @@
+// Brightness equalisation, alignment search and warp of the EDF engine.
+
+#include "support_focusstack.h"
+
+#include "edf/edfengine.h"
+
+#include <gtest/gtest.h>
+
+#include <opencv2/imgproc.hpp>
+
+#include <cmath>
+
+using namespace edftest;
+
+TEST(EdfEngineBrightness, BrightFramesMeetAtTheirCommonMean)
+{
+    // 199 x 199 frames are sampled at every pixel: the sums times 255 pass
+    // 32 bits.
+    struct Case { cv::Size size; int frame; int reference; };
+    const Case cases[] = {
+        {{199, 199}, 250, 240},
+        {{640, 480}, 200, 100},
+        {{50, 30}, 90, 110},
+    };
+    for (const Case& c : cases) {
+        cv::Mat f(c.size, CV_8UC3, cv::Scalar::all(c.frame));
+        cv::Mat r(c.size, CV_8UC3, cv::Scalar::all(c.reference));
+        CEdfEngine::equaliseBrightness(f, r);
+        const double target = (c.frame + c.reference) / 2.0;
+        EXPECT_NEAR(cv::mean(f)[0], target, 1.0) << c.size;
+        EXPECT_NEAR(cv::mean(r)[0], target, 1.0) << c.size;
+    }
+}
+
+TEST(EdfEngineBrightness, EmptyImageLeavesBothAlone)
+{
+    cv::Mat f(10, 10, CV_8UC3, cv::Scalar::all(100));
+    cv::Mat empty;
+    CEdfEngine::equaliseBrightness(f, empty);
+    EXPECT_EQ(cv::mean(f)[0], 100.0);
+}
+
+TEST(EdfEngineAlignment, IdenticalFrameStaysAtIdentity)
+{
+    const cv::Mat scene = makeScene({320, 240}, 3);
+    CEdfEngine engine(0);
+    const CEdfEngine::Alignment a = engine.searchAlignment(scene, scene.clone());
+    EXPECT_EQ(a.dx, 0);
+    EXPECT_EQ(a.dy, 0);
+    EXPECT_FLOAT_EQ(a.s, 1.0f);
+}
+
+TEST(EdfEngineAlignment, RecoversShiftAndScale)
+{
+    // frame(p) = scene((p - c) / m + c + t): the search reports the mapping
+    // of frame points to reference points, shift -t and scale 1/m.
+    struct Case { cv::Point2d t; double m; };
+    const Case cases[] = {{{5, -3}, 1.0}, {{-12, 7}, 1.0}, {{0, 0}, 1.03}, {{0, 0}, 0.97}, {{4, 2}, 0.99}, {{-3, 5}, 1.015}};
+    const cv::Mat scene = makeScene({480, 360}, 11);
+    const cv::Point2d c(scene.cols / 2, scene.rows / 2);
+    for (const Case& k : cases) {
+        const double inv = 1.0 / k.m;
+        const cv::Mat a = (cv::Mat_<double>(2, 3) << inv, 0, c.x - c.x * inv + k.t.x,
+                           0, inv, c.y - c.y * inv + k.t.y);
+        cv::Mat frame;
+        cv::warpAffine(scene, frame, a, scene.size(), cv::INTER_LINEAR | cv::WARP_INVERSE_MAP,
+                       cv::BORDER_REFLECT_101);
+        CEdfEngine engine(0);
+        const CEdfEngine::Alignment got = engine.searchAlignment(frame, scene);
+        EXPECT_NEAR(got.dx, -k.t.x, 1.0) << k.t << " x" << k.m;
+        EXPECT_NEAR(got.dy, -k.t.y, 1.0) << k.t << " x" << k.m;
+        EXPECT_NEAR(got.s, 1.0 / k.m, 0.004) << k.t << " x" << k.m;
+    }
+}
+
+TEST(EdfEngineAlignment, CostComparesByMeanOverPointsInside)
+{
+    cv::Mat r(100, 100, CV_8UC1, cv::Scalar(10));
+    cv::Mat f(100, 100, CV_8UC1, cv::Scalar(13));
+    const CEdfEngine::Cost inside = CEdfEngine::alignmentCost(r, f, 0, 0, 1.0f);
+    const CEdfEngine::Cost shifted = CEdfEngine::alignmentCost(r, f, 40, 0, 1.0f);
+    EXPECT_EQ(inside.sum, 9 * inside.count);
+    EXPECT_LT(shifted.count, inside.count);
+    // Fewer points inside do not make a mapping better.
+    EXPECT_FALSE(shifted.lowerThan(inside));
+    EXPECT_FALSE(inside.lowerThan(shifted));
+}
+
+TEST(EdfEngineWarp, ShiftTakesSourcePixelsAndFillsUncoveredBorder)
+{
+    const cv::Mat scene = makeScene({64, 48}, 5);
+    const cv::Mat fill(scene.size(), CV_8UC3, cv::Scalar(1, 2, 3));
+    cv::Mat frame = scene.clone();
+    CEdfEngine engine(0);
+    engine.warp(frame, 3, -2, 1.0f, fill);
+    // Pixel p shows the frame's pixel p - (3, -2).
+    for (int y = 0; y < frame.rows; ++y) {
+        for (int x = 0; x < frame.cols; ++x) {
+            const int sx = x - 3;
+            const int sy = y + 2;
+            const cv::Vec3b want = sx >= 0 && sy < frame.rows ? scene.at<cv::Vec3b>(sy, sx)
+                                                              : fill.at<cv::Vec3b>(y, x);
+            ASSERT_EQ(frame.at<cv::Vec3b>(y, x), want) << x << "," << y;
+        }
+    }
+}
+
+TEST(EdfEngineSeries, SecondFrameIsAlignedToTheFirst)
+{
+    StackOptions o;
+    o.size = {320, 240};
+    o.frames = 2;
+    o.depth = DepthKind::Tilt;
+    o.drift = {3, 2};
+    const FocusStack stack = makeFocusStack(o);
+    CEdfEngine engine(0);
+    engine.start(stack.frames[0]);
+    cv::Mat frame = stack.frames[1].clone();
+    cv::Mat out;
+    engine.fuse(frame, out);
+    EXPECT_EQ(engine.lastAlignment().dx, -3);
+    EXPECT_EQ(engine.lastAlignment().dy, -2);
+    EXPECT_EQ(cv::norm(engine.reference(), out, cv::NORM_INF), 0.0);
+}
+
+TEST(EdfEngineSeries, UnsupportedModeFailsWithAnError)
+{
+    CEdfEngine engine(5);
+    EXPECT_FALSE(engine.hasFuser());
+    EXPECT_THROW(engine.start(cv::Mat(8, 8, CV_8UC3, cv::Scalar::all(0))), cv::Exception);
+}

@@ -1,0 +1,137 @@
+// The pyramid fuser in both modes and the focus-stack fuser.
+
+#include "support_focusstack.h"
+
+#include "edf/pyrfuser.h"
+#include "edf/stackfuser.h"
+
+#include <gtest/gtest.h>
+
+#include <opencv2/imgproc.hpp>
+
+#include <cmath>
+#include <memory>
+
+using namespace edftest;
+
+namespace {
+
+std::unique_ptr<CEdfFuser> makeFuser(int mode)
+{
+    if (mode == 2)
+        return std::unique_ptr<CEdfFuser>(new CStackFuser());
+    return std::unique_ptr<CEdfFuser>(new CPyrFuser(mode));
+}
+
+cv::Mat blurred(const cv::Mat& m, double sigma)
+{
+    cv::Mat b;
+    cv::GaussianBlur(m, b, cv::Size(), sigma);
+    return b;
+}
+
+} // namespace
+
+TEST(EdfFusers, SameFrameReproducesIt)
+{
+    const cv::Mat scene = makeScene({160, 120}, 2);
+    for (int mode : {0, 1, 2}) {
+        std::unique_ptr<CEdfFuser> fuser = makeFuser(mode);
+        fuser->reset(scene);
+        cv::Mat out;
+        fuser->fuse(scene, out);
+        fuser->fuse(scene, out);
+        EXPECT_LE(cv::norm(out, scene, cv::NORM_INF), 1.0) << "mode " << mode;
+    }
+}
+
+TEST(EdfFusers, FrameOfAnotherSizeFailsWithoutEndingTheProcess)
+{
+    const cv::Mat first = makeScene({64, 64}, 1);
+    const cv::Mat other = makeScene({32, 32}, 1);
+    for (int mode : {0, 1, 2}) {
+        std::unique_ptr<CEdfFuser> fuser = makeFuser(mode);
+        fuser->reset(first);
+        cv::Mat out;
+        EXPECT_THROW(fuser->fuse(other, out), cv::Exception) << "mode " << mode;
+        // The fuser still works for frames of its series.
+        fuser->fuse(first, out);
+        EXPECT_LE(cv::norm(out, first, cv::NORM_INF), 1.0) << "mode " << mode;
+    }
+}
+
+TEST(EdfPyrFuser, KeepsTheCoefficientOfLargerMagnitude)
+{
+    const cv::Mat a = makeScene({96, 80}, 4);
+    cv::Mat b = blurred(makeScene({96, 80}, 9), 1.5);
+    CPyrFuser fuser(0);
+    fuser.reset(a);
+    cv::Mat out;
+    fuser.fuse(b, out);
+
+    for (int c = 0; c < 3; ++c) {
+        CPyrFuser::Pyramid pa, pb, work;
+        cv::Mat tmp;
+        CPyrFuser::buildPyramid(a, c, pa, tmp);
+        CPyrFuser::buildPyramid(b, c, pb, tmp);
+        for (int i = 0; i < CPyrFuser::kLevels; ++i) {
+            cv::Mat keepB = cv::abs(pb[i]) > cv::abs(pa[i]);
+            pb[i].copyTo(pa[i], keepB);
+        }
+        cv::Mat want;
+        CPyrFuser::collapse(pa, work, want);
+        cv::Mat got;
+        cv::extractChannel(out, got, c);
+        EXPECT_EQ(cv::norm(got, want, cv::NORM_INF), 0.0) << "channel " << c;
+    }
+}
+
+TEST(EdfPyrFuser, WeightedModeKeepsStoredDetailAgainstAFlatFrame)
+{
+    const cv::Mat a = makeScene({128, 96}, 6);
+    const cv::Mat flat(a.size(), CV_8UC3, cv::Scalar::all(128));
+    CPyrFuser fuser(1);
+    fuser.reset(a);
+    cv::Mat out;
+    fuser.fuse(flat, out);
+    // Only the residual (brightness) may move; the detail stays.
+    cv::Mat la, lo;
+    cv::Laplacian(a, la, CV_16S, 1);
+    cv::Laplacian(out, lo, CV_16S, 1);
+    EXPECT_LE(cv::norm(la, lo, cv::NORM_L1) / la.total() / 3, 1.0);
+}
+
+TEST(EdfStackFuser, BlockThreshold)
+{
+    struct Case { int lowMean; int highMean; int want; };
+    const Case cases[] = {
+        {0, 0, 1},     // nothing anywhere
+        {0, 10, 1},    // darkest block counts as 1: 10 / 1 is not above 10
+        {0, 50, 5},    // a tenth of the brightest
+        {20, 20, 20},  // even detail: the darkest block
+        {4, 30, 4},
+    };
+    for (const Case& c : cases) {
+        cv::Mat map(64, 64, CV_16SC1, cv::Scalar(c.lowMean));
+        map(cv::Rect(8, 8, 8, 8)).setTo(c.highMean);
+        EXPECT_EQ(CStackFuser::blockThreshold(map), c.want) << c.lowMean << "/" << c.highMean;
+    }
+}
+
+TEST(EdfStackFuser, WeightFollowsTheSharperMap)
+{
+    EXPECT_FLOAT_EQ(CStackFuser::weight(100, 100, 10), 0.5f);
+    EXPECT_GT(CStackFuser::weight(10, 400, 10), 0.999f);
+    EXPECT_LT(CStackFuser::weight(400, 10, 10), 0.001f);
+}
+
+TEST(EdfStackFuser, MuchSharperFrameTakesOver)
+{
+    const cv::Mat sharp = makeScene({128, 96}, 8);
+    const cv::Mat soft = blurred(sharp, 4.0);
+    CStackFuser fuser;
+    fuser.reset(soft);
+    cv::Mat out;
+    fuser.fuse(sharp, out);
+    EXPECT_GT(cv::PSNR(out, sharp), 35.0);
+}
