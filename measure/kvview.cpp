@@ -4,6 +4,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "app/appglobals.h"
 #include "measure/kvviewgeometry.h"
@@ -162,6 +163,14 @@ void KvView::resizeEvent(QResizeEvent* event)
     const double s = scale();
     if (s > 0)
         applyScale(s);
+}
+
+void KvView::wheelEvent(QWheelEvent* event)
+{
+    if (event->angleDelta().y() == 0)
+        event->accept();
+    else
+        event->ignore();
 }
 
 bool KvView::isCurrentPage() const

@@ -99,6 +99,10 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // A wheel turned over the page steps the zoom (the main window watches
+    // the tab widget for it); a sideways tilt with no vertical movement is
+    // kept here so that it changes nothing.
+    void wheelEvent(QWheelEvent* event) override;
     // The row the canvas goes into, at index 0.
     QHBoxLayout* canvasRow() const { return m_topRow; }
 

@@ -8,6 +8,7 @@
 
 #include "app/kvtabwidget.h"
 #include "measure/kvimageview.h"
+#include "measure/kvpresentwidget.h"
 #include "measure/kvviewprompt.h"
 
 namespace {
@@ -60,6 +61,7 @@ private slots:
     void realImagePageStaysWhenSaveCancelled();
     void modifiedMark();
     void doubleClickClosesTab();
+    void sidewaysWheelStaysOnThePage();
 
 private:
     ScriptedPage* addPage(KvTabWidget& tabs, const QString& name, bool modified);
@@ -337,6 +339,50 @@ void TestViewTabWidget::doubleClickClosesTab()
     QCOMPARE(tabs.count(), 1);
     QVERIFY(p1.isNull());
     QVERIFY(!p0.isNull());
+}
+
+namespace {
+// Counts the wheel events that reach the tab widget, as the main window's
+// zoom stepping sees them.
+class WheelCounter : public QObject
+{
+public:
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Wheel)
+            ++count;
+        return false;
+    }
+};
+} // namespace
+
+void TestViewTabWidget::sidewaysWheelStaysOnThePage()
+{
+    KvTabWidget tabs;
+    tabs.resize(400, 300);
+    auto* page = new KvImageView(false);
+    tabs.addTab(page, "img");
+    tabs.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+    WheelCounter counter;
+    tabs.installEventFilter(&counter);
+    QWidget* canvas = page->canvas();
+    // As the window system delivers it, so that it travels up from the
+    // canvas as a real one does.
+    const QPointF at(canvas->width() / 2, canvas->height() / 2);
+    auto turn = [&](QPoint angle) {
+        QWheelEvent e(at, QPointF(canvas->mapToGlobal(at.toPoint())), QPoint(), angle, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&e);
+        qApp->notify(canvas, &e);
+    };
+    turn(QPoint(120, 0));
+    QCOMPARE(counter.count, 0);
+    turn(QPoint(0, -120));
+    QCOMPARE(counter.count, 1);
+    turn(QPoint(30, 120));
+    QCOMPARE(counter.count, 2);
 }
 
 QTEST_MAIN(TestViewTabWidget)
