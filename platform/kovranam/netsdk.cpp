@@ -19,7 +19,8 @@ NetSdk::NetSdk()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     loadConfig();
-    m_thread = std::thread([this] { run(); });
+    m_frameThread = std::thread([this] { runFrames(); });
+    m_dispatchThread = std::thread([this] { runDispatch(); });
 }
 
 NetSdk::~NetSdk()
@@ -31,8 +32,11 @@ NetSdk::~NetSdk()
         m_notify = nullptr;
     }
     m_cv.notify_all();
-    if (m_thread.joinable())
-        m_thread.join();
+    m_eventCv.notify_all();
+    if (m_frameThread.joinable())
+        m_frameThread.join();
+    if (m_dispatchThread.joinable())
+        m_dispatchThread.join();
     for (auto& s : m_streams) {
         std::lock_guard<std::mutex> rec(s.second->recMutex);
         if (s.second->recorder)
@@ -70,7 +74,8 @@ void NetSdk::loadConfig()
 
 bool NetSdk::onLibraryThread() const
 {
-    return std::this_thread::get_id() == m_thread.get_id();
+    const std::thread::id me = std::this_thread::get_id();
+    return me == m_dispatchThread.get_id() || me == m_frameThread.get_id();
 }
 
 std::shared_ptr<NetStream> NetSdk::findStream(void* handle) const
@@ -92,8 +97,17 @@ void NetSdk::post(const Event& e)
 {
     if (e.notice ? !m_notify : !m_callback)
         return;
+    // A receiver that falls behind gets the latest frame, not a backlog.
+    if (e.code == KOVRANAM_EVENT_IMAGE && !e.notice) {
+        for (Event& queued : m_events) {
+            if (!queued.notice && queued.code == KOVRANAM_EVENT_IMAGE && queued.source == e.source) {
+                queued.value = e.value;
+                return;
+            }
+        }
+    }
     m_events.push_back(e);
-    m_cv.notify_all();
+    m_eventCv.notify_all();
 }
 
 void NetSdk::dropEventsOf(const NetStream* s)
@@ -106,7 +120,7 @@ void NetSdk::waitForDelivery(std::unique_lock<std::mutex>& lock, const NetStream
 {
     if (onLibraryThread())
         return; // called from inside a callback: that call is ours
-    m_cv.wait(lock, [&] {
+    m_eventCv.wait(lock, [&] {
         if (!m_delivering)
             return true;
         if (m_inFlight.notice)

@@ -1,8 +1,9 @@
 #pragma once
 // The core of the simulated network camera library: the devices, the open
-// cameras, and the library's own thread, which makes the frames, runs the
-// scripted faults and calls the registered callbacks. Callbacks are called
-// without any lock held; closing a camera, finishing the library or
+// cameras, and the library's two threads: one makes the frames and runs the
+// scripted faults, the other calls the registered callbacks, so that a slow
+// receiver never holds up the cameras. Callbacks are called without any lock
+// held; closing a camera, finishing the library or
 // unregistering the device notice waits for a call in progress, so no call
 // arrives after those return (unless they were made from the callback).
 //
@@ -78,17 +79,19 @@ private:
     void waitForDelivery(std::unique_lock<std::mutex>& lock, const NetStream* s, bool anyCallback, bool notices);
     bool onLibraryThread() const;
 
-    // The library's thread (netsdkworker.cpp).
-    void run();
+    // The library's threads (netsdkworker.cpp).
+    void runFrames();
+    void runDispatch();
     void runFaults(Clock::time_point now);
     void makeFrames(std::unique_lock<std::mutex>& lock, Clock::time_point now);
-    void deliverEvents(std::unique_lock<std::mutex>& lock);
     Clock::time_point nextWake(Clock::time_point now) const;
     static int frameIntervalMs(const NetStream& s);
 
     mutable std::mutex m_mutex;
-    std::condition_variable m_cv;
-    std::thread m_thread;
+    std::condition_variable m_cv;      // wakes the frame thread
+    std::condition_variable m_eventCv; // events queued, or a call finished
+    std::thread m_frameThread;
+    std::thread m_dispatchThread;
     bool m_quit = false;
 
     std::vector<std::shared_ptr<SimDevice>> m_devices;

@@ -16,18 +16,16 @@ int NetSdk::frameIntervalMs(const NetStream& s)
     return std::max({ 1, byRate, byExposure });
 }
 
-void NetSdk::run()
+void NetSdk::runFrames()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!m_quit) {
         const Clock::time_point now = Clock::now();
         runFaults(now);
         makeFrames(lock, now);
-        deliverEvents(lock);
         if (m_quit)
             break;
-        if (m_events.empty())
-            m_cv.wait_until(lock, nextWake(Clock::now()));
+        m_cv.wait_until(lock, nextWake(Clock::now()));
     }
 }
 
@@ -149,9 +147,13 @@ void NetSdk::makeFrames(std::unique_lock<std::mutex>& lock, Clock::time_point no
     }
 }
 
-void NetSdk::deliverEvents(std::unique_lock<std::mutex>& lock)
+void NetSdk::runDispatch()
 {
-    while (!m_events.empty() && !m_quit) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (!m_quit) {
+        m_eventCv.wait(lock, [this] { return m_quit || !m_events.empty(); });
+        if (m_quit)
+            break;
         const Event e = m_events.front();
         m_events.pop_front();
         const KovranamEventCallback cb = m_callback;
@@ -169,10 +171,7 @@ void NetSdk::deliverEvents(std::unique_lock<std::mutex>& lock)
             cb(e.code, e.value, ctx);
         lock.lock();
         m_delivering = false;
-        m_cv.notify_all();
-        // Frames keep their pace even while a slow receiver holds a callback.
-        if (Clock::now() >= nextWake(Clock::now()))
-            break;
+        m_eventCv.notify_all();
     }
 }
 

@@ -424,6 +424,32 @@ TEST_F(KovranamCamera, ScriptedErrorIsReportedAsEvent128)
     close(h);
 }
 
+TEST_F(KovranamCamera, ASlowReceiverIsToldOfTheLatestFrameWithoutBacklog)
+{
+    startLibrary("cameras = colour\n");
+    HKovranam h = open(&devs[0]);
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(putPara(h, KOVRANAM_PARA_RESOLUTION, 2), 0); // 90 frames per second
+    close(h);
+    h = open(&devs[0]);
+    events.slowMs = 60;
+    ASSERT_EQ(start(h, &events), 0);
+    ASSERT_TRUE(events.waitFor(KOVRANAM_EVENT_IMAGE, -1, 0, 6));
+    events.slowMs = 0;
+    close(h);
+    std::vector<unsigned> frames;
+    {
+        std::lock_guard<std::mutex> lock(events.m);
+        for (const auto& e : events.list)
+            if (e.code == KOVRANAM_EVENT_IMAGE)
+                frames.push_back(e.value);
+    }
+    ASSERT_GE(frames.size(), 6u);
+    for (size_t i = 1; i < frames.size(); ++i)
+        EXPECT_GT(frames[i], frames[i - 1]);
+    EXPECT_GE(frames.back() - frames.front(), unsigned(2 * (frames.size() - 1))) << "frames made meanwhile are skipped";
+}
+
 TEST_F(KovranamCamera, NoCallbackArrivesAfterCloseOrFini)
 {
     startLibrary("cameras = colour\n");
