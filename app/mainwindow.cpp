@@ -1,28 +1,52 @@
 #include "app/mainwindow.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 
+#include "app/kvmessagebox.h"
+#include "app/kvstatusbaritem.h"
 #include "app/texttable.h"
 #include "camera/sdkentrytable.h"
 #include "kovranam_api.h"
+#include "panels/kvctrlpanel.h"
 
 MainWindow* MainWindow::instance = nullptr;
 
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
 {
+    qRegisterMetaType<QFileInfo>("QFileInfo");
+    qRegisterMetaType<eErrors>("eErrors");
+    qRegisterMetaType<eWarnings>("eWarnings");
+    qRegisterMetaType<eViewType>("eViewType");
+
     readSettings();
     instance = this;
+    KvViewHost::setInstance(this);
     loadLanguage(textTable());
 
-    if (auto init = sdkEntry<PKovranam_Init>(&SdkEntryTable::Kovranam_Init))
-        init(&MainWindow::onKovranamEvent, this);
-    if (auto flag = sdkEntry<PKovranam_PriFlag>(&SdkEntryTable::Kovranam_PriFlag))
-        flag(0, 1);
+    // The settings, trigger-option and time-lapse dialogs are created here,
+    // once, when they exist.
+    buildSavePanel();
+
+    buildStatusBar();
+    buildSideDock();
+    buildCentralArea();
+    buildToolBars();
+
+    setStyleSheet(";");
+    // Queued: the SDK emits kovranamEvent on its own thread.
+    connect(this, &MainWindow::kovranamEvent, m_ctrlPanel, &KvCtrlPanel::onNetworkEvent);
+    registerNetworkSdk();
+
+    setFocusPolicy(Qt::ClickFocus);
+    setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
 }
 
 MainWindow::~MainWindow()
 {
+    if (KvViewHost::instance() == this)
+        KvViewHost::setInstance(nullptr);
     if (instance == this)
         instance = nullptr;
 }
@@ -30,11 +54,23 @@ MainWindow::~MainWindow()
 void MainWindow::readSettings()
 {
     m_settings.read();
+    m_magnifyIndex = m_settings.calibrationIndex;
+    if (m_magnifyIndex < 0 || m_magnifyIndex > m_settings.calibrations.size())
+        m_magnifyIndex = 0;
 }
 
 void MainWindow::writeSettings()
 {
+    m_settings.calibrationIndex = m_magnifyIndex;
     m_settings.write();
+}
+
+void MainWindow::registerNetworkSdk()
+{
+    if (auto init = sdkEntry<PKovranam_Init>(&SdkEntryTable::Kovranam_Init))
+        init(&MainWindow::onKovranamEvent, this);
+    if (auto flag = sdkEntry<PKovranam_PriFlag>(&SdkEntryTable::Kovranam_PriFlag))
+        flag(0, 1);
 }
 
 void MainWindow::onKovranamEvent(unsigned event, unsigned value, void* context)
@@ -43,11 +79,13 @@ void MainWindow::onKovranamEvent(unsigned event, unsigned value, void* context)
         emit w->kovranamEvent(event, value);
 }
 
-void MainWindow::closeEvent(QCloseEvent* event)
+void MainWindow::showMessage(const QString& text)
 {
-    event->accept();
-    writeSettings();
-    if (auto fini = sdkEntry<PKovranam_Fini>(&SdkEntryTable::Kovranam_Fini))
-        fini();
-    QMainWindow::closeEvent(event);
+    KvMessageBox box(this, text, MSG_OK, MSG_OK);
+    box.showModal();
+}
+
+QList<KvStatusBarItem*> MainWindow::statusItems() const
+{
+    return { m_timeLapseItem, m_recordItem, m_fpsItem, m_tempItem, m_sizeItem, m_resItem };
 }

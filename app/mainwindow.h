@@ -1,13 +1,37 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QString>
 
 #include "app/appsettings.h"
+#include "measure/calibration.h"
+#include "measure/kvviewhost.h"
+#include "measure/kvviewtypes.h"
+#include "panels/kvctrltypes.h"
+
+class KvAdvBar;
+class KvCtrlPanel;
+class KvDeviceNotifier;
+class KvSavePanel;
+class KvDockBar;
+class KvDockTitle;
+class KvStatusBarItem;
+class KvTabWidget;
+class KvImageView;
+class KvVideoView;
+class KvView;
+class QAction;
+class QComboBox;
+class QDockWidget;
+class QTabWidget;
+class QToolBar;
+class QToolButton;
 
 // The program's one main window. It is built by its constructor in a fixed
 // order (settings, texts, dialogs, status bar, side dock, pages, tool bars,
 // network SDK registration) and stores its settings when a close is accepted.
-class MainWindow : public QMainWindow
+// Other parts of the program reach it through MainWindow::instance.
+class MainWindow : public QMainWindow, public KvViewHost
 {
     Q_OBJECT
 
@@ -25,15 +49,143 @@ public:
     void readSettings();
     void writeSettings();
 
+    // Pages (mainwindow_services.cpp). New pages have the tab widget as
+    // parent and are not added yet.
+    KvVideoView* createVideoView();
+    KvImageView* createImageView(bool newImage);
+    void addView(KvView* page, const QString& title, int width, int height, double resolution,
+                 bool makeCurrent);
+    bool selectTabByTitle(const QString& title);
+    KvView* currentPage() const { return m_currentPage; }
+    KvView* videoView() const;
+    KvView* runningProcessingView() const;
+    void stopProcessingView();
+
+    // Calibration and units in force.
+    Calibration currentCalibration() const;
+    double currentResolution() const override;
+    int currentUnit() const;
+    // The magnification entry (0 "NA", i > 0 calibration i - 1) and the
+    // unit entry that the measurement tool bar shows.
+    int magnifyIndex() const { return m_magnifyIndex; }
+    int unitIndex() const { return m_unitIndex; }
+    void setMagnifyIndex(int index);
+    void setUnitIndex(int index);
+
+    // File names and the rest of what pages need of the window.
+    QString makeSaveFileName(int kind) override;
+    QWidget* hostWindow() override { return this; }
+    QString workDir() const override { return m_settings.defaultWorkDir; }
+    void setWorkDir(const QString& folder) override { m_settings.defaultWorkDir = folder; }
+    bool layerMode() const override { return m_settings.measureWithLayer; }
+    QWidget* currentView() const override;
+
+    void setTimeLapseEnabled(bool enable);
+    void resetAdvBar(bool enable);
+    void updateStatusBar();
+
+    // The widgets other parts and the tests look at.
+    KvCtrlPanel* ctrlPanel() const { return m_ctrlPanel; }
+    KvTabWidget* tabWidget() const { return m_tabWidget; }
+    QDockWidget* sideDock() const { return m_sideDock; }
+    QDockWidget* measureDock() const { return m_measureDock; }
+    KvDockBar* dockBar() const { return m_dockBar; }
+    KvDockTitle* dockTitle() const { return m_dockTitle; }
+    KvAdvBar* advBar() const { return m_advBar; }
+    QToolBar* fileBar() const { return m_fileBar; }
+    QComboBox* zoomCombo() const { return m_zoomCombo; }
+    QToolButton* infoButton() const { return m_infoButton; }
+    QAction* openAction() const { return m_openAct; }
+    QAction* saveAction() const { return m_saveAct; }
+    QAction* quickSaveAction() const { return m_quickSaveAct; }
+    QAction* timeLapseAction() const { return m_timeLapseAct; }
+    QAction* optionsAction() const { return m_optionAct; }
+    QAction* aboutAction() const { return m_aboutAct; }
+    // Left to right: time lapse, recording, frame rate, temperature, image
+    // size, resolution.
+    QList<KvStatusBarItem*> statusItems() const;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     // Network SDK events, emitted on the SDK's own thread.
     void kovranamEvent(unsigned event, unsigned value);
 
+public slots:
+    void reLayoutActions();
+    void handleError(eErrors error);
+    void handleWarning(eWarnings warnings);
+
+    // The trigger-time warning: the minimum at the first "%s" (up to the
+    // next "<"), the maximum at every "%s" left.
+    static QString triggerRangeWarning(const QString& format, const QString& minText,
+                                       const QString& maxText);
+
+private slots:
+    void onCurTabChanged(int index);
+    void onCurZoomScaleIndexChanged(int index);
+    void onHideSideDocks();
+    void onShowSideDocks(bool bFolder);
+    void onInfoBtnClicked();
+    void onRecvProMsg(int* pdata, int row, bool gray);
+
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool nativeEvent(const QByteArray& eventType, void* message, long* result) override;
 
 private:
+    // Construction steps (mainwindow_build.cpp).
+    void buildSavePanel();
+    void buildStatusBar();
+    void buildSideDock();
+    void buildCentralArea();
+    void buildToolBars();
+    void registerNetworkSdk();
+
     static void onKovranamEvent(unsigned event, unsigned value, void* context);
+    // Shows a modal message with an OK button.
+    void showMessage(const QString& text);
 
     AppSettings m_settings;
+
+    KvTabWidget* m_tabWidget = nullptr;
+    QTabWidget* m_measureTabs = nullptr;
+    KvCtrlPanel* m_ctrlPanel = nullptr;
+    QComboBox* m_zoomCombo = nullptr;
+    QAction* m_openAct = nullptr;
+    QAction* m_saveAct = nullptr;
+    QAction* m_quickSaveAct = nullptr;
+    QAction* m_timeLapseAct = nullptr;
+    QAction* m_optionAct = nullptr;
+    QAction* m_aboutAct = nullptr;
+
+    KvStatusBarItem* m_timeLapseItem = nullptr;
+    KvStatusBarItem* m_recordItem = nullptr;
+    KvStatusBarItem* m_fpsItem = nullptr;
+    KvStatusBarItem* m_tempItem = nullptr;
+    KvStatusBarItem* m_sizeItem = nullptr;
+    KvStatusBarItem* m_resItem = nullptr;
+
+    QDockWidget* m_sideDock = nullptr;
+    QDockWidget* m_measureDock = nullptr;
+    KvDockBar* m_dockBar = nullptr;
+    KvDockTitle* m_dockTitle = nullptr;
+    QToolButton* m_infoButton = nullptr;
+    QToolBar* m_fileBar = nullptr;
+    KvAdvBar* m_advBar = nullptr;
+    KvDeviceNotifier* m_deviceNotifier = nullptr;
+    // Makes the save names until the settings dialog's save page takes over.
+    KvSavePanel* m_savePanel = nullptr;
+
+    KvView* m_currentPage = nullptr;
+    int m_untitledCount = 0;
+    int m_edfCount = 0;
+    int m_stitchCount = 0;
+    bool m_mouseHeld = false;
+    int m_measureDockHeight = 0;
+    bool m_timedCapture = false;
+    int m_magnifyIndex = 0;
+    int m_unitIndex = 0;
 };

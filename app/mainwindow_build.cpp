@@ -1,0 +1,162 @@
+// The construction steps of the main window, in the order the constructor
+// runs them.
+#include "app/mainwindow.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/appglobals.h"
+#include "app/kvadvbar.h"
+#include "app/kvdockbar.h"
+#include "app/kvdocktitle.h"
+#include "app/kvsavepanel.h"
+#include "app/kvstatusbaritem.h"
+#include "app/kvtabwidget.h"
+#include "app/texttable.h"
+#include "panels/kvctrlpanel.h"
+#include "panels/kvpanel.h"
+
+void MainWindow::buildSavePanel()
+{
+    m_savePanel = new KvSavePanel(1, this);
+    m_savePanel->hide();
+    m_savePanel->setSettings(m_settings.saveSettings());
+}
+
+void MainWindow::buildStatusBar()
+{
+    m_timeLapseItem = new KvStatusBarItem(QString());
+    m_recordItem = new KvStatusBarItem(QString());
+    m_fpsItem = new KvStatusBarItem(QString());
+    m_tempItem = new KvStatusBarItem(QString());
+    m_sizeItem = new KvStatusBarItem(QString());
+    m_resItem = new KvStatusBarItem(QString());
+    // A double click on the resolution item opens the calibration commands
+    // once they exist.
+    for (KvStatusBarItem* item : statusItems())
+        statusBar()->addPermanentWidget(item, 0);
+}
+
+void MainWindow::buildSideDock()
+{
+    m_dockBar = new KvDockBar(this);
+    m_dockBar->hide();
+    addToolBar(Qt::LeftToolBarArea, m_dockBar);
+    connect(m_dockBar, &KvDockBar::sideBarHidden, this, &MainWindow::onShowSideDocks);
+
+    m_sideDock = new QDockWidget(this);
+    m_sideDock->setWindowTitle(textById("ids_camera"));
+    m_sideDock->setAllowedAreas(Qt::LeftDockWidgetArea);
+    m_sideDock->setFeatures(QDockWidget::DockWidgetClosable);
+    m_dockTitle = new KvDockTitle(1);
+    m_sideDock->setTitleBarWidget(m_dockTitle);
+    addDockWidget(Qt::LeftDockWidgetArea, m_sideDock);
+
+    m_ctrlPanel = new KvCtrlPanel(this);
+    connect(m_ctrlPanel, &KvCtrlPanel::notifyFpsInfo, m_fpsItem, &KvStatusBarItem::setText);
+    connect(m_ctrlPanel, &KvCtrlPanel::notifyRecordInfo, m_recordItem, &KvStatusBarItem::setText);
+    connect(m_ctrlPanel, &KvCtrlPanel::notifyAutoCapInfo, m_timeLapseItem, &KvStatusBarItem::setText);
+    connect(m_ctrlPanel, &KvCtrlPanel::notifyTempInfo, m_tempItem, &KvStatusBarItem::setText);
+    // notifyProfileInfo, openTriggerOptionDlg and autoCaptureFinished go to
+    // the profile, trigger-option and time-lapse commands once they exist.
+    connect(m_ctrlPanel, &KvCtrlPanel::errorOccured, this, &MainWindow::handleError);
+    connect(m_ctrlPanel, &KvCtrlPanel::warnOccured, this, &MainWindow::handleWarning);
+    connect(m_dockTitle, &KvDockTitle::hideDock, this, &MainWindow::onHideSideDocks);
+
+    m_sideDock->setWidget(m_ctrlPanel);
+    m_sideDock->raise();
+
+    reLayoutActions();
+}
+
+void MainWindow::buildCentralArea()
+{
+    auto* layout = new QVBoxLayout;
+    m_tabWidget = new KvTabWidget(this);
+    connect(m_tabWidget, &QTabWidget::currentChanged, this, &MainWindow::onCurTabChanged);
+    layout->addWidget(m_tabWidget, 0);
+
+    m_infoButton = new QToolButton;
+    m_infoButton->setFixedSize(dpiScaled(20), dpiScaled(12));
+    m_infoButton->setStyleSheet(
+        "QToolButton:hover{ background:light gray } QToolButton{ border-radius:6px; background:transparent}");
+    layout->addWidget(m_infoButton, 0, Qt::AlignHCenter | Qt::AlignBottom);
+
+    // The results panel goes into the measurement tab widget here, as the
+    // tab "ids_measurement", with its 19 column flags.
+    m_measureTabs = new QTabWidget;
+    m_measureTabs->setTabPosition(QTabWidget::South);
+
+    m_measureDock = new QDockWidget(this);
+    m_measureDock->setAllowedAreas(Qt::BottomDockWidgetArea);
+    m_measureDock->setFeatures(QDockWidget::DockWidgetClosable);
+    m_measureDock->setTitleBarWidget(new QWidget);
+    addDockWidget(Qt::BottomDockWidgetArea, m_measureDock);
+    m_measureDock->setWidget(m_measureTabs);
+
+    m_infoButton->setArrowType(Qt::UpArrow);
+    m_measureDock->hide();
+    m_measureDockHeight = m_measureDock->sizeHint().height();
+
+    connect(m_infoButton, &QToolButton::clicked, this, &MainWindow::onInfoBtnClicked);
+
+    auto* holder = new QWidget;
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+    holder->setLayout(layout);
+    setCentralWidget(holder);
+}
+
+void MainWindow::buildToolBars()
+{
+    setContextMenuPolicy(Qt::NoContextMenu);
+
+    m_fileBar = new QToolBar;
+    m_fileBar->setStyleSheet(";");
+    m_fileBar->setIconSize(QSize(kv::g_toolIconSize, kv::g_toolIconSize));
+    m_fileBar->setAllowedAreas(Qt::TopToolBarArea);
+    m_fileBar->setFloatable(false);
+    addToolBar(m_fileBar);
+
+    m_openAct = new QAction(QIcon(":/images/open.svg"), textById("ids_open"), this);
+    m_openAct->setShortcut(QKeySequence::Open);
+    m_saveAct = new QAction(QIcon(":/images/save.svg"), textById("ids_save"), this);
+    m_saveAct->setShortcut(QKeySequence::Save);
+    m_saveAct->setEnabled(false);
+    m_quickSaveAct = new QAction(QIcon(":/images/qsave.svg"), textById("ids_quicksave"), this);
+    m_quickSaveAct->setEnabled(false);
+    m_timeLapseAct = new QAction(QIcon(":/images/acstart.svg"), textById("ids_videostarttimelapse"), this);
+    m_timeLapseAct->setEnabled(false);
+    m_optionAct = new QAction(QIcon(":/images/set.svg"), textById("ids_option"), this);
+    m_aboutAct = new QAction(QIcon(":/images/about.svg"), textById("ids_about"), this);
+
+    m_zoomCombo = new QComboBox;
+    m_zoomCombo->setToolTip(textById("ids_zoom"));
+
+    m_fileBar->addAction(m_openAct);
+    m_fileBar->addAction(m_saveAct);
+    m_fileBar->addAction(m_quickSaveAct);
+    m_fileBar->addAction(m_timeLapseAct);
+    m_fileBar->addWidget(m_zoomCombo);
+    m_fileBar->addAction(m_optionAct);
+    m_fileBar->addAction(m_aboutAct);
+
+    // Open, save, time lapse, options and about reach their commands once the
+    // image, time-lapse and settings commands exist.
+    connect(m_quickSaveAct, &QAction::triggered, m_ctrlPanel, &KvCtrlPanel::onQuickSaveImage);
+    connect(m_zoomCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &MainWindow::onCurZoomScaleIndexChanged);
+
+    // The measurement tool bar stands here, between the file and the
+    // processing tool bars, once it exists.
+
+    m_advBar = new KvAdvBar;
+    addToolBar(m_advBar);
+    connect(m_advBar, &KvAdvBar::process, m_ctrlPanel, &KvCtrlPanel::onProcess);
+}

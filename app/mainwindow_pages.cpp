@@ -1,0 +1,117 @@
+// Keeping the window in step with the current page, and the dock toggles.
+#include "app/mainwindow.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QToolButton>
+
+#include "app/appglobals.h"
+#include "app/kvdockbar.h"
+#include "app/kvstatusbaritem.h"
+#include "app/kvtabwidget.h"
+#include "measure/kvview.h"
+#include "panels/kvctrlpanel.h"
+#include "panels/kvpanel.h"
+
+void MainWindow::onCurTabChanged(int index)
+{
+    m_currentPage = qobject_cast<KvView*>(m_tabWidget->widget(index));
+    // The results panel and the measurement tool bar follow the page here
+    // once they exist.
+
+    if (KvView* page = m_currentPage) {
+        page->activate();
+        if (m_zoomCombo->count() <= 1) {
+            const QSignalBlocker block(m_zoomCombo);
+            m_zoomCombo->clear();
+            for (int i = 0; i < kv::g_zoomStepCount; ++i)
+                m_zoomCombo->addItem(QStringLiteral("%1%").arg(kv::kZoomTable[i]));
+        }
+        m_zoomCombo->setEnabled(true);
+        if (!page->isFitted())
+            page->fitToWindow();
+        m_zoomCombo->setCurrentIndex(page->scaleIndex());
+        m_saveAct->setEnabled(page->isModified() && !page->isRunning());
+        m_quickSaveAct->setEnabled(page->canQuickSave());
+        m_ctrlPanel->setPanelsEnabled(page->viewType() == eVideoView);
+    } else {
+        m_zoomCombo->setEnabled(false);
+        m_saveAct->setEnabled(false);
+        m_quickSaveAct->setEnabled(false);
+        m_ctrlPanel->setPanelsEnabled(false);
+    }
+    updateStatusBar();
+}
+
+QWidget* MainWindow::currentView() const
+{
+    return m_currentPage;
+}
+
+void MainWindow::onCurZoomScaleIndexChanged(int index)
+{
+    auto* page = qobject_cast<KvView*>(m_tabWidget->currentWidget());
+    if (page && index >= 0 && index < kv::g_zoomStepCount)
+        page->setScaleIndex(kv::kZoomTable[index]);
+}
+
+void MainWindow::updateStatusBar()
+{
+    if (KvView* page = m_currentPage) {
+        m_sizeItem->setText(page->imageSizeText());
+        m_resItem->setText(page->resolutionText());
+        if (page->viewType() != eVideoView) {
+            m_recordItem->setText(QString());
+            m_tempItem->setText(QString());
+            m_fpsItem->setText(QString());
+        } else {
+            m_fpsItem->setText(m_ctrlPanel->videoInfoText());
+        }
+    } else {
+        m_recordItem->setText(QString());
+        m_tempItem->setText(QString());
+        m_fpsItem->setText(QString());
+        m_sizeItem->setText(QString());
+        m_resItem->setText(QString());
+    }
+}
+
+void MainWindow::onRecvProMsg(int*, int, bool)
+{
+    // Line profiles are not shown by the main window.
+}
+
+void MainWindow::onInfoBtnClicked()
+{
+    const bool visible = m_measureDock->isVisible();
+    m_infoButton->setArrowType(visible ? Qt::UpArrow : Qt::DownArrow);
+    m_measureDock->setVisible(!visible);
+}
+
+void MainWindow::onHideSideDocks()
+{
+    for (KvPanel* panel : m_ctrlPanel->panels())
+        panel->toggleCompactMode();
+    m_sideDock->hide();
+    m_dockBar->show();
+}
+
+void MainWindow::onShowSideDocks(bool)
+{
+    m_ctrlPanel->showPanels();
+    for (KvPanel* panel : m_ctrlPanel->panels())
+        panel->toggleCompactMode();
+    m_sideDock->show();
+}
+
+void MainWindow::reLayoutActions()
+{
+    m_dockBar->clearPanels();
+    const bool folded = m_dockBar->isVisibleTo(this);
+    for (KvPanel* panel : m_ctrlPanel->panels()) {
+        panel->setCompactMode(folded);
+        panel->setVisible(!folded);
+        m_dockBar->addPanel(panel);
+    }
+}

@@ -1,0 +1,217 @@
+// What the rest of the program asks of the main window: pages, the
+// calibration in force, file names, time lapse, error reports.
+#include "app/mainwindow.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QRegularExpression>
+#include <QTabWidget>
+
+#include "app/kvadvbar.h"
+#include "app/kvsavepanel.h"
+#include "app/kvtabwidget.h"
+#include "app/texttable.h"
+#include "measure/kvimageview.h"
+#include "measure/kvvideoview.h"
+#include "measure/kvview.h"
+#include "panels/kvctrlpanel.h"
+
+KvVideoView* MainWindow::createVideoView()
+{
+    return new KvVideoView(m_tabWidget);
+}
+
+KvImageView* MainWindow::createImageView(bool newImage)
+{
+    return new KvImageView(newImage, m_tabWidget);
+}
+
+namespace {
+// The resolution a page was added with, kept on the page itself.
+const char* const kPageResolution = "kvPageResolution";
+} // namespace
+
+void MainWindow::addView(KvView* page, const QString& title, int width, int height, double resolution,
+                         bool makeCurrent)
+{
+    if (!page || selectTabByTitle(title))
+        return;
+
+    setUpdatesEnabled(false);
+    // customMeasureMsg and canUndoChanged reach the results panel and the
+    // save action through the measurement commands once those exist.
+    connect(page, &KvView::profileMsg, this, &MainWindow::onRecvProMsg);
+    connect(page, &KvView::scaleIndexChanged, m_zoomCombo, &QComboBox::setCurrentIndex);
+    connect(page, &KvView::close, m_ctrlPanel, &KvCtrlPanel::onViewClose);
+    connect(page, &KvView::canvChanged, this, &MainWindow::updateStatusBar);
+
+    QString text = title;
+    if (text.isEmpty())
+        text = QString::number(++m_untitledCount);
+    else if (text == textById("ids_edf"))
+        text += QString::number(++m_edfCount);
+    else if (text == textById("ids_stitch"))
+        text += QString::number(++m_stitchCount);
+    if (page->isModified())
+        text += QLatin1Char('*');
+
+    page->resetImage(width, height);
+    // The page keeps the resolution it was given: image and processing pages
+    // measure in it whatever the magnification shows.
+    page->setProperty(kPageResolution, resolution);
+
+    const int index = m_tabWidget->addTab(page, text);
+    if (makeCurrent)
+        m_tabWidget->setCurrentIndex(index);
+    setUpdatesEnabled(true);
+}
+
+bool MainWindow::selectTabByTitle(const QString& title)
+{
+    for (int i = 0; i < m_tabWidget->count(); ++i) {
+        if (m_tabWidget->tabText(i) == title) {
+            m_tabWidget->setCurrentIndex(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+KvView* MainWindow::videoView() const
+{
+    const int n = m_tabWidget->count();
+    for (int i = 0; i < n; ++i) {
+        auto* page = qobject_cast<KvView*>(m_tabWidget->widget(i));
+        if (page && page->viewType() == eVideoView)
+            return page;
+    }
+    return n ? qobject_cast<KvView*>(m_tabWidget->widget(n - 1)) : nullptr;
+}
+
+KvView* MainWindow::runningProcessingView() const
+{
+    const int n = m_tabWidget->count();
+    for (int i = 0; i < n; ++i) {
+        auto* page = qobject_cast<KvView*>(m_tabWidget->widget(i));
+        if (page && page->viewType() == eProcessView && page->isRunning())
+            return page;
+    }
+    return n ? qobject_cast<KvView*>(m_tabWidget->widget(n - 1)) : nullptr;
+}
+
+void MainWindow::stopProcessingView()
+{
+    KvView* page = runningProcessingView();
+    if (!page || page->viewType() != eProcessView)
+        return;
+    page->setRunning(false);
+    if (page == m_currentPage) {
+        page->fitToWindow();
+        m_saveAct->setEnabled(page->isModified());
+        updateStatusBar();
+    }
+}
+
+Calibration MainWindow::currentCalibration() const
+{
+    const QList<Calibration>& list = m_settings.calibrations;
+    if (m_magnifyIndex < 1 || m_magnifyIndex > list.size())
+        return Calibration{ QString(), 0.0, 0 };
+    return list.at(m_magnifyIndex - 1);
+}
+
+double MainWindow::currentResolution() const
+{
+    if (m_currentPage && m_currentPage->viewType() != eVideoView)
+        return m_currentPage->property(kPageResolution).toDouble();
+    return currentCalibration().resolution;
+}
+
+int MainWindow::currentUnit() const
+{
+    return currentResolution() > 0 ? m_unitIndex : 0;
+}
+
+void MainWindow::setMagnifyIndex(int index)
+{
+    if (index < 0 || index > m_settings.calibrations.size())
+        index = 0;
+    m_magnifyIndex = index;
+    updateStatusBar();
+}
+
+void MainWindow::setUnitIndex(int index)
+{
+    m_unitIndex = index < 0 ? 0 : index;
+    updateStatusBar();
+}
+
+QString MainWindow::makeSaveFileName(int kind)
+{
+    const QString name = m_savePanel->makeFileName(kind);
+    if (name.isEmpty())
+        showMessage(QStringLiteral("Failed to make path"));
+    return name;
+}
+
+void MainWindow::setTimeLapseEnabled(bool enable)
+{
+    m_timeLapseAct->setEnabled(enable);
+}
+
+void MainWindow::resetAdvBar(bool enable)
+{
+    m_advBar->stopRunning();
+    m_advBar->setActionsEnabled(enable);
+}
+
+void MainWindow::handleError(eErrors error)
+{
+    const char* id = nullptr;
+    switch (int(error)) {
+    case eErrPreviewFailed:
+    case eErrResolutionFailed:
+    case eErrCamera: id = "ids_previewfail"; break;
+    case eErrRemoved: id = "ids_surpriseremoval"; break;
+    case eErrSnapFailed: id = "ids_captureerror"; break;
+    case eErrRecordStart:
+    case eErrRecordEnd: id = "ids_recordfail1"; break;
+    default: return;
+    }
+    const QString& text = textById(id);
+    if (!text.isEmpty())
+        showMessage(text);
+}
+
+QString MainWindow::triggerRangeWarning(const QString& format, const QString& minText, const QString& maxText)
+{
+    // Each "%s" with what follows it up to the next "<" becomes the minimum
+    // and that following text; the "%s" left in the format's own text then
+    // take the maximum. The texts are inserted as they stand, so a "%" or a
+    // backslash in a translation or a number is never read as a directive.
+    static const QRegularExpression placeholder(QStringLiteral("%s([^<]*)"));
+    const auto withMax = [&maxText](QString part) { return part.replace(QStringLiteral("%s"), maxText); };
+    QString text;
+    int from = 0;
+    QRegularExpressionMatchIterator it = placeholder.globalMatch(format);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        text += withMax(format.mid(from, m.capturedStart() - from));
+        text += minText;
+        text += withMax(m.captured(1));
+        from = m.capturedEnd();
+    }
+    text += withMax(format.mid(from));
+    return text;
+}
+
+void MainWindow::handleWarning(eWarnings warnings)
+{
+    if (warnings == eWarnTriggerTimeRange) {
+        QString minText, maxText;
+        m_ctrlPanel->expTimeRangeText(&minText, &maxText);
+        showMessage(triggerRangeWarning(textById("ids_exptimeoutofrange"), minText, maxText));
+    } else if (warnings == eWarnMakePath) {
+        showMessage(QStringLiteral("Failed to make path"));
+    }
+}

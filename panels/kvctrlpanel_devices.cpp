@@ -1,0 +1,254 @@
+// Camera enumeration and device changes.
+#include "panels/kvctrlpanel.h"
+
+#include <cstring>
+#include <cwchar>
+
+#include <QPair>
+#include <QVector>
+
+#include "app/texttable.h"
+#include "camera/sdkentrytable.h"
+#include "kovracam_api.h"
+#include "kovranam_api.h"
+#include "panels/kvcamlistpanel.h"
+
+namespace {
+#ifdef KOVRACAM_MAX
+// The USB library's device records (its header defines KOVRACAM_MAX with them).
+#define KV_WITH_USB_RECORDS 1
+constexpr int kUsbTableSize = KOVRACAM_MAX; // 128
+#endif
+constexpr int kNetTableSize = 64;
+
+[[maybe_unused]] QString wideText(const wchar_t* text, int capacity)
+{
+    int n = 0;
+    while (n < capacity && text[n] != 0)
+        ++n;
+    return QString::fromWCharArray(text, n);
+}
+
+QString latinText(const char* text, int capacity)
+{
+    int n = 0;
+    while (n < capacity && text[n] != 0)
+        ++n;
+    return QString::fromUtf8(text, n);
+}
+
+[[maybe_unused]] bool sameWideText(const wchar_t* a, const wchar_t* b, int capacity)
+{
+    for (int i = 0; i < capacity; ++i) {
+        if (a[i] != b[i])
+            return false;
+        if (a[i] == 0)
+            return true;
+    }
+    return true;
+}
+
+bool sameText(const char* a, const char* b, int capacity)
+{
+    for (int i = 0; i < capacity; ++i) {
+        if (a[i] != b[i])
+            return false;
+        if (a[i] == 0)
+            return true;
+    }
+    return true;
+}
+} // namespace
+
+struct KvCtrlPanel::DeviceTables
+{
+#ifdef KV_WITH_USB_RECORDS
+    UsbDeviceInfo usb[kUsbTableSize];
+    UsbDeviceInfo selectedUsb;
+#endif
+    int usbCount = 0;
+    NetDeviceInfo net[kNetTableSize];
+    int netCount = 0;
+    NetDeviceInfo selectedNet;
+    QVector<QPair<QString, QString>> scmos; // (device path, friendly name)
+    QPair<QString, QString> selectedScmos;
+
+    DeviceTables()
+    {
+#ifdef KV_WITH_USB_RECORDS
+        std::memset(usb, 0, sizeof usb);
+        std::memset(&selectedUsb, 0, sizeof selectedUsb);
+#endif
+        std::memset(net, 0, sizeof net);
+        std::memset(&selectedNet, 0, sizeof selectedNet);
+    }
+};
+
+KvCtrlPanel::DeviceTables* KvCtrlPanel::newDeviceTables()
+{
+    return new DeviceTables;
+}
+
+KvCtrlPanel::~KvCtrlPanel()
+{
+    delete m_devices;
+}
+
+namespace {
+#ifdef KV_WITH_USB_RECORDS
+int enumerateUsb(UsbDeviceInfo* table)
+{
+    auto enumV2 = sdkEntry<PKovracam_EnumV2>(&SdkEntryTable::Kovracam_EnumV2);
+    if (!enumV2)
+        return 0;
+    const unsigned n = enumV2(table);
+    return int(qMin<unsigned>(n, kUsbTableSize));
+}
+#endif
+
+int enumerateNet(NetDeviceInfo* table)
+{
+    auto enumNet = sdkEntry<PKovranam_Enum>(&SdkEntryTable::Kovranam_Enum);
+    if (!enumNet)
+        return 0;
+    const int n = enumNet(table, kNetTableSize);
+    return qBound(0, n, kNetTableSize);
+}
+} // namespace
+
+void KvCtrlPanel::enumerateCameras(bool initial)
+{
+    DeviceTables& d = *m_devices;
+    m_camList->clearCameras();
+
+#ifdef KV_WITH_USB_RECORDS
+    std::memset(d.usb, 0, sizeof d.usb);
+    d.usbCount = enumerateUsb(d.usb);
+    for (int i = 0; i < d.usbCount; ++i)
+        m_camList->addCamera(wideText(d.usb[i].displayname, 64), 1, i);
+#endif
+
+    enumerateScmos();
+
+    if (!initial) {
+        std::memset(d.net, 0, sizeof d.net);
+        d.netCount = enumerateNet(d.net);
+        if (d.netCount > 0) {
+            const QList<KVCamList> now = m_camList->entries();
+            if (now.size() == 1 && now.first().kind == 0)
+                m_camList->clearCameras();
+            // Only the first network camera is ever listed. While a camera
+            // is open the picked record stays its identity.
+            if (!m_camera)
+                d.selectedNet = d.net[0];
+            m_camList->addCamera(latinText(d.net[0].name, sizeof d.net[0].name), 2, 0);
+        }
+    }
+
+    if (m_camList->entries().isEmpty())
+        m_camList->addCamera(textById("ids_nodevice"), 0, 0);
+}
+
+void KvCtrlPanel::enumerateScmos()
+{
+    // The sCMOS device manager is created on first use and fills the list
+    // with (device path, friendly name) pairs once it exists; its hot-plug
+    // signal is then tied to onEventHotPlug, once.
+    DeviceTables& d = *m_devices;
+    for (int i = 0; i < d.scmos.size(); ++i)
+        m_camList->addCamera(d.scmos.at(i).second, 3, i);
+}
+
+bool KvCtrlPanel::selectDevice(const KVCamList& entry)
+{
+    DeviceTables& d = *m_devices;
+    switch (entry.kind) {
+    case 1:
+        if (entry.index < 0 || entry.index >= d.usbCount)
+            return false;
+#ifdef KV_WITH_USB_RECORDS
+        d.selectedUsb = d.usb[entry.index];
+#endif
+        return true;
+    case 2:
+        if (entry.index < 0 || entry.index >= d.netCount)
+            return false;
+        d.selectedNet = d.net[entry.index];
+        return true;
+    case 3:
+        if (entry.index < 0 || entry.index >= d.scmos.size())
+            return false;
+        d.selectedScmos = d.scmos.at(entry.index);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool KvCtrlPanel::openCameraIsListed() const
+{
+    const DeviceTables& d = *m_devices;
+    switch (m_openKind) {
+    case 1:
+#ifdef KV_WITH_USB_RECORDS
+        for (int i = 0; i < d.usbCount; ++i) {
+            if (sameWideText(d.usb[i].id, d.selectedUsb.id, 64))
+                return true;
+        }
+#endif
+        return false;
+    case 2:
+        for (int i = 0; i < d.netCount; ++i) {
+            if (sameText(d.net[i].id, d.selectedNet.id, sizeof d.selectedNet.id))
+                return true;
+        }
+        return false;
+    case 3:
+        for (const auto& dev : d.scmos) {
+            if (dev.first == d.selectedScmos.first)
+                return true;
+        }
+        return false;
+    default:
+        return true;
+    }
+}
+
+void KvCtrlPanel::onEventHotPlug(const QString&)
+{
+    enumerateCameras(false);
+    // Only the open camera's own disappearance closes it; another device
+    // coming or going leaves it running.
+    if (m_camera && !openCameraIsListed()) {
+        closeCamera();
+        emit errorOccured(eErrRemoved);
+    }
+}
+
+bool KvCtrlPanel::refreshNetworkDevices()
+{
+    DeviceTables& d = *m_devices;
+    std::memset(d.net, 0, sizeof d.net);
+    d.netCount = enumerateNet(d.net);
+    return m_camera && m_openKind == 2 && !openCameraIsListed();
+}
+
+void KvCtrlPanel::onEventEnum()
+{
+    if (refreshNetworkDevices()) {
+        closeCamera();
+        emit errorOccured(eErrRemoved);
+    }
+    enumerateCameras(false);
+}
+
+void KvCtrlPanel::onNetworkEvent(unsigned event, unsigned value)
+{
+    if (event == 1) {
+        onEventEnum();
+        return;
+    }
+    Q_UNUSED(value);
+    // Other events go to the open network camera (its eventOccurred signal)
+    // once the camera classes exist.
+}

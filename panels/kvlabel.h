@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QLabel>
+
+// One row of the camera list: underlines itself under the pointer and reports
+// a left click with its row number. Rows of kind 0 (the placeholder) are inert.
+class KvLabel : public QLabel
+{
+    Q_OBJECT
+
+public:
+    KvLabel(const QString& text, int kind, int row, QWidget* parent = nullptr);
+
+    int kind() const { return m_kind; }
+    int row() const { return m_row; }
+
+signals:
+    void onCamClicked(int index);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void enterEvent(QEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    int m_kind = 0;
+    int m_row = 0;
+};

@@ -1,0 +1,50 @@
+#include "support_modal.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+
+#include "app/texttable.h"
+#include "camera/sdkentrytable.h"
+
+namespace kvtest {
+
+QStringList closeModalsDuring(const std::function<void()>& action)
+{
+    QStringList seen;
+    QPointer<QWidget> last;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dlg || dlg == last)
+            return;
+        last = dlg;
+        QStringList texts;
+        for (QLabel* l : dlg->findChildren<QLabel*>())
+            texts << l->text();
+        seen << texts.join(QLatin1Char('\n'));
+        dlg->reject();
+    });
+    poll.start();
+    action();
+    poll.stop();
+    return seen;
+}
+
+void setUpProgram()
+{
+    static TextTable texts;
+    static SdkEntryTable sdk;
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    installTextTable(texts);
+    loadLanguageFrom(&texts, qEnvironmentVariable("KV_SOURCE_DIR") + "/i18n", "en");
+    loadCameraSdkFrom(&sdk, qEnvironmentVariable("KV_BIN_DIR"));
+}
+
+} // namespace kvtest

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QStringList>
+#include <functional>
+
+namespace kvtest {
+
+// Runs action; every modal dialog it opens is closed at once (as if the user
+// closed it) after its label texts were recorded. Returns the texts of each
+// dialog, one entry per dialog in the order they appeared.
+QStringList closeModalsDuring(const std::function<void()>& action);
+
+// Settings, languages and SDK libraries of a test program, set up once.
+void setUpProgram();
+
+} // namespace kvtest

@@ -1,0 +1,543 @@
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QPushButton>
+#include <QSettings>
+#include <QSlider>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <QtTest>
+
+#include "app/edition.h"
+#include "app/kvadvbar.h"
+#include "app/kvdockbar.h"
+#include "app/kvdocktitle.h"
+#include "app/kvstatusbaritem.h"
+#include "app/kvtabwidget.h"
+#include "app/mainwindow.h"
+#include "app/texttable.h"
+#include "measure/kvimageview.h"
+#include "panels/kvcamlistpanel.h"
+#include "panels/kvctrlpanel.h"
+#include "panels/kvnavbar.h"
+#include "support_modal.h"
+
+namespace {
+QSettings store()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(oemCompanyName()),
+                     QString::fromLatin1(oemProductName()));
+}
+
+void sendWheel(QObject* target, int delta)
+{
+    QWheelEvent e(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(target, &e);
+}
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void constructionShowsDocksAndBars();
+    void statusItemsInOrderAndHiddenWhileEmpty();
+    void fileToolBarActionsInOrder();
+    void addViewTitles();
+    void addViewSelectsOpenTitle();
+    void closingLastTabClearsPageState();
+    void calibrationAndUnitInForce();
+    void imagePageKeepsItsResolution();
+    void makeSaveFileName();
+    void makeSaveFileNameReportsUnmakeableFolder();
+    void handleErrorTexts_data();
+    void handleErrorTexts();
+    void triggerRangeWarning_data();
+    void triggerRangeWarning();
+    void wheelOverSliderIsSwallowed();
+    void wheelOverTabsStepsZoom();
+    void infoButtonTogglesMeasureDock();
+    void foldAndUnfoldSideDock();
+    void acceptedCloseWritesSettings();
+};
+
+void TestMainWindow::initTestCase()
+{
+    kvtest::setUpProgram();
+}
+
+void TestMainWindow::init()
+{
+    store().clear();
+}
+
+void TestMainWindow::constructionShowsDocksAndBars()
+{
+    MainWindow w;
+    QCOMPARE(MainWindow::instance, &w);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    QDockWidget* side = w.sideDock();
+    QVERIFY(side->isVisible());
+    QCOMPARE(w.dockWidgetArea(side), Qt::LeftDockWidgetArea);
+    QCOMPARE(side->features(), QDockWidget::DockWidgetClosable);
+    QCOMPARE(side->windowTitle(), textById("ids_camera"));
+    QCOMPARE(side->titleBarWidget(), static_cast<QWidget*>(w.dockTitle()));
+    QCOMPARE(side->widget(), static_cast<QWidget*>(w.ctrlPanel()));
+
+    QVERIFY(!w.dockBar()->isVisible());
+    QCOMPARE(w.toolBarArea(w.dockBar()), Qt::LeftToolBarArea);
+
+    QDockWidget* measure = w.measureDock();
+    QVERIFY(!measure->isVisible());
+    QCOMPARE(w.dockWidgetArea(measure), Qt::BottomDockWidgetArea);
+    QCOMPARE(measure->features(), QDockWidget::DockWidgetClosable);
+    QVERIFY(measure->titleBarWidget());
+    QCOMPARE(measure->titleBarWidget()->metaObject(), &QWidget::staticMetaObject);
+
+    QVERIFY(w.fileBar()->isVisible());
+    QVERIFY(w.advBar()->isVisible());
+    QCOMPARE(w.toolBarArea(w.fileBar()), Qt::TopToolBarArea);
+    QCOMPARE(w.toolBarArea(w.advBar()), Qt::TopToolBarArea);
+    QVERIFY(w.fileBar()->x() < w.advBar()->x());
+    QVERIFY(!w.advBar()->stitchAction()->isEnabled());
+    QVERIFY(!w.advBar()->edfAction()->isEnabled());
+
+    QCOMPARE(w.tabWidget()->count(), 0);
+    QCOMPARE(w.corner(Qt::BottomLeftCorner), Qt::LeftDockWidgetArea);
+    QCOMPARE(w.contextMenuPolicy(), Qt::NoContextMenu);
+    QCOMPARE(w.focusPolicy(), Qt::ClickFocus);
+    QCOMPARE(w.sizeHint(), QSize(1000, 800));
+
+    // Every panel visible and not compact, each with its fold-away button.
+    QVERIFY(!w.ctrlPanel()->panels().isEmpty());
+    QCOMPARE(w.dockBar()->panels(), w.ctrlPanel()->panels());
+    for (KvPanel* p : w.ctrlPanel()->panels()) {
+        QVERIFY(p->isVisible());
+        QVERIFY(!p->isCompact());
+    }
+}
+
+void TestMainWindow::statusItemsInOrderAndHiddenWhileEmpty()
+{
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QList<KvStatusBarItem*> items = w.statusItems();
+    QCOMPARE(items.size(), 6);
+    for (int i = 0; i < items.size(); ++i) {
+        QCOMPARE(items[i]->parentWidget() != nullptr, true);
+        QVERIFY(items[i]->isHidden());
+        // Shown ones stand left to right in the order of the list.
+        items[i]->setText(QStringLiteral("x"));
+    }
+    QCoreApplication::processEvents();
+    for (int i = 1; i < items.size(); ++i)
+        QVERIFY2(items[i - 1]->mapTo(&w, QPoint()).x() < items[i]->mapTo(&w, QPoint()).x(), qPrintable(QString::number(i)));
+
+    // The control panel's texts reach their items.
+    emit w.ctrlPanel()->notifyFpsInfo(QStringLiteral("25 fps"));
+    QCOMPARE(items[2]->text(), QStringLiteral("25 fps"));
+    emit w.ctrlPanel()->notifyTempInfo(QString());
+    QVERIFY(items[3]->isHidden());
+    emit w.ctrlPanel()->notifyAutoCapInfo(QStringLiteral("3/10"));
+    QCOMPARE(items[0]->text(), QStringLiteral("3/10"));
+    emit w.ctrlPanel()->notifyRecordInfo(QStringLiteral("rec"));
+    QCOMPARE(items[1]->text(), QStringLiteral("rec"));
+}
+
+void TestMainWindow::fileToolBarActionsInOrder()
+{
+    MainWindow w;
+    const QList<QAction*> acts = w.fileBar()->actions();
+    QCOMPARE(acts.size(), 7);
+    QCOMPARE(acts[0], w.openAction());
+    QCOMPARE(acts[1], w.saveAction());
+    QCOMPARE(acts[2], w.quickSaveAction());
+    QCOMPARE(acts[3], w.timeLapseAction());
+    QCOMPARE(w.fileBar()->widgetForAction(acts[4]), static_cast<QWidget*>(w.zoomCombo()));
+    QCOMPARE(acts[5], w.optionsAction());
+    QCOMPARE(acts[6], w.aboutAction());
+
+    QVERIFY(w.openAction()->isEnabled());
+    QVERIFY(!w.saveAction()->isEnabled());
+    QVERIFY(!w.quickSaveAction()->isEnabled());
+    QVERIFY(!w.timeLapseAction()->isEnabled());
+    QVERIFY(w.optionsAction()->isEnabled());
+    QVERIFY(w.aboutAction()->isEnabled());
+    QCOMPARE(w.openAction()->shortcut(), QKeySequence(QKeySequence::Open));
+    QCOMPARE(w.saveAction()->shortcut(), QKeySequence(QKeySequence::Save));
+    QCOMPARE(w.zoomCombo()->count(), 0);
+    QCOMPARE(w.openAction()->text(), textById("ids_open"));
+
+    w.setTimeLapseEnabled(true);
+    QVERIFY(w.timeLapseAction()->isEnabled());
+}
+
+void TestMainWindow::addViewTitles()
+{
+    MainWindow w;
+    KvTabWidget* tabs = w.tabWidget();
+
+    // Opened files (not modified) get plain counters.
+    KvImageView* a = w.createImageView(false);
+    QCOMPARE(a->parentWidget(), static_cast<QWidget*>(tabs));
+    w.addView(a, QString(), 40, 30, 0.0, true);
+    KvImageView* b = w.createImageView(false);
+    w.addView(b, QString(), 40, 30, 0.0, true);
+    QCOMPARE(tabs->count(), 2);
+    QCOMPARE(tabs->tabText(0), QStringLiteral("1"));
+    QCOMPARE(tabs->tabText(1), QStringLiteral("2"));
+    QCOMPARE(tabs->currentIndex(), 1);
+    QCOMPARE(w.currentPage(), static_cast<KvView*>(b));
+
+    // Counters only grow; a modified page is marked.
+    QVERIFY(tabs->closeAllExcept(-1));
+    QCOMPARE(tabs->count(), 0);
+    KvImageView* c = w.createImageView(true);
+    w.addView(c, QString(), 40, 30, 0.0, false);
+    QCOMPARE(tabs->tabText(0), QStringLiteral("3*"));
+
+    // The EDF and stitch titles count on their own.
+    KvImageView* e1 = w.createImageView(false);
+    w.addView(e1, textById("ids_edf"), 40, 30, 0.0, true);
+    KvImageView* s1 = w.createImageView(false);
+    w.addView(s1, textById("ids_stitch"), 40, 30, 0.0, true);
+    QCOMPARE(tabs->tabText(1), textById("ids_edf") + "1");
+    QCOMPARE(tabs->tabText(2), textById("ids_stitch") + "1");
+
+    // A named page keeps its name; null pages are refused.
+    KvImageView* named = w.createImageView(false);
+    w.addView(named, QStringLiteral("sample.png"), 40, 30, 0.0, true);
+    QCOMPARE(tabs->tabText(3), QStringLiteral("sample.png"));
+    w.addView(nullptr, QStringLiteral("none"), 1, 1, 0.0, true);
+    QCOMPARE(tabs->count(), 4);
+
+    // The page got its grey image of the given size.
+    QCOMPARE(named->imageSize(), QSize(40, 30));
+}
+
+void TestMainWindow::addViewSelectsOpenTitle()
+{
+    MainWindow w;
+    KvTabWidget* tabs = w.tabWidget();
+    KvImageView* first = w.createImageView(false);
+    w.addView(first, QStringLiteral("a.png"), 10, 10, 0.0, true);
+    KvImageView* other = w.createImageView(false);
+    w.addView(other, QStringLiteral("b.png"), 10, 10, 0.0, true);
+    QCOMPARE(tabs->currentIndex(), 1);
+
+    KvImageView* again = w.createImageView(false);
+    w.addView(again, QStringLiteral("a.png"), 10, 10, 0.0, true);
+    QCOMPARE(tabs->count(), 2);
+    QCOMPARE(tabs->currentIndex(), 0);
+    QVERIFY(w.selectTabByTitle(QStringLiteral("b.png")));
+    QCOMPARE(tabs->currentIndex(), 1);
+    QVERIFY(!w.selectTabByTitle(QStringLiteral("B.png")));
+    delete again;
+}
+
+void TestMainWindow::closingLastTabClearsPageState()
+{
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    KvImageView* page = w.createImageView(true);
+    w.addView(page, QString(), 64, 48, 0.0, true);
+
+    // The first page fills the zoom combo once and enables what applies.
+    QCOMPARE(w.zoomCombo()->count(), 13);
+    QCOMPARE(w.zoomCombo()->itemText(0), QStringLiteral("10%"));
+    QCOMPARE(w.zoomCombo()->itemText(12), QStringLiteral("400%"));
+    QVERIFY(w.zoomCombo()->isEnabled());
+    QVERIFY(w.saveAction()->isEnabled());
+    QVERIFY(!w.quickSaveAction()->isEnabled());
+    QCOMPARE(w.statusItems()[4]->text(), QStringLiteral("64 x 48"));
+    QVERIFY(!w.statusItems()[4]->isHidden());
+
+    w.statusItems()[0]->setText(QStringLiteral("time lapse"));
+    w.tabWidget()->removeTab(0);
+    delete page;
+    QCOMPARE(w.currentPage(), nullptr);
+    QVERIFY(!w.zoomCombo()->isEnabled());
+    QCOMPARE(w.zoomCombo()->count(), 13);
+    QVERIFY(!w.saveAction()->isEnabled());
+    QVERIFY(!w.quickSaveAction()->isEnabled());
+    for (int i = 1; i < 6; ++i)
+        QVERIFY(w.statusItems()[i]->isHidden());
+    QCOMPARE(w.statusItems()[0]->text(), QStringLiteral("time lapse"));
+}
+
+void TestMainWindow::calibrationAndUnitInForce()
+{
+    {
+        QSettings s = store();
+        s.beginWriteArray("Calibration", 3);
+        const double res[] = { 1000.0, 0.0, 250000.0 };
+        for (int i = 0; i < 3; ++i) {
+            s.setArrayIndex(i);
+            s.setValue("Magnification", QStringLiteral("M%1").arg(i));
+            s.setValue("Resolution", res[i]);
+            s.setValue("Unit", 2);
+        }
+        s.endArray();
+        s.setValue("CalibrationIndex", 3);
+    }
+    MainWindow w;
+    QCOMPARE(w.magnifyIndex(), 3);
+    QCOMPARE(w.currentCalibration().magnification, QStringLiteral("M2"));
+    QCOMPARE(w.currentResolution(), 250000.0);
+    w.setUnitIndex(3);
+    QCOMPARE(w.currentUnit(), 3);
+
+    // "NA" and a calibration without resolution measure in pixels.
+    w.setMagnifyIndex(0);
+    QCOMPARE(w.currentCalibration().magnification, QString());
+    QCOMPARE(w.currentResolution(), 0.0);
+    QCOMPARE(w.currentUnit(), 0);
+    w.setMagnifyIndex(2);
+    QCOMPARE(w.currentCalibration().magnification, QStringLiteral("M1"));
+    QCOMPARE(w.currentUnit(), 0);
+
+    // An index past the list never reaches outside it.
+    w.setMagnifyIndex(9);
+    QCOMPARE(w.magnifyIndex(), 0);
+    QCOMPARE(w.currentResolution(), 0.0);
+}
+
+void TestMainWindow::imagePageKeepsItsResolution()
+{
+    {
+        QSettings s = store();
+        s.beginWriteArray("Calibration", 1);
+        s.setArrayIndex(0);
+        s.setValue("Magnification", "10X");
+        s.setValue("Resolution", 800.0);
+        s.setValue("Unit", 2);
+        s.endArray();
+        s.setValue("CalibrationIndex", 1);
+    }
+    MainWindow w;
+    QCOMPARE(w.currentResolution(), 800.0);
+    KvImageView* page = w.createImageView(false);
+    w.addView(page, QStringLiteral("x.png"), 10, 10, 0.5, true);
+    QCOMPARE(w.currentResolution(), 0.5);
+    w.setMagnifyIndex(0);
+    QCOMPARE(w.currentResolution(), 0.5);
+    w.setUnitIndex(2);
+    QCOMPARE(w.currentUnit(), 2);
+}
+
+void TestMainWindow::makeSaveFileName()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    {
+        QSettings s = store();
+        s.setValue("SavePath_Image", dir.path() + "/shots");
+        s.setValue("SavePrefix_Image", "cell");
+        s.setValue("SaveRules_Image", 4);
+        s.setValue("SaveType_Image", 1);
+        s.setValue("SavePath_Video", dir.path() + "/films");
+        s.setValue("SaveType_Video", 0);
+    }
+    MainWindow w;
+    QStringList names;
+    const QStringList boxes = kvtest::closeModalsDuring([&] {
+        names << w.makeSaveFileName(0) << w.makeSaveFileName(0) << w.makeSaveFileName(1);
+    });
+    QVERIFY(boxes.isEmpty());
+    QCOMPARE(QFileInfo(names[0]).absolutePath(), QDir(dir.path() + "/shots").absolutePath());
+    QVERIFY(QFileInfo(names[0]).fileName().startsWith("cell"));
+    QVERIFY(names[0].endsWith(".png"));
+    QVERIFY(names[0] != names[1]);
+    QVERIFY(QDir(dir.path() + "/films").exists());
+    QVERIFY(names[2].endsWith(".mp4"));
+}
+
+void TestMainWindow::makeSaveFileNameReportsUnmakeableFolder()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile blocker(dir.path() + "/file");
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    store().setValue("SavePath_Image", dir.path() + "/file/sub");
+    MainWindow w;
+    QString name = QStringLiteral("unset");
+    const QStringList boxes = kvtest::closeModalsDuring([&] { name = w.makeSaveFileName(0); });
+    QVERIFY(name.isEmpty());
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY(boxes[0].contains(QStringLiteral("Failed to make path")));
+}
+
+void TestMainWindow::handleErrorTexts_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("id");
+    QTest::newRow("open failed") << 0 << "ids_previewfail";
+    QTest::newRow("resolution") << 1 << "ids_previewfail";
+    QTest::newRow("removed") << 2 << "ids_surpriseremoval";
+    QTest::newRow("camera error") << 3 << "ids_previewfail";
+    QTest::newRow("snapshot") << 4 << "ids_captureerror";
+    QTest::newRow("record start") << 5 << "ids_recordfail1";
+    QTest::newRow("record end") << 6 << "ids_recordfail1";
+    QTest::newRow("unknown") << 7 << "";
+    QTest::newRow("negative") << -1 << "";
+}
+
+void TestMainWindow::handleErrorTexts()
+{
+    QFETCH(int, code);
+    QFETCH(QString, id);
+    MainWindow w;
+    const QStringList boxes = kvtest::closeModalsDuring([&] { emit w.ctrlPanel()->errorOccured(eErrors(code)); });
+    if (id.isEmpty()) {
+        QVERIFY(boxes.isEmpty());
+    } else {
+        QVERIFY(!textById(id).isEmpty());
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(boxes[0].contains(textById(id)));
+    }
+}
+
+void TestMainWindow::triggerRangeWarning_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("two placeholders") << "From %s to %s." << "From 1ms to 5s.";
+    QTest::newRow("markup between") << "<b>%s</b> to <i>%s</i>" << "<b>1ms</b> to <i>1ms</i>";
+    QTest::newRow("stray percent") << "100% %s-%s %d" << "100% 1ms-5s %d";
+    QTest::newRow("none") << "No range" << "No range";
+}
+
+void TestMainWindow::triggerRangeWarning()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, expected);
+    QCOMPARE(MainWindow::triggerRangeWarning(format, QStringLiteral("1ms"), QStringLiteral("5s")), expected);
+    // A backslash or group reference in the inserted text stays literal.
+    QCOMPARE(MainWindow::triggerRangeWarning("%s", QStringLiteral("a\\1b"), QString()), QStringLiteral("a\\1b"));
+}
+
+void TestMainWindow::wheelOverSliderIsSwallowed()
+{
+    MainWindow w;
+    QSlider slider(Qt::Horizontal);
+    slider.setRange(0, 100);
+    slider.setValue(50);
+    qApp->installEventFilter(&w);
+    sendWheel(&slider, 120);
+    sendWheel(&slider, -120);
+    qApp->removeEventFilter(&w);
+    QCOMPARE(slider.value(), 50);
+
+    // Without the filter the same wheel does move it, so the check can fail.
+    sendWheel(&slider, 120);
+    QVERIFY(slider.value() != 50);
+}
+
+void TestMainWindow::wheelOverTabsStepsZoom()
+{
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QWheelEvent up(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                   Qt::NoScrollPhase, false);
+    // Before any page the combo is empty and the wheel is not taken.
+    QVERIFY(!w.eventFilter(w.tabWidget(), &up));
+
+    KvImageView* page = w.createImageView(false);
+    w.addView(page, QString(), 200, 200, 0.0, true);
+    QComboBox* zoom = w.zoomCombo();
+    zoom->setCurrentIndex(12);
+    QVERIFY(w.eventFilter(w.tabWidget(), &up));
+    QCOMPARE(zoom->currentIndex(), 12);
+
+    QWheelEvent down(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QVERIFY(w.eventFilter(w.tabWidget(), &down));
+    QCOMPARE(zoom->currentIndex(), 11);
+    QCOMPARE(page->scaleIndex(), 11);
+    zoom->setCurrentIndex(0);
+    QVERIFY(w.eventFilter(w.tabWidget(), &down));
+    QCOMPARE(zoom->currentIndex(), 0);
+}
+
+void TestMainWindow::infoButtonTogglesMeasureDock()
+{
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.infoButton()->arrowType(), Qt::UpArrow);
+    w.infoButton()->click();
+    QVERIFY(w.measureDock()->isVisible());
+    QCOMPARE(w.infoButton()->arrowType(), Qt::DownArrow);
+    w.infoButton()->click();
+    QVERIFY(!w.measureDock()->isVisible());
+    QCOMPARE(w.infoButton()->arrowType(), Qt::UpArrow);
+}
+
+void TestMainWindow::foldAndUnfoldSideDock()
+{
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.dockTitle()->hideButton()->click();
+    QVERIFY(!w.sideDock()->isVisible());
+    QVERIFY(w.dockBar()->isVisible());
+    for (KvPanel* p : w.ctrlPanel()->panels())
+        QVERIFY(p->isCompact());
+
+    // A panel shown from the bar, then the show button unfolds the dock.
+    QAction* first = w.dockBar()->group()->actions().first();
+    first->trigger();
+    QVERIFY(w.dockBar()->container()->isVisible());
+    w.dockBar()->showAction()->trigger();
+    QVERIFY(!w.dockBar()->isVisible());
+    QVERIFY(!w.dockBar()->container()->isVisible());
+    QVERIFY(w.sideDock()->isVisible());
+    for (KvPanel* p : w.ctrlPanel()->panels()) {
+        QVERIFY(!p->isCompact());
+        QVERIFY(p->isVisible());
+        QVERIFY(w.ctrlPanel()->isAncestorOf(p)); // back in the dock's column
+    }
+
+    // Refilling the bar follows the folded state.
+    w.dockTitle()->hideButton()->click();
+    w.reLayoutActions();
+    for (KvPanel* p : w.ctrlPanel()->panels()) {
+        QVERIFY(p->isCompact());
+        QVERIFY(!p->isVisible());
+    }
+    QCOMPARE(w.dockBar()->panels().size(), w.ctrlPanel()->panels().size());
+}
+
+void TestMainWindow::acceptedCloseWritesSettings()
+{
+    {
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.settings().panelWidth = 500;
+        w.settings().triggerShowMode = 2;
+        QVERIFY(!store().contains("Trigger_ShowMode"));
+        QVERIFY(w.close());
+    }
+    QCOMPARE(store().value("PanelWidth").toInt(), 500);
+    QCOMPARE(store().value("Trigger_ShowMode").toInt(), 2);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
