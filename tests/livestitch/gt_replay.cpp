@@ -62,10 +62,6 @@ TEST(Replay, StraightPathIsPlacedExactly)
     const cv::Size frame(320, 240);
     const auto path = replay::straight(cv::Point(400, 600), cv::Point(23, 4), 40);
     const replay::Result r = replay::run(scene(), path, frame);
-    if (getenv("KV_DEBUG")) {
-    for (auto& rep : r.reports) std::printf("%d: q%d c(%d,%d) p(%d,%d) s%.3f\n", rep.frameIndex, rep.quality, rep.canvasX, rep.canvasY, rep.procX, rep.procY, rep.sharpness);
-    for (int e : r.events) std::printf("ev %d\n", e);
-    }
     expectCleanRun(r, path.size());
     ASSERT_FALSE(r.reports.empty());
     // First report: placed at the canvas centre, with a size change.
