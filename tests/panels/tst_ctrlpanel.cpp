@@ -1,0 +1,171 @@
+#include <QAction>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstring>
+#include <thread>
+
+#include "app/mainwindow.h"
+#include "app/texttable.h"
+#include "camera/sdkentrytable.h"
+#include "kovranam_api.h"
+#include "panels/kvcamlistpanel.h"
+#include "panels/kvctrlpanel.h"
+#include "panels/kvlabel.h"
+#include "support_modal.h"
+
+namespace {
+// The names the network library reports now, in its order.
+QStringList networkNames()
+{
+    QStringList names;
+    auto enumNet = sdkEntry<PKovranam_Enum>(&SdkEntryTable::Kovranam_Enum);
+    if (!enumNet)
+        return names;
+    static NetDeviceInfo table[64];
+    std::memset(table, 0, sizeof table);
+    const int n = enumNet(table, 64);
+    for (int i = 0; i < n && i < 64; ++i)
+        names << QString::fromUtf8(table[i].name);
+    return names;
+}
+
+QList<KVCamList> ofKind(const QList<KVCamList>& entries, int kind)
+{
+    QList<KVCamList> out;
+    for (const KVCamList& e : entries)
+        if (e.kind == kind)
+            out << e;
+    return out;
+}
+} // namespace
+
+class TestCtrlPanel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void constructionListsNoNetworkCamera();
+    void hotPlugListsFirstNetworkCameraOnce();
+    void networkListEventReenumerates();
+    void otherNetworkEventsWithoutCameraChangeNothing();
+    void placeholderRowIsInert();
+    void networkNoticeFromLibraryThreadReachesList();
+    void viewCloseWithoutCameraKeepsBarsOff();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestCtrlPanel::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    const QString conf = m_dir.path() + "/sim.conf";
+    QFile f(conf);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[kovracam]\ncameras = none\n[kovranam]\ncameras = colour, mono\n");
+    f.close();
+    qputenv("KOVRA_SIM_CONFIG", conf.toLocal8Bit());
+    kvtest::setUpProgram();
+    QVERIFY2(sdkTable(), "stand-in SDK libraries not loaded");
+    QCOMPARE(networkNames().size(), 2);
+}
+
+void TestCtrlPanel::constructionListsNoNetworkCamera()
+{
+    KvCtrlPanel panel;
+    const QList<KVCamList> entries = panel.camListPanel()->entries();
+    // No USB camera is configured and the network camera waits for the first
+    // device change: only the placeholder.
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(entries[0].kind, 0);
+    QCOMPARE(entries[0].name, textById("ids_nodevice"));
+    QVERIFY(!entries[0].name.isEmpty());
+    QCOMPARE(panel.panels().first(), static_cast<KvPanel*>(panel.camListPanel()));
+    QVERIFY(!panel.isCameraOpen());
+}
+
+void TestCtrlPanel::hotPlugListsFirstNetworkCameraOnce()
+{
+    KvCtrlPanel panel;
+    const QStringList names = networkNames();
+    emit panel.eventHotPlug();
+    QList<KVCamList> entries = panel.camListPanel()->entries();
+    QCOMPARE(ofKind(entries, 0).size(), 0);
+    QList<KVCamList> net = ofKind(entries, 2);
+    QCOMPARE(net.size(), 1);
+    QCOMPARE(net[0].name, names.first());
+    QCOMPARE(net[0].index, 0);
+
+    // A second notice rebuilds the same list, without duplicates.
+    emit panel.eventHotPlug(QStringLiteral("ignored"));
+    entries = panel.camListPanel()->entries();
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(ofKind(entries, 2).size(), 1);
+}
+
+void TestCtrlPanel::networkListEventReenumerates()
+{
+    KvCtrlPanel panel;
+    panel.onNetworkEvent(1, 0);
+    const QList<KVCamList> net = ofKind(panel.camListPanel()->entries(), 2);
+    QCOMPARE(net.size(), 1);
+    QCOMPARE(net[0].name, networkNames().first());
+}
+
+void TestCtrlPanel::otherNetworkEventsWithoutCameraChangeNothing()
+{
+    KvCtrlPanel panel;
+    QSignalSpy errors(&panel, &KvCtrlPanel::errorOccured);
+    panel.onNetworkEvent(4, 0);
+    panel.onNetworkEvent(3, 7);
+    const QList<KVCamList> entries = panel.camListPanel()->entries();
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(entries[0].kind, 0);
+    QCOMPARE(errors.count(), 0);
+}
+
+void TestCtrlPanel::placeholderRowIsInert()
+{
+    KvCtrlPanel panel;
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QSignalSpy errors(&panel, &KvCtrlPanel::errorOccured);
+    QSignalSpy clicks(panel.camListPanel(), &KvCamListPanel::camClicked);
+    const QList<KvLabel*> rows = panel.camListPanel()->findChildren<KvLabel*>();
+    QCOMPARE(rows.size(), 1);
+    QTest::mouseClick(rows[0], Qt::LeftButton);
+    QCOMPARE(clicks.count(), 0);
+    panel.onCamClicked(KVCamList{ 0, textById("ids_nodevice"), 0 });
+    QCOMPARE(errors.count(), 0);
+    QVERIFY(!panel.isCameraOpen());
+}
+
+void TestCtrlPanel::networkNoticeFromLibraryThreadReachesList()
+{
+    MainWindow w;
+    KvCtrlPanel* panel = w.ctrlPanel();
+    QCOMPARE(ofKind(panel->camListPanel()->entries(), 2).size(), 0);
+    // The library's event callback emits on a thread of its own.
+    std::thread sdkThread([&w] { emit w.kovranamEvent(1, 0); });
+    sdkThread.join();
+    // Delivered queued: nothing happened on the emitting thread.
+    QCOMPARE(ofKind(panel->camListPanel()->entries(), 2).size(), 0);
+    QTRY_COMPARE(ofKind(panel->camListPanel()->entries(), 2).size(), 1);
+}
+
+void TestCtrlPanel::viewCloseWithoutCameraKeepsBarsOff()
+{
+    MainWindow w;
+    w.setTimeLapseEnabled(true);
+    w.ctrlPanel()->onViewClose(eVideoView);
+    QVERIFY(!w.timeLapseAction()->isEnabled());
+    w.ctrlPanel()->onViewClose(eProcessView);
+    QVERIFY(!w.timeLapseAction()->isEnabled());
+}
+
+QTEST_MAIN(TestCtrlPanel)
+#include "tst_ctrlpanel.moc"
