@@ -40,7 +40,6 @@ void expectMosaicMatchesScene(const replay::Result& r, const std::vector<cv::Poi
     EXPECT_EQ(e.outsideScene, 0);
     EXPECT_LT(e.meanAbs, 2.0);
     EXPECT_LT(e.over8, 0.01);
-    std::printf("covered %lld mean %.3f over8 %.5f\n", e.covered, e.meanAbs, e.over8);
 }
 
 void expectCleanRun(const replay::Result& r, size_t pushed)
@@ -82,10 +81,6 @@ TEST(Replay, SerpentinePathAt640)
     replay::extend(path, cv::Point(0, 40), 5);
     replay::extend(path, cv::Point(45, 0), 10);
     const replay::Result r = replay::run(scene(), path, frame);
-    if (getenv("KV_DEBUG")) {
-    for (auto& rep : r.reports) std::printf("%d: q%d c(%d,%d) p(%d,%d) s%.3f\n", rep.frameIndex, rep.quality, rep.canvasX, rep.canvasY, rep.procX, rep.procY, rep.sharpness);
-    for (int e : r.events) std::printf("ev %d\n", e);
-    }
     expectCleanRun(r, path.size());
     expectPlacementsExact(r, path);
     expectMosaicMatchesScene(r, path, frame);
@@ -103,10 +98,6 @@ TEST(Replay, JumpAwayAndBackLosesAndRegainsTrackingOnce)
     path.push_back(left + cv::Point(10, 5));
     replay::extend(path, cv::Point(20, 0), 6);
     const replay::Result r = replay::run(scene(), path, frame);
-    if (getenv("KV_DEBUG")) {
-    for (auto& rep : r.reports) std::printf("%d: q%d c(%d,%d) p(%d,%d) s%.3f\n", rep.frameIndex, rep.quality, rep.canvasX, rep.canvasY, rep.procX, rep.procY, rep.sharpness);
-    for (int e : r.events) std::printf("ev %d\n", e);
-    }
     expectCleanRun(r, path.size());
     ASSERT_EQ(std::count(r.events.begin(), r.events.end(), int(eStitchTrackLost)), 1);
     ASSERT_EQ(std::count(r.events.begin(), r.events.end(), int(eStitchTrackFound)), 1);
@@ -119,9 +110,11 @@ TEST(Replay, JumpAwayAndBackLosesAndRegainsTrackingOnce)
     EXPECT_LT(r.eventReport[size_t(lost)], 8u + 14u);
     EXPECT_GE(r.eventReport[size_t(found)], 8u + 14u);
     // No frame from far away is placed.
-    for (const replay::Report& rep : r.reports)
-        if (rep.frameIndex >= 8 && rep.frameIndex < 22)
+    for (const replay::Report& rep : r.reports) {
+        if (rep.frameIndex >= 8 && rep.frameIndex < 22) {
             EXPECT_NE(rep.quality, eStitchPlaced) << "frame " << rep.frameIndex;
+        }
+    }
     expectPlacementsExact(r, path);
     expectMosaicMatchesScene(r, path, frame, 1.4);
 }
@@ -133,10 +126,6 @@ TEST(Replay, TravelBeyondCanvasLeftAndUpGrowsIt)
     const cv::Size canvas(3 * frame.width, 3 * frame.height);
     const auto path = replay::straight(cv::Point(1600, 1400), cv::Point(-24, -18), 40);
     const replay::Result r = replay::run(scene(), path, frame, canvas);
-    if (getenv("KV_DEBUG")) {
-    for (auto& rep : r.reports) std::printf("%d: q%d c(%d,%d) p(%d,%d) s%.3f\n", rep.frameIndex, rep.quality, rep.canvasX, rep.canvasY, rep.procX, rep.procY, rep.sharpness);
-    for (int e : r.events) std::printf("ev %d\n", e);
-    }
     expectCleanRun(r, path.size());
     const auto growing = std::find(r.events.begin(), r.events.end(), int(eStitchGrowing));
     ASSERT_NE(growing, r.events.end());
