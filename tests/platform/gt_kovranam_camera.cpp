@@ -6,6 +6,7 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -25,6 +26,7 @@ struct Events
     {
         unsigned code, value;
         std::thread::id thread;
+        std::chrono::steady_clock::time_point when;
     };
     std::mutex m;
     std::condition_variable cv;
@@ -42,7 +44,7 @@ struct Events
         if (self->slowMs)
             std::this_thread::sleep_for(std::chrono::milliseconds(self->slowMs.load()));
         std::lock_guard<std::mutex> lock(self->m);
-        self->list.push_back({ code, value, std::this_thread::get_id() });
+        self->list.push_back({ code, value, std::this_thread::get_id(), std::chrono::steady_clock::now() });
         self->cv.notify_all();
     }
     static void notice(void* ctx)
@@ -414,14 +416,38 @@ TEST_F(KovranamCamera, RecordsItsOwnStreamUntilANullPath)
     EXPECT_EQ(first, (std::vector<uint8_t> { 0, 0, 255 }));
 }
 
-TEST_F(KovranamCamera, ScriptedErrorIsReportedAsEvent128)
+TEST_F(KovranamCamera, ScriptedErrorAndSlowFrameAndTheCallLog)
 {
-    startLibrary("cameras = colour\nfaults = error:0@400\n");
+    const std::string log = dir.filePath("calls.log").toStdString();
+    startLibrary("cameras = colour\nfaults = slow:0@300+500, error:0@1200\nlog = " + log + "\n");
     HKovranam h = open(&devs[0]);
     ASSERT_NE(h, nullptr);
     ASSERT_EQ(start(h, &events), 0);
-    EXPECT_TRUE(events.waitFor(KOVRANAM_EVENT_ERROR, 0));
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(events.waitFor(KOVRANAM_EVENT_ERROR, 0));
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 1000ms);
     close(h);
+
+    // The slow frame shows as one long gap between two frame events.
+    std::vector<std::chrono::steady_clock::time_point> at;
+    {
+        std::lock_guard<std::mutex> lock(events.m);
+        for (const auto& e : events.list)
+            if (e.code == KOVRANAM_EVENT_IMAGE)
+                at.push_back(e.when);
+    }
+    auto longest = std::chrono::steady_clock::duration::zero();
+    for (size_t i = 1; i < at.size(); ++i)
+        longest = std::max(longest, at[i] - at[i - 1]);
+    EXPECT_GE(longest, 450ms);
+
+    FILE* f = std::fopen(log.c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    std::string text(4096, '\0');
+    text.resize(std::fread(&text[0], 1, text.size(), f));
+    std::fclose(f);
+    EXPECT_NE(text.find("Kovranam_Open NC20C"), std::string::npos) << text;
+    EXPECT_NE(text.find("fault: error"), std::string::npos) << text;
 }
 
 TEST_F(KovranamCamera, ASlowReceiverIsToldOfTheLatestFrameWithoutBacklog)
@@ -468,6 +494,13 @@ TEST_F(KovranamCamera, NoCallbackArrivesAfterCloseOrFini)
     h = open(&devs[0]);
     ASSERT_EQ(start(h, &events), 0);
     ASSERT_TRUE(events.waitFor(KOVRANAM_EVENT_IMAGE, -1, events.size(), 2));
+    ASSERT_EQ(stop(h), 0);
+    events.closed = true;
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(events.afterClose.load(), 0) << "stopped";
+    events.closed = false;
+    ASSERT_EQ(start(h, &events), 0);
+    ASSERT_TRUE(events.waitFor(KOVRANAM_EVENT_IMAGE, -1, events.size(), 2)) << "started again";
     fini();
     events.closed = true;
     std::this_thread::sleep_for(300ms);
