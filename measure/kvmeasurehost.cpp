@@ -1,0 +1,56 @@
+#include "measure/kvmeasurehost.h"
+
+#include "app/shapecolors.h"
+#include "app/unithelpers.h"
+
+namespace {
+KvMeasureHost* g_host = nullptr;
+} // namespace
+
+KvMeasureHost::~KvMeasureHost()
+{
+    if (g_host == this)
+        g_host = nullptr;
+}
+
+KvMeasureHost* KvMeasureHost::instance() { return g_host; }
+
+void KvMeasureHost::setInstance(KvMeasureHost* host) { g_host = host; }
+
+double KvMeasureHost::scale()
+{
+    return g_host ? g_host->currentScale() : 0.0;
+}
+
+double KvMeasureHost::resolution()
+{
+    return g_host ? g_host->currentResolution() : 0.0;
+}
+
+int KvMeasureHost::unit()
+{
+    return g_host ? g_host->currentUnit() : 0;
+}
+
+double KvMeasureHost::unitFactor()
+{
+    const double res = resolution();
+    if (!(res > 0.0))
+        return 1.0;
+    return pixelsPerMeter(res, unit());
+}
+
+DefaultProperty KvMeasureHost::defaultPen(int type)
+{
+    if (g_host && type >= 0 && type <= 24)
+        return g_host->defaultProperty(type);
+    DefaultProperty p;
+    p.width = 0;
+    p.style = 0;
+    p.color = defaultShapeColor(type);
+    // The cross-hair lines (and any type without an entry) have no default
+    // of their own: solid red, one screen pixel wide.
+    if (!p.color.isValid())
+        p.color = QColor(Qt::red);
+    return p;
+}

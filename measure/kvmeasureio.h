@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+class KvShape;
+class QImage;
+
+// The measurement layer of saved images: a binary block (little-endian,
+// behind a 16-byte marker) in the Exif tag "Exif.Photo.MakerNote", and the
+// drawing of the watermark and of burned-in shapes. Stateless; one instance.
+class KvMeasureIo
+{
+public:
+    static KvMeasureIo& instance();
+
+    // Writes the block into the image file; false when a block was due and
+    // could not be written (nothing is due for no shapes and no resolution).
+    bool writeToFile(const QString& path, double resolution, const QList<KvShape*>& shapes);
+    // The shapes of the file's block (new objects owned by the caller);
+    // *resolution is set only when a block was parsed.
+    QList<KvShape*> readFromFile(const QString& path, double* resolution);
+
+    void drawWatermark(const QString& text, QImage* image);
+    void burnShapes(const QList<KvShape*>& shapes, QImage* image);
+
+    // The block's pieces, headless.
+    static const unsigned char kOuterMarker[16];
+    static const unsigned char kInnerMarker[16];
+    static int blockSize(const QList<KvShape*>& shapes);
+    // Inner marker, digest, total size and body.
+    static QByteArray buildBlock(const QList<KvShape*>& shapes, double resolution);
+    // The whole tag value: outer marker and block.
+    static QByteArray buildTagValue(const QList<KvShape*>& shapes, double resolution);
+    static void writeRecordHeader(QByteArray* out, const KvShape* shape, int recordSize);
+    // Reads a block (after the outer marker); bad records are skipped, a
+    // block too short for its header gives no shapes and false.
+    static bool parseBlock(const QByteArray& block, double* resolution, QList<KvShape*>* shapes);
+    // Reads a whole tag value; false when the marker or block is missing.
+    static bool parseTagValue(const QByteArray& value, double* resolution, QList<KvShape*>* shapes);
+
+private:
+    KvMeasureIo() = default;
+};

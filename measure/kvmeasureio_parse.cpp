@@ -1,0 +1,260 @@
+// Reading the measurement block. Every length is checked against the bytes
+// present: a record that does not fit its kind is skipped, a record size
+// that cannot be followed ends the reading, nothing is read out of bounds.
+#include "measure/kvmeasureio.h"
+
+#include <QtEndian>
+#include <cmath>
+#include <cstring>
+
+#include "measure/kvmeasuremanager.h"
+#include "measure/kvshape.h"
+
+namespace {
+constexpr int kBlockHeader = 36; // inner marker, digest, total size
+constexpr int kBodyHeader = 156;
+constexpr int kRecordHeader = 197;
+
+// A bounds-checked little-endian view of some bytes.
+class ByteView
+{
+public:
+    ByteView(const char* data, qint64 size)
+        : m_data(data)
+        , m_size(size)
+    {
+    }
+    qint64 size() const { return m_size; }
+    bool has(qint64 offset, qint64 n) const { return offset >= 0 && n >= 0 && offset <= m_size - n; }
+    qint32 i32(qint64 offset) const
+    {
+        return has(offset, 4) ? qFromLittleEndian<qint32>(m_data + offset) : 0;
+    }
+    quint16 u16(qint64 offset) const
+    {
+        return has(offset, 2) ? qFromLittleEndian<quint16>(m_data + offset) : 0;
+    }
+    quint8 u8(qint64 offset) const { return has(offset, 1) ? quint8(m_data[offset]) : 0; }
+    double f64(qint64 offset) const
+    {
+        if (!has(offset, 8))
+            return 0.0;
+        const quint64 bits = qFromLittleEndian<quint64>(m_data + offset);
+        double v;
+        std::memcpy(&v, &bits, 8);
+        return v;
+    }
+    QPointF point(qint64 offset) const { return QPointF(i32(offset), i32(offset + 4)); }
+    ByteView sub(qint64 offset, qint64 n) const { return ByteView(m_data + offset, n); }
+
+private:
+    const char* m_data;
+    qint64 m_size;
+};
+
+QColor colorAt(const ByteView& v, qint64 offset)
+{
+    const quint32 c = quint32(v.i32(offset));
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+// The shape type and control points of one record; type -1 when the record
+// does not describe a shape that is known.
+struct Parsed
+{
+    int type = -1;
+    QList<QPointF> points;
+    QString text;
+    QColor textColor;
+    double barLength = -1;
+};
+
+Parsed parseRecord(const ByteView& rec, double resolution)
+{
+    Parsed out;
+    const qint64 s = rec.size() - kRecordHeader;
+    const ByteView body = rec.sub(kRecordHeader, s);
+    const QPointF a = rec.point(8);
+    const QPointF b = rec.point(16);
+    auto readSlots = [&](qint64 from, int n) {
+        for (int i = 0; i < n; ++i)
+            out.points.append(body.point(from + 8 * i));
+    };
+    switch (rec.i32(4)) {
+    case 0:
+        if (s == 4) {
+            out.type = eShapePoint;
+            out.points << a;
+        }
+        break;
+    case 1:
+        if (s == 24) {
+            out.type = eShapeAngle;
+            readSlots(0, 3);
+        } else if (s == 33) {
+            out.type = eShape4PtAngle;
+            readSlots(0, 3);
+            out.points << body.point(25);
+        }
+        break;
+    case 3:
+        if (s == 28) {
+            switch (body.i32(0)) {
+            case 0: out.type = eShapeRect; break;
+            case 2: out.type = eShapeEllipse; break;
+            case 3: out.type = body.i32(8) == 1 ? eShapeArrow : eShapeArbLine; break;
+            case 4: out.type = eShapeVLine; break;
+            case 5: out.type = eShapeHLine; break;
+            default: break;
+            }
+            if (out.type >= 0)
+                out.points << a << b;
+        }
+        break;
+    case 6:
+    case 16: {
+        const qint64 n = body.i32(0);
+        if (n >= 0 && s == 4 + 8 * n) {
+            out.type = rec.i32(4) == 6 ? eShapePolygon : eShapeCurve;
+            readSlots(4, int(n));
+        }
+        break;
+    }
+    case 7: {
+        const qint64 m = body.i32(100);
+        if (m >= 0 && s == 104 + 2 * m) {
+            out.type = eShapeText;
+            out.points << a << b;
+            out.textColor = colorAt(body, 92);
+            for (qint64 i = 0; i < m; ++i) {
+                const quint16 unit = body.u16(104 + 2 * i);
+                if (unit == 0)
+                    break;
+                out.text.append(QChar(unit));
+            }
+        }
+        break;
+    }
+    case 8:
+        if (s == 100) {
+            const int n = body.i32(4);
+            if (n < 0 || n > 8)
+                break;
+            switch (body.i32(0)) {
+            case 0: out.type = eShapeParallel; break;
+            case 1: out.type = eShape4PtVertical; break;
+            case 2: out.type = eShapeVertical; break;
+            case 3: out.type = eShapeTwoParallels; break;
+            default: break;
+            }
+            if (out.type >= 0)
+                readSlots(8, out.type == eShapeVertical ? std::max(0, n - 1) : n);
+        }
+        break;
+    case 10:
+        if (s == 72) {
+            switch (body.i32(0)) {
+            case 0: out.type = eShapeCircle; readSlots(4, 2); break;
+            case 1: out.type = eShape2PtCircle; readSlots(4, 2); break;
+            case 2: out.type = eShape3PtCircle; readSlots(4, 3); break;
+            default: break;
+            }
+        }
+        break;
+    case 11:
+        if (s == 72) {
+            out.type = eShapeArc;
+            readSlots(4, 3);
+        }
+        break;
+    case 12:
+        if (s == 72) {
+            out.type = eShapeAnnulus;
+            readSlots(4, 3);
+        }
+        break;
+    case 13:
+        if (s == 72) {
+            if (body.i32(0) == 5) {
+                out.type = eShapeTwoCircles;
+                readSlots(4, 2);
+                readSlots(32, 2);
+            } else if (body.i32(0) == 6) {
+                out.type = eShape3PtTwoCircles;
+                readSlots(4, 3);
+                readSlots(32, 3);
+            }
+        }
+        break;
+    case 15:
+        if (s == 32) {
+            const qint32 px = body.i32(20);
+            const double len = px > 0 ? double(px) : body.f64(12) * resolution;
+            if (std::isfinite(len) && len >= 0) {
+                out.type = eShapeScaleBar;
+                out.points << a;
+                out.barLength = len;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return out;
+}
+
+KvShape* makeShape(const ByteView& rec, const Parsed& p)
+{
+    KvShape* shape = KvMeasureManager::createShape(p.type);
+    if (!shape)
+        return nullptr; // a type whose class is not built: skipped
+    if (p.type == eShapeScaleBar && !KvMeasureManager::setScaleBarLength(shape, p.barLength)) {
+        delete shape;
+        return nullptr;
+    }
+    for (int i = 0; i < p.points.size(); ++i)
+        shape->setPoint(i, p.points[i]);
+    shape->updateDecorPoints();
+    shape->updateDerivedPoints();
+    shape->setLabelOffset(rec.point(61));
+    shape->setPenWidth(qBound(0, int(rec.i32(32)), 8));
+    if (p.type == eShapeText) {
+        shape->setText(p.text);
+        shape->setPenColor(p.textColor);
+    } else {
+        shape->setPenColor(colorAt(rec, 40));
+    }
+    shape->setDirty();
+    return shape;
+}
+} // namespace
+
+bool KvMeasureIo::parseBlock(const QByteArray& block, double* resolution, QList<KvShape*>* shapes)
+{
+    if (block.size() < kBlockHeader + kBodyHeader)
+        return false;
+    const ByteView body(block.constData() + kBlockHeader, block.size() - kBlockHeader);
+    double res = body.f64(12);
+    if (!std::isfinite(res) || res < 0)
+        res = 0; // read as uncalibrated
+    if (resolution)
+        *resolution = res;
+
+    const qint32 count = body.i32(20);
+    qint64 offset = kBodyHeader;
+    for (qint32 r = 0; r < count; ++r) {
+        if (!body.has(offset, 4))
+            break; // fewer records than counted
+        const qint64 size = body.i32(offset);
+        if (size < kRecordHeader || !body.has(offset, size))
+            break; // a size that cannot be followed ends the block
+        const ByteView rec = body.sub(offset, size);
+        const Parsed p = parseRecord(rec, res);
+        if (p.type >= 0 && shapes) {
+            if (KvShape* s = makeShape(rec, p))
+                shapes->append(s);
+        }
+        offset += size;
+    }
+    return true;
+}

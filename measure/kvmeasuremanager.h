@@ -1,0 +1,152 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointF>
+#include <QString>
+
+#include "measure/measuretypes.h"
+#include "measure/shapeinfo.h"
+
+class KvShape;
+class QMouseEvent;
+class QPainter;
+class QUndoStack;
+
+// The measurement side of one canvas: turns mouse input (already mapped to
+// image pixels) into shapes, owns the shape list, the calibration line and
+// the undo stack through which every user edit passes.
+class KvMeasureManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    KvMeasureManager();
+    ~KvMeasureManager() override;
+
+    QUndoStack* undoStack() const { return m_undoStack; }
+
+    // Mouse, paint and double click.
+    void onMousePress(QMouseEvent* event, const QPointF& p);
+    void onMouseMove(QMouseEvent* event, const QPointF& p);
+    void onMouseRelease(QMouseEvent* event, const QPointF& p);
+    bool onMouseDoubleClick(QMouseEvent* event, const QPointF& p);
+    void paint(QPainter* painter);
+
+    // Tools and commands.
+    void setTool(eMeasureTool tool);
+    eMeasureTool tool() const { return m_tool; }
+    int creationState() const { return m_creationState; }
+    int pointCount() const { return m_pointCount; }
+    void refresh();
+    void setCalibrationMode(bool on);
+    KvShape* calibrationLine() const { return m_calibration; }
+    void addScaleBar(float length, int unit);
+    void nudgeSelected(int direction, int step);
+    void deleteSelected();
+    void deleteAll();
+    void clearAll();
+    void destroyShapes();
+    void selectShape(int row, bool add);
+    void selectRange(int first, int last);
+    void applyShapeInfo(const ShapeInfo& info);
+    QList<ShapeInfo> shapeInfos() const;
+    int indexOf(KvShape* shape) const;
+    void notifyProfile();
+    void setCurrentShape(KvShape* shape);
+    KvShape* currentShape() const { return m_current; }
+
+    // The page's own resolution in pixels per metre (0: none).
+    double resolution() const { return m_resolution; }
+    void setResolution(double resolution) { m_resolution = resolution; }
+
+    // Shape lists. setShapes takes ownership of the shapes it is given.
+    QList<KvShape*> shapes() const { return m_shapes; }
+    int shapeCount() const { return m_shapes.size(); }
+    KvShape* shapeAt(int index) const;
+    void copyShapes(QList<KvShape*>& list) const;
+    void setShapes(const QList<KvShape*>& list);
+    // The undo of a removal of all shapes: the list comes back as it was.
+    void restoreShapes(const QList<KvShape*>& list);
+    void mirrorHorizontal();
+    void mirrorVertical();
+    static KvShape* createShape(int type);
+    // A deep copy in the shape's own class; null for a type not built.
+    static KvShape* cloneShape(const KvShape* shape);
+    // Sets a scale bar's length in pixels (KvScaleBar::setBarLength);
+    // false for any other shape.
+    static bool setScaleBarLength(KvShape* shape, double pixels);
+
+    // What a tool draws: the shape type (-1 none) and the points that
+    // complete it (0: open-ended or none).
+    static int toolShapeType(int tool);
+    static int toolPointCount(int tool);
+
+    // Entry points of the undo commands; they act at once.
+    void insertShape(KvShape* shape, int index);
+    void removeShape(KvShape* shape);
+    void removeShapesAt(const QList<int>& indices);
+    void removeAllShapes();
+    void setShapeColor(KvShape* shape, const QColor& color);
+    void setLabelOffset(KvShape* shape, const QPointF& offset);
+    void setShapeLabelOffset(KvShape* shape, const QPointF& offset) { setLabelOffset(shape, offset); }
+    void setShapeLocked(KvShape* shape, bool locked);
+    void setShapeName(KvShape* shape, const QString& name);
+    void setShapeVisible(KvShape* shape, bool visible);
+    void setShapeWidth(KvShape* shape, int width);
+    void setShapeStyle(KvShape* shape, int style);
+    void setShapeText(KvShape* shape, const QString& text);
+    void setPointAt(KvShape* shape, int index, const QPointF& p);
+    void setPoints(KvShape* shape, const QList<QPointF>& points);
+    void setShapePoints(KvShape* shape, const QList<QPointF>& points) { setPoints(shape, points); }
+
+    // The current shape's label offset when its label drag began.
+    QPointF labelOffsetAtPress() const { return m_labelOffsetAtPress; }
+
+    QString makeShapeName(int type) const;
+    void resizeByHandle(KvShape* shape, int handle, const QPointF& p);
+    void moveBoxHandle(KvShape* shape, int handle, const QPointF& p) { resizeByHandle(shape, handle, p); }
+    void updateCursor(const QPointF& p);
+    // The calibration line when hit, else the first listed shape whose
+    // outline or label is hit; null when none.
+    KvShape* shapeUnder(const QPointF& p);
+
+    static bool fuzzyEqual(double a, double b);
+    static bool fuzzyEqual(const QPointF& a, const QPointF& b);
+
+signals:
+    void calibrationLengthChanged(double length);
+    void postMeasureMsg(eMMsg msg, int value1 = -1, int value2 = -1);
+    void postProfileMsg(QPointF startPt, QPointF endPt);
+
+private:
+    void pressSelect(QMouseEvent* event, const QPointF& p);
+    void pressDraw(const QPointF& p);
+    void pressRight();
+    void moveSelect(const QPointF& p);
+    void releaseSelect();
+    void clearSelection();
+    void makeCurrent(KvShape* shape);
+    void chooseCurrentAfterRemoval();
+    void pushAdd(KvShape* shape);
+    bool selectedEditable(const KvShape* shape) const;
+    void post(eMMsg msg, int v1 = -1, int v2 = -1) { emit postMeasureMsg(msg, v1, v2); }
+
+    QUndoStack* m_undoStack = nullptr;
+    QList<KvShape*> m_shapes;
+    KvShape* m_current = nullptr;
+    KvShape* m_calibration = nullptr;
+    eMeasureTool m_tool = eToolSelect;
+    int m_creationState = 0;
+    int m_pointCount = 0;
+    QPointF m_moveAnchor;
+    QPointF m_labelAnchor;
+    QPointF m_labelOffsetAtPress;
+    bool m_movingShapes = false;
+    bool m_movingHandle = false;
+    bool m_movingLabel = false;
+    bool m_pointsChanged = false;
+    bool m_labelChanged = false;
+    int m_handleIndex = -1;
+    double m_resolution = 0.0;
+};

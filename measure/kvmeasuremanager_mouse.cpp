@@ -1,0 +1,408 @@
+// The manager's mouse state machine: drawing with the tools, and selecting,
+// moving, resizing and label dragging with the select tool.
+#include "measure/kvmeasuremanager.h"
+
+#include <QMouseEvent>
+#include <QUndoStack>
+
+#include "measure/addshapecommand.h"
+#include "measure/kvmeasurehost.h"
+#include "measure/kvshape.h"
+#include "measure/setlabeldiffcommand.h"
+#include "measure/setptscommand.h"
+
+namespace {
+bool isBoxType(int type)
+{
+    return type == eShapeRect || type == eShapeEllipse || type == eShapeText;
+}
+
+bool ctrlHeld(const QMouseEvent* event)
+{
+    if (event && (event->modifiers() & Qt::ControlModifier))
+        return true;
+    KvMeasureHost* host = KvMeasureHost::instance();
+    return host && host->ctrlHeld();
+}
+} // namespace
+
+int KvMeasureManager::toolShapeType(int tool)
+{
+    static const int types[27] = {-1, -1, 0, 1, 2, 17, 3, 4, 5, 6, 7, 8, 9, 10, 11, 14,
+                                  15, 16, 18, 19, 20, 21, 22, -1, -1, 12, 13};
+    return (tool >= 0 && tool <= 26) ? types[tool] : -1;
+}
+
+int KvMeasureManager::toolPointCount(int tool)
+{
+    static const int counts[27] = {0, 0, 2, 2, 0, 0, 2, 2, 2, 2, 1, 3, 4, 4, 8, 2,
+                                   2, 3, 3, 4, 6, 3, 2, 0, 0, 3, 4};
+    return (tool >= 0 && tool <= 26) ? counts[tool] : 0;
+}
+
+void KvMeasureManager::setTool(eMeasureTool tool)
+{
+    m_tool = tool;
+    m_creationState = (tool == eToolScaleBar || tool == eToolCalibration) ? 2 : 0;
+    m_pointCount = 0;
+    if (tool == eToolSelect)
+        post(eMMsgSelectTool);
+}
+
+KvShape* KvMeasureManager::shapeUnder(const QPointF& p)
+{
+    if (m_calibration && m_calibration->hitTest(p))
+        return m_calibration;
+    for (KvShape* s : m_shapes) {
+        if (s->hitTest(p) || s->labelHit(p))
+            return s;
+    }
+    return nullptr;
+}
+
+void KvMeasureManager::pushAdd(KvShape* shape)
+{
+    m_undoStack->push(new AddShapeCommand(this, shape));
+}
+
+void KvMeasureManager::onMousePress(QMouseEvent* event, const QPointF& p)
+{
+    const Qt::MouseButton button = event ? event->button() : Qt::LeftButton;
+    if (button == Qt::RightButton) {
+        pressRight();
+        return;
+    }
+    if (button != Qt::LeftButton)
+        return;
+    if (event)
+        event->accept();
+    if (m_tool == eToolSelect)
+        pressSelect(event, p);
+    else
+        pressDraw(p);
+}
+
+void KvMeasureManager::pressSelect(QMouseEvent* event, const QPointF& p)
+{
+    if (m_current && m_current->hitHandle(p)) {
+        m_movingHandle = true;
+        m_handleIndex = m_current->handleIndexAt(p);
+        m_current->saveEditPoints();
+        m_moveAnchor = m_labelAnchor = p;
+        return;
+    }
+    KvShape* r = shapeUnder(p);
+    if (!r) {
+        setCurrentShape(nullptr);
+        m_moveAnchor = m_labelAnchor = p;
+        return;
+    }
+    if (ctrlHeld(event)) {
+        KvShape* pick = (r == m_calibration) ? m_current : r;
+        if (pick) {
+            m_current = pick;
+            pick->setSelected(true);
+        }
+        post(eMMsgRefresh);
+        post(eMMsgSelectRow, indexOf(r));
+    } else if (r != m_current) {
+        setCurrentShape(r);
+    }
+    bool onLabel = false;
+    bool onShape = m_calibration && m_calibration->hitTest(p);
+    for (KvShape* s : m_shapes) {
+        onLabel = onLabel || s->labelHit(p);
+        onShape = onShape || s->hitTest(p);
+    }
+    if (onLabel) {
+        m_movingLabel = true;
+        m_labelOffsetAtPress = r->labelOffset();
+    }
+    if (onShape) {
+        m_movingShapes = true;
+        if (selectedEditable(m_calibration))
+            m_calibration->saveEditPoints();
+        for (KvShape* s : m_shapes) {
+            if (selectedEditable(s))
+                s->saveEditPoints();
+        }
+    }
+    m_moveAnchor = m_labelAnchor = p;
+}
+
+void KvMeasureManager::pressDraw(const QPointF& p)
+{
+    const int type = toolShapeType(m_tool);
+    if (type < 0)
+        return; // scale bar, calibration and unknown tools
+    if (m_tool == eToolPolygon && m_creationState == 1) {
+        if (m_current) {
+            setPointAt(m_current, m_pointCount, p);
+            m_pointCount = m_current->pointCount();
+        }
+        return;
+    }
+    if (m_tool == eToolCurve || m_tool == eToolPoint || m_creationState == 0) {
+        KvShape* shape = createShape(type);
+        if (!shape)
+            return;
+        setPointAt(shape, 0, p);
+        pushAdd(shape);
+        if (m_tool != eToolPoint) {
+            m_pointCount = 1;
+            m_creationState = 1;
+        }
+        return;
+    }
+    if (!m_current)
+        return;
+    setPointAt(m_current, m_pointCount, p);
+    m_pointCount = std::min(m_pointCount + 1, m_current->pointCount());
+    if (m_pointCount < toolPointCount(m_tool))
+        return;
+    if (m_tool == eToolText) {
+        KvMeasureHost* host = KvMeasureHost::instance();
+        QString text;
+        if (host && host->askShapeText(&text)) {
+            if (m_current->text() != text)
+                m_current->setText(text);
+            post(eMMsgRefresh);
+        } else {
+            m_undoStack->undo();
+        }
+    }
+    m_creationState = 0;
+    m_pointCount = 0;
+}
+
+void KvMeasureManager::pressRight()
+{
+    if (m_tool == eToolSelect) {
+        setCurrentShape(nullptr);
+        return;
+    }
+    if (m_tool == eToolPolygon && m_creationState == 1) {
+        // Only the point following the mouse goes; the placed ones stay.
+        if (m_current && m_current->pointCount() > m_pointCount) {
+            m_current->removeLastPoint();
+            m_current->setDirty();
+            post(eMMsgRefresh);
+        }
+        m_pointCount = 0;
+        m_creationState = 0;
+        return;
+    }
+    if (m_creationState == 1 && m_current && toolShapeType(m_tool) >= 0 && m_tool != eToolPoint) {
+        m_undoStack->undo();
+        m_creationState = 0;
+        m_pointCount = 0;
+        return;
+    }
+    m_pointCount = 0;
+    m_tool = eToolSelect;
+    m_creationState = 0;
+    post(eMMsgSelectTool);
+}
+
+void KvMeasureManager::onMouseMove(QMouseEvent* event, const QPointF& p)
+{
+    Q_UNUSED(event);
+    updateCursor(p);
+    if (!selectedEditable(m_current) || m_tool < eToolSelect || m_tool > eTool4PtVertical)
+        return;
+    m_pointsChanged = m_movingShapes || m_movingHandle;
+    m_labelChanged = m_movingLabel;
+    if (m_tool == eToolSelect) {
+        moveSelect(p);
+        return;
+    }
+    if (m_tool == eToolPoint || m_tool == eToolScaleBar || m_tool == eToolCalibration)
+        return;
+    if (m_creationState != 1)
+        return;
+    setPointAt(m_current, m_pointCount, p);
+    if (m_tool == eToolCurve)
+        m_pointCount = m_current->pointCount();
+}
+
+void KvMeasureManager::moveSelect(const QPointF& p)
+{
+    if (m_movingHandle) {
+        const int type = m_current->type();
+        if (isBoxType(type))
+            resizeByHandle(m_current, m_handleIndex, p);
+        else if (type != eShapePoint && type != eShapeCurve)
+            setPointAt(m_current, m_handleIndex, p);
+        return;
+    }
+    if (m_movingLabel) {
+        m_current->setLabelOffset(m_current->labelOffset() + (p - m_labelAnchor));
+        m_labelAnchor = p;
+        m_current->clampLabel();
+        post(eMMsgRefresh);
+        return;
+    }
+    if (m_movingShapes) {
+        const QPointF d = p - m_moveAnchor;
+        m_moveAnchor = p;
+        if (selectedEditable(m_calibration))
+            m_calibration->moveBy(d);
+        for (KvShape* s : m_shapes) {
+            if (selectedEditable(s)) {
+                s->moveBy(d);
+                post(eMMsgRefresh);
+            }
+        }
+    }
+}
+
+void KvMeasureManager::resizeByHandle(KvShape* shape, int h, const QPointF& p)
+{
+    if (!shape || shape->pointCount() < 2)
+        return;
+    QPointF p0 = shape->point(0);
+    QPointF p1 = shape->point(1);
+    switch (h) {
+    case 0: p0 = p; break;
+    case 1: p0.setX(p.x()); break;
+    case 2: p0.setX(p.x()); p1.setY(p.y()); break;
+    case 3: p0.setY(p.y()); break;
+    case 4: p1.setY(p.y()); break;
+    case 5: p0.setY(p.y()); p1.setX(p.x()); break;
+    case 6: p1.setX(p.x()); break;
+    case 7: p1 = p; break;
+    default: return;
+    }
+    shape->setPoint(0, p0);
+    shape->setPoint(1, p1);
+    shape->clampLabel();
+    post(eMMsgRefresh);
+}
+
+void KvMeasureManager::onMouseRelease(QMouseEvent* event, const QPointF& p)
+{
+    if (m_tool == eToolSelect) {
+        if (event)
+            event->accept();
+        releaseSelect();
+    } else if (m_tool == eToolCurve) {
+        m_creationState = 0;
+        m_pointCount = 0;
+    } else if (event) {
+        event->accept();
+    }
+    updateCursor(p);
+    notifyProfile();
+}
+
+void KvMeasureManager::releaseSelect()
+{
+    if (m_movingShapes) {
+        if (selectedEditable(m_calibration))
+            m_calibration->setDirty();
+        for (KvShape* s : m_shapes) {
+            if (selectedEditable(s))
+                s->setDirty();
+        }
+    }
+    if (m_current && m_pointsChanged) {
+        if (m_calibration)
+            post(eMMsgRefresh);
+        // One drag is one undo step; shapes whose points did not change
+        // and the calibration line (whose moves are not undoable) are left out.
+        QList<KvShape*> changed;
+        if (m_movingHandle) {
+            if (m_current != m_calibration)
+                changed.append(m_current);
+        } else {
+            for (KvShape* s : m_shapes) {
+                if (selectedEditable(s))
+                    changed.append(s);
+            }
+        }
+        for (int i = changed.size() - 1; i >= 0; --i) {
+            if (changed[i]->savedPoints() == changed[i]->points())
+                changed.removeAt(i);
+        }
+        if (!changed.isEmpty()) {
+            m_undoStack->beginMacro(QStringLiteral("update pts"));
+            for (KvShape* s : changed) {
+                s->setDirty();
+                m_undoStack->push(new SetPtsCommand(this, s, s->points()));
+            }
+            m_undoStack->endMacro();
+        }
+    }
+    if (m_current && m_labelChanged && m_current != m_calibration)
+        m_undoStack->push(new SetLabelDiffCommand(this, m_current, m_current->labelOffset()));
+    m_labelOffsetAtPress = QPointF(0, 0);
+    m_movingShapes = m_movingHandle = m_movingLabel = m_pointsChanged = m_labelChanged = false;
+    m_handleIndex = -1;
+}
+
+void KvMeasureManager::updateCursor(const QPointF& p)
+{
+    if (m_tool != eToolSelect) {
+        post(eMMsgCursor, 2, Qt::CrossCursor);
+        return;
+    }
+    const bool dragging = m_movingShapes || m_movingLabel;
+    if (dragging && m_movingHandle) {
+        post(eMMsgCursor, 1, 3);
+        return;
+    }
+    if (!dragging && ((m_current && m_current->hitHandle(p)) || m_movingHandle)) {
+        int shape = Qt::SizeAllCursor;
+        if (m_current && isBoxType(m_current->type())) {
+            const QPointF p0 = m_current->point(0);
+            const QPointF p1 = m_current->point(1);
+            const double s = (p0.y() - p1.y()) * (p0.x() - p1.x());
+            const int h = m_movingHandle ? m_handleIndex : m_current->handleIndexAt(p);
+            switch (h) {
+            case 0: case 7: shape = s >= 0 ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor; break;
+            case 1: case 6: shape = Qt::SizeHorCursor; break;
+            case 2: case 5: shape = s >= 0 ? Qt::SizeBDiagCursor : Qt::SizeFDiagCursor; break;
+            case 3: case 4: shape = Qt::SizeVerCursor; break;
+            default: shape = Qt::SizeAllCursor; break;
+            }
+        }
+        post(eMMsgCursor, 2, shape);
+        return;
+    }
+    if (!m_movingShapes) {
+        bool onLabel = m_movingLabel;
+        for (KvShape* s : m_shapes)
+            onLabel = onLabel || s->labelHit(p);
+        if (onLabel) {
+            post(eMMsgCursor, 1, 5);
+            return;
+        }
+    }
+    if (!m_movingHandle && !m_movingLabel) {
+        bool onShape = m_movingShapes || (m_calibration && m_calibration->hitTest(p));
+        for (KvShape* s : m_shapes)
+            onShape = onShape || s->hitTest(p);
+        if (onShape) {
+            post(eMMsgCursor, 1, 4);
+            return;
+        }
+    }
+    post(eMMsgCursor, 1, 3);
+}
+
+bool KvMeasureManager::onMouseDoubleClick(QMouseEvent* event, const QPointF& p)
+{
+    if (m_tool != eToolSelect)
+        return false;
+    if (event)
+        event->accept();
+    clearSelection();
+    KvShape* r = shapeUnder(p);
+    KvMeasureHost* host = KvMeasureHost::instance();
+    if (!r || r == m_calibration || !host)
+        return false;
+    ShapeInfo info = fillShapeInfo(r, indexOf(r));
+    if (host->editShapeInfo(&info))
+        applyShapeInfo(info);
+    return true;
+}

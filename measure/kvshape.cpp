@@ -1,0 +1,419 @@
+#include "measure/kvshape.h"
+
+#include <QGuiApplication>
+#include <cmath>
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include "app/unithelpers.h"
+#include "measure/kvmeasurehost.h"
+
+namespace {
+QSizeF g_imageBounds(0, 0);
+QPointF g_paintOffset(0, 0);
+KvShape* g_lastCreated = nullptr;
+
+QFont makeLabelFont()
+{
+    QFont font = qGuiApp ? QGuiApplication::font() : QFont();
+    font.setPixelSize(20);
+    return font;
+}
+} // namespace
+
+KvShape::KvShape(int type)
+    : m_type(type)
+    , m_labelFont(makeLabelFont())
+{
+    const DefaultProperty pen = KvMeasureHost::defaultPen(type);
+    m_penColor = pen.color;
+    m_penWidth = pen.width;
+    m_penStyle = pen.style;
+    g_lastCreated = this;
+}
+
+KvShape::KvShape(const KvShape& other)
+    : m_type(other.m_type)
+    , m_labelFont(makeLabelFont())
+    , m_labelOffset(other.m_labelOffset)
+    , m_hitRegion(other.m_hitRegion)
+    , m_name(other.m_name)
+    , m_penStyle(other.m_penStyle)
+    , m_dirty(other.m_dirty)
+    , m_visible(other.m_visible)
+    , m_locked(other.m_locked)
+    , m_selected(other.m_selected)
+    , m_penWidth(other.m_penWidth)
+    , m_points(other.m_points)
+    , m_derivedPoints(other.m_derivedPoints)
+    , m_decorPoints(other.m_decorPoints)
+    , m_handleRects(other.m_handleRects)
+    , m_supportedItems(other.m_supportedItems)
+    , m_shownItems(other.m_shownItems)
+    , m_penColor(other.m_penColor)
+{
+    g_lastCreated = this;
+}
+
+KvShape::~KvShape()
+{
+    if (g_lastCreated == this)
+        g_lastCreated = nullptr;
+}
+
+QSizeF KvShape::imageBounds() { return g_imageBounds; }
+void KvShape::setImageBounds(const QSizeF& bounds) { g_imageBounds = bounds; }
+QPointF KvShape::paintOffset() { return g_paintOffset; }
+void KvShape::setPaintOffset(const QPointF& offset) { g_paintOffset = offset; }
+KvShape* KvShape::lastCreated() { return g_lastCreated; }
+
+bool KvShape::hitTest(const QPointF& p)
+{
+    if (!m_visible || m_locked)
+        return false;
+    if (m_dirty) {
+        m_hitRegion = hitRegion(5);
+        m_dirty = false;
+    }
+    return m_hitRegion.contains(QPoint(int(std::floor(p.x() + 0.5)), int(std::floor(p.y() + 0.5))));
+}
+
+bool KvShape::hitHandle(const QPointF& p) const
+{
+    if (!m_visible || m_locked)
+        return false;
+    for (const QRectF& r : m_handleRects) {
+        if (r.contains(p))
+            return true;
+    }
+    return false;
+}
+
+void KvShape::moveBy(const QPointF& d)
+{
+    const QRectF b = boundingRect();
+    const double w = g_imageBounds.width();
+    const double h = g_imageBounds.height();
+    double dx = d.x();
+    double dy = d.y();
+    if (b.x() + dx < 0)
+        dx = -b.x();
+    if (b.x() + b.width() + dx > w)
+        dx = w - (b.x() + b.width());
+    if (b.y() + dy < 0)
+        dy = -b.y();
+    if (b.y() + b.height() + dy > h)
+        dy = h - (b.y() + b.height());
+    for (QPointF& pt : m_points)
+        pt += QPointF(dx, dy);
+    updateDecorPoints();
+    updateDerivedPoints();
+    clampLabel();
+}
+
+void KvShape::setPoint(int index, const QPointF& p)
+{
+    if (index < 0 || index > m_points.size())
+        return;
+    if (index == m_points.size())
+        m_points.append(p);
+    else
+        m_points[index] = p;
+}
+
+QRectF KvShape::boundingRect() const
+{
+    if (m_points.isEmpty())
+        return QRectF(0, 0, 0, 0);
+    double x0 = m_points[0].x(), x1 = x0, y0 = m_points[0].y(), y1 = y0;
+    for (const QPointF& pt : m_points) {
+        x0 = std::min(x0, pt.x());
+        x1 = std::max(x1, pt.x());
+        y0 = std::min(y0, pt.y());
+        y1 = std::max(y1, pt.y());
+    }
+    return QRectF(x0, y0, x1 - x0, y1 - y0);
+}
+
+QList<QRectF> KvShape::handleRects()
+{
+    m_handleRects.clear();
+    for (const QPointF& pt : m_points)
+        m_handleRects.append(handleSquare(pt));
+    return m_handleRects;
+}
+
+QRectF KvShape::labelRect() const { return QRectF(); }
+QPointF KvShape::labelAnchor() const { return QPointF(0, 0); }
+
+QPointF KvShape::derivedPoint(int index) const
+{
+    return (index >= 0 && index < m_derivedPoints.size()) ? m_derivedPoints[index] : QPointF(0, 0);
+}
+
+double KvShape::length() const { return -1; }
+double KvShape::height() const { return -1; }
+QPointF KvShape::startPoint() const { return QPointF(0, 0); }
+QPointF KvShape::endPoint() const { return QPointF(0, 0); }
+QPointF KvShape::center() const { return boundingRect().center(); }
+QString KvShape::text() const { return QString(); }
+void KvShape::setText(const QString&) {}
+void KvShape::updateDecorPoints() {}
+void KvShape::updateDerivedPoints() {}
+double KvShape::angle() const { return -1; }
+double KvShape::majorAxis() const { return -1; }
+double KvShape::minorAxis() const { return -1; }
+double KvShape::diameter() const { return -1; }
+double KvShape::diameter2() const { return -1; }
+double KvShape::perimeter() const { return -1; }
+double KvShape::area() const { return -1; }
+double KvShape::secondDistance() const { return -1; }
+double KvShape::distance() const { return -1; }
+QPointF KvShape::position() const { return QPointF(0, 0); }
+
+QPointF KvShape::point(int index) const
+{
+    return (index >= 0 && index < m_points.size()) ? m_points[index] : QPointF(0, 0);
+}
+
+QPointF KvShape::decorPoint(int index) const
+{
+    return (index >= 0 && index < m_decorPoints.size()) ? m_decorPoints[index] : QPointF(0, 0);
+}
+
+void KvShape::saveEditPoints() { m_savedPoints = m_points; }
+
+void KvShape::removeLastPoint()
+{
+    if (!m_points.isEmpty())
+        m_points.removeLast();
+}
+
+void KvShape::setControlPoints(const QList<QPointF>& points)
+{
+    m_points = points;
+    updateDecorPoints();
+    updateDerivedPoints();
+    m_dirty = true;
+}
+
+int KvShape::handleIndexAt(const QPointF& p) const
+{
+    for (int i = 0; i < m_handleRects.size(); ++i) {
+        if (m_handleRects[i].contains(p))
+            return i;
+    }
+    return -1;
+}
+
+QRectF KvShape::handleSquare(const QPointF& c)
+{
+    const double scale = KvMeasureHost::scale();
+    const int s = scale > 0 ? int(8.0 / scale) : 8;
+    const int h = s / 2;
+    return QRectF(c.x() - h, c.y() - h, 2 * h, 2 * h);
+}
+
+bool KvShape::labelHit(const QPointF& p) const
+{
+    if (!m_visible || m_locked)
+        return false;
+    const QRectF r = labelRect();
+    if (r.isEmpty())
+        return false;
+    const int px = int(p.x()), py = int(p.y());
+    const int left = int(r.left()), right = int(r.right());
+    const int top = int(r.top()), bottom = int(r.bottom());
+    if (px == left || px == right || py == top || py == bottom)
+        return false;
+    return px > left && px < right && py > top && py < bottom;
+}
+
+void KvShape::clampLabel()
+{
+    const QRectF r = labelRect();
+    if (r.width() == 0 && r.height() == 0)
+        return;
+    const double w = g_imageBounds.width();
+    const double h = g_imageBounds.height();
+    double ox = 0, oy = 0;
+    if (r.x() < 0)
+        ox = -r.x();
+    if (r.x() + r.width() > w)
+        ox = w - (r.x() + r.width());
+    if (r.y() < 0)
+        oy = -r.y();
+    if (r.y() + r.height() > h)
+        oy = h - (r.y() + r.height());
+    m_labelOffset += QPointF(ox, oy);
+}
+
+QRegion KvShape::lineBand(const QPointF& p0, const QPointF& p1, int t)
+{
+    // A is the end of smaller x (the second point when both x are equal).
+    const QPointF a = (p0.x() < p1.x()) ? p0 : p1;
+    const QPointF b = (p0.x() < p1.x()) ? p1 : p0;
+    if (std::abs(a.x() - b.x()) < 1e-6 || std::abs(a.y() - b.y()) < 1e-6) {
+        const QPoint tl(qRound(std::min(a.x(), b.x()) - t), qRound(std::min(a.y(), b.y()) - t));
+        const QPoint br(qRound(std::max(a.x(), b.x()) + t), qRound(std::max(a.y(), b.y()) + t));
+        return QRegion(QRect(tl, br));
+    }
+    const double len = std::hypot(b.x() - a.x(), b.y() - a.y());
+    const QPointF u((b.x() - a.x()) / len, (b.y() - a.y()) / len);
+    const QPointF n(-u.y(), u.x());
+    QPolygon poly;
+    poly << (a - t * u + t * n).toPoint() << (a - t * u - t * n).toPoint()
+         << (b + t * u - t * n).toPoint() << (b + t * u + t * n).toPoint();
+    return QRegion(poly, Qt::OddEvenFill);
+}
+
+QString KvShape::labelValue(int item, int index) const
+{
+    const double f = KvMeasureHost::unitFactor();
+    auto fix = [](double v) { return QString::number(v, 'f', 2); };
+    switch (item) {
+    case eLinePerimeter: return fix(perimeter() * f);
+    case eLineArea: return fix(area() * f * f);
+    case eLineMajorAxis: return fix(majorAxis() * f);
+    case eLineMinorAxis: return fix(minorAxis() * f);
+    case eLineLength: {
+        const double v = (index == 2 ? secondDistance() : length()) * f;
+        if (m_type == eShapeScaleBar && std::abs(v - std::round(v)) < 1e-9)
+            return QString::number(qint64(std::llround(v)));
+        return fix(v);
+    }
+    case eLinePosition: {
+        const QPointF p = position();
+        return QStringLiteral("(") + fix(p.x() * f) + QStringLiteral(",") + fix(p.y() * f) + QStringLiteral(")");
+    }
+    case eLineAngle: return fix(angle()) + QChar(0x00B0);
+    case eLineDistance: return fix(distance() * f);
+    case eLineDiameter: return fix((index == 2 ? diameter2() : diameter()) * f);
+    case eLineWidth: return fix(height() * f);
+    default: return QString();
+    }
+}
+
+QString KvShape::labelLine(int item, int index) const
+{
+    static const char* const letters[10] = {"P", "A", "a", "b", "L", "", "", "D", "d", "W"};
+    QString prefix;
+    if (m_type != eShapeScaleBar && m_type != eShapeCalibration && item >= 0 && item < 10 && *letters[item]) {
+        prefix = QString::fromLatin1(letters[item]);
+        if (index > 0)
+            prefix += QString::number(index);
+    }
+    QString line = QStringLiteral(" ") + prefix;
+    if (!prefix.isEmpty())
+        line += QStringLiteral(" = ");
+    line += labelValue(item, index);
+    if (item != eLineAngle) {
+        line += QStringLiteral(" ") + unitSuffix(KvMeasureHost::unit());
+        if (item == eLineArea)
+            line += QChar(0x00B2);
+    }
+    return line + QStringLiteral(" ");
+}
+
+QRectF KvShape::labelLineRect(const QString& text, int line) const
+{
+    const QFontMetricsF fm(m_labelFont);
+    const double w = fm.horizontalAdvance(text);
+    const double lh = 1.2 * fm.height();
+    const QPointF a = labelAnchor();
+    return QRectF(a.x() - w / 2 + m_labelOffset.x(), a.y() - (line + 1) * lh + m_labelOffset.y(), w, lh);
+}
+
+QRectF KvShape::labelLinesRect(const QList<QPair<int, int>>& lines) const
+{
+    QRectF box;
+    for (int i = 0; i < lines.size(); ++i)
+        box = box.united(labelLineRect(labelLine(lines[i].first, lines[i].second), i));
+    return box;
+}
+
+void KvShape::paintLabelLines(QPainter* painter, const QList<QPair<int, int>>& lines)
+{
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setPen(QPen(QColor(Qt::red)));
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString t = labelLine(lines[i].first, lines[i].second);
+        painter->drawText(labelLineRect(t, i).translated(g_paintOffset), Qt::AlignLeft | Qt::AlignVCenter, t);
+    }
+}
+
+QPen KvShape::pen() const
+{
+    QPen p(m_penColor);
+    if (m_penWidth > 0) {
+        p.setWidth(m_penWidth);
+    } else {
+        const double scale = KvMeasureHost::scale();
+        p.setWidthF(scale > 0 ? 1.0 / scale : 1.0);
+    }
+    switch (m_penStyle) {
+    case 1: p.setStyle(Qt::DashLine); break;
+    case 2: p.setStyle(Qt::DotLine); break;
+    case 3: p.setStyle(Qt::DashDotLine); break;
+    case 4: p.setStyle(Qt::DashDotDotLine); break;
+    default: p.setStyle(Qt::SolidLine); break;
+    }
+    return p;
+}
+
+void KvShape::draw(QPainter* painter)
+{
+    if (!painter || !m_visible)
+        return;
+    const double scale = KvMeasureHost::scale();
+    if (scale > 0)
+        m_labelFont.setPointSizeF(20.0 / scale);
+    painter->setFont(m_labelFont);
+
+    painter->save();
+    painter->setPen(pen());
+    painter->setBrush(Qt::NoBrush);
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    paint(painter);
+    painter->restore();
+
+    if (m_selected && !m_locked && m_visible) {
+        painter->save();
+        QPen marks(QColor(Qt::blue));
+        marks.setWidth(0);
+        painter->setPen(marks);
+        painter->setBrush(Qt::NoBrush);
+        for (const QRectF& r : handleRects())
+            painter->drawRect(r.translated(g_paintOffset));
+        const QRectF label = labelRect();
+        if (!label.isEmpty()) {
+            marks.setStyle(Qt::DashLine);
+            painter->setPen(marks);
+            painter->drawRect(label.translated(g_paintOffset));
+        }
+        painter->restore();
+    }
+}
+
+// A camera flip moves pixel x to W - 1 - x (and y to H - 1 - y); the shape
+// follows, so it stays on the same image feature.
+void KvShape::mirrorHorizontal()
+{
+    const double w = std::trunc(g_imageBounds.width());
+    for (QPointF& pt : m_points)
+        pt.setX(w - 1 - pt.x());
+    updateDecorPoints();
+    updateDerivedPoints();
+    m_dirty = true;
+}
+
+void KvShape::mirrorVertical()
+{
+    const double h = std::trunc(g_imageBounds.height());
+    for (QPointF& pt : m_points)
+        pt.setY(h - 1 - pt.y());
+    updateDecorPoints();
+    updateDerivedPoints();
+    m_dirty = true;
+}

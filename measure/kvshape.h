@@ -1,0 +1,151 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QPen>
+#include <QPointF>
+#include <QRectF>
+#include <QRegion>
+#include <QSizeF>
+#include <QString>
+
+#include "measure/measuretypes.h"
+#include "measure/shapeinfo.h"
+
+class QPainter;
+
+// Base of the measurement shapes. Shapes live in image pixel coordinates
+// (doubles, origin at the top-left pixel, y downwards). A shape in a
+// manager's list is owned by that manager; a shape taken out by an undo
+// command is owned by that command.
+class KvShape
+{
+public:
+    explicit KvShape(int type);
+    // Copies everything but the saved points; the label font is made anew.
+    KvShape(const KvShape& other);
+    KvShape& operator=(const KvShape&) = delete;
+
+    virtual ~KvShape();
+    virtual bool hitTest(const QPointF& p);
+    virtual bool hitHandle(const QPointF& p) const;
+    virtual void moveBy(const QPointF& delta);
+    virtual void setPoint(int index, const QPointF& p);
+    virtual QRectF boundingRect() const;
+    virtual QList<QRectF> handleRects();
+    virtual QRectF labelRect() const;
+    virtual QPointF labelAnchor() const;
+    virtual QPointF derivedPoint(int index) const;
+    virtual QRegion hitRegion(int tolerance) const = 0;
+    virtual double length() const;
+    virtual double height() const;
+    virtual QPointF startPoint() const;
+    virtual QPointF endPoint() const;
+    virtual QPointF center() const;
+    virtual QString text() const;
+    virtual void setText(const QString& text);
+    virtual void updateDecorPoints();
+    virtual void updateDerivedPoints();
+    virtual double angle() const;
+    virtual double majorAxis() const;
+    virtual double minorAxis() const;
+    virtual double diameter() const;
+    virtual double diameter2() const;
+    virtual double perimeter() const;
+    virtual double area() const;
+    virtual double secondDistance() const;
+    virtual double distance() const;
+    virtual void paint(QPainter* painter) = 0;
+    virtual QPointF position() const;
+
+    // Process-wide values: the current image bounds (width, height) that
+    // moves, labels and mirrors respect, and the paint offset added to every
+    // coordinate a shape draws.
+    static QSizeF imageBounds();
+    static void setImageBounds(const QSizeF& bounds);
+    static QPointF paintOffset();
+    static void setPaintOffset(const QPointF& offset);
+    // The shape most recently constructed (null after it was deleted).
+    static KvShape* lastCreated();
+
+    int type() const { return m_type; }
+    QString name() const { return m_name; }
+    void setName(const QString& name) { m_name = name; }
+    int penStyle() const { return m_penStyle; }
+    void setPenStyle(int style) { m_penStyle = style; }
+    int penWidth() const { return m_penWidth; }
+    void setPenWidth(int width) { m_penWidth = width; }
+    QColor penColor() const { return m_penColor; }
+    void setPenColor(const QColor& color) { m_penColor = color; }
+    bool isVisible() const { return m_visible; }
+    void setVisible(bool on) { m_visible = on; }
+    bool isLocked() const { return m_locked; }
+    void setLocked(bool on) { m_locked = on; }
+    bool isSelected() const { return m_selected; }
+    void setSelected(bool on) { m_selected = on; }
+    bool isDirty() const { return m_dirty; }
+    void setDirty(bool on = true) { m_dirty = on; }
+    QPointF labelOffset() const { return m_labelOffset; }
+    void setLabelOffset(const QPointF& offset) { m_labelOffset = offset; }
+    int supportedItems() const { return m_supportedItems; }
+    void setSupportedItems(int mask) { m_supportedItems = mask; }
+    int shownItems() const { return m_shownItems; }
+    void setShownItems(int mask) { m_shownItems = mask; }
+    QFont labelFont() const { return m_labelFont; }
+
+    const QList<QPointF>& points() const { return m_points; }
+    int pointCount() const { return m_points.size(); }
+    const QList<QPointF>& derivedPoints() const { return m_derivedPoints; }
+    const QList<QPointF>& decorPoints() const { return m_decorPoints; }
+    const QList<QPointF>& savedPoints() const { return m_savedPoints; }
+
+    QPointF point(int index) const;
+    QPointF controlPoint(int index) const { return point(index); }
+    QPointF decorPoint(int index) const;
+    void saveEditPoints();
+    void savePoints() { saveEditPoints(); }
+    void removeLastPoint();
+    // Replaces the control points by exactly this list (undo of edits).
+    void setControlPoints(const QList<QPointF>& points);
+    int handleIndexAt(const QPointF& p) const;
+    static QRectF handleSquare(const QPointF& centre);
+    bool labelHit(const QPointF& p) const;
+    void clampLabel();
+    void keepLabelInside() { clampLabel(); }
+    static QRegion lineBand(const QPointF& a, const QPointF& b, int tolerance);
+    QString labelLine(int item, int index) const;
+    QString labelValue(int item, int index) const;
+    QRectF labelLineRect(const QString& text, int line) const;
+    QPen pen() const;
+    void draw(QPainter* painter);
+    void mirrorHorizontal();
+    void mirrorVertical();
+
+protected:
+    // Draws the label lines of the shown items (item, index) in order,
+    // line 0 lowest, in red without antialiasing.
+    void paintLabelLines(QPainter* painter, const QList<QPair<int, int>>& lines);
+    // The bounding box of the label line boxes.
+    QRectF labelLinesRect(const QList<QPair<int, int>>& lines) const;
+
+    int m_type = 0;
+    QFont m_labelFont;
+    QList<QPointF> m_savedPoints;
+    QPointF m_labelOffset;
+    QRegion m_hitRegion;
+    QString m_name;
+    int m_penStyle = 0;
+    bool m_dirty = true;
+    bool m_visible = true;
+    bool m_locked = false;
+    bool m_selected = true;
+    int m_penWidth = 0;
+    QList<QPointF> m_points;
+    QList<QPointF> m_derivedPoints;
+    QList<QPointF> m_decorPoints;
+    QList<QRectF> m_handleRects;
+    int m_supportedItems = 0;
+    int m_shownItems = 0;
+    QColor m_penColor;
+};
