@@ -1,0 +1,106 @@
+// The device-change notice: a simulated unplug in the USB camera library
+// reaches the GUI thread as KvDeviceNotifier::devicesChanged().
+#include "platform/host/kvdevicenotifier.h"
+
+#include "kovracam_api.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLibrary>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+class TstDeviceNotifier : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+    QString libPath;
+
+    void writeConfig(const QByteArray& text)
+    {
+        QFile f(dir.filePath("sim.ini"));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[kovracam]\ncameras = stitch\n" + text);
+    }
+
+    // Opens the only camera and starts it, so that its scripted faults run.
+    void *startCamera(QLibrary& lib)
+    {
+        auto enumV2 = reinterpret_cast<PKovracam_EnumV2>(lib.resolve("Kovracam_EnumV2"));
+        auto open = reinterpret_cast<PKovracam_Open>(lib.resolve("Kovracam_Open"));
+        auto start = reinterpret_cast<PKovracam_StartPullModeWithCallback>(lib.resolve("Kovracam_StartPullModeWithCallback"));
+        if (!enumV2 || !open || !start)
+            return nullptr;
+        UsbDeviceInfo devs[KOVRACAM_MAX];
+        if (enumV2(devs) != 1)
+            return nullptr;
+        void* h = open(devs[0].id);
+        if (h && start(h, nullptr, nullptr) != 0)
+            return nullptr;
+        return h;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        qputenv("KOVRA_SIM_CONFIG", dir.filePath("sim.ini").toLocal8Bit());
+        libPath = QDir(qEnvironmentVariable("KV_BIN_DIR")).filePath("libkovracam.so");
+    }
+
+    void refusesWhatCannotNotify()
+    {
+        KvDeviceNotifier notifier;
+        QVERIFY(!notifier.attach(QDir(dir.path()).filePath("libmissing.so")));
+        QVERIFY(!notifier.attach(static_cast<QLibrary*>(nullptr)));
+        QLibrary notLoaded(libPath);
+        QVERIFY(!notifier.attach(&notLoaded));
+        QCOMPARE(notifier.attachedCount(), 0);
+    }
+
+    void unplugAndReplugReachTheGuiThread()
+    {
+        writeConfig("fault.unplug = 0.2\nfault.replug = 0.5\n");
+        QLibrary lib(libPath);
+        QVERIFY2(lib.load(), qPrintable(lib.errorString()));
+        KvDeviceNotifier notifier;
+        QVERIFY(notifier.attach(&lib));
+        QSignalSpy spy(&notifier, &KvDeviceNotifier::devicesChanged);
+        QThread* gui = QThread::currentThread();
+        QThread* seenOn = nullptr;
+        connect(&notifier, &KvDeviceNotifier::devicesChanged, this, [&] { seenOn = QThread::currentThread(); },
+                Qt::DirectConnection);
+        void* h = startCamera(lib);
+        QVERIFY(h);
+        QVERIFY(spy.wait(3000));          // unplugged
+        QCOMPARE(seenOn, gui);
+        QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 2, 3000);   // plugged in again
+        reinterpret_cast<PKovracam_Close>(lib.resolve("Kovracam_Close"))(h);
+    }
+
+    void destroyedNotifierHearsNoMore()
+    {
+        writeConfig("fault.unplug = 0.2\nfault.replug = 0.4\n");
+        QLibrary lib(libPath);
+        QVERIFY(lib.load());
+        auto* notifier = new KvDeviceNotifier;
+        QVERIFY(notifier->attach(libPath));
+        QSignalSpy spy(notifier, &KvDeviceNotifier::devicesChanged);
+        void* h = startCamera(lib);
+        QVERIFY(h);
+        QVERIFY(spy.wait(3000));
+        delete notifier;                  // before the re-plug notice
+        QTest::qWait(700);                // the re-plug happens with nobody registered
+        auto enumV2 = reinterpret_cast<PKovracam_EnumV2>(lib.resolve("Kovracam_EnumV2"));
+        UsbDeviceInfo devs[KOVRACAM_MAX];
+        QCOMPARE(enumV2(devs), 1u);
+        reinterpret_cast<PKovracam_Close>(lib.resolve("Kovracam_Close"))(h);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstDeviceNotifier)
+#include "tst_devicenotifier.moc"

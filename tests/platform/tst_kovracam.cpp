@@ -1,0 +1,741 @@
+// Drives the simulated USB camera library through its entry names alone, as
+// the program does: load it, ask for the prefix, resolve the entries.
+#include "kovracam_api.h"
+#include "kovrasim_api.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLibrary>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// The library and its entries, resolved under the prefix it names.
+struct Sdk
+{
+    QLibrary lib;
+    QByteArray prefix;
+    template <typename Fn>
+    Fn entry(const char* suffix)
+    {
+        const QByteArray name = prefix + "_" + suffix;
+        return reinterpret_cast<Fn>(lib.resolve(name.constData()));
+    }
+#define KC(Name) PKovracam_##Name Name = nullptr
+    KC(EnumV2); KC(Open); KC(Close); KC(StartPullModeWithCallback); KC(PullImage); KC(PullImageV2);
+    KC(PullStillImage); KC(Stop); KC(Snap); KC(get_Size); KC(put_eSize); KC(get_ResolutionRatio);
+    KC(put_AutoExpoEnable); KC(put_AutoExpoTarget); KC(get_ExpoTime); KC(put_ExpoTime); KC(get_ExpTimeRange);
+    KC(put_ExpoAGain); KC(AwbOnce); KC(get_TempTint); KC(put_TempTint); KC(put_Hue); KC(get_Hue);
+    KC(put_Brightness); KC(put_Chrome); KC(put_HFlip); KC(put_VFlip); KC(put_AEAuxRect);
+    KC(put_Temperature); KC(get_Temperature); KC(GetHistogram); KC(put_Option); KC(get_Option);
+    KC(Trigger); KC(IoControl); KC(get_FrameRate); KC(put_LevelRange); KC(put_Gamma);
+#undef KC
+    PKovraSim_SetDeviceNotify setNotify = nullptr;
+
+    bool load(const QString& path)
+    {
+        lib.setFileName(path);
+        if (!lib.load())
+            return false;
+        auto dllPrefix = reinterpret_cast<PDllPrefix>(lib.resolve("DllPrefix"));
+        if (!dllPrefix)
+            return false;
+        prefix = dllPrefix();
+#define KR(Name) Name = entry<PKovracam_##Name>(#Name); if (!Name) return false
+        KR(EnumV2); KR(Open); KR(Close); KR(StartPullModeWithCallback); KR(PullImage); KR(PullImageV2);
+        KR(PullStillImage); KR(Stop); KR(Snap); KR(get_Size); KR(put_eSize); KR(get_ResolutionRatio);
+        KR(put_AutoExpoEnable); KR(put_AutoExpoTarget); KR(get_ExpoTime); KR(put_ExpoTime); KR(get_ExpTimeRange);
+        KR(put_ExpoAGain); KR(AwbOnce); KR(get_TempTint); KR(put_TempTint); KR(put_Hue); KR(get_Hue);
+        KR(put_Brightness); KR(put_Chrome); KR(put_HFlip); KR(put_VFlip); KR(put_AEAuxRect);
+        KR(put_Temperature); KR(get_Temperature); KR(GetHistogram); KR(put_Option); KR(get_Option);
+        KR(Trigger); KR(IoControl); KR(get_FrameRate); KR(put_LevelRange); KR(put_Gamma);
+#undef KR
+        setNotify = reinterpret_cast<PKovraSim_SetDeviceNotify>(lib.resolve("KovraSim_SetDeviceNotify"));
+        return setNotify != nullptr;
+    }
+};
+
+// Events received through the pull-mode callback.
+struct Events
+{
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::vector<unsigned> list;
+    std::set<std::thread::id> threads;
+    std::atomic<bool> closed {false};
+    std::atomic<int> late {0};
+
+    static void callback(unsigned event, void* ctx)
+    {
+        auto* self = static_cast<Events*>(ctx);
+        if (self->closed)
+            ++self->late;
+        std::lock_guard<std::mutex> lock(self->mutex);
+        self->list.push_back(event);
+        self->threads.insert(std::this_thread::get_id());
+        self->cv.notify_all();
+    }
+    int count(unsigned event)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return static_cast<int>(std::count(list.begin(), list.end(), event));
+    }
+    bool waitFor(unsigned event, int atLeast, int ms)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return cv.wait_for(lock, std::chrono::milliseconds(ms), [&] {
+            return std::count(list.begin(), list.end(), event) >= atLeast;
+        });
+    }
+    void clear()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        list.clear();
+    }
+};
+
+size_t strideOf(int w, int bits = 24) { return ((static_cast<size_t>(bits) * w + 31) / 32) * 4; }
+
+} // namespace
+
+class TstKovracam : public QObject
+{
+    Q_OBJECT
+
+private:
+    Sdk sdk;
+    QTemporaryDir dir;
+    QString configPath;
+
+    void writeConfig(const QByteArray& text)
+    {
+        QFile f(configPath);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[kovracam]\n" + text);
+    }
+    // Opens the camera of that kind (the only one configured) at a resolution.
+    KovracamHandle openKind(const char* kind, unsigned res = 0, const QByteArray& extra = {})
+    {
+        writeConfig(QByteArray("cameras = ") + kind + "\n" + extra);
+        UsbDeviceInfo devs[KOVRACAM_MAX];
+        if (sdk.EnumV2(devs) != 1)
+            return nullptr;
+        KovracamHandle h = sdk.Open(devs[0].id);
+        if (h && res)
+            sdk.put_eSize(h, res);
+        return h;
+    }
+    std::vector<uint8_t> pull(KovracamHandle h, int* w, int* hgt)
+    {
+        sdk.get_Size(h, w, hgt);
+        std::vector<uint8_t> buf(strideOf(*w) * *hgt);
+        unsigned pw = 0, ph = 0;
+        if (sdk.PullImage(h, buf.data(), 24, &pw, &ph) != 0 || int(pw) != *w || int(ph) != *hgt)
+            buf.clear();
+        return buf;
+    }
+    static double meanGrey(const std::vector<uint8_t>& buf, int w, int h)
+    {
+        const size_t stride = strideOf(w);
+        double sum = 0;
+        for (int y = 0; y < h; y += 4)
+            for (int x = 0; x < w; x += 4) {
+                const uint8_t* p = &buf[y * stride + x * 3];
+                sum += (p[0] * 29 + p[1] * 150 + p[2] * 77) >> 8;
+            }
+        return sum / (((h + 3) / 4) * ((w + 3) / 4));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        configPath = dir.filePath("sim.ini");
+        qputenv("KOVRA_SIM_CONFIG", configPath.toLocal8Bit());
+        writeConfig("");
+        QVERIFY2(sdk.load(QDir(qEnvironmentVariable("KV_BIN_DIR")).filePath("libkovracam.so")),
+                 qPrintable(sdk.lib.errorString()));
+        QCOMPARE(sdk.prefix, QByteArray("Kovracam"));
+    }
+
+    void enumerationCoversEveryModelFlag()
+    {
+        writeConfig("");
+        UsbDeviceInfo devs[KOVRACAM_MAX];
+        QCOMPARE(sdk.EnumV2(devs), 4u);
+        QStringList names;
+        uint64_t flags = 0;
+        for (int i = 0; i < 4; ++i) {
+            names << QString::fromWCharArray(devs[i].displayname);
+            QVERIFY(devs[i].model && devs[i].model->preview >= 1);
+            flags |= devs[i].model->flag;
+        }
+        QCOMPARE(names, QStringList({"Sim Colour C1 (cooled)", "Sim Mono M1", "Sim Stage Scanner", "Sim Focus Sweeper"}));
+        for (int bit : {4, 5, 7, 16, 17, 19, 20, 21, 23, 26, 35, 37, 43})
+            QVERIFY2(flags & (1ULL << bit), qPrintable(QString("flag bit %1").arg(bit)));
+        QVERIFY(devs[0].model->ioctrol > 0);
+
+        writeConfig("cameras = mono, mono\n");
+        QCOMPARE(sdk.EnumV2(devs), 2u);
+        QVERIFY(std::wcscmp(devs[0].id, devs[1].id) != 0);
+        QCOMPARE(QString::fromWCharArray(devs[1].displayname), QString("Sim Mono M1 #2"));
+        writeConfig("cameras = none\n");
+        QCOMPARE(sdk.EnumV2(devs), 0u);
+    }
+
+    void openRefusesBadIdsAndHandles()
+    {
+        KovracamHandle h = openKind("mono");
+        QVERIFY(h);
+        UsbDeviceInfo devs[KOVRACAM_MAX];
+        sdk.EnumV2(devs);
+        QVERIFY(!sdk.Open(devs[0].id));        // already open
+        QVERIFY(!sdk.Open(L"no-such-camera"));
+        int w = 0, hh = 0;
+        QCOMPARE(sdk.get_Size(h, &w, &hh), 0);
+        QCOMPARE(QSize(w, hh), QSize(4000, 3000));
+        int first = 0, second = 0;
+        QCOMPARE(sdk.get_ResolutionRatio(h, 1, &first, &second), 0);
+        QCOMPARE(double(second) / first, 0.5);
+        sdk.Close(h);
+        QCOMPARE(sdk.get_Size(h, &w, &hh), KOVRACAM_E_HANDLE);
+        QCOMPARE(sdk.get_Size(nullptr, &w, &hh), KOVRACAM_E_HANDLE);
+        sdk.Close(h);   // twice: nothing happens
+    }
+
+    void pullDeliversBottomUpBgr_data()
+    {
+        QTest::addColumn<int>("hflip");
+        QTest::addColumn<int>("vflip");
+        QTest::addColumn<int>("bits");
+        QTest::newRow("plain") << 0 << 0 << 24;
+        QTest::newRow("hflip") << 1 << 0 << 24;
+        QTest::newRow("vflip") << 0 << 1 << 24;
+        QTest::newRow("both, 32 bits") << 1 << 1 << 32;
+    }
+    void pullDeliversBottomUpBgr()
+    {
+        QFETCH(int, hflip);
+        QFETCH(int, vflip);
+        QFETCH(int, bits);
+        KovracamHandle h = openKind("colour", 2);
+        QVERIFY(h);
+        QCOMPARE(sdk.put_Option(h, KOVRACAM_OPTION_SIM_PATTERN, 1), 0);
+        sdk.put_HFlip(h, hflip);
+        sdk.put_VFlip(h, vflip);
+        Events ev;
+        QCOMPARE(sdk.StartPullModeWithCallback(h, &Events::callback, &ev), 0);
+        QVERIFY(ev.waitFor(KOVRACAM_EVENT_IMAGE, 1, 3000));
+        int w = 0, hh = 0;
+        sdk.get_Size(h, &w, &hh);
+        QCOMPARE(QSize(w, hh), QSize(648, 486));
+        const size_t stride = strideOf(w, bits);
+        std::vector<uint8_t> buf(stride * hh, 0);
+        unsigned pw = 0, ph = 0;
+        QCOMPARE(sdk.PullImage(h, buf.data(), bits, &pw, &ph), 0);
+        QCOMPARE(QSize(int(pw), int(ph)), QSize(w, hh));
+        const int px = bits / 8;
+        // the pattern pixel at top-down, unflipped (x, y)
+        auto check = [&](int x, int y) {
+            const int xd = hflip ? w - 1 - x : x, yd = vflip ? hh - 1 - y : y;
+            const uint8_t* p = &buf[size_t(hh - 1 - yd) * stride + size_t(xd) * px];
+            QCOMPARE(int(p[0]), x & 255);
+            QCOMPARE(int(p[1]), y & 255);
+            QCOMPARE(int(p[2]), 0x80 + ((x >> 8) & 0x0f) + (((y >> 8) << 4) & 0x70));
+            if (bits == 32)
+                QCOMPARE(int(p[3]), 0xff);
+        };
+        for (QPoint pt : {QPoint(0, 0), QPoint(w - 1, 0), QPoint(0, hh - 1), QPoint(300, 257), QPoint(w - 1, hh - 1)})
+            check(pt.x(), pt.y());
+        // callbacks come from a library thread
+        QVERIFY(!ev.threads.count(std::this_thread::get_id()));
+        sdk.Close(h);
+    }
+
+    void specimenHasFullContrastAndChangesWithSettings()
+    {
+        KovracamHandle h = openKind("colour", 2);
+        QVERIFY(h);
+        sdk.put_AutoExpoEnable(h, 0);
+        Events ev;
+        QCOMPARE(sdk.StartPullModeWithCallback(h, &Events::callback, &ev), 0);
+        QVERIFY(ev.waitFor(KOVRACAM_EVENT_IMAGE, 2, 3000));
+        int w, hh;
+        std::vector<uint8_t> a = pull(h, &w, &hh);
+        QVERIFY(!a.empty());
+        int lo = 255, hi = 0;
+        for (size_t i = 0; i < a.size(); i += 3) {
+            lo = std::min<int>(lo, a[i + 1]);
+            hi = std::max<int>(hi, a[i + 1]);
+        }
+        QVERIFY2(hi - lo > 120, qPrintable(QString("green spans %1..%2").arg(lo).arg(hi)));
+        const double before = meanGrey(a, w, hh);
+        // brighter picture with a longer exposure, grey with the monochrome switch
+        unsigned expo = 0;
+        sdk.get_ExpoTime(h, &expo);
+        QCOMPARE(sdk.put_ExpoTime(h, expo * 3), 0);
+        QCOMPARE(sdk.put_Chrome(h, 1), 0);
+        const int seen = ev.count(KOVRACAM_EVENT_IMAGE);
+        QVERIFY(ev.waitFor(KOVRACAM_EVENT_IMAGE, seen + 3, 3000));
+        std::vector<uint8_t> b = pull(h, &w, &hh);
+        QVERIFY(meanGrey(b, w, hh) > before + 15);
+        int coloured = 0;
+        for (size_t i = 0; i + 2 < b.size(); i += 3 * 17)
+            coloured += b[i] != b[i + 1] || b[i + 1] != b[i + 2];
+        QCOMPARE(coloured, 0);
+        sdk.Close(h);
+    }
+
+    void settingsOutOfRangeAreRefused()
+    {
+        KovracamHandle colour = openKind("colour");
+        QVERIFY(colour);
+        unsigned mn, mx, df;
+        QCOMPARE(sdk.get_ExpTimeRange(colour, &mn, &mx, &df), 0);
+        QCOMPARE(sdk.put_ExpoTime(colour, mn - 1), KOVRACAM_E_INVALIDARG);
+        QCOMPARE(sdk.put_ExpoTime(colour, mx + 1), KOVRACAM_E_INVALIDARG);
+        QCOMPARE(sdk.put_Hue(colour, 181), KOVRACAM_E_INVALIDARG);
+        QCOMPARE(sdk.put_Gamma(colour, 10), KOVRACAM_E_INVALIDARG);
+        QCOMPARE(sdk.put_AutoExpoTarget(colour, 300), KOVRACAM_E_INVALIDARG);
+        QCOMPARE(sdk.put_TempTint(colour, 1000, 1000), KOVRACAM_E_INVALIDARG);
+        QCOMPARE(sdk.put_eSize(colour, 3), KOVRACAM_E_INVALIDARG);
+        const uint16_t low[4] = {10, 0, 0, 0}, badHigh[4] = {5, 255, 255, 255};
+        QCOMPARE(sdk.put_LevelRange(colour, low, badHigh), KOVRACAM_E_INVALIDARG);
+        QCOMPARE(sdk.put_Option(colour, KOVRACAM_OPTION_TRIGGER, 3), KOVRACAM_E_INVALIDARG);
+        QCOMPARE(sdk.put_Option(colour, 0x7777, 1), KOVRACAM_E_NOTIMPL);
+        int v = 0;
+        QCOMPARE(sdk.get_Option(colour, 0x7777, &v), KOVRACAM_E_NOTIMPL);
+        QCOMPARE(sdk.PullImage(colour, nullptr, 24, nullptr, nullptr), KOVRACAM_E_PENDING);   // not streaming
+        QCOMPARE(sdk.PullImage(colour, nullptr, 17, nullptr, nullptr), KOVRACAM_E_INVALIDARG);
+        sdk.Close(colour);
+
+        // the monochrome model lacks the colour settings
+        KovracamHandle mono = openKind("mono");
+        QVERIFY(mono);
+        QCOMPARE(sdk.put_Hue(mono, 10), KOVRACAM_E_NOTIMPL);
+        QCOMPARE(sdk.get_Hue(mono, &v), KOVRACAM_E_NOTIMPL);
+        QCOMPARE(sdk.put_TempTint(mono, 6503, 1000), KOVRACAM_E_NOTIMPL);
+        QCOMPARE(sdk.AwbOnce(mono, nullptr, nullptr), KOVRACAM_E_NOTIMPL);
+        QCOMPARE(sdk.put_Option(mono, KOVRACAM_OPTION_CG, 2), 0);   // LCG, HCG and HDR
+        sdk.Close(mono);
+    }
+
+    void snapDeliversStillAtStillResolution()
+    {
+        KovracamHandle h = openKind("colour", 2);
+        QVERIFY(h);
+        Events ev;
+        QCOMPARE(sdk.StartPullModeWithCallback(h, &Events::callback, &ev), 0);
+        QCOMPARE(sdk.Snap(h, 3), KOVRACAM_E_INVALIDARG);
+        QCOMPARE(sdk.Snap(h, 0), 0);
+        QVERIFY(ev.waitFor(KOVRACAM_EVENT_STILLIMAGE, 1, 5000));
+        unsigned w = 0, hh = 0;
+        QCOMPARE(sdk.PullStillImage(h, nullptr, 24, &w, &hh), 0);
+        QCOMPARE(QSize(int(w), int(hh)), QSize(2592, 1944));
+        std::vector<uint8_t> buf(strideOf(int(w)) * hh);
+        QCOMPARE(sdk.PullStillImage(h, buf.data(), 24, nullptr, nullptr), 0);
+        QVERIFY(std::any_of(buf.begin(), buf.end(), [](uint8_t b) { return b > 100; }));
+        QCOMPARE(sdk.PullStillImage(h, buf.data(), 24, nullptr, nullptr), KOVRACAM_E_PENDING);   // taken
+        // live frames keep the preview size
+        int lw, lh;
+        sdk.get_Size(h, &lw, &lh);
+        QCOMPARE(QSize(lw, lh), QSize(648, 486));
+        sdk.Close(h);
+    }
+
+    void triggerDeliversExactlyTheFramesAsked()
+    {
+        KovracamHandle h = openKind("colour", 2);
+        QVERIFY(h);
+        sdk.put_ExpoTime(h, 2000);
+        Events ev;
+        QCOMPARE(sdk.StartPullModeWithCallback(h, &Events::callback, &ev), 0);
+        QVERIFY(sdk.Trigger(h, 1) != 0);   // not in trigger mode
+        QCOMPARE(sdk.put_Option(h, KOVRACAM_OPTION_TRIGGER, 1), 0);
+        QTest::qWait(200);
+        ev.clear();
+        int unused = 0;
+        QCOMPARE(sdk.IoControl(h, 0, KOVRACAM_IOCONTROL_SET_RESETCOUNTER, 0, &unused), 0);
+        struct Case { uint16_t frames; int expected; };
+        for (Case c : {Case {1, 1}, Case {3, 3}, Case {5, 5}}) {
+            ev.clear();
+            QCOMPARE(sdk.Trigger(h, c.frames), 0);
+            QVERIFY(ev.waitFor(KOVRACAM_EVENT_IMAGE, c.expected, 3000));
+            QTest::qWait(250);
+            QCOMPARE(ev.count(KOVRACAM_EVENT_IMAGE), c.expected);
+        }
+        int counter = -1;
+        QCOMPARE(sdk.IoControl(h, 0, KOVRACAM_IOCONTROL_GET_COUNTERVALUE, 0, &counter), 0);
+        QCOMPARE(counter, 3);   // three trigger commands
+        ev.clear();
+        QCOMPARE(sdk.Trigger(h, KOVRACAM_TRIGGER_INFINITE), 0);
+        QVERIFY(ev.waitFor(KOVRACAM_EVENT_IMAGE, 8, 3000));
+        QCOMPARE(sdk.Trigger(h, 0), 0);
+        QTest::qWait(150);
+        const int atStop = ev.count(KOVRACAM_EVENT_IMAGE);
+        QTest::qWait(300);
+        QCOMPARE(ev.count(KOVRACAM_EVENT_IMAGE), atStop);
+        sdk.Close(h);
+
+        // one frame a trigger only on the model without frame counts
+        KovracamHandle mono = openKind("mono", 2);
+        QVERIFY(mono);
+        Events ev2;
+        QCOMPARE(sdk.StartPullModeWithCallback(mono, &Events::callback, &ev2), 0);
+        QCOMPARE(sdk.put_Option(mono, KOVRACAM_OPTION_TRIGGER, 1), 0);
+        QCOMPARE(sdk.Trigger(mono, 3), KOVRACAM_E_INVALIDARG);
+        QCOMPARE(sdk.Trigger(mono, 1), 0);
+        QVERIFY(ev2.waitFor(KOVRACAM_EVENT_IMAGE, 1, 3000));
+        sdk.Close(mono);
+    }
+
+    void autoExposureConvergesOnTarget()
+    {
+        KovracamHandle h = openKind("colour", 2);
+        QVERIFY(h);
+        Events ev;
+        QCOMPARE(sdk.StartPullModeWithCallback(h, &Events::callback, &ev), 0);
+        const KovracamRect rect {100, 100, 500, 400};
+        QCOMPARE(sdk.put_AEAuxRect(h, &rect), 0);
+        for (uint16_t target : {uint16_t(60), uint16_t(170)}) {
+            QCOMPARE(sdk.put_AutoExpoTarget(h, target), 0);
+            QVERIFY(ev.waitFor(KOVRACAM_EVENT_EXPOSURE, 1, 3000));
+            QTest::qWait(1500);
+            int w, hh;
+            std::vector<uint8_t> buf = pull(h, &w, &hh);
+            QVERIFY(!buf.empty());
+            double sum = 0;
+            int n = 0;
+            const size_t stride = strideOf(w);
+            for (int y = rect.top; y < rect.bottom; y += 3)
+                for (int x = rect.left; x < rect.right; x += 3) {
+                    const uint8_t* p = &buf[size_t(hh - 1 - y) * stride + size_t(x) * 3];
+                    sum += (p[0] * 29 + p[1] * 150 + p[2] * 77) >> 8;
+                    ++n;
+                }
+            QVERIFY2(std::fabs(sum / n - target) < target * 0.12,
+                     qPrintable(QString("mean %1 for target %2").arg(sum / n).arg(target)));
+            ev.clear();
+        }
+        // with auto exposure off nothing changes it
+        QCOMPARE(sdk.put_AutoExpoEnable(h, 0), 0);
+        QCOMPARE(sdk.put_AutoExpoTarget(h, 40), 0);
+        unsigned before = 0, after = 0;
+        sdk.get_ExpoTime(h, &before);
+        ev.clear();
+        QTest::qWait(400);
+        sdk.get_ExpoTime(h, &after);
+        QCOMPARE(after, before);
+        QCOMPARE(ev.count(KOVRACAM_EVENT_EXPOSURE), 0);
+        sdk.Close(h);
+    }
+
+    void whiteBalanceOnceAnswersOnAnotherThread()
+    {
+        KovracamHandle h = openKind("colour", 2);
+        QVERIFY(h);
+        Events ev;
+        QCOMPARE(sdk.StartPullModeWithCallback(h, &Events::callback, &ev), 0);
+        struct Result
+        {
+            std::mutex m;
+            std::condition_variable cv;
+            int temp = 0, tint = 0;
+            std::thread::id thread;
+            static void cb(int t, int n, void* ctx)
+            {
+                auto* r = static_cast<Result*>(ctx);
+                std::lock_guard<std::mutex> lock(r->m);
+                r->temp = t;
+                r->tint = n;
+                r->thread = std::this_thread::get_id();
+                r->cv.notify_all();
+            }
+        } res;
+        QCOMPARE(sdk.AwbOnce(h, &Result::cb, &res), 0);
+        {
+            std::unique_lock<std::mutex> lock(res.m);
+            QVERIFY(res.cv.wait_for(lock, std::chrono::seconds(3), [&] { return res.temp != 0; }));
+        }
+        QVERIFY(res.thread != std::this_thread::get_id());
+        // the colour camera's lamp is near 4700 K with a slight green cast
+        QVERIFY2(res.temp > 4000 && res.temp < 5500, qPrintable(QString::number(res.temp)));
+        QVERIFY2(res.tint > 850 && res.tint < 1350, qPrintable(QString::number(res.tint)));
+        int t = 0, n = 0;
+        QCOMPARE(sdk.get_TempTint(h, &t, &n), 0);
+        QCOMPARE(t, res.temp);
+        QCOMPARE(n, res.tint);
+        QVERIFY(ev.waitFor(KOVRACAM_EVENT_TEMPTINT, 1, 2000));
+        sdk.Close(h);
+    }
+
+    void histogramsFlowWhileEnabled()
+    {
+        KovracamHandle h = openKind("colour", 2);
+        QVERIFY(h);
+        QCOMPARE(sdk.put_Option(h, KOVRACAM_OPTION_SIM_PATTERN, 1), 0);
+        struct Hist
+        {
+            std::mutex m;
+            int calls = 0;
+            std::vector<float> grey, blue, green, red;
+            static void cb(const float* g, const float* b, const float* gr, const float* r, void* ctx)
+            {
+                auto* self = static_cast<Hist*>(ctx);
+                std::lock_guard<std::mutex> lock(self->m);
+                ++self->calls;
+                self->grey.assign(g, g + 256);
+                self->blue.assign(b, b + 256);
+                self->green.assign(gr, gr + 256);
+                self->red.assign(r, r + 256);
+            }
+        } hist;
+        Events ev;
+        QCOMPARE(sdk.GetHistogram(h, &Hist::cb, &hist), 0);
+        QCOMPARE(sdk.StartPullModeWithCallback(h, &Events::callback, &ev), 0);
+        QVERIFY(ev.waitFor(KOVRACAM_EVENT_IMAGE, 3, 3000));
+        QTest::qWait(100);
+        {
+            std::lock_guard<std::mutex> lock(hist.m);
+            QCOMPARE(hist.calls, 0);   // histogram option still off
+        }
+        QCOMPARE(sdk.put_Option(h, KOVRACAM_OPTION_HISTOGRAM, 1), 0);
+        QTRY_VERIFY_WITH_TIMEOUT([&] { std::lock_guard<std::mutex> l(hist.m); return hist.calls >= 2; }(), 3000);
+        {
+            std::lock_guard<std::mutex> lock(hist.m);
+            double sum[4] = {0, 0, 0, 0};
+            for (int i = 0; i < 256; ++i) {
+                sum[0] += hist.grey[i];
+                sum[1] += hist.blue[i];
+                sum[2] += hist.green[i];
+                sum[3] += hist.red[i];
+            }
+            QVERIFY(sum[0] > 1000);
+            for (int c = 1; c < 4; ++c)
+                QCOMPARE(sum[c], sum[0]);
+            // pattern: red lies at 0x80 and above, blue (columns) and green (rows) sample different parities
+            for (int i = 0; i < 0x80; ++i)
+                QCOMPARE(hist.red[i], 0.0f);
+            QVERIFY(hist.blue[0] > 0 && hist.blue[1] == 0);
+            QVERIFY(hist.green[0] == 0 && hist.green[1] > 0);
+        }
+        QCOMPARE(sdk.put_Option(h, KOVRACAM_OPTION_HISTOGRAM, 0), 0);
+        QTest::qWait(150);
+        int calls;
+        {
+            std::lock_guard<std::mutex> lock(hist.m);
+            calls = hist.calls;
+        }
+        QTest::qWait(400);
+        std::lock_guard<std::mutex> lock(hist.m);
+        QCOMPARE(hist.calls, calls);
+        sdk.Close(h);
+    }
+
+    void coolerMovesTowardTarget()
+    {
+        KovracamHandle h = openKind("colour", 2, "cooler.tau = 2\n");
+        QVERIFY(h);
+        int16_t t0 = 0, t1 = 0, t2 = 0;
+        QCOMPARE(sdk.get_Temperature(h, &t0), 0);
+        QVERIFY(t0 > 200 && t0 < 400);   // near room temperature, tenths
+        QCOMPARE(sdk.put_Option(h, KOVRACAM_OPTION_TEC, 1), 0);
+        QCOMPARE(sdk.put_Temperature(h, -50), 0);
+        QCOMPARE(sdk.put_Temperature(h, -400), KOVRACAM_E_INVALIDARG);
+        QTest::qWait(700);
+        QCOMPARE(sdk.get_Temperature(h, &t1), 0);
+        QTest::qWait(1500);
+        QCOMPARE(sdk.get_Temperature(h, &t2), 0);
+        QVERIFY2(t1 < t0 - 30 && t2 < t1 - 30 && t2 > -50,
+                 qPrintable(QString("%1 %2 %3").arg(t0).arg(t1).arg(t2)));
+        // switched off it warms up again
+        QCOMPARE(sdk.put_Option(h, KOVRACAM_OPTION_TEC, 0), 0);
+        QTest::qWait(600);
+        int16_t t3 = 0;
+        QCOMPARE(sdk.get_Temperature(h, &t3), 0);
+        QVERIFY(t3 > t2 + 30);
+        sdk.Close(h);
+
+        KovracamHandle mono = openKind("mono");
+        QVERIFY(mono);
+        QCOMPARE(sdk.get_Temperature(mono, &t0), KOVRACAM_E_NOTIMPL);
+        QCOMPARE(sdk.put_Temperature(mono, 0), KOVRACAM_E_NOTIMPL);
+        sdk.Close(mono);
+    }
+
+    void ioLinesStoreAndReport()
+    {
+        KovracamHandle h = openKind("colour");
+        QVERIFY(h);
+        struct Case { unsigned line, setCode; int value; };
+        const Case cases[] = {
+            {2, KOVRACAM_IOCONTROL_SET_GPIODIR, 1}, {1, KOVRACAM_IOCONTROL_SET_OUTPUTINVERTER, 1},
+            {0, KOVRACAM_IOCONTROL_SET_INPUTACTIVATION, 1}, {2, KOVRACAM_IOCONTROL_SET_DEBOUNCERTIME, 500},
+            {0, KOVRACAM_IOCONTROL_SET_TRIGGERSOURCE, 5}, {0, KOVRACAM_IOCONTROL_SET_TRIGGERDELAY, 120},
+            {0, KOVRACAM_IOCONTROL_SET_BURSTCOUNTER, 4}, {1, KOVRACAM_IOCONTROL_SET_OUTPUTMODE, 2},
+            {0, KOVRACAM_IOCONTROL_SET_STROBEDURATION, 2000}, {0, KOVRACAM_IOCONTROL_SET_USERVALUE, 0xa},
+            {3, KOVRACAM_IOCONTROL_SET_PWMSOURCE, 1}, {0, KOVRACAM_IOCONTROL_SET_COUNTERVALUE, 7},
+        };
+        for (const Case& c : cases) {
+            int out = -1;
+            QCOMPARE(sdk.IoControl(h, c.line, c.setCode, c.value, nullptr), 0);
+            QCOMPARE(sdk.IoControl(h, c.line, c.setCode - 1, 0, &out), 0);
+            QCOMPARE(out, c.value);
+        }
+        int out = -1;
+        QCOMPARE(sdk.IoControl(h, 0, KOVRACAM_IOCONTROL_SET_RESETCOUNTER, 0, nullptr), 0);
+        QCOMPARE(sdk.IoControl(h, 0, KOVRACAM_IOCONTROL_GET_COUNTERVALUE, 0, &out), 0);
+        QCOMPARE(out, 0);
+        QCOMPARE(sdk.IoControl(h, 4, KOVRACAM_IOCONTROL_SET_GPIODIR, 0, nullptr), KOVRACAM_E_INVALIDARG);
+        QCOMPARE(sdk.IoControl(h, 0, KOVRACAM_IOCONTROL_SET_TRIGGERSOURCE, 9, nullptr), KOVRACAM_E_INVALIDARG);
+        QCOMPARE(sdk.IoControl(h, 0, KOVRACAM_IOCONTROL_SET_GPIODIR, 1, nullptr), KOVRACAM_E_INVALIDARG);   // input only
+        QCOMPARE(sdk.IoControl(h, 0, KOVRACAM_IOCONTROL_GET_TRIGGERSOURCE, 0, nullptr), KOVRACAM_E_POINTER);
+        sdk.Close(h);
+        KovracamHandle stitch = openKind("stitch");
+        QVERIFY(stitch);
+        QCOMPARE(sdk.IoControl(stitch, 0, KOVRACAM_IOCONTROL_SET_RESETCOUNTER, 0, nullptr), KOVRACAM_E_NOTIMPL);
+        sdk.Close(stitch);
+    }
+
+    void processingDemosMoveStageAndFocus()
+    {
+        // stage scanner: a few per cent of the field a frame
+        KovracamHandle h = openKind("stitch", 1);
+        QVERIFY(h);
+        struct Track
+        {
+            Sdk* sdk;
+            KovracamHandle h;
+            std::mutex m;
+            std::vector<QPoint> pos;
+            static void cb(unsigned event, void* ctx)
+            {
+                auto* t = static_cast<Track*>(ctx);
+                if (event != KOVRACAM_EVENT_IMAGE)
+                    return;
+                int x = 0, y = 0;
+                t->sdk->get_Option(t->h, KOVRACAM_OPTION_SIM_STAGEX, &x);
+                t->sdk->get_Option(t->h, KOVRACAM_OPTION_SIM_STAGEY, &y);
+                std::lock_guard<std::mutex> lock(t->m);
+                t->pos.push_back(QPoint(x, y));
+            }
+        } track {&sdk, h, {}, {}};
+        QCOMPARE(sdk.StartPullModeWithCallback(h, &Track::cb, &track), 0);
+        QTRY_VERIFY_WITH_TIMEOUT([&] { std::lock_guard<std::mutex> l(track.m); return track.pos.size() >= 40; }(), 5000);
+        sdk.Stop(h);
+        double sum = 0, most = 0;
+        for (size_t i = 1; i < 40; ++i) {
+            const QPoint d = track.pos[i] - track.pos[i - 1];
+            const double step = std::hypot(d.x(), d.y()) / 1280.0;
+            sum += step;
+            most = std::max(most, step);
+        }
+        QVERIFY2(sum / 39 >= 0.02 && most <= 0.05, qPrintable(QString("%1 %2").arg(sum / 39).arg(most)));
+        sdk.Close(h);
+
+        // focus sweeper: the focus moves through a good part of its range
+        KovracamHandle f = openKind("edf", 1, "focus.period = 1.0\n");
+        QVERIFY(f);
+        Events ev;
+        QCOMPARE(sdk.StartPullModeWithCallback(f, &Events::callback, &ev), 0);
+        int lo = 1 << 30, hi = -(1 << 30);
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 1200) {
+            int z = 0;
+            sdk.get_Option(f, KOVRACAM_OPTION_SIM_FOCUS, &z);
+            lo = std::min(lo, z);
+            hi = std::max(hi, z);
+            QTest::qWait(20);
+        }
+        QVERIFY2(hi - lo > 400, qPrintable(QString("%1..%2").arg(lo).arg(hi)));
+        sdk.Close(f);
+    }
+
+    void scriptedUnplugAndReplug()
+    {
+        struct Notice
+        {
+            std::atomic<int> count {0};
+            static void cb(void* ctx) { ++static_cast<Notice*>(ctx)->count; }
+        } notice;
+        sdk.setNotify(&Notice::cb, &notice);
+        KovracamHandle h = openKind("colour", 2, "fault.unplug = 0.4\nfault.replug = 0.6\n");
+        QVERIFY(h);
+        Events ev;
+        QCOMPARE(sdk.StartPullModeWithCallback(h, &Events::callback, &ev), 0);
+        QVERIFY(ev.waitFor(KOVRACAM_EVENT_DISCONNECTED, 1, 3000));
+        QVERIFY(ev.count(KOVRACAM_EVENT_IMAGE) > 0);
+        QTRY_COMPARE_WITH_TIMEOUT(notice.count.load(), 1, 2000);
+        UsbDeviceInfo devs[KOVRACAM_MAX];
+        QCOMPARE(sdk.EnumV2(devs), 0u);
+        int w, hh;
+        QCOMPARE(sdk.get_Size(h, &w, &hh), KOVRACAM_E_GONE);
+        QTRY_COMPARE_WITH_TIMEOUT(notice.count.load(), 2, 3000);
+        QCOMPARE(sdk.EnumV2(devs), 1u);
+        sdk.Close(h);
+        sdk.setNotify(nullptr, nullptr);
+        // plugged in again, it opens as new
+        h = sdk.Open(devs[0].id);
+        QVERIFY(h);
+        sdk.Close(h);
+    }
+
+    void scriptedErrorStopsDelivery()
+    {
+        KovracamHandle h = openKind("colour", 2, "fault.error = 0.3\n");
+        QVERIFY(h);
+        Events ev;
+        QCOMPARE(sdk.StartPullModeWithCallback(h, &Events::callback, &ev), 0);
+        QVERIFY(ev.waitFor(KOVRACAM_EVENT_ERROR, 1, 3000));
+        QTest::qWait(100);
+        const int frames = ev.count(KOVRACAM_EVENT_IMAGE);
+        QVERIFY(frames > 0);
+        QTest::qWait(300);
+        QCOMPARE(ev.count(KOVRACAM_EVENT_IMAGE), frames);
+        sdk.Close(h);
+    }
+
+    void closeLeavesNoLateCallback()
+    {
+        for (int round = 0; round < 3; ++round) {
+            KovracamHandle h = openKind("colour", 2);
+            QVERIFY(h);
+            Events ev;
+            QCOMPARE(sdk.StartPullModeWithCallback(h, &Events::callback, &ev), 0);
+            struct Late
+            {
+                Events* ev;
+                static void tt(int, int, void* ctx) { if (static_cast<Late*>(ctx)->ev->closed) ++static_cast<Late*>(ctx)->ev->late; }
+                static void hist(const float*, const float*, const float*, const float*, void* ctx) { tt(0, 0, ctx); }
+            } late {&ev};
+            sdk.GetHistogram(h, &Late::hist, &late);
+            sdk.put_Option(h, KOVRACAM_OPTION_HISTOGRAM, 1);
+            QVERIFY(ev.waitFor(KOVRACAM_EVENT_IMAGE, 2, 3000));
+            QCOMPARE(sdk.AwbOnce(h, &Late::tt, &late), 0);   // still running at close
+            QTest::qWait(round * 120);
+            sdk.Close(h);
+            ev.closed = true;
+            QTest::qWait(400);
+            QCOMPARE(ev.late.load(), 0);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TstKovracam)
+#include "tst_kovracam.moc"
