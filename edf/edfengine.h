@@ -66,7 +66,9 @@ public:
                 return false;
             if (o.count == 0)
                 return true;
-            return static_cast<__int128>(sum) * o.count < static_cast<__int128>(o.sum) * count;
+            // Grids have at most about 150 x 150 points, so the products
+            // stay far inside 64 bits.
+            return sum * o.count < o.sum * count;
         }
     };
     static Cost alignmentCost(const cv::Mat& r, const cv::Mat& f, int dx, int dy, float s);

@@ -27,6 +27,7 @@ struct Receiver
     std::condition_variable changed;
     CEdfProcessor* processor = nullptr;
     std::vector<void*> imageContexts;
+    std::vector<void*> addresses;
     std::vector<int> strides;
     std::vector<cv::Size> sizes;
     std::vector<int> types;
@@ -57,6 +58,7 @@ void onImage(void* context, int result, void* data, int stride, int w, int h, in
     r->processor->copyResult(copy.data(), stride);
     std::unique_lock<std::mutex> lock(r->mutex);
     r->imageContexts.push_back(context);
+    r->addresses.push_back(data);
     r->strides.push_back(stride);
     r->sizes.push_back(cv::Size(w, h));
     r->types.push_back(type);
@@ -356,6 +358,9 @@ TEST(EdfProcessor, FusesALiveSeries)
     }
     p.stop();
     EXPECT_EQ(cv::norm(resultImage(r, 0), stack.frames[0], cv::NORM_INF), 0.0);
+    // The series keeps one result buffer.
+    for (void* a : r.addresses)
+        EXPECT_EQ(a, r.addresses[0]);
     const cv::Rect roi(6, 6, 308, 228);
     EXPECT_GE(psnr(resultImage(r, r.copies.size() - 1), stack.truth, roi), 30.0);
 }
