@@ -127,6 +127,7 @@ private slots:
     void onHideSideDocks();
     void onShowSideDocks(bool bFolder);
     void onInfoBtnClicked();
+    void onNotifyProfile();
     void onRecvProMsg(int* pdata, int row, bool gray);
 
 protected:

@@ -63,8 +63,9 @@ void MainWindow::buildSideDock()
     connect(m_ctrlPanel, &KvCtrlPanel::notifyRecordInfo, m_recordItem, &KvStatusBarItem::setText);
     connect(m_ctrlPanel, &KvCtrlPanel::notifyAutoCapInfo, m_timeLapseItem, &KvStatusBarItem::setText);
     connect(m_ctrlPanel, &KvCtrlPanel::notifyTempInfo, m_tempItem, &KvStatusBarItem::setText);
-    // notifyProfileInfo, openTriggerOptionDlg and autoCaptureFinished go to
-    // the profile, trigger-option and time-lapse commands once they exist.
+    connect(m_ctrlPanel, &KvCtrlPanel::notifyProfileInfo, this, &MainWindow::onNotifyProfile);
+    // openTriggerOptionDlg and autoCaptureFinished go to the trigger-option
+    // and time-lapse commands once they exist.
     connect(m_ctrlPanel, &KvCtrlPanel::errorOccured, this, &MainWindow::handleError);
     connect(m_ctrlPanel, &KvCtrlPanel::warnOccured, this, &MainWindow::handleWarning);
     connect(m_dockTitle, &KvDockTitle::hideDock, this, &MainWindow::onHideSideDocks);

@@ -14,6 +14,7 @@
 #include "app/texttable.h"
 #include "camera/sdkentrytable.h"
 #include "kovranam_api.h"
+#include "measure/kvmeasuremanager.h"
 #include "measure/kvview.h"
 #include "panels/kvctrlpanel.h"
 
@@ -71,19 +72,32 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 
 void MainWindow::keyPressEvent(QKeyEvent* event)
 {
+    int nudge = 0;
     switch (event->key()) {
-    case Qt::Key_Delete:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        // Deleting and nudging the selected shapes of the current page go
-        // through its measurement manager once it exists.
-        event->accept();
-        return;
+    case Qt::Key_Delete: nudge = -1; break;
+    case Qt::Key_Left: nudge = 1; break;
+    case Qt::Key_Right: nudge = 2; break;
+    case Qt::Key_Up: nudge = 3; break;
+    case Qt::Key_Down: nudge = 4; break;
     default:
         // Other keys go to the results panel's key handling once it exists.
-        break;
+        return;
+    }
+    event->accept();
+    auto* page = qobject_cast<KvView*>(m_tabWidget->currentWidget());
+    KvMeasureManager* manager = page ? page->measureManager() : nullptr;
+    if (!manager)
+        return;
+    if (nudge > 0) {
+        manager->nudgeSelected(nudge, 1);
+        return;
+    }
+    KvMessageBox box(this, textById("ids_deleteitem"), MSG_CANCEL | MSG_OK, MSG_OK);
+    if (box.showModal() == MSG_OK) {
+        // The page may have gone while the question was open.
+        page = qobject_cast<KvView*>(m_tabWidget->currentWidget());
+        if (KvMeasureManager* m = page ? page->measureManager() : nullptr)
+            m->deleteSelected();
     }
 }
 

@@ -10,6 +10,7 @@
 #include "app/kvdockbar.h"
 #include "app/kvstatusbaritem.h"
 #include "app/kvtabwidget.h"
+#include "measure/kvmeasuremanager.h"
 #include "measure/kvview.h"
 #include "panels/kvctrlpanel.h"
 #include "panels/kvpanel.h"
@@ -21,6 +22,8 @@ void MainWindow::onCurTabChanged(int index)
     // once they exist.
 
     if (KvView* page = m_currentPage) {
+        if (KvMeasureManager* m = page->measureManager())
+            m->setTool(eToolSelect);
         page->activate();
         if (m_zoomCombo->count() <= 1) {
             const QSignalBlocker block(m_zoomCombo);
@@ -74,6 +77,14 @@ void MainWindow::updateStatusBar()
         m_fpsItem->setText(QString());
         m_sizeItem->setText(QString());
         m_resItem->setText(QString());
+    }
+}
+
+void MainWindow::onNotifyProfile()
+{
+    if (m_currentPage && m_currentPage->viewType() == eVideoView) {
+        if (KvMeasureManager* m = m_currentPage->measureManager())
+            m->notifyProfile();
     }
 }
 

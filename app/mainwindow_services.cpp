@@ -12,6 +12,7 @@
 #include "app/kvtabwidget.h"
 #include "app/texttable.h"
 #include "measure/kvimageview.h"
+#include "measure/kvmeasuremanager.h"
 #include "measure/kvvideoview.h"
 #include "measure/kvview.h"
 #include "panels/kvctrlpanel.h"
@@ -26,16 +27,15 @@ KvImageView* MainWindow::createImageView(bool newImage)
     return new KvImageView(newImage, m_tabWidget);
 }
 
-namespace {
-// The resolution a page was added with, kept on the page itself.
-const char* const kPageResolution = "kvPageResolution";
-} // namespace
-
 void MainWindow::addView(KvView* page, const QString& title, int width, int height, double resolution,
                          bool makeCurrent)
 {
     if (!page || selectTabByTitle(title))
         return;
+    if (m_currentPage) {
+        if (KvMeasureManager* m = m_currentPage->measureManager())
+            m->setTool(eToolSelect);
+    }
 
     setUpdatesEnabled(false);
     // customMeasureMsg and canUndoChanged reach the results panel and the
@@ -58,7 +58,10 @@ void MainWindow::addView(KvView* page, const QString& title, int width, int heig
     page->resetImage(width, height);
     // The page keeps the resolution it was given: image and processing pages
     // measure in it whatever the magnification shows.
-    page->setProperty(kPageResolution, resolution);
+    if (KvMeasureManager* m = page->measureManager()) {
+        m->setResolution(resolution);
+        m->refresh();
+    }
 
     const int index = m_tabWidget->addTab(page, text);
     if (makeCurrent)
@@ -123,7 +126,10 @@ Calibration MainWindow::currentCalibration() const
 double MainWindow::currentResolution() const
 {
     if (m_currentPage && m_currentPage->viewType() != eVideoView)
-        return m_currentPage->property(kPageResolution).toDouble();
+    {
+        KvMeasureManager* m = m_currentPage->measureManager();
+        return m ? m->resolution() : 0.0;
+    }
     return currentCalibration().resolution;
 }
 

@@ -1,5 +1,6 @@
 #include "support_modal.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -12,6 +13,11 @@
 namespace kvtest {
 
 QStringList closeModalsDuring(const std::function<void()>& action)
+{
+    return answerModalsDuring(action, QString());
+}
+
+QStringList answerModalsDuring(const std::function<void()>& action, const QString& buttonText)
 {
     QStringList seen;
     QPointer<QWidget> last;
@@ -26,6 +32,12 @@ QStringList closeModalsDuring(const std::function<void()>& action)
         for (QLabel* l : dlg->findChildren<QLabel*>())
             texts << l->text();
         seen << texts.join(QLatin1Char('\n'));
+        for (QAbstractButton* b : dlg->findChildren<QAbstractButton*>()) {
+            if (!buttonText.isEmpty() && b->text() == buttonText) {
+                b->click();
+                return;
+            }
+        }
         dlg->reject();
     });
     poll.start();

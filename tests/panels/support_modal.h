@@ -9,6 +9,9 @@ namespace kvtest {
 // closed it) after its label texts were recorded. Returns the texts of each
 // dialog, one entry per dialog in the order they appeared.
 QStringList closeModalsDuring(const std::function<void()>& action);
+// The same, but each dialog is answered with the button whose text is
+// buttonText (closed as above when it has none).
+QStringList answerModalsDuring(const std::function<void()>& action, const QString& buttonText);
 
 // Settings, languages and SDK libraries of a test program, set up once.
 void setUpProgram();

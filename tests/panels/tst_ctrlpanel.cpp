@@ -9,6 +9,7 @@
 #include "app/mainwindow.h"
 #include "app/texttable.h"
 #include "camera/sdkentrytable.h"
+#include "kovracam_api.h"
 #include "kovranam_api.h"
 #include "panels/kvcamlistpanel.h"
 #include "panels/kvctrlpanel.h"
@@ -28,6 +29,21 @@ QStringList networkNames()
     const int n = enumNet(table, 64);
     for (int i = 0; i < n && i < 64; ++i)
         names << QString::fromUtf8(table[i].name);
+    return names;
+}
+
+// The display names the USB library reports now, in its order.
+QStringList usbNames()
+{
+    QStringList names;
+    auto enumV2 = sdkEntry<PKovracam_EnumV2>(&SdkEntryTable::Kovracam_EnumV2);
+    if (!enumV2)
+        return names;
+    static UsbDeviceInfo table[KOVRACAM_MAX];
+    std::memset(table, 0, sizeof table);
+    const unsigned n = enumV2(table);
+    for (unsigned i = 0; i < n && i < KOVRACAM_MAX; ++i)
+        names << QString::fromWCharArray(table[i].displayname);
     return names;
 }
 
@@ -55,19 +71,25 @@ private slots:
     void placeholderRowIsInert();
     void networkNoticeFromLibraryThreadReachesList();
     void viewCloseWithoutCameraKeepsBarsOff();
+    void usbCamerasFollowTheLibrary();
 
 private:
+    void writeConfig(const QByteArray& usbCameras);
     QTemporaryDir m_dir;
 };
+
+void TestCtrlPanel::writeConfig(const QByteArray& usbCameras)
+{
+    QFile f(m_dir.path() + "/sim.conf");
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("[kovracam]\ncameras = " + usbCameras + "\n[kovranam]\ncameras = colour, mono\n");
+}
 
 void TestCtrlPanel::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     const QString conf = m_dir.path() + "/sim.conf";
-    QFile f(conf);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("[kovracam]\ncameras = none\n[kovranam]\ncameras = colour, mono\n");
-    f.close();
+    writeConfig("none");
     qputenv("KOVRA_SIM_CONFIG", conf.toLocal8Bit());
     kvtest::setUpProgram();
     QVERIFY2(sdkTable(), "stand-in SDK libraries not loaded");
@@ -165,6 +187,33 @@ void TestCtrlPanel::viewCloseWithoutCameraKeepsBarsOff()
     QVERIFY(!w.timeLapseAction()->isEnabled());
     w.ctrlPanel()->onViewClose(eProcessView);
     QVERIFY(!w.timeLapseAction()->isEnabled());
+}
+
+void TestCtrlPanel::usbCamerasFollowTheLibrary()
+{
+    writeConfig("colour, mono, mono");
+    KvCtrlPanel panel;
+    const QStringList names = usbNames();
+    QCOMPARE(names.size(), 3);
+    QList<KVCamList> usb = ofKind(panel.camListPanel()->entries(), 1);
+    QCOMPARE(usb.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(usb[i].name, names[i]);
+        QCOMPARE(usb[i].index, i);
+    }
+    QCOMPARE(ofKind(panel.camListPanel()->entries(), 0).size(), 0);
+
+    // A device notice after the list changed gives the new list.
+    writeConfig("mono");
+    emit panel.eventHotPlug();
+    usb = ofKind(panel.camListPanel()->entries(), 1);
+    QCOMPARE(usb.size(), 1);
+    QCOMPARE(usb[0].name, usbNames().value(0));
+    QCOMPARE(ofKind(panel.camListPanel()->entries(), 2).size(), 1);
+
+    writeConfig("none");
+    emit panel.eventHotPlug();
+    QCOMPARE(ofKind(panel.camListPanel()->entries(), 1).size(), 0);
 }
 
 QTEST_MAIN(TestCtrlPanel)

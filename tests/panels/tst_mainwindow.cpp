@@ -22,6 +22,8 @@
 #include "app/mainwindow.h"
 #include "app/texttable.h"
 #include "measure/kvimageview.h"
+#include "measure/kvmeasuremanager.h"
+#include "measure/kvshape.h"
 #include "panels/kvcamlistpanel.h"
 #include "panels/kvctrlpanel.h"
 #include "panels/kvnavbar.h"
@@ -69,6 +71,7 @@ private slots:
     void infoButtonTogglesMeasureDock();
     void foldAndUnfoldSideDock();
     void acceptedCloseWritesSettings();
+    void keysNudgeAndDeleteShapes();
 };
 
 void TestMainWindow::initTestCase()
@@ -537,6 +540,43 @@ void TestMainWindow::acceptedCloseWritesSettings()
     }
     QCOMPARE(store().value("PanelWidth").toInt(), 500);
     QCOMPARE(store().value("Trigger_ShowMode").toInt(), 2);
+}
+
+void TestMainWindow::keysNudgeAndDeleteShapes()
+{
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    // Without a page the keys do nothing and ask nothing.
+    QStringList boxes = kvtest::closeModalsDuring([&] { QTest::keyClick(&w, Qt::Key_Delete); });
+    QVERIFY(boxes.isEmpty());
+
+    KvImageView* page = w.createImageView(false);
+    w.addView(page, QStringLiteral("shapes.png"), 100, 100, 0.0, true);
+    KvMeasureManager* m = page->measureManager();
+    QVERIFY(m);
+    KvShape* shape = KvMeasureManager::createShape(5); // a free line
+    QVERIFY(shape);
+    shape->setControlPoints({ QPointF(10, 10), QPointF(20, 30) });
+    m->insertShape(shape, -1);
+
+    // Delete with nothing selected still asks; cancel keeps the shapes.
+    boxes = kvtest::closeModalsDuring([&] { QTest::keyClick(&w, Qt::Key_Delete); });
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY(boxes[0].contains(textById("ids_deleteitem")));
+    QCOMPARE(m->shapeCount(), 1);
+
+    m->selectShape(0, false);
+    QTest::keyClick(&w, Qt::Key_Right);
+    QTest::keyClick(&w, Qt::Key_Down);
+    QTest::keyClick(&w, Qt::Key_Down);
+    QCOMPARE(m->shapeAt(0)->points().first(), QPointF(11, 12));
+
+    boxes = kvtest::closeModalsDuring([&] { QTest::keyClick(&w, Qt::Key_Delete); });
+    QCOMPARE(m->shapeCount(), 1);
+    boxes = kvtest::answerModalsDuring([&] { QTest::keyClick(&w, Qt::Key_Delete); }, textById("ids_ok"));
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(m->shapeCount(), 0);
 }
 
 QTEST_MAIN(TestMainWindow)
