@@ -109,36 +109,38 @@ void CEdfEngine::warp(cv::Mat& frame, float u, float v, float t, const cv::Mat& 
     // outside the frame.
     m_mapX.resize(w);
     m_mapY.resize(h);
+    bool identity = true;
     for (int x = 0; x < w; ++x) {
         const int sx = int(std::floor((x - u - cx) * t + cx + 0.5f));
         m_mapX[x] = sx >= 0 && sx < w ? sx : -1;
+        identity = identity && sx == x;
     }
     for (int y = 0; y < h; ++y) {
         const int sy = int(std::floor((y - v - cy) * t + cy + 0.5f));
         m_mapY[y] = sy >= 0 && sy < h ? sy : -1;
+        identity = identity && sy == y;
     }
-    frame.copyTo(m_warpCopy);
+    if (identity)
+        return;
+    // The result goes into a second buffer of the frame size, which then
+    // changes places with the frame.
+    m_warpCopy.create(frame.size(), CV_8UC3);
     for (int y = 0; y < h; ++y) {
-        uchar* d = frame.ptr<uchar>(y);
+        uchar* d = m_warpCopy.ptr<uchar>(y);
         const int sy = m_mapY[y];
-        const uchar* fl = haveFill ? fill.ptr<uchar>(y) : nullptr;
+        const uchar* fl = haveFill ? fill.ptr<uchar>(y) : frame.ptr<uchar>(y);
         if (sy < 0) {
-            if (fl)
-                std::copy(fl, fl + 3 * w, d);
+            std::copy(fl, fl + 3 * w, d);
             continue;
         }
-        const uchar* s = m_warpCopy.ptr<uchar>(sy);
+        const uchar* s = frame.ptr<uchar>(sy);
         for (int x = 0; x < w; ++x) {
             const int sx = m_mapX[x];
-            if (sx >= 0) {
-                d[3 * x] = s[3 * sx];
-                d[3 * x + 1] = s[3 * sx + 1];
-                d[3 * x + 2] = s[3 * sx + 2];
-            } else if (fl) {
-                d[3 * x] = fl[3 * x];
-                d[3 * x + 1] = fl[3 * x + 1];
-                d[3 * x + 2] = fl[3 * x + 2];
-            }
+            const uchar* p = sx >= 0 ? s + 3 * sx : fl + 3 * x;
+            d[3 * x] = p[0];
+            d[3 * x + 1] = p[1];
+            d[3 * x + 2] = p[2];
         }
     }
+    cv::swap(frame, m_warpCopy);
 }
