@@ -79,7 +79,7 @@ int SceneRenderer::render(const SimDevice::Values& v, bool colourSensor, int wid
     const double expo = v[KOVRANAM_PARA_EXPOTIME] / 10000.0;
     const double gain = std::max(1, v[KOVRANAM_PARA_AGAIN]) / 100.0;
     const double lowLight = v[KOVRANAM_PARA_LOWLIGHT] ? 1.4 : 1.0;
-    const double level = 0.55 * expo * gain * lowLight; // the default settings expose a little dark
+    const double level = 0.75 * expo * gain * lowLight; // the default settings expose a little dark
     const double contrast = (100 + v[KOVRANAM_PARA_CONTRAST]) / 100.0;
     const double bright = v[KOVRANAM_PARA_BRIGHTNESS] * 2.0;
     const double gamma = 100.0 / std::max(1, v[KOVRANAM_PARA_GAMMA]);
@@ -117,18 +117,18 @@ int SceneRenderer::render(const SimDevice::Values& v, bool colourSensor, int wid
         // py counts picture rows from the top; memory rows run bottom-up.
         uint8_t* row = out + size_t(height - 1 - py) * size_t(stride);
         const int sy = vflip ? height - 1 - py : py; // scene row shown at py
-        const uint8_t* tileRow = &m_tile[size_t((sy + oy) % kTile) * kTile * 3];
+        const uint8_t* tileRow = &m_tile[size_t((sy + oy) & (kTile - 1)) * kTile * 3];
         const int8_t* noise = &m_noise[size_t((frameNo * 7919 + size_t(py) * 131) % (kNoiseLen - 3 * 4096))];
         for (int px = 0; px < width; ++px) {
             const int sx = hflip ? width - 1 - px : px;
-            const uint8_t* t = tileRow + size_t((sx + ox) % kTile) * 3;
+            const uint8_t* t = tileRow + size_t((sx + ox) & (kTile - 1)) * 3;
             int b = lut[0][t[0]], g = lut[1][t[1]], r = lut[2][t[2]];
             if (sx < kMarkSize && sy < kMarkSize) {
                 b = 0;
                 g = 0;
                 r = 255;
             } else if (noiseScale) {
-                const int n = noise[px % (3 * 4096)] * noiseScale;
+                const int n = noise[px & 4095] * noiseScale;
                 b = std::clamp(b + n, 0, 255);
                 g = std::clamp(g + n, 0, 255);
                 r = std::clamp(r + n, 0, 255);

@@ -25,7 +25,7 @@ public:
                uint8_t* out) const;
 
 private:
-    static constexpr int kTile = 1024;
+    static constexpr int kTile = 1024; // a power of two: positions wrap by mask
     void buildTile(uint32_t seed);
 
     std::vector<uint8_t> m_tile;  // kTile x kTile B,G,R, top-down
