@@ -9,6 +9,7 @@
 #include "camera/sdkentrytable.h"
 #include "kovranam_api.h"
 #include "panels/kvctrlpanel.h"
+#include "platform/host/kvdevicenotifier.h"
 
 MainWindow* MainWindow::instance = nullptr;
 
@@ -38,6 +39,7 @@ MainWindow::MainWindow(QWidget* parent)
     // Queued: the SDK emits kovranamEvent on its own thread.
     connect(this, &MainWindow::kovranamEvent, m_ctrlPanel, &KvCtrlPanel::onNetworkEvent);
     registerNetworkSdk();
+    watchDevices();
 
     setFocusPolicy(Qt::ClickFocus);
     setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
@@ -71,6 +73,21 @@ void MainWindow::registerNetworkSdk()
         init(&MainWindow::onKovranamEvent, this);
     if (auto flag = sdkEntry<PKovranam_PriFlag>(&SdkEntryTable::Kovranam_PriFlag))
         flag(0, 1);
+}
+
+void MainWindow::watchDevices()
+{
+    // The libraries' device notices stand in for the system's device-change
+    // message: each one makes the control panel re-enumerate.
+    m_deviceNotifier = new KvDeviceNotifier(this);
+    if (SdkEntryTable* sdk = sdkTable()) {
+        if (sdk->usbLib)
+            m_deviceNotifier->attach(sdk->usbLib);
+        if (sdk->netLib)
+            m_deviceNotifier->attach(sdk->netLib);
+    }
+    connect(m_deviceNotifier, &KvDeviceNotifier::devicesChanged, m_ctrlPanel,
+            [this] { emit m_ctrlPanel->eventHotPlug(QString()); });
 }
 
 void MainWindow::onKovranamEvent(unsigned event, unsigned value, void* context)

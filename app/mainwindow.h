@@ -144,6 +144,7 @@ private:
     void buildCentralArea();
     void buildToolBars();
     void registerNetworkSdk();
+    void watchDevices();
 
     static void onKovranamEvent(unsigned event, unsigned value, void* context);
     // Shows a modal message with an OK button.

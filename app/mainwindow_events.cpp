@@ -108,8 +108,9 @@ void MainWindow::keyReleaseEvent(QKeyEvent*)
 
 bool MainWindow::nativeEvent(const QByteArray&, void*, long*)
 {
-    // Device changes arrive through KvDeviceNotifier instead of a native
-    // message; nothing of the window system's own messages is handled.
+    // Device changes arrive through KvDeviceNotifier (see watchDevices)
+    // instead of a native message; the window system's messages all get
+    // their default handling.
     return false;
 }
 

@@ -1,0 +1,55 @@
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "app/mainwindow.h"
+#include "camera/sdkentrytable.h"
+#include "panels/kvcamlistpanel.h"
+#include "panels/kvctrlpanel.h"
+#include "support_modal.h"
+
+// A device notice of a camera library, made on the library's own thread,
+// reaches the control panel as a re-enumeration on the GUI thread.
+class TestDeviceNotice : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void libraryNoticeReenumerates();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestDeviceNotice::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    const QString conf = m_dir.path() + "/sim.conf";
+    QFile f(conf);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    // The second network camera goes away shortly after the library starts
+    // (it restarts its clock when the main window registers with it).
+    f.write("[kovracam]\ncameras = none\n[kovranam]\ncameras = colour, mono\nfaults = unplug:1@300\n");
+    f.close();
+    qputenv("KOVRA_SIM_CONFIG", conf.toLocal8Bit());
+    kvtest::setUpProgram();
+    QVERIFY(sdkTable());
+}
+
+void TestDeviceNotice::libraryNoticeReenumerates()
+{
+    MainWindow w;
+    QSignalSpy notices(w.ctrlPanel(), &KvCtrlPanel::eventHotPlug);
+    KvCamListPanel* list = w.ctrlPanel()->camListPanel();
+    // Network cameras are listed only after a device change.
+    QCOMPARE(list->entries().size(), 1);
+    QCOMPARE(list->entries()[0].kind, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!list->entries().isEmpty() && list->entries()[0].kind == 2, 10000);
+    QCOMPARE(list->entries().size(), 1);
+    // The library's notice, not only its network event, came through.
+    QTRY_VERIFY_WITH_TIMEOUT(notices.count() >= 1, 10000);
+}
+
+QTEST_MAIN(TestDeviceNotice)
+#include "tst_devicenotice.moc"
