@@ -78,8 +78,11 @@ void CEdfProcessor::pushFrame(const uchar* data, int width, int height, int bits
         }
     }
     try {
-        if (!CEdfFrameLayout::toRgb8(data, width, height, stride, m_format, frame))
+        if (!CEdfFrameLayout::toRgb8(data, width, height, stride, m_format, frame)) {
+            std::lock_guard<std::mutex> lock(m_queueMutex);
+            recycle(frame);
             return;
+        }
     } catch (const cv::Exception& e) {
         // The worker reports it, so that every callback runs on its thread.
         m_pendingEvent.store(e.code == cv::Error::StsNoMem ? EDF_EVENT_OUT_OF_MEMORY

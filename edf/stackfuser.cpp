@@ -94,7 +94,7 @@ int CStackFuser::blockThreshold(const cv::Mat& map)
 float CStackFuser::weight(short fused, short fresh, int threshold)
 {
     const int q = std::max(fused, fresh);
-    const int h = (2 * q) / threshold;
+    const int h = (2 * q) / std::max(1, threshold);
     float k;
     if (h < 1)
         k = 0.1f;
