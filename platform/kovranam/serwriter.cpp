@@ -61,7 +61,7 @@ std::unique_ptr<VideoWriter> SerWriter::open(const std::string& path, const Opti
     std::memcpy(h, "LUCAM-RECORDER", 14);
     put32(h + 14, 0);                  // LuID
     put32(h + 18, kColorBgr);          // ColorID
-    put32(h + 22, 0);                  // LittleEndian (16-bit data only; ours is 8-bit)
+    put32(h + 22, 1);                  // LittleEndian (matters for 16-bit data only)
     put32(h + 26, o.width);
     put32(h + 30, o.height);
     put32(h + 34, 8);                  // PixelDepthPerPlane

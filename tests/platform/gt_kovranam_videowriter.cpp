@@ -160,6 +160,41 @@ TEST_F(KovranamVideo, Mp4ReadsBackWithTheFramesAndSizeWritten)
     }
 }
 
+TEST_F(KovranamVideo, Mp4KeepsColoursAndTheRightWayUp)
+{
+    // Picture: top half red, bottom half blue, given bottom-up as B, G, R.
+    const int w = 64, h = 48;
+    std::vector<uint8_t> f(size_t(rowBytes(w)) * h);
+    for (int memRow = 0; memRow < h; ++memRow) {
+        const bool top = memRow >= h / 2;
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &f[size_t(memRow) * size_t(rowBytes(w)) + size_t(x) * 3];
+            p[0] = top ? 0 : 255;
+            p[1] = 0;
+            p[2] = top ? 255 : 0;
+        }
+    }
+    const std::string file = path("colours.mp4");
+    HKovranamVideo v = open(w, h, file);
+    ASSERT_NE(v, nullptr);
+    for (int i = 0; i < 5; ++i)
+        ASSERT_EQ(writeVideo(v, f.data(), 40ull * unsigned(i)), 0);
+    ASSERT_EQ(closeVideo(v), 0);
+
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", { "-v", "error", "-i", QString::fromStdString(file), "-frames:v", "1", "-f", "rawvideo",
+                             "-pix_fmt", "rgb24", "-" });
+    ASSERT_TRUE(ffmpeg.waitForFinished(60000));
+    const QByteArray rgb = ffmpeg.readAllStandardOutput();
+    ASSERT_EQ(rgb.size(), w * h * 3);
+    auto at = [&](int x, int y, int c) { return int(uint8_t(rgb[(y * w + x) * 3 + c])); };
+    // Top-down R, G, B once decoded; away from the edge between the halves.
+    EXPECT_GT(at(8, 4, 0), 200);
+    EXPECT_LT(at(8, 4, 2), 60);
+    EXPECT_GT(at(8, h - 5, 2), 200);
+    EXPECT_LT(at(8, h - 5, 0), 60);
+}
+
 TEST_F(KovranamVideo, SerHasTheVersion3LayoutAndTheFramesTopDown)
 {
     const int w = 161, h = 120, n = 5; // 161 x 3 bytes: rows padded in memory
@@ -180,7 +215,9 @@ TEST_F(KovranamVideo, SerHasTheVersion3LayoutAndTheFramesTopDown)
     const qint64 frameBytes = qint64(w) * h * 3;
     ASSERT_EQ(b.size(), 178 + n * frameBytes + n * 8);
     EXPECT_EQ(b.left(14), QByteArray("LUCAM-RECORDER"));
+    EXPECT_EQ(le32(b, 14), 0u) << "LuID";
     EXPECT_EQ(le32(b, 18), 101u) << "colour id BGR";
+    EXPECT_EQ(le32(b, 22), 1u) << "little-endian";
     EXPECT_EQ(le32(b, 26), uint32_t(w));
     EXPECT_EQ(le32(b, 30), uint32_t(h));
     EXPECT_EQ(le32(b, 34), 8u) << "bits per plane";
