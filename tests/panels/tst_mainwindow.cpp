@@ -13,6 +13,7 @@
 #include <QWheelEvent>
 #include <QtTest>
 
+#include "app/appglobals.h"
 #include "app/edition.h"
 #include "app/kvadvbar.h"
 #include "app/kvdockbar.h"
@@ -72,6 +73,8 @@ private slots:
     void foldAndUnfoldSideDock();
     void acceptedCloseWritesSettings();
     void keysNudgeAndDeleteShapes();
+    void cancelledCloseKeepsEverything();
+    void dockSizesFollowTheUsersDrag();
 };
 
 void TestMainWindow::initTestCase()
@@ -577,6 +580,52 @@ void TestMainWindow::keysNudgeAndDeleteShapes()
     boxes = kvtest::answerModalsDuring([&] { QTest::keyClick(&w, Qt::Key_Delete); }, textById("ids_ok"));
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(m->shapeCount(), 0);
+}
+
+void TestMainWindow::cancelledCloseKeepsEverything()
+{
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    KvImageView* page = w.createImageView(true); // never saved: modified
+    w.addView(page, QString(), 20, 20, 0.0, true);
+    bool closed = true;
+    const QStringList boxes = kvtest::closeModalsDuring([&] { closed = w.close(); });
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY(!closed);
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.tabWidget()->count(), 1);
+    QVERIFY(!store().contains("PanelWidth"));
+}
+
+void TestMainWindow::dockSizesFollowTheUsersDrag()
+{
+    MainWindow w;
+    w.resize(1200, 800);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QResizeEvent resize(QSize(10, 10), QSize(5, 5));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    const int dragged = dpiScaled(420);
+
+    // While a button is held, a resize of the page area records the dock width.
+    QVERIFY(!w.eventFilter(&w, &press));
+    w.resizeDocks({ w.sideDock() }, { dragged }, Qt::Horizontal);
+    QCoreApplication::processEvents();
+    const int width = w.sideDock()->width();
+    QVERIFY(!w.eventFilter(w.tabWidget(), &resize));
+    QCOMPARE(w.settings().panelWidth, width);
+    QVERIFY(!w.eventFilter(&w, &release));
+
+    // Any other resize brings the dock back to that width.
+    w.resizeDocks({ w.sideDock() }, { dpiScaled(330) }, Qt::Horizontal);
+    QCoreApplication::processEvents();
+    QVERIFY(w.sideDock()->width() != width);
+    QVERIFY(!w.eventFilter(w.tabWidget(), &resize));
+    QCoreApplication::processEvents();
+    QCOMPARE(w.sideDock()->width(), width);
+    QCOMPARE(w.settings().panelWidth, width);
 }
 
 QTEST_MAIN(TestMainWindow)
