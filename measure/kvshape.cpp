@@ -95,15 +95,17 @@ void KvShape::moveBy(const QPointF& d)
     const QRectF b = boundingRect();
     const double w = g_imageBounds.width();
     const double h = g_imageBounds.height();
+    // Both limits test the asked delta; the right (bottom) one wins, so a
+    // shape larger than the image sticks to that edge.
     double dx = d.x();
     double dy = d.y();
-    if (b.x() + dx < 0)
+    if (b.x() + d.x() < 0)
         dx = -b.x();
-    if (b.x() + b.width() + dx > w)
+    if (b.x() + b.width() + d.x() > w)
         dx = w - (b.x() + b.width());
-    if (b.y() + dy < 0)
+    if (b.y() + d.y() < 0)
         dy = -b.y();
-    if (b.y() + b.height() + dy > h)
+    if (b.y() + b.height() + d.y() > h)
         dy = h - (b.y() + b.height());
     for (QPointF& pt : m_points)
         pt += QPointF(dx, dy);

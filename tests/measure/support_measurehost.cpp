@@ -1,0 +1,40 @@
+#include "support_measurehost.h"
+
+#include "app/shapecolors.h"
+#include "app/texttable.h"
+
+TestMeasureHost::TestMeasureHost() { KvMeasureHost::setInstance(this); }
+
+TestMeasureHost::~TestMeasureHost()
+{
+    if (KvMeasureHost::instance() == this)
+        KvMeasureHost::setInstance(nullptr);
+}
+
+DefaultProperty TestMeasureHost::defaultProperty(int type) const
+{
+    if (type >= 0 && type < pens.size())
+        return pens[type];
+    DefaultProperty p;
+    p.color = defaultShapeColor(type);
+    return p;
+}
+
+bool TestMeasureHost::askShapeText(QString* text)
+{
+    ++textAsked;
+    if (acceptText && text)
+        *text = textAnswer;
+    return acceptText;
+}
+
+bool TestMeasureHost::editShapeInfo(ShapeInfo*) { return false; }
+
+void installEnglishTexts()
+{
+    static TextTable table;
+    if (textTable() == &table)
+        return;
+    installTextTable(table);
+    parseLanguageFile(&table, qEnvironmentVariable("KV_SOURCE_DIR") + QStringLiteral("/i18n/en.xml"), false);
+}
