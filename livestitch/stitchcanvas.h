@@ -71,6 +71,9 @@ public:
     struct SeamBand { bool touches; int band; int levels; };
     static SeamBand seamBand(const cv::Mat& maskPatch, int offset, int blenderLevels);
     static void fillBackground(cv::Mat& image);
+    // Part of a patch that the pyramids of a blend with these levels change
+    // beyond a plain choice by the (0 or 255) mask; empty for a uniform mask.
+    static cv::Rect seamRegion(const cv::Mat& mask, int levels);
 
 private:
     friend class KvCanvasProbe; // white-box access for tests

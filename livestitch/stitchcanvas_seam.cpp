@@ -118,6 +118,41 @@ void CStitchCanvas::blendPatch(const cv::Mat& canvasPatch, cv::Mat& mask, const 
         if (!inner.empty())
             mask(inner).setTo(0);
     }
-    CPyrBlender blender(a, frame, mask, seam.levels);
-    blender.blend().convertTo(result, CV_8U);
+    // Buffers kept per thread: the blending worker blends patch after patch.
+    static thread_local CPyrBlender::Workspace workspace;
+    const cv::Rect roi = seamRegion(mask, seam.levels);
+    if (roi.area() * 10 >= cols * rows * 8) {
+        CPyrBlender(a, frame, mask, seam.levels, &workspace).blend().convertTo(result, CV_8U);
+        return;
+    }
+    // Farther from the seam than the pyramid reaches, the blend gives the
+    // canvas where the mask is set and the frame elsewhere: only the region
+    // around the seam needs the pyramids.
+    frame.copyTo(result);
+    a.copyTo(result, mask);
+    if (roi.empty())
+        return;
+    cv::Mat inner = result(roi);
+    CPyrBlender(a(roi), frame(roi), mask(roi), seam.levels, &workspace).blend().convertTo(inner, CV_8U);
+}
+
+cv::Rect CStitchCanvas::seamRegion(const cv::Mat& mask, int levels)
+{
+    // Pixels whose 3 x 3 neighbourhood holds both covered and uncovered pixels.
+    cv::Mat grad;
+    cv::morphologyEx(mask, grad, cv::MORPH_GRADIENT, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 3)),
+                     cv::Point(-1, -1), 1, cv::BORDER_REPLICATE);
+    const cv::Rect seam = cv::boundingRect(grad);
+    if (seam.empty())
+        return cv::Rect();
+    // The pyramid reaches about 2^(levels + 2) pixels; keep twice that, on a
+    // grid of the coarsest level so that the levels line up.
+    const int l = std::max(0, std::min(levels, 12));
+    const int margin = 1 << (l + 3);
+    const int grid = 1 << l;
+    int x0 = std::max(0, seam.x - margin) / grid * grid;
+    int y0 = std::max(0, seam.y - margin) / grid * grid;
+    int x1 = std::min(mask.cols, (seam.x + seam.width + margin + grid - 1) / grid * grid);
+    int y1 = std::min(mask.rows, (seam.y + seam.height + margin + grid - 1) / grid * grid);
+    return cv::Rect(x0, y0, x1 - x0, y1 - y0);
 }

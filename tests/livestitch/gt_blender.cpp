@@ -141,3 +141,29 @@ TEST(BlendPatch, BrightnessOffsetComparesCoveredValues)
     EXPECT_EQ(CStitchCanvas::brightnessOffset(canvasPatch, frame, mask), 30);
     EXPECT_EQ(CStitchCanvas::brightnessOffset(frame, canvasPatch, mask), -30);
 }
+
+TEST(BlendPatch, SeamRegionBlendEqualsWholePatchBlend)
+{
+    // Canvas covers the left 80 % of the patch: the pyramids run only around
+    // the seam, and the result must be that of blending the whole patch.
+    const cv::Size size(640, 480);
+    CStitchCanvas canvas(0, size.width, size.height, 1400, 1000, 700, 500, nullptr, nullptr);
+    const cv::Mat patch = texture(size, 8), frame = texture(size, 9) * 0.9;
+    cv::Mat mask = cv::Mat::zeros(size, CV_8UC1);
+    mask(cv::Rect(0, 0, 512, 480)).setTo(255);
+
+    cv::Mat m = mask.clone(), fast;
+    canvas.blendPatch(patch, m, frame, fast);
+
+    const int offset = CStitchCanvas::brightnessOffset(patch, frame, mask);
+    const CStitchCanvas::SeamBand seam = CStitchCanvas::seamBand(mask, offset, canvas.blenderLevels());
+    ASSERT_TRUE(seam.touches);
+    cv::Mat a = cv::Mat::zeros(size, CV_8UC3), full;
+    patch.copyTo(a, mask);
+    cv::Mat eroded;
+    cv::erode(mask, eroded, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(seam.band, seam.band)),
+              cv::Point(-1, -1), 1, cv::BORDER_CONSTANT, cv::morphologyDefaultBorderValue());
+    CPyrBlender(a, frame, eroded, seam.levels).blend().convertTo(full, CV_8U);
+    ASSERT_LT(CStitchCanvas::seamRegion(eroded, seam.levels).area(), size.area());
+    EXPECT_LE(maxDiff(fast, full), 1);
+}
