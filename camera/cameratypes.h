@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QMetaType>
+
+// State changes a camera reports with KvCamera::sendEvent (event, value).
+enum eEvent : int
+{
+    eEvtError = 0,            // the camera closes; value: what failed
+    eEvtWarning = 1,          // value: eWarnings
+    eEvtDfcCleared = 2,
+    eEvtAutoExposure = 3,
+    eEvtExposureTarget = 4,
+    eEvtLowLightComp = 5,
+    eEvtExposureTime = 6,
+    eEvtGainSet = 7,
+    eEvtGainReported = 9,
+    eEvtExposureReported = 10,
+    eEvtAutoWhiteBalance = 12,
+    eEvtWhiteBalanceMode = 13,
+    eEvtTint = 14,
+    eEvtTemperature = 15,
+    eEvtRedGain = 16,
+    eEvtGreenGain = 17,
+    eEvtBlueGain = 18,
+    eEvtHue = 19,
+    eEvtSaturation = 20,
+    eEvtGamma = 21,
+    eEvtContrast = 22,
+    eEvtBrightness = 23,
+    eEvtColorMode = 24,
+    eEvtHistChannel = 25,
+    eEvtResolutionChanged = 26,
+    eEvtPowerFrequency = 27,
+    eEvtSubsampling = 28,
+    eEvtSharpening = 29,
+    eEvtDenoise = 30,
+    eEvtTriggerFinished = 31,
+    eEvtRepaintPanel = 32,
+    eEvtShowWait = 33,
+};
+
+// Values of an error event.
+enum eCameraError : int
+{
+    eCamErrStart = 0,
+    eCamErrResolution = 1,
+    eCamErrGone = 2,
+    eCamErrCamera = 3,
+    eCamErrSnap = 4,
+};
+
+enum eTriggerType : int
+{
+    eTriggerStop = 0,
+    eTriggerSingle = 1,
+    eTriggerSequence = 2,
+    eTriggerLoop = 3,
+};
+
+// The processing modes of the processing tool bar (its eAdvMode values).
+constexpr int kProcessStitch = 0;
+constexpr int kProcessEdf = 1;
+
+Q_DECLARE_METATYPE(eEvent)
+Q_DECLARE_METATYPE(eTriggerType)

@@ -1,0 +1,282 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QObject>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QTime>
+#include <QVector>
+
+#include <mutex>
+#include <vector>
+
+#include "camera/cameraparam.h"
+#include "camera/cameratypes.h"
+#include "camera/iocontrolsettings.h"
+#include "measure/kvviewtypes.h"
+
+class CEdfProcessor;
+class CKvProcessor;
+class KvDfc;
+class KvView;
+class QTimer;
+
+// The bitmap header of the frame buffer: 24-bit rows padded to 4 bytes.
+struct FrameHeader
+{
+    int size = 40;
+    int width = 0;
+    int height = 0;
+    int planes = 1;
+    int bitCount = 24;
+    qint64 imageSize = 0;
+
+    qint64 stride() const { return (qint64(24) * width + 31) / 32 * 4; }
+    void setSize(int w, int h)
+    {
+        width = w;
+        height = h;
+        imageSize = stride() * h;
+    }
+};
+
+typedef void (*KvHistogramCallback)(const float* grey, const float* blue, const float* green,
+                                    const float* red, void* context);
+
+// The one interface through which the program sees a live camera, with the
+// machinery all kinds share: the frame buffer and its conversion to top-down
+// R,G,B, the parameter records, frame rates, stills and quick saves, video
+// recording, time lapse, dark-field correction and the EDF or stitching
+// processor. Lives on the GUI thread; results leave only as signals.
+class KvCamera : public QObject
+{
+    Q_OBJECT
+
+public:
+    KvCamera();
+    ~KvCamera() override;
+
+    virtual int cameraKind() const;
+    virtual QString title() const;
+    virtual QString videoInfoText() const;
+    virtual int open();
+    virtual bool isColor() const;
+    virtual bool hasWBRect() const;
+    virtual bool hasExpRect() const;
+    virtual void snapToFile(bool save);
+    virtual void close();
+    virtual void applyParams(pCameraParam record);
+    virtual void startHistogram(KvHistogramCallback callback, void* context);
+    virtual void getAuxRects(QRect* expRect, QRect* wbRect) const;
+    virtual double resolutionRatio(int index) const;
+    virtual void applyIoConfig(const IoControlSettings& settings);
+    virtual void resetTriggerCounter();
+    virtual void setLightOn(const bool* on);
+
+    // Exposure slider: microseconds on a cube-root scale of milliseconds.
+    virtual int expTimeToSliderPos(int microseconds) const;
+    virtual int sliderPosToExpTime(int position) const;
+    virtual void setExpTimeRange(int minUs, int maxUs, int* sliderMin, int* sliderMax);
+    virtual void loadResolutions();
+    virtual float temperature() const;
+    virtual void startRecord(int width, int height);
+    virtual void stopRecord();
+
+    bool isOpen() const { return m_handle != nullptr; }
+    const CameraParam& currentParams() const { return m_current; }
+    const CameraParam& defaultParams() const { return m_defaults; }
+    QSize frameSize() const { return QSize(m_header.width, m_header.height); }
+    const FrameHeader& frameHeader() const { return m_header; }
+    const QVector<QSize>& resolutions() const { return m_resolutions; }
+    QSize largestResolution() const;
+    bool isProcessing() const { return m_edf != nullptr || m_stitch != nullptr; }
+    bool isRecording() const;
+    bool isAutoCapture() const { return m_autoCapture; }
+    float deviceFrameRate() const { return m_deviceFps; }
+    float averageFrameRate() const { return m_averageFps; }
+    unsigned totalFrames() const { return m_totalFrames; }
+    QString videoPath() const { return m_videoPath; }
+    KvDfc* dfc() const { return m_dfc; }
+
+    // Status texts (read once a second by the control panel).
+    QString recordFilePath();
+    QString recordInfoText() const;
+    QString autoCaptureInfoText() const;
+    QString temperatureText(bool withLabel) const;
+
+    // Time lapse.
+    void setAutoCapture(bool on);
+    void autoCaptureTick();
+
+    // Processing (0 stitching, 1 EDF).
+    void toggleProcessing(int mode);
+    void stopProcessing();
+
+    // Dark-field capture of that many frames.
+    bool startDfcCapture(int frames);
+
+    // A deep RGB888 copy of a top-down R,G,B frame with padded rows.
+    static QImage makeImage(const uchar* data, int width, int height);
+    // The quick-save writer; false when nothing was written.
+    bool saveImage(QImage image);
+
+signals:
+    void sendEvent(eEvent event, int value);
+    void startedRecVideo(int flag);
+    void stopedRecVideo(int flag, QString info);
+    void histLevelChanged(ushort* low, ushort* high);
+    void imageCaptured(QImage img);
+    void imageAutoCaptured(QImage img);
+    void multiTriggerd(QImage img);
+    void dfcCaptureCallback(int step, int total);
+    void auxRectChanged();
+    void eventOccurred(uint event, uint value);
+    void showStitchImage(void* outData, int outW, int outH, int curW, int curH, int posX, int posY,
+                         int quality, float sharpness, bool bupdate, bool bsize);
+    void doStitchEvent(int evt);
+    void showEdfImage(int result, void* outData, int stride, int outW, int outH, int outType);
+    void doEdfEvent(int evt);
+    // A failed image write (quick save or time-lapse frame), with the path.
+    void saveFailed(QString path);
+
+public slots:
+    virtual void onAuxRectChanged(QRect rect, eAuxRectType type);
+    virtual void onAuxRectChangedFini(QRect rect, eAuxRectType type);
+    virtual void onLevelChanged(ushort* low, ushort* high);
+    virtual void onCurHistChanneltIndexChanged(int index);
+    virtual void onHistDftClicked(bool checked = false);
+    virtual void onHistAutoClicked(bool checked = false);
+    virtual void onExpTimeValueChanged(int value);
+    virtual void onFocusValueChanged(int value);
+    virtual void onLightValueChanged(int value);
+
+    // The remaining panel slots, public so that the control panel can
+    // connect them by member pointer.
+    virtual pCameraParam loadParamsCfg();
+    virtual void saveParamsCfg();
+    virtual void onSliderPressed();
+    virtual void onSliderReleased();
+    virtual void onCurPreviewResIndexChanged(int index);
+    virtual void onCurSnapResIndexChanged(int index);
+    virtual void onRecordVideoClicked(bool checked = false);
+    virtual void onCaptureImageClicked(bool checked = false);
+    virtual void onAutoExpStateChanged(int state);
+    virtual void onLowLightCompStateChanged(int state);
+    virtual void onExpDftClicked(bool checked = false);
+    virtual void onExpTgtValueChanged(int value);
+    virtual void onExpGainValueChanged(int value);
+    virtual void onPanelHideStatusChanged(int type);
+    virtual void onAWBStateChanged(int state);
+    virtual void onWBClicked(bool checked = false);
+    virtual void onWBDftClicked(bool checked = false);
+    virtual void onWBTempValueChanged(int value);
+    virtual void onWBTintValueChanged(int value);
+    virtual void onWBRValueChanged(int value);
+    virtual void onWBGValueChanged(int value);
+    virtual void onWBBValueChanged(int value);
+    virtual void onWBMode(int mode);
+    virtual void onColorDftClicked(bool checked = false);
+    virtual void onHueValueChanged(int value);
+    virtual void onSatValueChanged(int value);
+    virtual void onBriValueChanged(int value);
+    virtual void onContrastValueChanged(int value);
+    virtual void onGammaValueChanged(int value);
+    virtual void onLightFrequencyClicked(int index, bool checked = false);
+    virtual void onFrameSpeedLevelChanged(int value);
+    virtual void onColorModeClicked(int mode, bool checked = false);
+    virtual void onSubsampleClicked(int mode, bool checked = false);
+    virtual void onBitdepthClicked(int mode, bool checked = false);
+    virtual void onGainClicked(int mode, bool checked = false);
+    virtual void onVFlipClicked(bool checked = false);
+    virtual void onHFlipClicked(bool checked = false);
+    virtual void onSharpnessValueChanged(int value);
+    virtual void onDenoiseValueChanged(int value);
+    virtual void onMiscDftClicked();
+    virtual void onCurTabWidgetIndexChanged(int index);
+    virtual void onImageCaptured(QImage img);
+    virtual void onReceiveFrame(unsigned char* data);
+    virtual void onCaptureModeChanged(bool videoMode);
+    virtual void onTecStatusChanged(bool on, int target);
+    virtual void onTecTempChanged(int target);
+    virtual void onFanSpeedLevelChanged(int value);
+    virtual void onEventTrigger(eTriggerType type);
+    virtual void onTriggerTimeChanged(qulonglong microseconds);
+    virtual void onTriggerSourceChanged(int source);
+    virtual void onTriggerNumberChanged(int number);
+    virtual void onEventCome(uint event, uint param);
+
+    void onShowStitchImage(void* outData, int outW, int outH, int curW, int curH, int posX, int posY,
+                           int quality, float sharpness, bool bupdate, bool bsize);
+    void onDoStitchEvent(int evt);
+    void onShowEdfImage(int result, void* outData, int stride, int outW, int outH, int outType);
+    void onDoEdfEvent(int evt);
+
+protected:
+    // Frame pipeline steps.
+    void showOnLiveView(const uchar* data, int width, int height);
+    void emitCaptureIfRequested(const uchar* data, int width, int height);
+    void saveIfRequested(const uchar* data, int width, int height);
+    void pushToProcessor(const uchar* data, int width, int height, int bits);
+    void writeVideoFrame(const uchar* data, int width, int height);
+    // Raw bottom-up B,G,R frame to top-down R,G,B, in place.
+    static void convertFrame(uchar* data, int width, int height);
+
+    // Frame buffer of at least the header's size (and of `capacity` bytes);
+    // false when it cannot be allocated.
+    bool allocateFrame(int width, int height, qint64 capacity = 0);
+    void freeFrame();
+    uchar* frameData() { return m_frame.empty() ? nullptr : m_frame.data(); }
+    qint64 frameCapacity() const { return qint64(m_frame.size()); }
+    void restartStream();
+    void startStreamTimer();
+
+    // The dark-field corrector's report (progress or the finished frame).
+    static void dfcProgress(void* context, int step, int total, const uchar* darkFrame);
+    void deleteDfc();
+
+    void onProcessingError();
+    void startStitching();
+    void startEdf();
+    void stopStitching();
+    void stopEdf();
+    void pushEdfFrame(const uchar* data, int width, int height, int bits);
+    void lightOnTick();
+    void startLightTimer();
+
+    KvDfc* m_dfc = nullptr;
+    std::vector<uchar> m_frame;
+    FrameHeader m_header;
+    CameraParam m_defaults;
+    CameraParam m_current;
+    QElapsedTimer m_streamTimer;
+    unsigned m_totalFrames = 0;
+    float m_deviceFps = 25.0f;
+    float m_averageFps = 0.0f;
+    bool m_stillMatchesPreview = true;
+    bool m_captureRequested = false;
+    bool m_autoCapture = false;
+    bool m_recording = false;
+    bool m_saveRequested = false;
+    bool m_sliderDrag = false;
+    int m_expMinUs = 0;
+    int m_expMaxUs = 0;
+    int m_sliderMin = 0;
+    int m_sliderMax = 0;
+    int m_autoCount = 0;
+    int m_autoSeconds = 0;
+    QVector<QSize> m_resolutions;
+    void* m_video = nullptr;
+    QSize m_videoSize;
+    QTime m_recordStart;
+    QString m_videoPath;
+    mutable std::mutex m_mutex;
+    CEdfProcessor* m_edf = nullptr;
+    CKvProcessor* m_stitch = nullptr;
+    QTimer* m_autoTimer = nullptr;
+    QTimer* m_lightTimer = nullptr;
+    std::vector<uchar> m_edfResult;
+    KvView* m_processPage = nullptr;
+    void* m_handle = nullptr;
+};

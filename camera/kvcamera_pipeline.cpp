@@ -1,0 +1,78 @@
+// The shared steps of a live frame's road and the quick-save writer.
+#include "camera/kvcamera.h"
+
+#include <QFileInfo>
+#include <QPainter>
+
+#include "app/fitswriter.h"
+#include "camera/kvcamerahost.h"
+#include "measure/kvmeasureio.h"
+#include "measure/kvmeasuremanager.h"
+#include "measure/kvview.h"
+
+void KvCamera::showOnLiveView(const uchar* data, int width, int height)
+{
+    KvView* page = KvCameraHost::instance()->currentPage();
+    if (page && page->viewType() != eImageView)
+        page->updateFrame(data, width, height);
+}
+
+void KvCamera::emitCaptureIfRequested(const uchar* data, int width, int height)
+{
+    if (!m_captureRequested)
+        return;
+    m_captureRequested = false;
+    emit imageCaptured(makeImage(data, width, height));
+}
+
+void KvCamera::saveIfRequested(const uchar* data, int width, int height)
+{
+    if (!m_saveRequested)
+        return;
+    m_saveRequested = false;
+    saveImage(makeImage(data, width, height));
+}
+
+bool KvCamera::saveImage(QImage image)
+{
+    if (image.isNull())
+        return false;
+    KvCameraHost* host = KvCameraHost::instance();
+    KvView* page = host->currentPage();
+    if (!page || page->viewType() != eVideoView)
+        return false;
+    const QString name = host->makeSaveFileName(0);
+    if (name.isEmpty())
+        return false; // the host has said why
+    bool ok = false;
+    if (QFileInfo(name).suffix().compare(QLatin1String("fits"), Qt::CaseInsensitive) == 0) {
+        ok = FitsWriter::instance().writeImage(name, image);
+    } else {
+        KvMeasureIo& io = KvMeasureIo::instance();
+        io.drawWatermark(page->watermark(), &image);
+        const int snap = int(m_current[CameraParam::SnapResolution].value);
+        const int preview = int(m_current[CameraParam::PreviewResolution].value);
+        KvMeasureManager* manager = page->measureManager();
+        if (snap != preview) {
+            // A still of another resolution: only the calibration, scaled so
+            // that a feature measures the same length as on the live page.
+            const double previewRatio = resolutionRatio(preview);
+            const double factor = previewRatio > 0 ? resolutionRatio(snap) / previewRatio : 1.0;
+            ok = image.save(name, nullptr, 100);
+            if (ok)
+                ok = io.writeToFile(name, host->currentResolution() * factor, QList<KvShape*>());
+        } else if (host->layerMode()) {
+            ok = image.save(name, nullptr, 100);
+            if (ok)
+                ok = io.writeToFile(name, host->currentResolution(),
+                                    manager ? manager->shapes() : QList<KvShape*>());
+        } else {
+            if (manager)
+                io.burnShapes(manager->shapes(), &image);
+            ok = image.save(name, nullptr, 100);
+        }
+    }
+    if (!ok)
+        host->reportWriteFailure(name);
+    return ok;
+}

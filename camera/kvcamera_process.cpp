@@ -1,0 +1,43 @@
+// Starting and stopping the live EDF or stitching processor.
+#include "camera/kvcamera.h"
+
+#include "app/texttable.h"
+#include "camera/kvcamerahost.h"
+#include "measure/kvview.h"
+
+void KvCamera::toggleProcessing(int mode)
+{
+    if (isProcessing()) {
+        stopProcessing();
+        return;
+    }
+    if (!isOpen() || m_header.width <= 0 || m_header.height <= 0)
+        return;
+    if (mode == kProcessStitch)
+        startStitching();
+    else if (mode == kProcessEdf)
+        startEdf();
+}
+
+void KvCamera::stopProcessing()
+{
+    if (m_processPage || isProcessing())
+        KvCameraHost::instance()->stopProcessingView();
+    stopStitching();
+    stopEdf();
+    m_processPage = nullptr;
+    m_edfResult.clear();
+    m_edfResult.shrink_to_fit();
+    // The dark frame stays: it belongs to the camera, not to the processing.
+}
+
+
+void KvCamera::onProcessingError()
+{
+    KvCameraHost* host = KvCameraHost::instance();
+    const QString text = m_edf ? textById("ids_errgeneric") : textById("ids_stitchfail");
+    // Stop first, so that no further report arrives while the message shows.
+    stopProcessing();
+    host->resetAdvBar(true);
+    host->showMessage(text);
+}

@@ -1,0 +1,184 @@
+// Video recording through the network SDK's video writer, and time lapse.
+#include "camera/kvcamera.h"
+
+#include <QTimer>
+
+#include "camera/kvcamerahost.h"
+#include "camera/sdkentrytable.h"
+#include "kovranam_api.h"
+
+QString KvCamera::recordFilePath()
+{
+    const QString path = KvCameraHost::instance()->makeSaveFileName(1);
+    if (path.isEmpty())
+        emit sendEvent(eEvtWarning, 1);
+    return path;
+}
+
+void KvCamera::startRecord(int width, int height)
+{
+    if (isRecording()) {
+        stopRecord();
+        return;
+    }
+    const QString path = recordFilePath();
+    if (path.isEmpty())
+        return;
+    bool started = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto openVideo = sdkEntry<PKovranam_OpenVideo>(&SdkEntryTable::Kovranam_OpenVideo);
+        const int fps = qMax(1, int(m_averageFps));
+        if (openVideo && width > 0 && height > 0)
+            m_video = openVideo(width, height, fps, 10000000, 100, path.toUtf8().constData(), 0);
+        if (m_video) {
+            m_videoSize = QSize(width, height);
+            m_recordStart = QTime::currentTime();
+            m_recording = true;
+            m_videoPath = path;
+            started = true;
+        }
+    }
+    // Signals that may lead to a message box leave after the lock is released.
+    emit startedRecVideo(started ? 0 : 1);
+}
+
+void KvCamera::stopRecord()
+{
+    int result = 0;
+    bool closed = false;
+    QString path;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_recording = false;
+        if (m_video) {
+            auto closeVideo = sdkEntry<PKovranam_CloseVideo>(&SdkEntryTable::Kovranam_CloseVideo);
+            result = closeVideo ? closeVideo(m_video) : -1;
+            m_video = nullptr;
+            m_videoSize = QSize();
+            closed = true;
+            path = m_videoPath;
+        }
+    }
+    if (closed)
+        emit stopedRecVideo(result < 0 ? 1 : 0, path);
+}
+
+void KvCamera::writeVideoFrame(const uchar* data, int width, int height)
+{
+    bool failed = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_recording || !m_video)
+            return;
+        // The writer takes only frames of the size it was opened with.
+        if (QSize(width, height) != m_videoSize)
+            return;
+        auto writeVideo = sdkEntry<PKovranam_WriteVideo>(&SdkEntryTable::Kovranam_WriteVideo);
+        failed = !writeVideo
+                 || writeVideo(m_video, data, (unsigned long long)(m_streamTimer.isValid() ? m_streamTimer.elapsed() : 0))
+                        < 0;
+    }
+    if (failed) {
+        // A file that takes no more frames is finished and reported.
+        int result = -1;
+        QString path;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_recording = false;
+            if (m_video) {
+                if (auto closeVideo = sdkEntry<PKovranam_CloseVideo>(&SdkEntryTable::Kovranam_CloseVideo))
+                    closeVideo(m_video);
+                m_video = nullptr;
+            }
+            m_videoSize = QSize();
+            path = m_videoPath;
+        }
+        emit stopedRecVideo(result < 0 ? 1 : 0, path);
+    }
+}
+
+// Time lapse.
+
+void KvCamera::setAutoCapture(bool on)
+{
+    if (m_autoCapture == on)
+        return;
+    m_autoCapture = on;
+    KvCameraHost* host = KvCameraHost::instance();
+    if (on) {
+        m_autoCount = 0;
+        m_autoSeconds = 0;
+        const double interval = host->timeLapseInterval();
+        if (interval > 0 && !m_autoTimer) {
+            m_autoTimer = new QTimer(this);
+            m_autoTimer->setInterval(int(interval * 1000));
+            connect(m_autoTimer, &QTimer::timeout, this, &KvCamera::autoCaptureTick);
+            const int lead = host->timedCaptureOption();
+            if (lead > 0)
+                QTimer::singleShot(qMax(0, int((interval - lead) * 1000)), this, [this] { startLightTimer(); });
+            m_autoTimer->start();
+        }
+    } else {
+        if (m_lightTimer) {
+            m_lightTimer->stop();
+            delete m_lightTimer;
+            m_lightTimer = nullptr;
+        }
+        if (m_autoTimer) {
+            m_autoTimer->stop();
+            delete m_autoTimer;
+            m_autoTimer = nullptr;
+        }
+    }
+}
+
+void KvCamera::autoCaptureTick()
+{
+    if (!m_autoCapture)
+        return;
+    KvCameraHost* host = KvCameraHost::instance();
+    const int n = host->timeLapseCount();
+    const int total = host->timedCaptureTotalTime();
+    const int i = m_autoTimer ? m_autoTimer->interval() / 1000 : 0;
+    const int limit = total - i;
+    const bool take = (total > 0 && m_autoSeconds < limit) || (n > 0 && m_autoCount < n) || (total <= 0 && n <= 0);
+    if (!take) {
+        emit imageAutoCaptured(QImage());
+        return;
+    }
+    ++m_autoCount;
+    m_autoSeconds += i;
+    emit imageAutoCaptured(makeImage(frameData(), m_header.width, m_header.height));
+    if ((n > 0 && m_autoCount >= n) || (total > 0 && m_autoSeconds >= limit))
+        emit imageAutoCaptured(QImage());
+}
+
+void KvCamera::startLightTimer()
+{
+    if (!m_autoCapture)
+        return;
+    lightOnTick();
+    const double interval = KvCameraHost::instance()->timeLapseInterval();
+    if (interval > 0 && !m_lightTimer) {
+        m_lightTimer = new QTimer(this);
+        m_lightTimer->setInterval(int(interval * 1000));
+        connect(m_lightTimer, &QTimer::timeout, this, &KvCamera::lightOnTick);
+        m_lightTimer->start();
+    }
+}
+
+void KvCamera::lightOnTick()
+{
+    if (!m_autoCapture)
+        return;
+    const bool on = true;
+    setLightOn(&on);
+    const int lead = KvCameraHost::instance()->timedCaptureOption();
+    QTimer::singleShot(lead * 2000, this, [this] {
+        if (m_autoCapture) {
+            const bool off = false;
+            setLightOn(&off);
+        }
+    });
+}

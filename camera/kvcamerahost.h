@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+
+#include "camera/iocontrolsettings.h"
+
+class KvView;
+class QWidget;
+
+// What a camera needs of the window around it: file names, the current
+// page, calibration, time-lapse values and the processing pages. The main
+// window side installs its own host; without one the default host answers
+// through the pages' host (KvViewHost) and offers no time lapse and no
+// processing pages, so a camera works headless.
+class KvCameraHost
+{
+public:
+    virtual ~KvCameraHost();
+
+    // The next file name of the save rules (0 image, 1 video); empty when
+    // none could be made (the host has told the user why).
+    virtual QString makeSaveFileName(int kind);
+    // The page of the current tab, null when there is none.
+    virtual KvView* currentPage();
+    // Pixels per metre in force on the current page; 0 or below: none.
+    virtual double currentResolution();
+    // True in layer mode, false in burn mode.
+    virtual bool layerMode();
+    // Parent of the camera's message boxes.
+    virtual QWidget* messageParent();
+
+    // Tells the user that an image or video file could not be written.
+    virtual void reportWriteFailure(const QString& path);
+    // Shows a message with an OK button.
+    virtual void showMessage(const QString& text);
+
+    // Time lapse: interval in seconds (0: every frame), capture count limit,
+    // total time in seconds, light lead in seconds (each 0 or below: none).
+    virtual double timeLapseInterval();
+    virtual int timeLapseCount();
+    virtual int timedCaptureTotalTime();
+    virtual int timedCaptureOption();
+
+    // The trigger option dialog's I/O-line settings.
+    virtual IoControlSettings ioControlSettings();
+
+    // Processing pages; null when this host cannot make them.
+    virtual KvView* createStitchView();
+    virtual KvView* createEdfView(int corner);
+    virtual void addView(KvView* page, const QString& title, int width, int height, double resolution,
+                         bool makeCurrent);
+    virtual KvView* runningProcessingView();
+    virtual void stopProcessingView();
+    virtual void resetAdvBar(bool enable);
+
+    // The installed host, or the default one.
+    static KvCameraHost* instance();
+    static void setInstance(KvCameraHost* host);
+};

@@ -1,0 +1,187 @@
+// Trigger mode of a USB camera: video and trigger modes, single, sequence
+// and loop triggers, the retrigger timer, and the I/O-line configuration.
+#include "camera/kvucamera.h"
+
+#include <QTimerEvent>
+
+#include "camera/kvcamerahost.h"
+#include "camera/usbsdkcall.h"
+
+using C = CameraParam;
+
+bool KvUCamera::isSoftwareSource() const
+{
+    const int software = ioLines() ? KOVRACAM_TRIGGERSOURCE_SOFTWARE : 0;
+    return m_current[C::TriggerSource].value == software;
+}
+
+void KvUCamera::onCaptureModeChanged(bool videoMode)
+{
+    if (!m_handle || !m_current[C::TriggerSwitch].supported)
+        return;
+    if (videoMode) {
+        stopTriggerTimer();
+        m_captureMode = 0;
+        putOption(KOVRACAM_OPTION_BANDWIDTH, bandwidthFor(qint64(m_header.width) * m_header.height));
+        putOption(KOVRACAM_OPTION_TRIGGER, 0);
+        USB(put_ExpoTime, m_handle, unsigned(m_current[C::ExposureTime].value));
+        USB(put_AutoExpoEnable, m_handle, int(m_current[C::AutoExposureEnable].value));
+        return;
+    }
+    m_captureMode = 1;
+    putOption(KOVRACAM_OPTION_BANDWIDTH, 0);
+    USB(put_AutoExpoEnable, m_handle, 0);
+    const bool external = ioLines() ? hasFlag(20) : m_current[C::TriggerSource].value != 0;
+    putOption(KOVRACAM_OPTION_TRIGGER, external ? 2 : 1);
+    applyIoConfig(KvCameraHost::instance()->ioControlSettings());
+    if (ioLines() && external) {
+        m_triggerType = eTriggerSequence;
+        ioControl(0, KOVRACAM_IOCONTROL_SET_TRIGGERSOURCE, int(m_current[C::TriggerSource].value));
+        ioControl(0, KOVRACAM_IOCONTROL_SET_BURSTCOUNTER, int(m_current[C::TriggerNumber].value));
+        USB(put_ExpoTime, m_handle, unsigned(m_current[C::TriggerSwitch].value));
+    }
+}
+
+void KvUCamera::onEventTrigger(eTriggerType type)
+{
+    if (!m_handle || !m_current[C::TriggerSwitch].supported || m_current[C::TriggerSwitch].value == 0
+        || m_captureMode != 1)
+        return;
+    m_triggerType = type;
+    stopTriggerTimer();
+    const bool counts = m_current[C::TriggerNumber].supported;
+    const unsigned exposure = unsigned(m_current[C::TriggerSwitch].value);
+    switch (type) {
+    case eTriggerStop:
+        USB(Trigger, m_handle, uint16_t(0));
+        return;
+    case eTriggerSingle:
+        USB(put_ExpoTime, m_handle, exposure);
+        USB(Trigger, m_handle, uint16_t(1));
+        return;
+    case eTriggerSequence:
+        USB(put_ExpoTime, m_handle, exposure);
+        m_seqCount = 0;
+        if (counts)
+            USB(Trigger, m_handle, uint16_t(m_current[C::TriggerNumber].value));
+        break;
+    case eTriggerLoop:
+        USB(put_ExpoTime, m_handle, exposure);
+        if (counts)
+            USB(Trigger, m_handle, uint16_t(KOVRACAM_TRIGGER_INFINITE));
+        break;
+    }
+    if (!counts) {
+        // The camera takes one frame per trigger: trigger again and again.
+        m_triggerTimer = startTimer(int(exposure / 1000 + 500), Qt::CoarseTimer);
+        USB(Trigger, m_handle, uint16_t(1));
+    }
+}
+
+void KvUCamera::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_triggerTimer || m_triggerTimer == 0) {
+        KvCamera::timerEvent(event);
+        return;
+    }
+    if (m_triggerType == eTriggerSequence || m_triggerType == eTriggerLoop) {
+        if (!m_handle || USB(Trigger, m_handle, uint16_t(1)) < 0) {
+            stopTriggerTimer();
+            emit sendEvent(eEvtTriggerFinished, 0);
+        }
+    }
+}
+
+void KvUCamera::stopTriggerTimer()
+{
+    if (m_triggerTimer) {
+        killTimer(m_triggerTimer);
+        m_triggerTimer = 0;
+    }
+}
+
+void KvUCamera::triggerBookkeeping()
+{
+    if (m_triggerType == eTriggerSequence) {
+        ++m_seqCount;
+        emit multiTriggerd(makeImage(frameData(), m_header.width, m_header.height));
+        if (m_seqCount == m_current[C::TriggerNumber].value && isSoftwareSource()) {
+            stopTriggerTimer();
+            emit sendEvent(eEvtTriggerFinished, 0);
+        }
+    } else if (m_triggerType == eTriggerStop || m_triggerType == eTriggerSingle) {
+        emit sendEvent(eEvtTriggerFinished, 0);
+    }
+}
+
+void KvUCamera::onTriggerTimeChanged(qulonglong microseconds)
+{
+    if (!m_handle || m_captureMode != 1 || !m_current[C::TriggerSwitch].supported)
+        return;
+    const ParamItem& t = m_current[C::TriggerSwitch];
+    // Software and external triggers alike must stay in the camera's range.
+    if (qint64(microseconds) < t.min || qint64(microseconds) > t.max) {
+        emit sendEvent(eEvtWarning, 0);
+        return;
+    }
+    m_current[C::TriggerSwitch].value = qint64(microseconds);
+    if (!isSoftwareSource())
+        USB(put_ExpoTime, m_handle, unsigned(microseconds));
+}
+
+void KvUCamera::onTriggerSourceChanged(int source)
+{
+    if (!m_handle || m_captureMode != 1 || !m_current[C::TriggerSource].supported)
+        return;
+    if (source < m_current[C::TriggerSource].min || source > m_current[C::TriggerSource].max)
+        return;
+    stopTriggerTimer();
+    m_current[C::TriggerSource].value = source;
+    if (ioLines()) {
+        int mode = 0;
+        if (getOption(KOVRACAM_OPTION_TRIGGER, &mode) >= 0 && mode == 2) {
+            m_triggerType = eTriggerSequence;
+            ioControl(0, KOVRACAM_IOCONTROL_SET_TRIGGERSOURCE, source);
+        }
+    } else {
+        putOption(KOVRACAM_OPTION_TRIGGER, source != 0 ? 2 : 1);
+    }
+}
+
+void KvUCamera::onTriggerNumberChanged(int number)
+{
+    if (!m_handle || m_captureMode != 1)
+        return;
+    const ParamItem& n = m_current[C::TriggerNumber];
+    const int v = int(qBound(n.min, qint64(number), n.max));
+    m_current[C::TriggerNumber].value = v;
+    if (!isSoftwareSource())
+        ioControl(0, KOVRACAM_IOCONTROL_SET_BURSTCOUNTER, v);
+}
+
+void KvUCamera::applyIoConfig(const IoControlSettings& s)
+{
+    if (!m_handle || !ioLines())
+        return;
+    const unsigned line = unsigned(qMax(0, s.lineSelector));
+    ioControl(line, KOVRACAM_IOCONTROL_SET_GPIODIR, s.gpioMode != 0);
+    ioControl(line, KOVRACAM_IOCONTROL_SET_OUTPUTINVERTER, s.outputInverter);
+    ioControl(line, KOVRACAM_IOCONTROL_SET_INPUTACTIVATION, s.inputActivation);
+    ioControl(0, KOVRACAM_IOCONTROL_SET_STROBEDURATION, s.strobeDuration);
+    ioControl(line, KOVRACAM_IOCONTROL_SET_DEBOUNCERTIME,
+              line == 2 ? s.debouncerTimeGpio0 : s.debouncerTimeIsolated);
+    ioControl(line, KOVRACAM_IOCONTROL_SET_COUNTERSOURCE, s.counterSource);
+    ioControl(0, KOVRACAM_IOCONTROL_SET_COUNTERVALUE, s.counterValue);
+    ioControl(line, KOVRACAM_IOCONTROL_SET_OUTPUTMODE, s.outputMode);
+    ioControl(0, KOVRACAM_IOCONTROL_SET_USERVALUE, s.userValue);
+    ioControl(0, KOVRACAM_IOCONTROL_SET_STROBEDELAYMODE, s.strobeDelayMode);
+    ioControl(0, KOVRACAM_IOCONTROL_SET_STROBEDELAYTIME, s.strobeDelayTime);
+    ioControl(0, KOVRACAM_IOCONTROL_SET_TRIGGERDELAY, s.triggerDelay);
+    ioControl(line, KOVRACAM_IOCONTROL_SET_PWMSOURCE, s.psSource);
+}
+
+void KvUCamera::resetTriggerCounter()
+{
+    if (m_handle)
+        ioControl(0, KOVRACAM_IOCONTROL_SET_RESETCOUNTER, 0);
+}
