@@ -128,6 +128,7 @@ private slots:
     void onShowSideDocks(bool bFolder);
     void onInfoBtnClicked();
     void onNotifyProfile();
+    void onCanUndoChanged(bool canUndo);
     void onRecvProMsg(int* pdata, int row, bool gray);
 
 protected:

@@ -10,6 +10,7 @@
 #include "app/kvdockbar.h"
 #include "app/kvstatusbaritem.h"
 #include "app/kvtabwidget.h"
+#include "measure/kvimageview.h"
 #include "measure/kvmeasuremanager.h"
 #include "measure/kvview.h"
 #include "panels/kvctrlpanel.h"
@@ -78,6 +79,17 @@ void MainWindow::updateStatusBar()
         m_sizeItem->setText(QString());
         m_resItem->setText(QString());
     }
+}
+
+void MainWindow::onCanUndoChanged(bool canUndo)
+{
+    // Only a page opened from a file follows its undo stack; an image that
+    // was never saved counts as modified whatever the stack says.
+    auto* image = qobject_cast<KvImageView*>(m_currentPage);
+    if (!image || image->isUnsaved())
+        return;
+    m_saveAct->setEnabled(canUndo);
+    m_tabWidget->setCurrentModified(canUndo);
 }
 
 void MainWindow::onNotifyProfile()

@@ -38,12 +38,12 @@ void MainWindow::addView(KvView* page, const QString& title, int width, int heig
     }
 
     setUpdatesEnabled(false);
-    // customMeasureMsg and canUndoChanged reach the results panel and the
-    // save action through the measurement commands once those exist.
+    // customMeasureMsg reaches the results panel once it exists.
     connect(page, &KvView::profileMsg, this, &MainWindow::onRecvProMsg);
     connect(page, &KvView::scaleIndexChanged, m_zoomCombo, &QComboBox::setCurrentIndex);
     connect(page, &KvView::close, m_ctrlPanel, &KvCtrlPanel::onViewClose);
     connect(page, &KvView::canvChanged, this, &MainWindow::updateStatusBar);
+    connect(page, &KvView::canUndoChanged, this, &MainWindow::onCanUndoChanged);
 
     QString text = title;
     if (text.isEmpty())

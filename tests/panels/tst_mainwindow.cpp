@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUndoStack>
 #include <QWheelEvent>
 #include <QtTest>
 
@@ -75,6 +76,7 @@ private slots:
     void keysNudgeAndDeleteShapes();
     void cancelledCloseKeepsEverything();
     void dockSizesFollowTheUsersDrag();
+    void undoStateMarksOpenedFilesOnly();
 };
 
 void TestMainWindow::initTestCase()
@@ -626,6 +628,31 @@ void TestMainWindow::dockSizesFollowTheUsersDrag()
     QCoreApplication::processEvents();
     QCOMPARE(w.sideDock()->width(), width);
     QCOMPARE(w.settings().panelWidth, width);
+}
+
+void TestMainWindow::undoStateMarksOpenedFilesOnly()
+{
+    MainWindow w;
+    KvImageView* opened = w.createImageView(false);
+    w.addView(opened, QStringLiteral("opened.png"), 20, 20, 0.0, true);
+    QVERIFY(!w.saveAction()->isEnabled());
+    QUndoStack* stack = opened->measureManager()->undoStack();
+    stack->push(new QUndoCommand(QStringLiteral("edit")));
+    QVERIFY(w.saveAction()->isEnabled());
+    QCOMPARE(w.tabWidget()->tabText(0), QStringLiteral("opened.png*"));
+    stack->undo();
+    QVERIFY(!w.saveAction()->isEnabled());
+    QCOMPARE(w.tabWidget()->tabText(0), QStringLiteral("opened.png"));
+
+    // A captured image, never saved, keeps its mark and its save action.
+    KvImageView* captured = w.createImageView(true);
+    w.addView(captured, QStringLiteral("captured"), 20, 20, 0.0, true);
+    QCOMPARE(w.tabWidget()->tabText(1), QStringLiteral("captured*"));
+    QUndoStack* s2 = captured->measureManager()->undoStack();
+    s2->push(new QUndoCommand(QStringLiteral("edit")));
+    s2->undo();
+    QVERIFY(w.saveAction()->isEnabled());
+    QCOMPARE(w.tabWidget()->tabText(1), QStringLiteral("captured*"));
 }
 
 QTEST_MAIN(TestMainWindow)
