@@ -7,20 +7,24 @@
 #include "measure/kvwidgetstate.h"
 
 namespace {
-int roundAway(double v)
-{
-    return int(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5));
-}
-
-// Image coordinates are small; anything else is not a place on the image.
-int truncated(double v)
+// Image coordinates are small; anything else is not a place on the image,
+// so values are kept within +-1e9 before they become integers.
+qint64 roundAway(double v)
 {
     if (!std::isfinite(v))
         return 0;
-    return int(qBound(-1e9, v, 1e9));
+    v = qBound(-1e9, v, 1e9);
+    return qint64(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5));
 }
 
-bool near(int p, int h)
+qint64 truncated(double v)
+{
+    if (!std::isfinite(v))
+        return 0;
+    return qint64(qBound(-1e9, v, 1e9));
+}
+
+bool near(qint64 p, qint64 h)
 {
     return h - 5 < p && p < h + 5;
 }
@@ -36,13 +40,13 @@ KvAuxRect::KvAuxRect(const QString& name, const QColor& colour, eAuxRectType typ
 
 int KvAuxRect::hitRegion(const QPointF& p, const QRect& r)
 {
-    const int px = truncated(p.x());
-    const int py = truncated(p.y());
-    const int x1 = r.left(), y1 = r.top(), x2 = r.right(), y2 = r.bottom();
+    const qint64 px = truncated(p.x());
+    const qint64 py = truncated(p.y());
+    const qint64 x1 = r.left(), y1 = r.top(), x2 = r.right(), y2 = r.bottom();
     int region = (x1 < px && px < x2 && y1 < py && py < y2) ? 0 : -1;
-    const int cx = x1 + (x2 - x1 + 1) / 2;
-    const int cy = y1 + (y2 - y1 + 1) / 2;
-    const struct { int code, hx, hy; } handles[] = {
+    const qint64 cx = x1 + (x2 - x1 + 1) / 2;
+    const qint64 cy = y1 + (y2 - y1 + 1) / 2;
+    const struct { int code; qint64 hx, hy; } handles[] = {
         { 1, x1, y1 }, { 3, x2, y1 }, { 6, x1, y2 }, { 8, x2, y2 },
         { 4, x1, cy }, { 5, x2, cy }, { 2, cx, y1 }, { 7, cx, y2 },
     };
@@ -72,11 +76,11 @@ void KvAuxRect::dragTo(const QPointF& p)
 {
     if (m_region < 0 || m_region > 8)
         return;
-    const int dx = roundAway(p.x() - m_dragPoint.x());
-    const int dy = roundAway(p.y() - m_dragPoint.y());
-    int x1 = m_rect.left(), y1 = m_rect.top(), x2 = m_rect.right(), y2 = m_rect.bottom();
-    const int px = truncated(p.x());
-    const int py = truncated(p.y());
+    const qint64 dx = roundAway(p.x() - m_dragPoint.x());
+    const qint64 dy = roundAway(p.y() - m_dragPoint.y());
+    qint64 x1 = m_rect.left(), y1 = m_rect.top(), x2 = m_rect.right(), y2 = m_rect.bottom();
+    const qint64 px = truncated(p.x());
+    const qint64 py = truncated(p.y());
     switch (m_region) {
     case 0: x1 += dx; x2 += dx; y1 += dy; y2 += dy; break;
     case 1: x1 = px; y1 = py; break;
@@ -96,7 +100,8 @@ void KvAuxRect::dragTo(const QPointF& p)
         && x2 <= bounds.width() - 5 && y2 <= bounds.height() - 5;
     if (!accepted)
         return;
-    m_rect = QRect(QPoint(x1, y1), QPoint(x2, y2));
+    // Accepted corners lie inside the live image, so they fit an int.
+    m_rect = QRect(QPoint(int(x1), int(y1)), QPoint(int(x2), int(y2)));
     emit sizeChanged(m_rect, m_type);
 }
 
@@ -109,7 +114,10 @@ void KvAuxRect::endDrag()
 void KvAuxRect::paint(QPainter* painter, const QPoint& imageOffset)
 {
     const int x1 = m_rect.left(), y1 = m_rect.top(), x2 = m_rect.right(), y2 = m_rect.bottom();
-    if (m_hidden || x1 > x2 || y1 > y2 || x2 - x1 + 1 <= 10)
+    if (m_hidden || x1 > x2 || y1 > y2 || qint64(x2) - x1 + 1 <= 10)
+        return;
+    // The camera's rectangles lie on the image; a wild one is not drawn.
+    if (qint64(x2) - x1 > 1000000 || qint64(y2) - y1 > 1000000)
         return;
     const double zoom = KvWidgetState::liveZoom();
     painter->save();

@@ -16,6 +16,7 @@ private slots:
     void init();
     void hitRegion_data();
     void hitRegion();
+    void hitRegionOfWildRectangles();
     void hiddenIsNeverHit();
     void resizeKeepsMinimumSize();
     void moveStopsAtTopMargin_data();
@@ -60,6 +61,27 @@ void TestCanvasAux::hitRegion()
     QFETCH(QPointF, point);
     QFETCH(int, region);
     QCOMPARE(KvAuxRect::hitRegion(point, box()), region);
+}
+
+void TestCanvasAux::hitRegionOfWildRectangles()
+{
+    // Corners at the ends of the int range: no overflow in the handle tests.
+    const QRect huge(QPoint(-2147483647, -2147483647), QPoint(2147483646, 2147483646));
+    QCOMPARE(KvAuxRect::hitRegion(QPointF(0, 0), huge), 0);
+    QCOMPARE(KvAuxRect::hitRegion(QPointF(1e300, -1e300), huge), 0);
+    const QRect edge(QPoint(2147483640, 0), QPoint(2147483646, 100));
+    QCOMPARE(KvAuxRect::hitRegion(QPointF(2147483646.0, 100), edge), -1); // past the +-1e9 coordinate range
+    KvAuxRect r("wb", Qt::red, eAuxRectWhiteBalance, nullptr);
+    r.setRect(huge);
+    r.setHidden(false);
+    QImage img(50, 50, QImage::Format_RGB888);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    r.paint(&p, QPoint(0, 0));
+    QVERIFY(r.contains(QPointF(10, 10)));
+    r.startDrag(QPointF(10, 10));
+    r.dragTo(QPointF(1e12, -1e12)); // far outside: rejected, no overflow
+    QCOMPARE(r.rect(), huge);
 }
 
 void TestCanvasAux::hiddenIsNeverHit()
