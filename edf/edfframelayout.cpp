@@ -7,16 +7,16 @@
 
 bool CEdfFrameLayout::isSupported(int format)
 {
-    return format >= FRAME_FORMAT_RGB24 && format <= FRAME_FORMAT_RGBA64;
+    return format >= eFrameRgb24 && format <= eFrameRgba64;
 }
 
 int CEdfFrameLayout::bytesPerPixel(int format)
 {
     switch (format) {
-    case FRAME_FORMAT_RGB24: return 3;
-    case FRAME_FORMAT_RGB48: return 6;
-    case FRAME_FORMAT_RGBA32: return 4;
-    case FRAME_FORMAT_RGBA64: return 8;
+    case eFrameRgb24: return 3;
+    case eFrameRgb48: return 6;
+    case eFrameRgba32: return 4;
+    case eFrameRgba64: return 8;
     default: return 0;
     }
 }
@@ -30,9 +30,9 @@ int CEdfFrameLayout::defaultStride(int format, int width)
 int CEdfFrameLayout::outputType(int format)
 {
     switch (format) {
-    case FRAME_FORMAT_RGB48: return CV_16UC3;
-    case FRAME_FORMAT_RGBA32: return CV_8UC4;
-    case FRAME_FORMAT_RGBA64: return CV_16UC4;
+    case eFrameRgb48: return CV_16UC3;
+    case eFrameRgba32: return CV_8UC4;
+    case eFrameRgba64: return CV_16UC4;
     default: return CV_8UC3;
     }
 }
@@ -51,22 +51,22 @@ bool CEdfFrameLayout::toRgb8(const uchar* data, int width, int height, int strid
     if (stride < rowBytes)
         return false;
     // Rows of 16-bit values must start on a value.
-    if ((format == FRAME_FORMAT_RGB48 || format == FRAME_FORMAT_RGBA64) && stride % 2 != 0)
+    if ((format == eFrameRgb48 || format == eFrameRgba64) && stride % 2 != 0)
         return false;
 
     dst.create(height, width, CV_8UC3);
     switch (format) {
-    case FRAME_FORMAT_RGB24: {
+    case eFrameRgb24: {
         const cv::Mat src(height, width, CV_8UC3, const_cast<uchar*>(data), size_t(stride));
         src.copyTo(dst);
         break;
     }
-    case FRAME_FORMAT_RGB48: {
+    case eFrameRgb48: {
         const cv::Mat src(height, width, CV_16UC3, const_cast<uchar*>(data), size_t(stride));
         src.convertTo(dst, CV_8U, 1.0 / 257.0);
         break;
     }
-    case FRAME_FORMAT_RGBA32: {
+    case eFrameRgba32: {
         const cv::Mat src(height, width, CV_8UC4, const_cast<uchar*>(data), size_t(stride));
         for (int y = 0; y < height; ++y) {
             const uchar* s = src.ptr<uchar>(y);
@@ -79,7 +79,7 @@ bool CEdfFrameLayout::toRgb8(const uchar* data, int width, int height, int strid
         }
         break;
     }
-    case FRAME_FORMAT_RGBA64: {
+    case eFrameRgba64: {
         const cv::Mat src(height, width, CV_16UC4, const_cast<uchar*>(data), size_t(stride));
         for (int y = 0; y < height; ++y) {
             const ushort* s = src.ptr<ushort>(y);
@@ -108,13 +108,13 @@ void CEdfFrameLayout::toOutput(const cv::Mat& rgb8, int format, cv::Mat& storage
         view = cv::Mat(h, w, outputType(format), storage.data, size_t(stride));
     }
     switch (format) {
-    case FRAME_FORMAT_RGB24:
+    case eFrameRgb24:
         rgb8.copyTo(view);
         break;
-    case FRAME_FORMAT_RGB48:
+    case eFrameRgb48:
         rgb8.convertTo(view, CV_16U, 257.0);
         break;
-    case FRAME_FORMAT_RGBA32:
+    case eFrameRgba32:
         for (int y = 0; y < h; ++y) {
             const uchar* s = rgb8.ptr<uchar>(y);
             uchar* d = view.ptr<uchar>(y);
@@ -126,7 +126,7 @@ void CEdfFrameLayout::toOutput(const cv::Mat& rgb8, int format, cv::Mat& storage
             }
         }
         break;
-    case FRAME_FORMAT_RGBA64:
+    case eFrameRgba64:
         for (int y = 0; y < h; ++y) {
             const uchar* s = rgb8.ptr<uchar>(y);
             ushort* d = view.ptr<ushort>(y);

@@ -8,6 +8,8 @@
 #include <new>
 
 namespace {
+std::atomic<std::uint64_t> g_nextSession{1};
+
 // Frame buffers beyond the queue: the one being fused, the one being filled
 // and one dropped on overflow.
 const size_t kMaxSpare = 3;
@@ -15,9 +17,27 @@ const size_t kMaxSpare = 3;
 
 CEdfProcessor::CEdfProcessor(int mode, KvEdfImageCallback imageCallback,
                              KvProcessEventCallback eventCallback, void* context, int frameFormat)
-    : m_format(frameFormat)
+    : m_session(g_nextSession++)
+    , m_format(frameFormat)
     , m_imageCallback(imageCallback)
     , m_eventCallback(eventCallback)
+    , m_plainImageCallback(nullptr)
+    , m_plainEventCallback(nullptr)
+    , m_context(context)
+    , m_engine(mode)
+{
+    m_validConfig = m_engine.hasFuser() && CEdfFrameLayout::isSupported(frameFormat);
+}
+
+CEdfProcessor::CEdfProcessor(int mode, KvEdfPlainImageCallback imageCallback,
+                             KvPlainProcessEventCallback eventCallback, void* context,
+                             int frameFormat)
+    : m_session(g_nextSession++)
+    , m_format(frameFormat)
+    , m_imageCallback(nullptr)
+    , m_eventCallback(nullptr)
+    , m_plainImageCallback(imageCallback)
+    , m_plainEventCallback(eventCallback)
     , m_context(context)
     , m_engine(mode)
 {
@@ -26,9 +46,12 @@ CEdfProcessor::CEdfProcessor(int mode, KvEdfImageCallback imageCallback,
 
 CEdfProcessor::CEdfProcessor(std::unique_ptr<CEdfFuser> fuser, KvEdfImageCallback imageCallback,
                              KvProcessEventCallback eventCallback, void* context, int frameFormat)
-    : m_format(frameFormat)
+    : m_session(g_nextSession++)
+    , m_format(frameFormat)
     , m_imageCallback(imageCallback)
     , m_eventCallback(eventCallback)
+    , m_plainImageCallback(nullptr)
+    , m_plainEventCallback(nullptr)
     , m_context(context)
     , m_engine(std::move(fuser))
 {
@@ -85,12 +108,12 @@ void CEdfProcessor::pushFrame(const uchar* data, int width, int height, int bits
         }
     } catch (const cv::Exception& e) {
         // The worker reports it, so that every callback runs on its thread.
-        m_pendingEvent.store(e.code == cv::Error::StsNoMem ? EDF_EVENT_OUT_OF_MEMORY
-                                                           : EDF_EVENT_ERROR);
+        m_pendingEvent.store(e.code == cv::Error::StsNoMem ? eEdfNoMemory
+                                                           : eEdfError);
         m_queueWake.notify_all();
         return;
     } catch (const std::bad_alloc&) {
-        m_pendingEvent.store(EDF_EVENT_OUT_OF_MEMORY);
+        m_pendingEvent.store(eEdfNoMemory);
         m_queueWake.notify_all();
         return;
     }

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -21,11 +22,10 @@ class CEdfFuser;
 // reports each result through the image callback. The first frame after
 // start begins the series and is reported unchanged.
 //
-// Callbacks run on the worker thread and carry the context given here. Once
-// stop() (or the destructor) has returned, no callback runs any more. A
-// receiver that may outlive a processor should give each processor its own
-// context, so that reports still queued from a replaced one can be told
-// apart. stop() and the destructor must not be called from a callback.
+// Callbacks run on the worker thread and carry the context given here and
+// the processor's session id. Once stop() (or the destructor) has returned,
+// no callback runs any more. stop() and the destructor must not be called
+// from a callback.
 class CEdfProcessor
 {
 public:
@@ -36,6 +36,9 @@ public:
     // reported as event 1 once the worker starts.
     CEdfProcessor(int mode, KvEdfImageCallback imageCallback,
                   KvProcessEventCallback eventCallback, void* context, int frameFormat = 0);
+    // The same with callbacks that take no session id.
+    CEdfProcessor(int mode, KvEdfPlainImageCallback imageCallback,
+                  KvPlainProcessEventCallback eventCallback, void* context, int frameFormat = 0);
     // The same with a fuser of the caller's.
     CEdfProcessor(std::unique_ptr<CEdfFuser> fuser, KvEdfImageCallback imageCallback,
                   KvProcessEventCallback eventCallback, void* context, int frameFormat = 0);
@@ -50,6 +53,7 @@ public:
     void stop();
     bool isRunning() const { return m_running.load(); }
     void* context() const { return m_context; }
+    std::uint64_t sessionId() const { return m_session; }
     int frameFormat() const { return m_format; }
 
     // Copies a frame (stride 0: rows padded to 4 bytes) into the queue;
@@ -72,9 +76,12 @@ private:
     void report(int evt);
     void copyRows(uchar* dst, int rowBytes);
 
+    const std::uint64_t m_session;
     const int m_format;
     const KvEdfImageCallback m_imageCallback;
     const KvProcessEventCallback m_eventCallback;
+    const KvEdfPlainImageCallback m_plainImageCallback;
+    const KvPlainProcessEventCallback m_plainEventCallback;
     void* const m_context;
 
     std::mutex m_queueMutex;

@@ -26,10 +26,11 @@ bool CEdfProcessor::takeFrame(cv::Mat& frame)
 
 void CEdfProcessor::report(int evt)
 {
-    if (!m_eventCallback)
-        return;
     try {
-        m_eventCallback(m_context, evt);
+        if (m_eventCallback)
+            m_eventCallback(m_context, evt, m_session);
+        else if (m_plainEventCallback)
+            m_plainEventCallback(m_context, evt);
     } catch (...) {
         // A receiver's failure must not end the process.
     }
@@ -39,7 +40,7 @@ void CEdfProcessor::run()
 {
     int failure = 0;
     if (!m_validConfig)
-        failure = EDF_EVENT_ERROR;
+        failure = eEdfError;
     while (!failure && m_running.load()) {
         failure = m_pendingEvent.exchange(0);
         if (failure)
@@ -50,11 +51,11 @@ void CEdfProcessor::run()
                 continue;
             fuseFrame(frame);
         } catch (const cv::Exception& e) {
-            failure = e.code == cv::Error::StsNoMem ? EDF_EVENT_OUT_OF_MEMORY : EDF_EVENT_ERROR;
+            failure = e.code == cv::Error::StsNoMem ? eEdfNoMemory : eEdfError;
         } catch (const std::bad_alloc&) {
-            failure = EDF_EVENT_OUT_OF_MEMORY;
+            failure = eEdfNoMemory;
         } catch (...) {
-            failure = EDF_EVENT_ERROR;
+            failure = eEdfError;
         }
         std::lock_guard<std::mutex> lock(m_queueMutex);
         recycle(frame);
@@ -84,8 +85,12 @@ void CEdfProcessor::fuseFrame(cv::Mat& frame)
         std::lock_guard<std::mutex> lock(m_resultMutex);
         CEdfFrameLayout::toOutput(m_fused, m_format, m_resultStorage, m_result);
     }
+    const int type = CEdfFrameLayout::outputType(m_format);
     if (m_imageCallback) {
         m_imageCallback(m_context, 0, m_result.data, m_resultStride, m_result.cols, m_result.rows,
-                        CEdfFrameLayout::outputType(m_format));
+                        type, m_session);
+    } else if (m_plainImageCallback) {
+        m_plainImageCallback(m_context, 0, m_result.data, m_resultStride, m_result.cols,
+                             m_result.rows, type);
     }
 }

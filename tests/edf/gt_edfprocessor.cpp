@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <cstdint>
 #include <mutex>
 #include <new>
 #include <stdexcept>
@@ -28,6 +29,7 @@ struct Receiver
     CEdfProcessor* processor = nullptr;
     std::vector<void*> imageContexts;
     std::vector<void*> addresses;
+    std::vector<std::uint64_t> sessions;
     std::vector<int> strides;
     std::vector<cv::Size> sizes;
     std::vector<int> types;
@@ -51,7 +53,8 @@ struct Receiver
     }
 };
 
-void onImage(void* context, int result, void* data, int stride, int w, int h, int type)
+void onImage(void* context, int result, void* data, int stride, int w, int h, int type,
+             std::uint64_t session)
 {
     Receiver* r = static_cast<Receiver*>(context);
     std::vector<uchar> copy(size_t(stride) * h);
@@ -59,6 +62,7 @@ void onImage(void* context, int result, void* data, int stride, int w, int h, in
     std::unique_lock<std::mutex> lock(r->mutex);
     r->imageContexts.push_back(context);
     r->addresses.push_back(data);
+    r->sessions.push_back(session);
     r->strides.push_back(stride);
     r->sizes.push_back(cv::Size(w, h));
     r->types.push_back(type);
@@ -68,12 +72,24 @@ void onImage(void* context, int result, void* data, int stride, int w, int h, in
         r->changed.wait(lock, [r] { return r->released; });
 }
 
-void onEvent(void* context, int evt)
+void onEvent(void* context, int evt, std::uint64_t session)
 {
     Receiver* r = static_cast<Receiver*>(context);
     std::lock_guard<std::mutex> lock(r->mutex);
     r->events.push_back(std::make_pair(context, evt));
+    r->sessions.push_back(session);
     r->changed.notify_all();
+}
+
+// The camera's form of the callbacks, without the session id.
+void onPlainImage(void* context, int result, void* data, int stride, int w, int h, int type)
+{
+    onImage(context, result, data, stride, w, h, type, 0);
+}
+
+void onPlainEvent(void* context, int evt)
+{
+    onEvent(context, evt, 0);
 }
 
 // A frame in the given format holding the 8-bit image (16-bit channels as
@@ -117,6 +133,48 @@ TEST(EdfProcessor, FirstResultIsTheFirstFrameInTheFormatsLayout)
             EXPECT_EQ(r.copies[0], buffer) << format << "/" << width;
         }
     }
+}
+
+TEST(EdfProcessor, ReportsCarryTheProcessorsSession)
+{
+    const cv::Mat frame = makeScene({40, 30}, 9);
+    const std::vector<uchar> buffer = pack(frame, 0);
+    Receiver first, second;
+    CEdfProcessor a(0, onImage, onEvent, &first);
+    CEdfProcessor b(0, onImage, onEvent, &second);
+    first.processor = &a;
+    second.processor = &b;
+    EXPECT_NE(a.sessionId(), b.sessionId());
+    a.start();
+    b.start();
+    a.pushFrame(buffer.data(), 40, 30, 8, 0);
+    b.pushFrame(buffer.data(), 40, 30, 8, 0);
+    ASSERT_TRUE(first.waitFor(1));
+    ASSERT_TRUE(second.waitFor(1));
+    a.stop();
+    b.stop();
+    EXPECT_EQ(first.sessions[0], a.sessionId());
+    EXPECT_EQ(second.sessions[0], b.sessionId());
+}
+
+TEST(EdfProcessor, PlainCallbacksReceiveTheSameReports)
+{
+    const cv::Mat frame = makeScene({41, 30}, 10);
+    const std::vector<uchar> buffer = pack(frame, 0);
+    Receiver r;
+    CEdfProcessor p(0, onPlainImage, onPlainEvent, &r);
+    r.processor = &p;
+    p.start();
+    p.pushFrame(buffer.data(), 41, 30, 8, 0);
+    ASSERT_TRUE(r.waitFor(1));
+    p.stop();
+    EXPECT_EQ(r.imageContexts[0], &r);
+    EXPECT_EQ(r.copies[0], buffer);
+    CEdfProcessor bad(9, onPlainImage, onPlainEvent, &r);
+    bad.start();
+    ASSERT_TRUE(r.waitFor(1, 1));
+    bad.stop();
+    EXPECT_EQ(r.events[0].second, eEdfError);
 }
 
 TEST(EdfProcessor, PushedStrideIsHonoured)
@@ -298,11 +356,11 @@ private:
 TEST(EdfProcessor, FailuresEndProcessingWithTheirEvent)
 {
     struct Case { Failure failure; int event; };
-    const Case cases[] = {{Failure::NoMemory, EDF_EVENT_OUT_OF_MEMORY},
-                          {Failure::BadAlloc, EDF_EVENT_OUT_OF_MEMORY},
-                          {Failure::LibraryError, EDF_EVENT_ERROR},
-                          {Failure::StdError, EDF_EVENT_ERROR},
-                          {Failure::Other, EDF_EVENT_ERROR}};
+    const Case cases[] = {{Failure::NoMemory, eEdfNoMemory},
+                          {Failure::BadAlloc, eEdfNoMemory},
+                          {Failure::LibraryError, eEdfError},
+                          {Failure::StdError, eEdfError},
+                          {Failure::Other, eEdfError}};
     const cv::Mat frame = makeScene({40, 30}, 7);
     const std::vector<uchar> buffer = pack(frame, 0);
     for (const Case& c : cases) {
@@ -318,6 +376,7 @@ TEST(EdfProcessor, FailuresEndProcessingWithTheirEvent)
         p.stop();
         ASSERT_EQ(r.events.size(), 1u);
         EXPECT_EQ(r.events[0].first, &r);
+        EXPECT_EQ(r.sessions.back(), p.sessionId());
         EXPECT_EQ(r.events[0].second, c.event);
         EXPECT_EQ(r.copies.size(), 1u);
     }
@@ -334,7 +393,7 @@ TEST(EdfProcessor, UnsupportedSettingsReportAnError)
         p.start();
         ASSERT_TRUE(r.waitFor(0, 1)) << c.mode << "/" << c.format;
         p.stop();
-        EXPECT_EQ(r.events[0].second, EDF_EVENT_ERROR);
+        EXPECT_EQ(r.events[0].second, eEdfError);
         EXPECT_FALSE(p.isRunning());
     }
 }
