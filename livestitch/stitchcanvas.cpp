@@ -94,6 +94,9 @@ CStitchCanvas::~CStitchCanvas()
 
 bool CStitchCanvas::checkPosition(int& x, int& y, bool& jump, bool& outside)
 {
+    // The bounds are read by other threads (getBounds); the rest of the
+    // check state is the stitching worker's alone but cheap to guard too.
+    std::lock_guard<std::mutex> lock(m_mutex);
     x += m_ox;
     y += m_oy;
     m_minX = std::min(m_minX, x);
@@ -123,7 +126,6 @@ bool CStitchCanvas::checkPosition(int& x, int& y, bool& jump, bool& outside)
     m_lastMoveX = mx;
     m_lastMoveY = my;
 
-    std::lock_guard<std::mutex> lock(m_mutex);
     if (m_lastQueuedX == -1 && m_lastQueuedY == -1) {
         m_lastQueuedX = x + m_w / 10 + 1;
         m_lastQueuedY = y + m_h / 10 + 1;

@@ -113,6 +113,7 @@ Result run(const cv::Mat& scene, const std::vector<cv::Point>& path, cv::Size fr
             break;
     }
     proc.stop();
+    result.queuedAfterStop = proc.canvas.queuedCount();
     proc.canvas.snapshot(result.mosaic, result.mask);
     int ox = 0, oy = 0;
     proc.canvas.unmapPosition(ox, oy);

@@ -35,6 +35,7 @@ struct Result {
     cv::Mat mosaic, mask;             // final canvas and coverage
     cv::Point canvasOfOrigin;         // canvas pixel of processor (0, 0) at the end
     bool stalled = false;             // a frame got no report in time
+    int queuedAfterStop = -1;         // frames still waiting for blending after stop
     bool sessionMismatch = false;     // a report carried another session id
 };
 
