@@ -254,7 +254,7 @@ TEST(KvProcessor, SmallFramesAreProcessedWithoutError)
     p.start();
     for (int i = 0; i < 6; ++i) {
         const cv::Mat f = scene(cv::Rect(100 + 8 * i, 100, 150, 150)).clone();
-        p.pushFrame(f.data, 150, 150, 24, 0);
+        p.pushFrame(f.data, 150, 150, 24, int(f.step)) /* rows of 450 bytes, unpadded */;
         ASSERT_TRUE(waitFor(sink, size_t(i) + 1));
     }
     p.stop();
