@@ -1,0 +1,336 @@
+// The measurement block: the stored layout against hand-made fixtures,
+// files of every kind that carries it, damaged blocks, and the drawing of
+// watermark and burned-in shapes.
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+#include <cmath>
+#include <cstring>
+
+#include "measure/kvarbline.h"
+#include "measure/kvarrow.h"
+#include "measure/kvcrosshline.h"
+#include "measure/kvhline.h"
+#include "measure/kvmeasureio.h"
+#include "measure/kvpoint.h"
+#include "measure/kvvline.h"
+#include "support_measurehost.h"
+
+namespace {
+QByteArray fixture(const char* name)
+{
+    QFile f(qEnvironmentVariable("KV_SOURCE_DIR") + QStringLiteral("/tests/measure/data/") + name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+template <class T>
+T* make(std::initializer_list<QPointF> pts, int width, const char* colour, QPointF label = QPointF())
+{
+    T* s = new T();
+    int i = 0;
+    for (const QPointF& p : pts)
+        s->setPoint(i++, p);
+    s->setPenWidth(width);
+    s->setPenColor(QColor(colour));
+    s->setLabelOffset(label);
+    return s;
+}
+
+// The shapes of block_lines_point.bin (see make_fixtures.py there).
+QList<KvShape*> fixtureShapes()
+{
+    QList<KvShape*> s;
+    s << make<KvArbLine>({QPointF(10.9, 20.2), QPointF(100.5, 50.7)}, 2, "red", QPointF(3.7, -4.2));
+    s << make<KvHLine>({QPointF(5, 60), QPointF(200, 60)}, 0, "pink");
+    s << make<KvCrossHLine>({QPointF(0, 30), QPointF(640, 30)}, 0, "red"); // never stored
+    s << make<KvVLine>({QPointF(-7.5, 10), QPointF(-7.5, 90)}, 1, "deeppink");
+    s << make<KvArrow>({QPointF(0, 0), QPointF(100, 0)}, 3, "brown");
+    s << make<KvPoint>({QPointF(320.99, 240.01)}, 0, "green", QPointF(-12, 8));
+    return s;
+}
+
+void putInt(QByteArray* b, int offset, qint32 v) { qToLittleEndian<qint32>(v, b->data() + offset); }
+
+// Body offset 0 of the block is at tag offset 52.
+constexpr int kBody = 52;
+constexpr int kFirstRecord = kBody + 156;
+
+QList<KvShape*> parse(const QByteArray& value, double* res, bool* ok = nullptr)
+{
+    QList<KvShape*> shapes;
+    const bool parsed = KvMeasureIo::parseTagValue(value, res, &shapes);
+    if (ok)
+        *ok = parsed;
+    return shapes;
+}
+
+QString exivListing(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("exiv2"), {QStringLiteral("-pa"), path});
+    p.waitForFinished(20000);
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+} // namespace
+
+class TestMeasureIo : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        installEnglishTexts();
+        QVERIFY(m_dir.isValid());
+    }
+    void init() { KvShape::setImageBounds(QSizeF(640, 480)); }
+
+    void goldenLinesAndPoint()
+    {
+        const QList<KvShape*> shapes = fixtureShapes();
+        const QByteArray expected = fixture("block_lines_point.bin");
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(KvMeasureIo::blockSize(shapes), 156 + 4 * 225 + 201);
+        const QByteArray written = KvMeasureIo::buildTagValue(shapes, 4000000.0);
+        QCOMPARE(written.size(), expected.size());
+        QCOMPARE(written.toHex(), expected.toHex());
+        qDeleteAll(shapes);
+    }
+
+    void goldenResolutionOnly()
+    {
+        QCOMPARE(KvMeasureIo::buildTagValue({}, 1000000.0).toHex(), fixture("block_resolution_only.bin").toHex());
+    }
+
+    void readFixture()
+    {
+        double res = -5;
+        const QList<KvShape*> shapes = parse(fixture("block_lines_point.bin"), &res);
+        QCOMPARE(res, 4000000.0);
+        QCOMPARE(shapes.size(), 5);
+        const int types[5] = {eShapeArbLine, eShapeHLine, eShapeVLine, eShapeArrow, eShapePoint};
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(shapes[i]->type(), types[i]);
+        QCOMPARE(shapes[0]->points(), QList<QPointF>({QPointF(10, 20), QPointF(100, 50)}));
+        QCOMPARE(shapes[0]->penWidth(), 2);
+        QCOMPARE(shapes[0]->penColor(), QColor(255, 0, 0));
+        QCOMPARE(shapes[0]->labelOffset(), QPointF(3, -4));
+        QCOMPARE(shapes[2]->points(), QList<QPointF>({QPointF(-7, 10), QPointF(-7, 90)}));
+        QCOMPARE(shapes[3]->decorPoints().size(), 2);
+        QCOMPARE(shapes[4]->points(), QList<QPointF>({QPointF(320, 240)}));
+        QCOMPARE(shapes[4]->labelOffset(), QPointF(-12, 8));
+        QCOMPARE(shapes[4]->penColor(), QColor(0, 128, 0));
+        QVERIFY(shapes[4]->name().isEmpty());
+        qDeleteAll(shapes);
+    }
+
+    void fileRoundTrip_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("png") << "png";
+        QTest::newRow("jpeg") << "jpg";
+        QTest::newRow("tiff") << "tif";
+    }
+    void fileRoundTrip()
+    {
+        QFETCH(QString, suffix);
+        const QString path = m_dir.filePath(QStringLiteral("round.") + suffix);
+        QImage image(320, 240, QImage::Format_RGB888);
+        image.fill(Qt::gray);
+        QVERIFY(image.save(path, nullptr, 100));
+        const QList<KvShape*> shapes = fixtureShapes();
+        QVERIFY(KvMeasureIo::instance().writeToFile(path, 2500000.0, shapes));
+        QVERIFY(exivListing(path).contains(QStringLiteral("Exif.Photo.MakerNote")));
+        double res = 0;
+        const QList<KvShape*> back = KvMeasureIo::instance().readFromFile(path, &res);
+        QCOMPARE(res, 2500000.0);
+        QCOMPARE(back.size(), 5);
+        QCOMPARE(back[1]->points(), QList<QPointF>({QPointF(5, 60), QPointF(200, 60)}));
+        QCOMPARE(back[3]->type(), int(eShapeArrow));
+        // The image itself is still readable.
+        QCOMPARE(QImage(path).size(), QSize(320, 240));
+        qDeleteAll(shapes);
+        qDeleteAll(back);
+    }
+
+    void nothingDueWritesNoTag()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("plain.png"));
+        QImage image(64, 48, QImage::Format_RGB888);
+        image.fill(Qt::gray);
+        QVERIFY(image.save(path));
+        QVERIFY(KvMeasureIo::instance().writeToFile(path, 0.0, {}));
+        QVERIFY(!exivListing(path).contains(QStringLiteral("MakerNote")));
+        double res = 7;
+        QVERIFY(KvMeasureIo::instance().readFromFile(path, &res).isEmpty());
+        QCOMPARE(res, 7.0);
+        // Resolution alone: no records, and the resolution comes back.
+        QVERIFY(KvMeasureIo::instance().writeToFile(path, 1000000.0, {}));
+        QVERIFY(KvMeasureIo::instance().readFromFile(path, &res).isEmpty());
+        QCOMPARE(res, 1000000.0);
+    }
+
+    void unwritableFilesReportFailure()
+    {
+        KvArbLine* line = make<KvArbLine>({QPointF(1, 1), QPointF(9, 9)}, 0, "red");
+        const QString fake = m_dir.filePath(QStringLiteral("fake.png"));
+        QFile f(fake);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("this is not an image");
+        f.close();
+        QVERIFY(!KvMeasureIo::instance().writeToFile(fake, 0.0, {line}));
+        QVERIFY(!KvMeasureIo::instance().writeToFile(m_dir.filePath(QStringLiteral("missing.png")), 0.0, {line}));
+        double res = 3;
+        QVERIFY(KvMeasureIo::instance().readFromFile(fake, &res).isEmpty());
+        QVERIFY(KvMeasureIo::instance().readFromFile(m_dir.filePath(QStringLiteral("missing.png")), &res).isEmpty());
+        QCOMPARE(res, 3.0);
+        delete line;
+    }
+
+    // Damaged blocks are read as far as they hold, never past their end.
+    void damagedBlocks_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<bool>("parsed");
+        QTest::addColumn<int>("shapes");
+        QTest::addColumn<double>("resolution");
+        const QByteArray good = fixture("block_lines_point.bin");
+        QTest::newRow("intact") << good << true << 5 << 4000000.0;
+        QTest::newRow("marker only") << good.left(16) << false << 0 << -1.0;
+        QTest::newRow("other marker") << QByteArray(good).replace(0, 1, "x") << false << 0 << -1.0;
+        QTest::newRow("header cut") << good.left(kBody + 100) << false << 0 << -1.0;
+        QTest::newRow("records cut") << good.left(kFirstRecord + 225 + 100) << true << 1 << 4000000.0;
+        QByteArray v = good;
+        putInt(&v, kBody + 20, 1000);
+        QTest::newRow("count too large") << v << true << 5 << 4000000.0;
+        v = good;
+        putInt(&v, kBody + 20, -3);
+        QTest::newRow("negative count") << v << true << 0 << 4000000.0;
+        v = good;
+        putInt(&v, kFirstRecord + 225, 100);
+        QTest::newRow("record size below header") << v << true << 1 << 4000000.0;
+        v = good;
+        putInt(&v, kFirstRecord + 225, 0x7fffffff);
+        QTest::newRow("record size past end") << v << true << 1 << 4000000.0;
+        v = good;
+        putInt(&v, kFirstRecord + 197, 7); // line form 7: skipped, the next read
+        QTest::newRow("unknown line form") << v << true << 4 << 4000000.0;
+        v = good;
+        putInt(&v, kFirstRecord, 226); // body size 29 does not fit kind 3
+        QTest::newRow("size not of its kind") << v << true << 0 << 4000000.0;
+        v = good;
+        const double nan = std::nan("");
+        qToLittleEndian<quint64>(*reinterpret_cast<const quint64*>(&nan), v.data() + kBody + 12);
+        QTest::newRow("NaN resolution") << v << true << 5 << 0.0;
+        v = good;
+        const double neg = -20.0;
+        qToLittleEndian<quint64>(*reinterpret_cast<const quint64*>(&neg), v.data() + kBody + 12);
+        QTest::newRow("negative resolution") << v << true << 5 << 0.0;
+        // A text record whose character count runs past the record.
+        QByteArray t = good.left(kBody + 156);
+        QByteArray rec(197 + 104 + 8, '\0');
+        putInt(&rec, 0, rec.size());
+        putInt(&rec, 4, 7);
+        putInt(&rec, 197 + 100, 50000);
+        t.append(rec);
+        putInt(&t, kBody + 20, 1);
+        QTest::newRow("text past its record") << t << true << 0 << 4000000.0;
+        // A parallels record with nine point slots.
+        QByteArray p = good.left(kBody + 156);
+        QByteArray prec(197 + 100, '\0');
+        putInt(&prec, 0, prec.size());
+        putInt(&prec, 4, 8);
+        putInt(&prec, 197 + 4, 9);
+        p.append(prec);
+        putInt(&p, kBody + 20, 1);
+        QTest::newRow("nine slots") << p << true << 0 << 4000000.0;
+        // A polygon whose point count overflows its record.
+        QByteArray g = good.left(kBody + 156);
+        QByteArray grec(197 + 4 + 8, '\0');
+        putInt(&grec, 0, grec.size());
+        putInt(&grec, 4, 6);
+        putInt(&grec, 197, 0x20000001);
+        g.append(grec);
+        putInt(&g, kBody + 20, 1);
+        QTest::newRow("polygon count overflow") << g << true << 0 << 4000000.0;
+    }
+    void damagedBlocks()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(bool, parsed);
+        QFETCH(int, shapes);
+        QFETCH(double, resolution);
+        double res = -1;
+        bool ok = false;
+        const QList<KvShape*> out = parse(value, &res, &ok);
+        QCOMPARE(ok, parsed);
+        QCOMPARE(out.size(), shapes);
+        QCOMPARE(res, resolution);
+        qDeleteAll(out);
+    }
+
+    void burnDrawsIntoPixels()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("burned.png"));
+        QImage image(200, 100, QImage::Format_RGB888);
+        image.fill(Qt::black);
+        KvShape::setPaintOffset(QPointF(35, 12)); // as a canvas leaves it
+        KvHLine* line = make<KvHLine>({QPointF(20, 50), QPointF(180, 50)}, 3, "white");
+        line->setShownItems(0);
+        line->setSelected(true);
+        QImage burned = image.copy();
+        KvMeasureIo::instance().burnShapes({line}, &burned);
+        QCOMPARE(KvShape::paintOffset(), QPointF(0, 0));
+        QVERIFY(burned.save(path));
+        const QImage back = QImage(path).convertToFormat(QImage::Format_RGB888);
+        for (int x = 25; x <= 175; x += 10)
+            QVERIFY2(qGray(back.pixel(x, 50)) > 200, qPrintable(QString::number(x)));
+        QCOMPARE(qGray(back.pixel(100, 20)), 0);
+        // No handle squares: the corner of the handle around (20, 50).
+        QCOMPARE(qGray(back.pixel(16, 46)), 0);
+        QVERIFY(line->isSelected()); // the page's selection is kept
+        QCOMPARE(qGray(image.pixel(100, 50)), 0); // the original is untouched
+        delete line;
+    }
+
+    void watermarkCorner()
+    {
+        QImage image(640, 480, QImage::Format_RGB888);
+        image.fill(Qt::black);
+        QImage same = image.copy();
+        KvMeasureIo::instance().drawWatermark(QString(), &same);
+        QCOMPARE(same, image);
+        KvMeasureIo::instance().drawWatermark(QStringLiteral("Lab 7\nSample"), &image);
+        int maxX = -1, maxY = -1, minY = 480;
+        for (int y = 0; y < 480; ++y) {
+            for (int x = 0; x < 640; ++x) {
+                if (image.pixel(x, y) != qRgb(0, 0, 0)) {
+                    maxX = std::max(maxX, x);
+                    maxY = std::max(maxY, y);
+                    minY = std::min(minY, y);
+                }
+            }
+        }
+        QVERIFY(maxX > 560 && maxX < 620);
+        QVERIFY(maxY > 420 && maxY < 460);
+        QVERIFY(minY < 440); // two lines stacked upwards
+        const QColor ink = [&] {
+            for (int y = 400; y < 460; ++y)
+                for (int x = 500; x < 620; ++x)
+                    if (qGreen(image.pixel(x, y)) > 90)
+                        return QColor(image.pixel(x, y));
+            return QColor();
+        }();
+        QVERIFY(ink.isValid());
+        QCOMPARE(ink.red(), 0);
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QTEST_MAIN(TestMeasureIo)
+#include "tst_measureio.moc"
