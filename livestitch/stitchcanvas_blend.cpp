@@ -43,13 +43,15 @@ void CStitchCanvas::run()
             code = HookError;
         }
         m_lastBlendFailed = !ok;
+        // Report before the worker counts as idle, so that whoever waited
+        // for the queue to drain also sees the report's effect.
+        if (m_hook && (ok || code != HookBlended))
+            m_hook(m_context, code);
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_busy = false;
         }
         m_idle.notify_all();
-        if (m_hook && (ok || code != HookBlended))
-            m_hook(m_context, code);
     }
     std::lock_guard<std::mutex> lock(m_mutex);
     m_busy = false;
