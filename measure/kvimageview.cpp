@@ -24,6 +24,17 @@ KvImageView::KvImageView(bool unsaved, QWidget* parent)
         connect(stack, &QUndoStack::canUndoChanged, this, &KvView::canUndoChanged);
 }
 
+KvImageView::~KvImageView()
+{
+    // The canvas goes first, while this is still a whole page, and without
+    // telling the page about the undo stack it takes with it.
+    if (QUndoStack* stack = m_canvas->undoStack())
+        stack->disconnect(this);
+    m_canvas->disconnect(this);
+    delete m_canvas;
+    m_canvas = nullptr;
+}
+
 void KvImageView::resetImage(int width, int height) { m_canvas->resetImage(width, height); }
 void KvImageView::activate() { m_canvas->activate(); }
 KvMeasureManager* KvImageView::measureManager() { return m_canvas->measureManager(); }

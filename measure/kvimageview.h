@@ -13,6 +13,7 @@ class KvImageView : public KvView
 
 public:
     explicit KvImageView(bool unsaved, QWidget* parent = nullptr);
+    ~KvImageView() override;
 
     KvPresentWidget* canvas() const { return m_canvas; }
 

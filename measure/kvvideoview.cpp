@@ -18,6 +18,17 @@ KvVideoView::KvVideoView(QWidget* parent)
         connect(stack, &QUndoStack::canUndoChanged, this, &KvView::canUndoChanged);
 }
 
+KvVideoView::~KvVideoView()
+{
+    // The canvas goes first, while this is still a whole page, and without
+    // telling the page about the undo stack it takes with it.
+    if (QUndoStack* stack = m_canvas->undoStack())
+        stack->disconnect(this);
+    m_canvas->disconnect(this);
+    delete m_canvas;
+    m_canvas = nullptr;
+}
+
 void KvVideoView::resetImage(int width, int height) { m_canvas->resetImage(width, height); }
 void KvVideoView::activate() { m_canvas->activate(); }
 KvMeasureManager* KvVideoView::measureManager() { return m_canvas->measureManager(); }

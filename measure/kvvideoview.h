@@ -13,6 +13,7 @@ class KvVideoView : public KvView
 
 public:
     explicit KvVideoView(QWidget* parent = nullptr);
+    ~KvVideoView() override;
 
     KvPresentWidget* canvas() const { return m_canvas; }
 

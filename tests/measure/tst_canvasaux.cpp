@@ -81,7 +81,7 @@ void TestCanvasAux::hitRegionOfWildRectangles()
     QVERIFY(r.contains(QPointF(10, 10)));
     r.startDrag(QPointF(10, 10));
     r.dragTo(QPointF(1e12, -1e12)); // far outside: rejected, no overflow
-    QCOMPARE(r.rect(), huge);
+    QVERIFY(r.rect() == huge); // (QCOMPARE would print its width, which overflows)
 }
 
 void TestCanvasAux::hiddenIsNeverHit()

@@ -59,6 +59,7 @@ private slots:
     void rectanglePressSelectsTheSelectTool();
     void shapeInProgressKeepsThePress();
     void paintSetsTheShapeOffset();
+    void closingPageSendsNothingOnTheWay();
 
 private:
     QTemporaryDir* m_dir = nullptr;
@@ -234,6 +235,25 @@ void TestCanvasMeasure::paintSetsTheShapeOffset()
     canvas.render(&target);
     QCOMPARE(KvShape::paintOffset(), QPointF(-31, -23));
     QCOMPARE(KvShape::imageBounds(), QSizeF(64, 48));
+}
+
+void TestCanvasMeasure::closingPageSendsNothingOnTheWay()
+{
+    auto* page = new KvImageView(false);
+    page->canvas()->resize(100, 100);
+    page->setImage(plain(100, 100));
+    page->measureManager()->setTool(eToolArbLine);
+    drawLine(page->canvas(), QPoint(10, 10), QPoint(60, 60));
+    QVERIFY(page->isModified());
+    int undoSignals = 0;
+    int messages = 0;
+    connect(page, &KvView::canUndoChanged, this, [&undoSignals](bool) { ++undoSignals; });
+    connect(page, &KvView::customMeasureMsg, this, [&messages](eMMsg, int) { ++messages; });
+    // The undo stack empties as the page goes; nobody hears of it from a
+    // page half torn down.
+    delete page;
+    QCOMPARE(undoSignals, 0);
+    QCOMPARE(messages, 0);
 }
 
 QTEST_MAIN(TestCanvasMeasure)
