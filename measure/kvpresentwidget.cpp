@@ -38,6 +38,12 @@ void KvPresentWidget::setImage(const QImage& image)
     // Frames, FITS saving and burning in all read RGB888 rows.
     m_image = image.format() == QImage::Format_RGB888 ? image.copy()
                                                       : image.convertToFormat(QImage::Format_RGB888);
+    if (m_image.isNull() && !image.isNull()) {
+        // No memory for the copy: the canvas stays empty.
+        createImage(QSize(0, 0));
+        if (m_live)
+            KvWidgetState::setLiveImageSize(m_imageSize);
+    }
     update();
 }
 

@@ -70,7 +70,9 @@ void KvWidget::createImage(const QSize& size)
     m_image = QImage(s, QImage::Format_RGB888);
     if (!m_image.isNull())
         m_image.fill(QColor(171, 171, 171));
-    m_imageSize = s;
+    // An image too large to allocate leaves an empty canvas, which takes
+    // no frames.
+    m_imageSize = m_image.isNull() ? QSize(0, 0) : s;
     m_imageOffset = KvViewGeometry::imageCentre(s);
     m_scroll = QPoint(0, 0);
     publishBounds();

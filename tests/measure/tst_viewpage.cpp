@@ -70,6 +70,7 @@ private slots:
     void liveFrameIsCopiedWhenSizeMatches();
     void liveFrameOfOtherSizeIsDropped();
     void imageIsKeptInRgb888();
+    void impossibleImageLeavesAnEmptyCanvas();
     void livePageCloseEmitsAndNeverSaves();
     void imagePageIgnoresFrames();
 
@@ -299,6 +300,22 @@ void TestViewPage::imageIsKeptInRgb888()
     imagePage.setImage(grey);
     QCOMPARE(imagePage.image().format(), QImage::Format_RGB888);
     QCOMPARE(imagePage.image().pixel(3, 3), qRgb(200, 200, 200));
+}
+
+void TestViewPage::impossibleImageLeavesAnEmptyCanvas()
+{
+    KvVideoView page;
+    page.resetImage(-5, 10);
+    QCOMPARE(page.imageSize(), QSize(0, 0));
+    // Far more than any memory: no image, no frames, no crash.
+    page.resetImage(2000000, 2000000);
+    QCOMPARE(page.imageSize(), QSize(0, 0));
+    QByteArray frame(16, '\0');
+    page.updateFrame(reinterpret_cast<const uchar*>(frame.constData()), 2000000, 2000000);
+    QVERIFY(page.imageSizeText().isEmpty());
+    QVERIFY(!page.canvas()->saveImage(m_dir->filePath("x.png"), true));
+    page.fitToWindow();
+    QVERIFY(!page.isFitted());
 }
 
 void TestViewPage::livePageCloseEmitsAndNeverSaves()
