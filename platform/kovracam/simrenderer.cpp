@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace kovracam {
 
 namespace {
@@ -20,26 +24,68 @@ struct DefocusEntry
 
 inline uint8_t clamp8(int v) { return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
 
-// One row of the frame. lv: blur levels 0..3 (+ a repeat of 3) at the row's
-// first source pixel; step: source pixels per frame pixel.
-template <int CH, int MODE, bool SHARP>
-void renderRow(const uint8_t* const lv[5], int step, const uint8_t* depthRow, const DefocusEntry* dtab, int a,
-               int wt, int sharp, const std::array<std::array<uint8_t, 256>, 3>& lut, const int8_t* dark,
-               const int8_t* noise, uint8_t* dst, int dstStep, int w)
+// Adds the dark pattern and the noise to n tone-mapped bytes, clamped.
+void addDarkAndNoise(const uint8_t* t, const int8_t* dark, const int8_t* noise, uint8_t* out, size_t n)
 {
-    const uint8_t* A = lv[a];
-    const uint8_t* B = lv[a + 1];
-    for (int x = 0; x < w; ++x) {
-        const size_t off = static_cast<size_t>(x) * step * CH;
-        int la = a, lw = wt;
+    size_t i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i tv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dark + i));
+        const __m128i nv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(noise + i));
+        const __m128i ds = _mm_cmpgt_epi8(zero, dv), ns = _mm_cmpgt_epi8(zero, nv);
+        const __m128i lo = _mm_add_epi16(_mm_unpacklo_epi8(tv, zero),
+                                         _mm_add_epi16(_mm_unpacklo_epi8(dv, ds), _mm_unpacklo_epi8(nv, ns)));
+        const __m128i hi = _mm_add_epi16(_mm_unpackhi_epi8(tv, zero),
+                                         _mm_add_epi16(_mm_unpackhi_epi8(dv, ds), _mm_unpackhi_epi8(nv, ns)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i)
+        out[i] = clamp8(t[i] + dark[i] + noise[i]);
+}
+
+// Scene bytes of one row into `out` (w pixels, ch bytes each, contiguous):
+// the blur levels blended by focus, sharpened on request.
+template <int CH, int MODE, bool SHARP>
+void blendRow(const uint8_t* const lvIn[5], int step, const uint8_t* depthRow, const DefocusEntry* dtab, int a,
+              int wt, int sharp, uint8_t* __restrict out, int w)
+{
+    const uint8_t* L[5] = {lvIn[0], lvIn[1], lvIn[2], lvIn[3], lvIn[4]};
+    const uint8_t* A = L[a];
+    const uint8_t* B = L[a + 1];
+    const size_t srcStep = static_cast<size_t>(step) * CH;
+    if (MODE == 1 && !SHARP && step == 1) {
+        const size_t n = static_cast<size_t>(w) * CH;
+        size_t i = 0;
+#ifdef __SSE2__
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i wv = _mm_set1_epi16(static_cast<short>(wt));
+        for (; i + 16 <= n; i += 16) {
+            const __m128i av = _mm_loadu_si128(reinterpret_cast<const __m128i*>(A + i));
+            const __m128i bv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(B + i));
+            const __m128i aLo = _mm_unpacklo_epi8(av, zero), aHi = _mm_unpackhi_epi8(av, zero);
+            const __m128i dLo = _mm_sub_epi16(_mm_unpacklo_epi8(bv, zero), aLo);
+            const __m128i dHi = _mm_sub_epi16(_mm_unpackhi_epi8(bv, zero), aHi);
+            const __m128i lo = _mm_add_epi16(aLo, _mm_srai_epi16(_mm_mullo_epi16(dLo, wv), 8));
+            const __m128i hi = _mm_add_epi16(aHi, _mm_srai_epi16(_mm_mullo_epi16(dHi, wv), 8));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+        }
+#endif
+        for (; i < n; ++i)
+            out[i] = static_cast<uint8_t>(A[i] + (((B[i] - A[i]) * wt) >> 8));
+        return;
+    }
+    size_t off = 0;
+    for (int x = 0; x < w; ++x, off += srcStep, out += CH) {
+        int lw = wt;
         if (MODE == 2) {
             const DefocusEntry e = dtab[depthRow[static_cast<size_t>(x) * step]];
-            la = e.level;
             lw = e.weight;
-            A = lv[la];
-            B = lv[la + 1];
+            A = L[e.level];
+            B = L[e.level + 1];
         }
-        int o[CH];
         for (int c = 0; c < CH; ++c) {
             int v = A[off + c];
             const int u = B[off + c];
@@ -47,32 +93,131 @@ void renderRow(const uint8_t* const lv[5], int step, const uint8_t* depthRow, co
                 v += ((u - v) * lw) >> 8;
             if (SHARP)
                 v = clamp8(v + (((v - u) * sharp) >> 6));
-            o[c] = lut[c][v] + dark[c] + noise[c];
+            out[c] = static_cast<uint8_t>(v);
         }
-        if (CH == 3) {
-            dst[0] = clamp8(o[0]);
-            dst[1] = clamp8(o[1]);
-            dst[2] = clamp8(o[CH - 1]);
-        } else {
-            dst[0] = dst[1] = dst[2] = clamp8(o[0]);
-        }
-        dark += CH;
-        noise += CH;
-        dst += dstStep;
     }
 }
 
-using RowFn = void (*)(const uint8_t* const[5], int, const uint8_t*, const DefocusEntry*, int, int, int,
-                       const std::array<std::array<uint8_t, 256>, 3>&, const int8_t*, const int8_t*, uint8_t*,
-                       int, int);
+#ifdef __SSE2__
+// Per-pixel focus blend of a colour row read contiguously (step 1): the
+// blend weight and lower level of every pixel are spread to its three bytes
+// first, then 16 bytes at a time pick the level pair and blend.
+void depthBlendRowSse(const uint8_t* const L[5], const uint8_t* depthRow, const uint32_t* weightPat,
+                      const uint32_t* levelPat, uint8_t* wexp, uint8_t* lexp, uint8_t* out, int w)
+{
+    for (int x = 0; x < w; ++x) {
+        const uint8_t d = depthRow[x];
+        std::memcpy(wexp + 3 * x, &weightPat[d], 4);   // the fourth byte is overwritten next
+        std::memcpy(lexp + 3 * x, &levelPat[d], 4);
+    }
+    const size_t n = static_cast<size_t>(w) * 3;
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi8(1), two = _mm_set1_epi8(2);
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i l0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(L[0] + i));
+        const __m128i l1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(L[1] + i));
+        const __m128i l2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(L[2] + i));
+        const __m128i l3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(L[3] + i));
+        const __m128i lv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lexp + i));
+        const __m128i wv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(wexp + i));
+        const __m128i m0 = _mm_cmpeq_epi8(lv, zero), m1 = _mm_cmpeq_epi8(lv, one), m2 = _mm_cmpeq_epi8(lv, two);
+        const __m128i a = _mm_or_si128(_mm_or_si128(_mm_and_si128(l0, m0), _mm_and_si128(l1, m1)), _mm_and_si128(l2, m2));
+        const __m128i b = _mm_or_si128(_mm_or_si128(_mm_and_si128(l1, m0), _mm_and_si128(l2, m1)), _mm_and_si128(l3, m2));
+        const __m128i aLo = _mm_unpacklo_epi8(a, zero), aHi = _mm_unpackhi_epi8(a, zero);
+        const __m128i dLo = _mm_sub_epi16(_mm_unpacklo_epi8(b, zero), aLo);
+        const __m128i dHi = _mm_sub_epi16(_mm_unpackhi_epi8(b, zero), aHi);
+        const __m128i lo = _mm_add_epi16(aLo, _mm_srai_epi16(_mm_mullo_epi16(dLo, _mm_unpacklo_epi8(wv, zero)), 8));
+        const __m128i hi = _mm_add_epi16(aHi, _mm_srai_epi16(_mm_mullo_epi16(dHi, _mm_unpackhi_epi8(wv, zero)), 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+    }
+    for (; i < n; ++i) {
+        const int lvl = lexp[i];
+        const int a = L[lvl][i], b = L[lvl + 1][i];
+        out[i] = static_cast<uint8_t>(a + (((b - a) * wexp[i]) >> 8));
+    }
+}
+#endif
+
+using BlendFn = void (*)(const uint8_t* const[5], int, const uint8_t*, const DefocusEntry*, int, int, int, uint8_t*,
+                         int);
 
 template <int CH>
-RowFn pickRow(int mode, bool sharp)
+BlendFn pickBlend(int mode, bool sharp)
 {
     switch (mode) {
-    case 0: return sharp ? &renderRow<CH, 0, true> : &renderRow<CH, 0, false>;
-    case 1: return sharp ? &renderRow<CH, 1, true> : &renderRow<CH, 1, false>;
-    default: return sharp ? &renderRow<CH, 2, true> : &renderRow<CH, 2, false>;
+    case 0: return sharp ? &blendRow<CH, 0, true> : &blendRow<CH, 0, false>;
+    case 1: return sharp ? &blendRow<CH, 1, true> : &blendRow<CH, 1, false>;
+    default: return sharp ? &blendRow<CH, 2, true> : &blendRow<CH, 2, false>;
+    }
+}
+
+// Tone tables into three planes (blue, green, red) of w bytes each.
+void toneRowPlanar(const uint8_t* src, int step, const std::array<std::array<uint8_t, 256>, 3>& lut,
+                   uint8_t* __restrict planes, int w)
+{
+    const uint8_t* l0 = lut[0].data();
+    const uint8_t* l1 = lut[1].data();
+    const uint8_t* l2 = lut[2].data();
+    uint8_t* p0 = planes;
+    uint8_t* p1 = planes + w;
+    uint8_t* p2 = planes + 2 * w;
+    const size_t srcStep = static_cast<size_t>(step) * 3;
+    for (int x = 0; x < w; ++x, src += srcStep) {
+        p0[x] = l0[src[0]];
+        p1[x] = l1[src[1]];
+        p2[x] = l2[src[2]];
+    }
+}
+
+// The colour matrix (1/1024) on three planes: in -> out.
+void matrixPlanar(const uint8_t* in, uint8_t* __restrict out, int w, const int m[3][3])
+{
+    int x = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i one = _mm_set1_epi16(1);
+    __m128i mbg[3], mr[3];
+    for (int k = 0; k < 3; ++k) {
+        mbg[k] = _mm_set_epi16(short(m[k][1]), short(m[k][0]), short(m[k][1]), short(m[k][0]), short(m[k][1]),
+                               short(m[k][0]), short(m[k][1]), short(m[k][0]));
+        mr[k] = _mm_set_epi16(512, short(m[k][2]), 512, short(m[k][2]), 512, short(m[k][2]), 512, short(m[k][2]));
+    }
+    for (; x + 8 <= w; x += 8) {
+        const __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + x)), zero);
+        const __m128i g = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + w + x)), zero);
+        const __m128i r = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + 2 * w + x)), zero);
+        const __m128i bgLo = _mm_unpacklo_epi16(b, g), bgHi = _mm_unpackhi_epi16(b, g);
+        const __m128i r1Lo = _mm_unpacklo_epi16(r, one), r1Hi = _mm_unpackhi_epi16(r, one);
+        for (int k = 0; k < 3; ++k) {
+            const __m128i lo = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(bgLo, mbg[k]), _mm_madd_epi16(r1Lo, mr[k])), 10);
+            const __m128i hi = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(bgHi, mbg[k]), _mm_madd_epi16(r1Hi, mr[k])), 10);
+            const __m128i v = _mm_packs_epi32(lo, hi);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k * w + x), _mm_packus_epi16(v, v));
+        }
+    }
+#endif
+    for (; x < w; ++x) {
+        const int b = in[x], g = in[w + x], r = in[2 * w + x];
+        for (int k = 0; k < 3; ++k)
+            out[k * w + x] = clamp8((m[k][0] * b + m[k][1] * g + m[k][2] * r + 512) >> 10);
+    }
+}
+
+// Tone tables applied to w pixels read every `step` pixels.
+template <int CH>
+void toneRow(const uint8_t* src, int step, const std::array<std::array<uint8_t, 256>, 3>& lut, uint8_t* __restrict out,
+             int w)
+{
+    const uint8_t* l0 = lut[0].data();
+    const uint8_t* l1 = lut[1].data();
+    const uint8_t* l2 = lut[2].data();
+    const size_t srcStep = static_cast<size_t>(step) * CH;
+    for (int x = 0; x < w; ++x, src += srcStep, out += CH) {
+        out[0] = l0[src[0]];
+        if (CH == 3) {
+            out[1] = l1[src[1]];
+            out[2] = l2[src[2]];
+        }
     }
 }
 
@@ -97,16 +242,6 @@ bool colourMatrix(int hue, int saturation, bool chrome, int m[3][3])
     return true;
 }
 
-void applyMatrix(uint8_t* row, int w, const int m[3][3])
-{
-    for (int x = 0; x < w; ++x, row += 3) {
-        const int b = row[0], g = row[1], r = row[2];
-        row[0] = clamp8((m[0][0] * b + m[0][1] * g + m[0][2] * r + 512) >> 10);
-        row[1] = clamp8((m[1][0] * b + m[1][1] * g + m[1][2] * r + 512) >> 10);
-        row[2] = clamp8((m[2][0] * b + m[2][1] * g + m[2][2] * r + 512) >> 10);
-    }
-}
-
 } // namespace
 
 bool SimRenderer::ToneKey::operator==(const ToneKey& o) const
@@ -122,6 +257,8 @@ SimRenderer::SimRenderer(std::shared_ptr<SimScene> scene, int sensorWidth, int s
       m_seed(seed)
 {
 }
+
+SimRenderer::~SimRenderer() = default;
 
 void SimRenderer::updateTables(const RenderSettings& s)
 {
@@ -218,6 +355,14 @@ void SimRenderer::updateDark(const RenderSettings& s)
         int8_t& d = m_dark[(static_cast<size_t>(y) * m_darkW + x) * ch + channel];
         d = static_cast<int8_t>(std::min(127, d + v));
     }
+    // the same pattern as planes per row (blue, green, red) for the colour-matrix path
+    m_darkPlanar.assign(m_dark.size(), 0);
+    if (ch == 3)
+        for (int y = 0; y < m_darkH; ++y)
+            for (int x = 0; x < m_darkW; ++x)
+                for (int c = 0; c < 3; ++c)
+                    m_darkPlanar[(static_cast<size_t>(y) * 3 + c) * m_darkW + x]
+                        = m_dark[(static_cast<size_t>(y) * m_darkW + x) * 3 + c];
 }
 
 void SimRenderer::renderPattern(const RenderSettings& s, uint8_t* dst, size_t stride)
@@ -291,9 +436,29 @@ void SimRenderer::render(const RenderSettings& s, uint8_t* dst, size_t stride)
     levels[4] = levels[3] ? levels[3] : levels[a + 1];
     const bool sharp = s.sharpen > 0;
     const int sharpAmount = std::min(500, s.sharpen) * 64 / 100;   // in 1/64
-    const RowFn row = ch == 3 ? pickRow<3>(mode, sharp) : pickRow<1>(mode, sharp);
+    const bool direct = mode == 0 && !sharp;   // tone tables read the scene itself
+    const BlendFn blend = ch == 3 ? pickBlend<3>(mode, sharp) : pickBlend<1>(mode, sharp);
     int m[3][3];
     const bool matrix = ch == 3 && colourMatrix(s.hue, s.saturation, s.chrome, m);
+    const size_t rowBytes = static_cast<size_t>(s.width) * ch;
+    if (m_blendRow.size() < rowBytes + 16) {
+        m_blendRow.resize(rowBytes + 16);
+        m_toneRow.resize(rowBytes + 16);
+        m_outRow.resize(static_cast<size_t>(s.width) * 3 + 16);
+        m_weightRow.resize(rowBytes + 16);
+        m_levelRow.resize(rowBytes + 16);
+    }
+#ifdef __SSE2__
+    const bool fastDepth = mode == 2 && !sharp && step == 1 && ch == 3;
+#else
+    const bool fastDepth = false;
+#endif
+    uint32_t weightPat[256], levelPat[256];
+    if (fastDepth)
+        for (int d = 0; d < 256; ++d) {
+            weightPat[d] = dtab[d].weight * 0x010101u;
+            levelPat[d] = dtab[d].level * 0x010101u;
+        }
 
     const size_t srcRow = static_cast<size_t>(sw) * ch;
     for (int y = 0; y < s.height; ++y) {
@@ -309,10 +474,79 @@ void SimRenderer::render(const RenderSettings& s, uint8_t* dst, size_t stride)
         const int8_t* noise = &m_noise[nOff];
         const int yd = s.vflip ? s.height - 1 - y : y;
         uint8_t* out = dst + static_cast<size_t>(s.height - 1 - yd) * stride;
-        uint8_t* start = s.hflip ? out + static_cast<size_t>(s.width - 1) * 3 : out;
-        row(lv, step, depthRow, dtab, a, wt, sharpAmount, m_lut, dark, noise, start, s.hflip ? -3 : 3, s.width);
-        if (matrix)
-            applyMatrix(out, s.width, m);
+
+        const uint8_t* scene = lv[a];
+        int sceneStep = step;
+        if (fastDepth) {
+#ifdef __SSE2__
+            depthBlendRowSse(lv, depthRow, weightPat, levelPat, m_weightRow.data(), m_levelRow.data(),
+                             m_blendRow.data(), s.width);
+#endif
+            scene = m_blendRow.data();
+            sceneStep = 1;
+        } else if (!direct) {
+            blend(lv, step, depthRow, dtab, a, wt, sharpAmount, m_blendRow.data(), s.width);
+            scene = m_blendRow.data();
+            sceneStep = 1;
+        }
+        if (matrix) {
+            // planes: tone, dark and noise, matrix, then back to B,G,R
+            const int w = s.width;
+            toneRowPlanar(scene, sceneStep, m_lut, m_toneRow.data(), w);
+            const int8_t* darkPlanes = &m_darkPlanar[static_cast<size_t>(std::min(m_darkH - 1, s.roiY + y)) * m_darkW * 3
+                                                     + std::min(m_darkW - 1, s.roiX)];
+            for (int c = 0; c < 3; ++c)
+                addDarkAndNoise(m_toneRow.data() + c * w, darkPlanes + static_cast<size_t>(c) * m_darkW, noise + c * w,
+                                m_blendRow.data() + c * w, static_cast<size_t>(w));
+            matrixPlanar(m_blendRow.data(), m_outRow.data(), w, m);
+            const uint8_t* p0 = m_outRow.data();
+            const uint8_t* p1 = p0 + w;
+            const uint8_t* p2 = p1 + w;
+            if (s.hflip) {
+                uint8_t* q = out + static_cast<size_t>(w - 1) * 3;
+                for (int x = 0; x < w; ++x, q -= 3) {
+                    q[0] = p0[x];
+                    q[1] = p1[x];
+                    q[2] = p2[x];
+                }
+            } else {
+                uint8_t* q = out;
+                for (int x = 0; x < w; ++x, q += 3) {
+                    q[0] = p0[x];
+                    q[1] = p1[x];
+                    q[2] = p2[x];
+                }
+            }
+            continue;
+        }
+        if (ch == 3)
+            toneRow<3>(scene, sceneStep, m_lut, m_toneRow.data(), s.width);
+        else
+            toneRow<1>(scene, sceneStep, m_lut, m_toneRow.data(), s.width);
+        const bool straight = ch == 3 && !s.hflip;
+        uint8_t* sum = straight ? out : m_outRow.data();
+        addDarkAndNoise(m_toneRow.data(), dark, noise, sum, rowBytes);
+        if (!straight) {
+            // grey to B,G,R, mirrored on request
+            const uint8_t* p = sum;
+            const int w = s.width;
+            if (ch == 1 && !s.hflip) {
+                for (int x = 0; x < w; ++x)
+                    out[3 * x] = out[3 * x + 1] = out[3 * x + 2] = p[x];
+            } else if (ch == 1) {
+                for (int x = 0; x < w; ++x) {
+                    uint8_t* q = out + static_cast<size_t>(w - 1 - x) * 3;
+                    q[0] = q[1] = q[2] = p[x];
+                }
+            } else {
+                for (int x = 0; x < w; ++x, p += 3) {
+                    uint8_t* q = out + static_cast<size_t>(w - 1 - x) * 3;
+                    q[0] = p[0];
+                    q[1] = p[1];
+                    q[2] = p[2];
+                }
+            }
+        }
     }
 }
 

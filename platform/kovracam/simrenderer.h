@@ -52,6 +52,7 @@ class SimRenderer
 {
 public:
     SimRenderer(std::shared_ptr<SimScene> scene, int sensorWidth, int sensorHeight, uint64_t seed);
+    ~SimRenderer();
 
     // Writes one frame, bottom-up B,G,R rows of `stride` bytes.
     void render(const RenderSettings& s, uint8_t* dst, size_t stride);
@@ -94,6 +95,8 @@ private:
     bool m_darkSkip = false;
     int m_darkW = 0, m_darkH = 0;
     std::vector<int8_t> m_dark;      // whole resolution, width * height * channels, unflipped
+    std::vector<uint8_t> m_blendRow, m_toneRow, m_outRow, m_weightRow, m_levelRow;   // one row each, reused
+    std::vector<int8_t> m_darkPlanar;   // the dark pattern as three planes a row
 };
 
 } // namespace kovracam
