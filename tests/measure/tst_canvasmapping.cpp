@@ -49,6 +49,8 @@ private slots:
     void imageCanvasHasNoRectangles();
     void onlyTheCurrentPageSetsBounds();
     void managerMessagesAreRouted();
+    void watermarkSitsInsideTheBottomRight_data();
+    void watermarkSitsInsideTheBottomRight();
 };
 
 void TestCanvasMapping::initTestCase()
@@ -274,6 +276,47 @@ void TestCanvasMapping::managerMessagesAreRouted()
     QCOMPARE(canvas.cursor().shape(), Qt::BitmapCursor);
     const QList<QPair<int, int>> expected = { { 4, 3 }, { 1, -1 }, { 6, -1 } };
     QCOMPARE(passed, expected);
+}
+
+void TestCanvasMapping::watermarkSitsInsideTheBottomRight_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::newRow("100%") << 1.0;
+    QTest::newRow("50%") << 0.5;
+}
+
+void TestCanvasMapping::watermarkSitsInsideTheBottomRight()
+{
+    QFETCH(double, scale);
+    KvPresentWidget canvas(false);
+    canvas.resize(401, 301);
+    QImage black(400, 300, QImage::Format_RGB888);
+    black.fill(Qt::black);
+    canvas.setImage(black);
+    canvas.setScale(scale);
+    auto greenIn = [&canvas](QRect area) {
+        QImage shot(canvas.size(), QImage::Format_RGB32);
+        canvas.render(&shot);
+        int n = 0;
+        area = area.intersected(shot.rect());
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (c.green() > 120 && c.red() < 100 && c.blue() < 100)
+                    ++n;
+            }
+        return n;
+    };
+    QCOMPARE(greenIn(canvas.rect()), 0); // no watermark, nothing green
+    canvas.setWatermark(QStringLiteral("SirevoLITE"));
+    // The image's bottom-right corner on screen.
+    const QPointF corner = KvViewGeometry::mapToWidget(QPointF(400, 300), canvas.size(), scale, QPoint(0, 0),
+                                                       canvas.imageOffset());
+    const QPoint br = corner.toPoint();
+    QVERIFY(greenIn(QRect(QPoint(br.x() - 200, br.y() - 60), br)) > 20);
+    // About 20 screen pixels stay free at the right and bottom at any zoom.
+    QCOMPARE(greenIn(QRect(QPoint(br.x() - 17, 0), QPoint(br.x() + 5, br.y()))), 0);
+    QCOMPARE(greenIn(QRect(QPoint(0, br.y() - 17), QPoint(br.x(), br.y() + 5))), 0);
 }
 
 QTEST_MAIN(TestCanvasMapping)
