@@ -85,6 +85,8 @@ public:
     virtual void stopRecord();
 
     bool isOpen() const { return m_handle != nullptr; }
+    // The SDK's handle of the open device (diagnostics and tests).
+    void* deviceHandle() const { return m_handle; }
     const CameraParam& currentParams() const { return m_current; }
     const CameraParam& defaultParams() const { return m_defaults; }
     QSize frameSize() const { return QSize(m_header.width, m_header.height); }

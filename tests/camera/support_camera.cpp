@@ -1,0 +1,83 @@
+#include "support_camera.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QThread>
+
+#include "app/pixelhelpers.h"
+#include "camera/sdkentrytable.h"
+
+bool loadSimulatedSdk()
+{
+    static SdkEntryTable table;
+    static int loaded = -1;
+    if (loaded < 0)
+        loaded = loadCameraSdkFrom(&table, QString::fromLocal8Bit(qgetenv("KV_BIN_DIR"))) ? 1 : 0;
+    return loaded == 1;
+}
+
+void writeSimConfig(const QString& text)
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sim.conf"));
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(text.toUtf8());
+    f.close();
+    qputenv("KOVRA_SIM_CONFIG", path.toLocal8Bit());
+}
+
+bool findUsbCamera(const QString& name, UsbDeviceInfo* info)
+{
+    auto enumFn = sdkEntry<PKovracam_EnumV2>(&SdkEntryTable::Kovracam_EnumV2);
+    if (!enumFn)
+        return false;
+    static UsbDeviceInfo list[KOVRACAM_MAX];
+    const unsigned n = enumFn(list);
+    for (unsigned i = 0; i < n && i < KOVRACAM_MAX; ++i) {
+        if (QString::fromWCharArray(list[i].displayname).contains(name)) {
+            *info = list[i];
+            return true;
+        }
+    }
+    return false;
+}
+
+bool waitUntil(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+void CountingPage::updateFrame(const uchar* data, int width, int height)
+{
+    ++frames;
+    const qsizetype stride = frameStride24(width);
+    last = QImage(data, width, height, int(stride), QImage::Format_RGB888).copy();
+}
+
+TestCameraHost::TestCameraHost()
+{
+    KvCameraHost::setInstance(this);
+}
+
+TestCameraHost::~TestCameraHost()
+{
+    KvCameraHost::setInstance(nullptr);
+}
+
+QString TestCameraHost::makeSaveFileName(int kind)
+{
+    if (failNames)
+        return QString();
+    const QString name = dir.filePath(QStringLiteral("file%1.%2").arg(++counter).arg(kind == 1 ? videoSuffix : suffix));
+    names << name;
+    return name;
+}

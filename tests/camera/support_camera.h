@@ -1,0 +1,73 @@
+#pragma once
+// Shared pieces of the camera tests: the simulated SDKs, a camera host that
+// names files in a scratch folder, and a live page that counts its frames.
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+
+#include "camera/kvcamerahost.h"
+#include "camera/sdkentrytable.h"
+#include "kovracam_api.h"
+#include "measure/kvview.h"
+
+// Loads both stand-in libraries from the build folder once; false on failure.
+bool loadSimulatedSdk();
+// Writes the control file of the simulated libraries and points them at it.
+void writeSimConfig(const QString& text);
+// The enumerated USB camera whose display name contains `name`.
+bool findUsbCamera(const QString& name, UsbDeviceInfo* info);
+// Runs the event loop until done() holds or the time is up.
+bool waitUntil(const std::function<bool()>& done, int ms);
+
+// A live page that records what reaches it.
+class CountingPage : public KvView
+{
+public:
+    explicit CountingPage(eViewType type = eVideoView) : m_type(type) {}
+    void updateFrame(const uchar* data, int width, int height) override;
+    eViewType viewType() const override { return m_type; }
+    QString watermark() const override { return QString(); }
+
+    int frames = 0;
+    QImage last;
+
+private:
+    eViewType m_type;
+};
+
+class TestCameraHost : public KvCameraHost
+{
+public:
+    TestCameraHost();
+    ~TestCameraHost() override;
+
+    QString makeSaveFileName(int kind) override;
+    KvView* currentPage() override { return page; }
+    double currentResolution() override { return resolution; }
+    bool layerMode() override { return layer; }
+    QWidget* messageParent() override { return nullptr; }
+    void reportWriteFailure(const QString& path) override { failures << path; }
+    void showMessage(const QString& text) override { messages << text; }
+    double timeLapseInterval() override { return interval; }
+    int timeLapseCount() override { return count; }
+    int timedCaptureTotalTime() override { return totalTime; }
+
+    QTemporaryDir dir;
+    QString suffix = QStringLiteral("png");
+    QString videoSuffix = QStringLiteral("mp4");
+    KvView* page = nullptr;
+    double resolution = 0;
+    bool layer = true;
+    bool failNames = false;
+    double interval = 0;
+    int count = 0;
+    int totalTime = 0;
+    int counter = 0;
+    QStringList failures;
+    QStringList messages;
+    QStringList names;
+};

@@ -1,0 +1,212 @@
+// Stills, quick saves and recordings of a simulated USB camera.
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "camera/kvucamera.h"
+#include "support_camera.h"
+
+namespace {
+
+// Frames in a video file, as ffprobe counts them; -1 when unreadable.
+int videoFrames(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("ffprobe"), {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                                         "stream=nb_read_frames", "-of", "csv=p=0", path});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return -1;
+    bool ok = false;
+    const int n = QString::fromUtf8(p.readAllStandardOutput()).trimmed().toInt(&ok);
+    return ok ? n : -1;
+}
+
+quint32 le32(const QByteArray& b, int at)
+{
+    return quint32(uchar(b[at])) | quint32(uchar(b[at + 1])) << 8 | quint32(uchar(b[at + 2])) << 16
+           | quint32(uchar(b[at + 3])) << 24;
+}
+
+} // namespace
+
+class TestUsbCapture : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        writeSimConfig(QStringLiteral("[kovracam]\ncameras = colour, mono\n"));
+        QVERIFY(loadSimulatedSdk());
+    }
+
+    void stillAtTheStillResolution()
+    {
+        TestCameraHost host;
+        UsbDeviceInfo info;
+        QVERIFY(findUsbCamera(QStringLiteral("Colour"), &info));
+        KvUCamera cam(info);
+        QCOMPARE(cam.open(), 0);
+        cam.onCurPreviewResIndexChanged(2);
+        QCOMPARE(cam.frameSize(), QSize(648, 486));
+        cam.onCurSnapResIndexChanged(0);
+        QSignalSpy stills(&cam, &KvCamera::imageCaptured);
+        QSignalSpy events(&cam, &KvCamera::sendEvent);
+        cam.onCaptureImageClicked();
+        QVERIFY(waitUntil([&] { return stills.count() > 0; }, 10000));
+        const QImage still = stills.at(0).at(0).value<QImage>();
+        QCOMPARE(still.size(), QSize(2592, 1944));
+        QCOMPARE(still.format(), QImage::Format_RGB888);
+        // The same resolution is served by the next live frame.
+        cam.onCurSnapResIndexChanged(2);
+        cam.onCaptureImageClicked();
+        QVERIFY(waitUntil([&] { return stills.count() > 1; }, 5000));
+        QCOMPARE(stills.at(1).at(0).value<QImage>().size(), QSize(648, 486));
+        for (const auto& e : events)
+            QVERIFY(e.at(0).value<eEvent>() != eEvtError);
+        cam.close();
+    }
+
+    void liveFramesAreTopDownRgb()
+    {
+        TestCameraHost host;
+        CountingPage page;
+        host.page = &page;
+        UsbDeviceInfo info;
+        QVERIFY(findUsbCamera(QStringLiteral("Colour"), &info));
+        KvUCamera cam(info);
+        QCOMPARE(cam.open(), 0);
+        cam.onCurPreviewResIndexChanged(2);
+        // The test pattern: blue = x & 255, green = y & 255 in top-down
+        // coordinates, so R,G,B order and row order are both visible.
+        auto put = sdkEntry<PKovracam_put_Option>(&SdkEntryTable::Kovracam_put_Option);
+        QVERIFY(put);
+        QCOMPARE(put(cam.deviceHandle(), KOVRACAM_OPTION_SIM_PATTERN, 1), 0);
+        const int after = page.frames;
+        QVERIFY(waitUntil([&] { return page.frames > after + 3; }, 5000));
+        QCOMPARE(page.last.size(), QSize(648, 486));
+        const QPoint probes[] = {{0, 0}, {300, 5}, {5, 400}, {647, 485}};
+        for (const QPoint& p : probes) {
+            const QRgb c = page.last.pixel(p);
+            QCOMPARE(qBlue(c), p.x() & 255);
+            QCOMPARE(qGreen(c), p.y() & 255);
+            QCOMPARE(qRed(c), 0x80 + ((p.x() >> 8) & 0x0f) + (((p.y() >> 8) << 4) & 0x70));
+        }
+        cam.close();
+    }
+
+    void quickSaveWritesTheNextFileOrReportsTheFailure()
+    {
+        TestCameraHost host;
+        CountingPage page;
+        host.page = &page;
+        UsbDeviceInfo info;
+        QVERIFY(findUsbCamera(QStringLiteral("Colour"), &info));
+        KvUCamera cam(info);
+        QCOMPARE(cam.open(), 0);
+        cam.onCurPreviewResIndexChanged(2);
+        cam.onCurSnapResIndexChanged(2);
+        QVERIFY(waitUntil([&] { return page.frames > 0; }, 5000));
+        cam.snapToFile(true);
+        QVERIFY(waitUntil([&] { return host.names.size() == 1; }, 5000));
+        QVERIFY(waitUntil([&] { return QImage(host.names.at(0)).size() == QSize(648, 486); }, 2000));
+
+        // An unwritable name is reported, not dropped.
+        host.suffix = QStringLiteral("nosuchformat");
+        cam.snapToFile(true);
+        QVERIFY(waitUntil([&] { return host.failures.size() == 1; }, 5000));
+        QCOMPARE(host.failures.at(0), host.names.at(1));
+
+        // While an image page is current nothing is written.
+        CountingPage imagePage(eImageView);
+        host.page = &imagePage;
+        host.suffix = QStringLiteral("png");
+        const int before = host.names.size();
+        cam.snapToFile(true);
+        QTest::qWait(500);
+        QCOMPARE(host.names.size(), before);
+        cam.close();
+    }
+
+    void recordingReadsBackWithItsFrames_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("mp4") << QStringLiteral("mp4");
+        QTest::newRow("ser") << QStringLiteral("ser");
+    }
+
+    void recordingReadsBackWithItsFrames()
+    {
+        QFETCH(QString, suffix);
+        TestCameraHost host;
+        host.videoSuffix = suffix;
+        CountingPage page;
+        host.page = &page;
+        UsbDeviceInfo info;
+        QVERIFY(findUsbCamera(QStringLiteral("Colour"), &info));
+        KvUCamera cam(info);
+        QCOMPARE(cam.open(), 0);
+        cam.onCurPreviewResIndexChanged(2);
+        QVERIFY(waitUntil([&] { return page.frames > 3; }, 5000));
+        QSignalSpy started(&cam, &KvCamera::startedRecVideo);
+        QSignalSpy stopped(&cam, &KvCamera::stopedRecVideo);
+        cam.onRecordVideoClicked();
+        QCOMPARE(started.count(), 1);
+        QCOMPARE(started.at(0).at(0).toInt(), 0);
+        const int first = page.frames;
+        QVERIFY(waitUntil([&] { return page.frames >= first + 12; }, 10000));
+        cam.onRecordVideoClicked(); // a second click stops
+        const int written = page.frames - first;
+        QCOMPARE(stopped.count(), 1);
+        QCOMPARE(stopped.at(0).at(0).toInt(), 0);
+        const QString path = stopped.at(0).at(1).toString();
+        QVERIFY(path.endsWith(QLatin1Char('.') + suffix));
+        if (suffix == QLatin1String("ser")) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QByteArray b = f.readAll();
+            QCOMPARE(int(le32(b, 38)), written);
+            QCOMPARE(int(le32(b, 26)), 648);
+            QCOMPARE(int(le32(b, 30)), 486);
+        } else {
+            QCOMPARE(videoFrames(path), written);
+        }
+        cam.close();
+    }
+
+    void unplugWhileRecordingLeavesAFinishedFile()
+    {
+        writeSimConfig(QStringLiteral("[kovracam]\ncameras = colour, mono\nfault.camera = colour\nfault.unplug = 1.5\n"));
+        TestCameraHost host;
+        host.videoSuffix = QStringLiteral("mp4");
+        CountingPage page;
+        host.page = &page;
+        UsbDeviceInfo info;
+        QVERIFY(findUsbCamera(QStringLiteral("Colour"), &info));
+        auto* cam = new KvUCamera(info);
+        QCOMPARE(cam->open(), 0);
+        cam->onCurPreviewResIndexChanged(2);
+        QSignalSpy stopped(cam, &KvCamera::stopedRecVideo);
+        // The control panel's part: an error event closes and deletes the camera.
+        int error = -1;
+        QObject::connect(cam, &KvCamera::sendEvent, cam, [&](eEvent e, int v) {
+            if (e == eEvtError) {
+                error = v;
+                cam->close();
+                cam->deleteLater();
+            }
+        });
+        QVERIFY(waitUntil([&] { return page.frames > 2; }, 5000));
+        cam->onRecordVideoClicked();
+        QVERIFY(waitUntil([&] { return error >= 0; }, 15000));
+        QCOMPARE(error, int(eCamErrGone));
+        QCOMPARE(stopped.count(), 1);
+        const QString path = stopped.at(0).at(1).toString();
+        QVERIFY(videoFrames(path) > 0);
+        writeSimConfig(QStringLiteral("[kovracam]\ncameras = colour, mono\n"));
+    }
+};
+
+QTEST_MAIN(TestUsbCapture)
+#include "tst_usbcapture.moc"

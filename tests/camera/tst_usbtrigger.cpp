@@ -1,0 +1,136 @@
+// Trigger mode of the simulated USB cameras: single, sequence and loop.
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "camera/kvucamera.h"
+#include "support_camera.h"
+
+using C = CameraParam;
+
+namespace {
+
+int finishedEvents(const QSignalSpy& events)
+{
+    int n = 0;
+    for (const auto& e : events)
+        if (e.at(0).value<eEvent>() == eEvtTriggerFinished)
+            ++n;
+    return n;
+}
+
+} // namespace
+
+class TestUsbTrigger : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Opens the camera at its smallest resolution in software-trigger mode.
+    bool openTriggered(KvUCamera& cam, int softwareSource)
+    {
+        if (cam.open() != 0)
+            return false;
+        cam.onCurPreviewResIndexChanged(int(cam.currentParams()[C::PreviewResolution].max));
+        cam.onCaptureModeChanged(false);
+        cam.onTriggerSourceChanged(softwareSource);
+        cam.onTriggerTimeChanged(20000);
+        return cam.inTriggerMode() && cam.currentParams()[C::TriggerSource].value == softwareSource;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        writeSimConfig(QStringLiteral("[kovracam]\ncameras = colour, mono\n"));
+        QVERIFY(loadSimulatedSdk());
+    }
+
+    void singleSequenceAndLoop()
+    {
+        TestCameraHost host;
+        CountingPage page;
+        host.page = &page;
+        UsbDeviceInfo info;
+        QVERIFY(findUsbCamera(QStringLiteral("Colour"), &info));
+        KvUCamera cam(info);
+        QVERIFY(openTriggered(cam, KOVRACAM_TRIGGERSOURCE_SOFTWARE));
+        QSignalSpy events(&cam, &KvCamera::sendEvent);
+        QSignalSpy multi(&cam, &KvCamera::multiTriggerd);
+        QTest::qWait(500);
+        const int idle = page.frames;
+        QVERIFY(idle <= 1); // no free-running frames in trigger mode
+
+        // Single: one frame, then the series is over.
+        cam.onEventTrigger(eTriggerSingle);
+        QVERIFY(waitUntil([&] { return finishedEvents(events) == 1; }, 5000));
+        QTest::qWait(300);
+        QCOMPARE(page.frames, idle + 1);
+
+        // Sequence of 3: three frames, each passed on, then the end.
+        cam.onTriggerNumberChanged(3);
+        cam.onEventTrigger(eTriggerSequence);
+        QVERIFY(waitUntil([&] { return finishedEvents(events) == 2; }, 5000));
+        QTest::qWait(300);
+        QCOMPARE(multi.count(), 3);
+        QCOMPARE(page.frames, idle + 4);
+        QCOMPARE(cam.sequenceCount(), 3);
+        QVERIFY(cam.videoInfoText().contains(QStringLiteral("3 / 3, ")));
+
+        // Loop: frames until stopped, and no end of its own.
+        cam.onEventTrigger(eTriggerLoop);
+        QVERIFY(waitUntil([&] { return page.frames >= idle + 10; }, 10000));
+        QCOMPARE(finishedEvents(events), 2);
+        cam.onEventTrigger(eTriggerStop);
+        QTest::qWait(400);
+        const int stopped = page.frames;
+        QTest::qWait(600);
+        QCOMPARE(page.frames, stopped);
+
+        // Back in video mode frames run freely again.
+        cam.onCaptureModeChanged(true);
+        QVERIFY(waitUntil([&] { return page.frames > stopped + 3; }, 5000));
+        cam.close();
+    }
+
+    void retriggeredSequenceOnACameraWithoutFrameCounts()
+    {
+        TestCameraHost host;
+        CountingPage page;
+        host.page = &page;
+        UsbDeviceInfo info;
+        QVERIFY(findUsbCamera(QStringLiteral("Mono"), &info));
+        KvUCamera cam(info);
+        QVERIFY(cam.open() == 0);
+        QVERIFY(!cam.currentParams()[C::TriggerNumber].supported);
+        QVERIFY(openTriggered(cam, 0));
+        QSignalSpy events(&cam, &KvCamera::sendEvent);
+        QSignalSpy multi(&cam, &KvCamera::multiTriggerd);
+        // Without frame counts the number stays at 1: a loop retriggers.
+        cam.onEventTrigger(eTriggerLoop);
+        QVERIFY(cam.hasTriggerTimer());
+        QVERIFY(waitUntil([&] { return page.frames >= 3; }, 5000));
+        cam.onEventTrigger(eTriggerStop);
+        QVERIFY(!cam.hasTriggerTimer());
+        QCOMPARE(multi.count(), 0);
+        cam.close();
+    }
+
+    void triggerTimeOutsideTheRangeIsRefused()
+    {
+        TestCameraHost host;
+        UsbDeviceInfo info;
+        QVERIFY(findUsbCamera(QStringLiteral("Colour"), &info));
+        KvUCamera cam(info);
+        QVERIFY(openTriggered(cam, KOVRACAM_TRIGGERSOURCE_SOFTWARE));
+        QSignalSpy events(&cam, &KvCamera::sendEvent);
+        const qint64 before = cam.currentParams()[C::TriggerSwitch].value;
+        cam.onTriggerTimeChanged(qulonglong(cam.currentParams()[C::TriggerSwitch].max) + 1);
+        QCOMPARE(events.count(), 1);
+        QCOMPARE(events.at(0).at(0).value<eEvent>(), eEvtWarning);
+        QCOMPARE(events.at(0).at(1).toInt(), 0);
+        QCOMPARE(cam.currentParams()[C::TriggerSwitch].value, before);
+        cam.close();
+    }
+};
+
+QTEST_MAIN(TestUsbTrigger)
+#include "tst_usbtrigger.moc"
