@@ -6,6 +6,7 @@
 #include <new>
 
 #include "app/pixelhelpers.h"
+#include "camera/frameconvert.h"
 #include "app/texttable.h"
 #include "camera/kvcamerahost.h"
 #include "app/timehelpers.h"
@@ -203,8 +204,8 @@ void KvCamera::restartStream()
 
 void KvCamera::convertFrame(uchar* data, int width, int height)
 {
-    flipRows24(data, width, height);
-    swapRedBlue24(data, width, height);
+    // flipRows24 and swapRedBlue24 in one pass.
+    flipSwapRows24(data, width, height);
 }
 
 // Dark field.
