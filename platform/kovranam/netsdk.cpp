@@ -137,6 +137,10 @@ int NetSdk::init(KovranamEventCallback cb, void* context)
     m_callback = cb;
     m_context = context;
     CallLog::instance().line("Kovranam_Init");
+    // Discovery on the network: the devices found are announced once, as a
+    // change of the device list, the way a real network camera appears.
+    if (cb && std::any_of(m_devices.begin(), m_devices.end(), [](const auto& d) { return d->present(); }))
+        post(Event { KOVRANAM_EVENT_DEVICES, 0, nullptr, false });
     return 0;
 }
 

@@ -148,6 +148,8 @@ TEST_F(KovranamCamera, EnumeratesTheConfiguredCamerasWithTheirDescriptors)
     startLibrary("cameras = colour, mono\n");
     ASSERT_EQ(found, 2);
     EXPECT_EQ(enumerate(nullptr, 0), 2);
+    // Cameras found on the network are announced as a device-list change.
+    EXPECT_TRUE(events.waitFor(KOVRANAM_EVENT_DEVICES, 0));
 
     const NetDeviceInfo& c = devs[0];
     EXPECT_STREQ(c.name, "NC20C");
@@ -176,6 +178,7 @@ TEST_F(KovranamCamera, EnumeratesTheConfiguredCamerasWithTheirDescriptors)
 
     startLibrary("cameras = none\n");
     EXPECT_EQ(found, 0);
+    EXPECT_FALSE(events.waitFor(KOVRANAM_EVENT_DEVICES, -1, 0, 1, 200ms)) << "nothing to announce";
 }
 
 TEST_F(KovranamCamera, ListsResolutionsWidthsFirstThenHeights)
@@ -345,7 +348,8 @@ TEST_F(KovranamCamera, ScriptedUnplugAndReplugChangeTheDeviceList)
     ASSERT_EQ(start(m, &events), 0);
     ASSERT_TRUE(events.waitFor(KOVRANAM_EVENT_IMAGE, -1));
 
-    ASSERT_TRUE(events.waitFor(KOVRANAM_EVENT_DEVICES, -1, 0, 1));
+    // The first device-list event announces the cameras found at start.
+    ASSERT_TRUE(events.waitFor(KOVRANAM_EVENT_DEVICES, -1, 0, 2));
     EXPECT_TRUE(events.waitNotices(1));
     NetDeviceInfo now[KOVRANAM_MAX_DEVICES];
     ASSERT_EQ(enumerate(now, KOVRANAM_MAX_DEVICES), 1);
@@ -363,7 +367,7 @@ TEST_F(KovranamCamera, ScriptedUnplugAndReplugChangeTheDeviceList)
             EXPECT_NE(events.list[i].code, unsigned(KOVRANAM_EVENT_IMAGE));
     }
 
-    ASSERT_TRUE(events.waitFor(KOVRANAM_EVENT_DEVICES, -1, 0, 2));
+    ASSERT_TRUE(events.waitFor(KOVRANAM_EVENT_DEVICES, -1, 0, 3));
     EXPECT_EQ(enumerate(now, KOVRANAM_MAX_DEVICES), 2);
     // Back on the network, the camera opens again although the old
     // connection was never closed.
