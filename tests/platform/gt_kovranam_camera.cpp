@@ -176,9 +176,10 @@ TEST_F(KovranamCamera, EnumeratesTheConfiguredCamerasWithTheirDescriptors)
     EXPECT_STREQ(one[0].id, c.id);
     EXPECT_EQ(uint8_t(one[1].id[0]), 0x5a);
 
+    const size_t mark = events.size();
     startLibrary("cameras = none\n");
     EXPECT_EQ(found, 0);
-    EXPECT_FALSE(events.waitFor(KOVRANAM_EVENT_DEVICES, -1, 0, 1, 200ms)) << "nothing to announce";
+    EXPECT_FALSE(events.waitFor(KOVRANAM_EVENT_DEVICES, -1, mark, 1, 200ms)) << "nothing to announce";
 }
 
 TEST_F(KovranamCamera, ListsResolutionsWidthsFirstThenHeights)
