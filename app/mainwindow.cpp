@@ -5,6 +5,7 @@
 
 #include "app/kvmessagebox.h"
 #include "app/kvstatusbaritem.h"
+#include "app/mainwindowcamerahost.h"
 #include "app/texttable.h"
 #include "camera/sdkentrytable.h"
 #include "kovranam_api.h"
@@ -24,6 +25,8 @@ MainWindow::MainWindow(QWidget* parent)
     readSettings();
     instance = this;
     KvViewHost::setInstance(this);
+    m_cameraHost = new MainWindowCameraHost(this);
+    KvCameraHost::setInstance(m_cameraHost);
     loadLanguage(textTable());
 
     // The settings, trigger-option and time-lapse dialogs are created here,
@@ -47,6 +50,9 @@ MainWindow::MainWindow(QWidget* parent)
 
 MainWindow::~MainWindow()
 {
+    if (KvCameraHost::instance() == m_cameraHost)
+        KvCameraHost::setInstance(nullptr);
+    delete m_cameraHost;
     if (KvViewHost::instance() == this)
         KvViewHost::setInstance(nullptr);
     if (instance == this)

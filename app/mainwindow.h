@@ -4,12 +4,14 @@
 #include <QString>
 
 #include "app/appsettings.h"
+#include "camera/iocontrolsettings.h"
 #include "measure/calibration.h"
 #include "measure/kvviewhost.h"
 #include "measure/kvviewtypes.h"
 #include "panels/kvctrltypes.h"
 
 class KvAdvBar;
+class MainWindowCameraHost;
 class KvCtrlPanel;
 class KvDeviceNotifier;
 class KvSavePanel;
@@ -79,6 +81,15 @@ public:
     void setWorkDir(const QString& folder) override { m_settings.defaultWorkDir = folder; }
     bool layerMode() const override { return m_settings.measureWithLayer; }
     QWidget* currentView() const override;
+
+    // Time lapse: the time-lapse dialog's values, or the capture panel's in
+    // timed-capture mode.
+    double timeLapseInterval() const;
+    int timeLapseCount() const;
+    int timedCaptureTotalTime() const;
+    int timedCaptureOption() const;
+    // The I/O-line settings of the trigger options.
+    IoControlSettings ioControlSettings() const;
 
     void setTimeLapseEnabled(bool enable);
     void resetAdvBar(bool enable);
@@ -179,6 +190,7 @@ private:
     QToolBar* m_fileBar = nullptr;
     KvAdvBar* m_advBar = nullptr;
     KvDeviceNotifier* m_deviceNotifier = nullptr;
+    MainWindowCameraHost* m_cameraHost = nullptr;
     // Makes the save names until the settings dialog's save page takes over.
     KvSavePanel* m_savePanel = nullptr;
 

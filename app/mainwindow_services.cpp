@@ -160,6 +160,43 @@ QString MainWindow::makeSaveFileName(int kind)
     return name;
 }
 
+// The time-lapse dialog and the timed-capture panel supply these once they
+// exist; until then no series is set up.
+double MainWindow::timeLapseInterval() const
+{
+    return 0.0;
+}
+
+int MainWindow::timeLapseCount() const
+{
+    return 0;
+}
+
+int MainWindow::timedCaptureTotalTime() const
+{
+    return -1;
+}
+
+int MainWindow::timedCaptureOption() const
+{
+    return -1;
+}
+
+IoControlSettings MainWindow::ioControlSettings() const
+{
+    // Fields 5, 6, 7, 10, 11, 12 and 14 are kept in the settings, the others
+    // start at 0.
+    IoControlSettings io;
+    io.debouncerTimeIsolated = m_settings.debouncerTimeIso;
+    io.debouncerTimeGpio0 = m_settings.debouncerTimeG0;
+    io.triggerDelay = m_settings.triggerDelay;
+    io.strobeDelayTime = m_settings.strobeDelayTime;
+    io.strobeDuration = m_settings.strobeDuration;
+    io.userValue = m_settings.userValue;
+    io.counterValue = m_settings.counterValue;
+    return io;
+}
+
 void MainWindow::setTimeLapseEnabled(bool enable)
 {
     m_timeLapseAct->setEnabled(enable);

@@ -6,6 +6,7 @@
 #include <QVector>
 #include <QWidget>
 
+#include "camera/cameratypes.h"
 #include "measure/kvviewtypes.h"
 #include "panels/kvcamlist.h"
 #include "panels/kvctrltypes.h"
@@ -74,6 +75,8 @@ public slots:
     void onShowVideoInfo();
     void onQuickSaveImage();
     void onProcess(int mode);
+    // The camera's state changes; errors close it, warnings are passed on.
+    void handleEvent(eEvent event, int value);
 
 private:
     void createPanels();
@@ -89,7 +92,7 @@ private:
     // names no enumerated device.
     bool selectDevice(const KVCamList& entry);
 
-    // The seam to the camera classes (kvctrlpanel_cameraseam.cpp).
+    // Camera object operations (kvctrlpanel_cameraops.cpp).
     struct CameraTexts
     {
         QString video, temperature, record, autoCapture;
@@ -103,6 +106,8 @@ private:
     QString cameraTitle() const;
     CameraTexts cameraTexts() const;
     class KvView* createLivePage();
+    KvCamera* createUsbCamera();
+    void forwardNetworkEvent(unsigned event, unsigned value);
 
     KvCamListPanel* m_camList = nullptr;
     KvCamera* m_camera = nullptr;

@@ -3,6 +3,7 @@
 
 #include <QTimer>
 
+#include "app/kvtabwidget.h"
 #include "app/mainwindow.h"
 #include "measure/kvview.h"
 
@@ -34,9 +35,19 @@ void KvCtrlPanel::openCamera()
 
     MainWindow* w = MainWindow::instance;
     KvView* page = w ? createLivePage() : nullptr;
-    if (page && startCamera() == 0) {
+    const int result = page ? startCamera() : -1;
+    if (!m_camera) {
+        // The camera reported an error while opening and is closed already.
+        delete page;
+        return;
+    }
+    if (page && result == 0) {
         const QSize size = cameraFrameSize();
         w->addView(page, cameraTitle(), size.width(), size.height(), w->currentCalibration().resolution, true);
+        // A live page of this camera that stayed open after an error is
+        // taken up again; the new one is then not needed.
+        if (w->tabWidget()->indexOf(page) < 0)
+            delete page;
         w->resetAdvBar(true);
         w->setTimeLapseEnabled(true);
         // The camera's panels are chosen, restored and wired here once they

@@ -11,6 +11,7 @@
 #include "camera/sdkentrytable.h"
 #include "kovracam_api.h"
 #include "kovranam_api.h"
+#include "camera/kvucamera.h"
 #include "panels/kvcamlistpanel.h"
 
 namespace {
@@ -91,6 +92,14 @@ KvCtrlPanel::DeviceTables* KvCtrlPanel::newDeviceTables()
 
 KvCtrlPanel::~KvCtrlPanel()
 {
+    // A camera still open when the window goes (no page close ran) is
+    // closed here rather than left running.
+    if (KvCamera* camera = m_camera) {
+        m_camera = nullptr;
+        disconnect(camera, nullptr, this, nullptr);
+        camera->close();
+        delete camera;
+    }
     delete m_devices;
 }
 
@@ -248,7 +257,14 @@ void KvCtrlPanel::onNetworkEvent(unsigned event, unsigned value)
         onEventEnum();
         return;
     }
-    Q_UNUSED(value);
-    // Other events go to the open network camera (its eventOccurred signal)
-    // once the camera classes exist.
+    forwardNetworkEvent(event, value);
+}
+
+KvCamera* KvCtrlPanel::createUsbCamera()
+{
+#ifdef KV_WITH_USB_RECORDS
+    return new KvUCamera(m_devices->selectedUsb);
+#else
+    return nullptr;
+#endif
 }

@@ -1,0 +1,204 @@
+#include <QAction>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "app/kvadvbar.h"
+#include "app/kvstatusbaritem.h"
+#include "app/kvtabwidget.h"
+#include "app/mainwindow.h"
+#include "app/texttable.h"
+#include "camera/kvcamera.h"
+#include "measure/kvview.h"
+#include "panels/kvcamlistpanel.h"
+#include "panels/kvctrlpanel.h"
+#include "support_modal.h"
+
+// Opening a simulated USB camera from the camera list, and what closes it.
+class TestCameraOpen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void openShowsLivePage();
+    void secondClickIsIgnored();
+    void infoTimerFeedsStatusBar();
+    void hotPlugClosesOnlyWhenTheOpenCameraIsGone();
+    void cameraErrorClosesWithoutDeletingUnderTheSignal();
+    void closingLivePageClosesCamera();
+
+private:
+    void writeConfig(const QByteArray& usbCameras);
+    // Opens the first listed USB camera of a fresh main window.
+    bool openFirst();
+
+    QTemporaryDir m_dir;
+    MainWindow* m_window = nullptr;
+};
+
+void TestCameraOpen::writeConfig(const QByteArray& usbCameras)
+{
+    QFile f(m_dir.path() + "/sim.conf");
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("[kovracam]\ncameras = " + usbCameras + "\n[kovranam]\ncameras = none\n");
+}
+
+void TestCameraOpen::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    writeConfig("colour, mono");
+    qputenv("KOVRA_SIM_CONFIG", (m_dir.path() + "/sim.conf").toLocal8Bit());
+    kvtest::setUpProgram();
+}
+
+void TestCameraOpen::init()
+{
+    writeConfig("colour, mono");
+    m_window = new MainWindow;
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+}
+
+void TestCameraOpen::cleanup()
+{
+    kvtest::closeModalsDuring([this] { m_window->close(); });
+    delete m_window;
+    m_window = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool TestCameraOpen::openFirst()
+{
+    const QList<KVCamList> entries = m_window->ctrlPanel()->camListPanel()->entries();
+    if (entries.isEmpty() || entries.first().kind != 1)
+        return false;
+    QStringList boxes = kvtest::closeModalsDuring([&] { m_window->ctrlPanel()->onCamClicked(entries.first()); });
+    return boxes.isEmpty() && m_window->ctrlPanel()->isCameraOpen();
+}
+
+void TestCameraOpen::openShowsLivePage()
+{
+    MainWindow& w = *m_window;
+    QVERIFY(!w.advBar()->stitchAction()->isEnabled());
+    QVERIFY(openFirst());
+    KvCamera* camera = w.ctrlPanel()->camera();
+    QCOMPARE(w.tabWidget()->count(), 1);
+    QCOMPARE(w.tabWidget()->tabText(0), camera->title());
+    QVERIFY(w.currentPage());
+    QCOMPARE(w.currentPage()->viewType(), eVideoView);
+    QCOMPARE(w.currentPage()->imageSize(), camera->frameSize());
+    QVERIFY(w.advBar()->stitchAction()->isEnabled());
+    QVERIFY(w.advBar()->edfAction()->isEnabled());
+    QVERIFY(w.timeLapseAction()->isEnabled());
+    QVERIFY(w.quickSaveAction()->isEnabled());
+}
+
+void TestCameraOpen::secondClickIsIgnored()
+{
+    QVERIFY(openFirst());
+    KvCamera* camera = m_window->ctrlPanel()->camera();
+    const QList<KVCamList> entries = m_window->ctrlPanel()->camListPanel()->entries();
+    QCOMPARE(entries.size(), 2);
+    const QStringList boxes = kvtest::closeModalsDuring([&] { m_window->ctrlPanel()->onCamClicked(entries[1]); });
+    QVERIFY(boxes.isEmpty());
+    QCOMPARE(m_window->ctrlPanel()->camera(), camera);
+    QCOMPARE(m_window->tabWidget()->count(), 1);
+}
+
+void TestCameraOpen::infoTimerFeedsStatusBar()
+{
+    KvStatusBarItem* fps = m_window->statusItems()[2];
+    QVERIFY(fps->text().isEmpty());
+    QVERIFY(openFirst());
+    QSignalSpy info(m_window->ctrlPanel(), &KvCtrlPanel::notifyFpsInfo);
+    QTRY_VERIFY_WITH_TIMEOUT(info.count() >= 1, 5000);
+    QVERIFY(!info.last().at(0).toString().isEmpty());
+    QCOMPARE(fps->text(), info.last().at(0).toString());
+    QVERIFY(!fps->isHidden());
+}
+
+void TestCameraOpen::hotPlugClosesOnlyWhenTheOpenCameraIsGone()
+{
+    QVERIFY(openFirst()); // the colour camera
+    QPointer<KvCamera> camera = m_window->ctrlPanel()->camera();
+    QSignalSpy errors(m_window->ctrlPanel(), &KvCtrlPanel::errorOccured);
+
+    // Another camera goes: the list gets shorter, the open one stays.
+    writeConfig("colour");
+    QStringList boxes = kvtest::closeModalsDuring([&] { emit m_window->ctrlPanel()->eventHotPlug(); });
+    QVERIFY(boxes.isEmpty());
+    QCOMPARE(m_window->ctrlPanel()->camListPanel()->entries().size(), 1);
+    QCOMPARE(m_window->ctrlPanel()->camera(), camera.data());
+    QCOMPARE(errors.count(), 0);
+
+    // The open camera itself goes, although the list keeps its length.
+    writeConfig("mono");
+    boxes = kvtest::closeModalsDuring([&] { emit m_window->ctrlPanel()->eventHotPlug(); });
+    QVERIFY(!m_window->ctrlPanel()->isCameraOpen());
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(errors.first().at(0).value<eErrors>(), eErrRemoved);
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY(boxes[0].contains(textById("ids_surpriseremoval")));
+    QVERIFY(!m_window->advBar()->stitchAction()->isEnabled());
+    QVERIFY(!m_window->timeLapseAction()->isEnabled());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(camera.isNull());
+}
+
+void TestCameraOpen::cameraErrorClosesWithoutDeletingUnderTheSignal()
+{
+    QVERIFY(openFirst());
+    QPointer<KvCamera> camera = m_window->ctrlPanel()->camera();
+    QSignalSpy errors(m_window->ctrlPanel(), &KvCtrlPanel::errorOccured);
+    bool aliveAfterEmit = false;
+    bool closedAfterEmit = false;
+    const QStringList boxes = kvtest::closeModalsDuring([&] {
+        emit camera->sendEvent(eEvtError, 3);
+        aliveAfterEmit = !camera.isNull();
+        closedAfterEmit = !m_window->ctrlPanel()->isCameraOpen();
+        QTRY_COMPARE(errors.count(), 1);
+    });
+    QVERIFY(aliveAfterEmit);
+    QVERIFY(closedAfterEmit);
+    QCOMPARE(errors.first().at(0).value<eErrors>(), eErrCamera);
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY(boxes[0].contains(textById("ids_previewfail")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(camera.isNull());
+
+    // Opening it again takes up the live page that stayed open.
+    QCOMPARE(m_window->tabWidget()->count(), 1);
+    KvView* live = m_window->currentPage();
+    QVERIFY(openFirst());
+    QCOMPARE(m_window->tabWidget()->count(), 1);
+    QCOMPARE(m_window->currentPage(), live);
+
+    // A warning is passed on unchanged and leaves the camera alone.
+    QSignalSpy warns(m_window->ctrlPanel(), &KvCtrlPanel::warnOccured);
+    kvtest::closeModalsDuring([&] { emit m_window->ctrlPanel()->camera()->sendEvent(eEvtWarning, 1); });
+    QCOMPARE(warns.count(), 1);
+    QCOMPARE(warns.first().at(0).value<eWarnings>(), eWarnMakePath);
+    QVERIFY(m_window->ctrlPanel()->isCameraOpen());
+}
+
+void TestCameraOpen::closingLivePageClosesCamera()
+{
+    QVERIFY(openFirst());
+    QPointer<KvCamera> camera = m_window->ctrlPanel()->camera();
+    QVERIFY(m_window->tabWidget()->closeAllExcept(-1));
+    QVERIFY(!m_window->ctrlPanel()->isCameraOpen());
+    QCOMPARE(m_window->tabWidget()->count(), 0);
+    QVERIFY(!m_window->quickSaveAction()->isEnabled());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(camera.isNull());
+    // The list still offers the camera, and it opens again.
+    QVERIFY(openFirst());
+}
+
+QTEST_MAIN(TestCameraOpen)
+#include "tst_cameraopen.moc"
