@@ -102,6 +102,11 @@ public:
     QString videoPath() const { return m_videoPath; }
     KvDfc* dfc() const { return m_dfc; }
 
+    // Pixels of a still per pixel of the live page: the factor by which the
+    // live page's calibration (pixels per metre) is scaled for a still taken
+    // at the still resolution, so that a feature measures the same length.
+    double stillCalibrationFactor() const;
+
     // Status texts (read once a second by the control panel).
     QString recordFilePath();
     QString recordInfoText() const;

@@ -33,6 +33,18 @@ void KvCamera::saveIfRequested(const uchar* data, int width, int height)
     saveImage(makeImage(data, width, height));
 }
 
+double KvCamera::stillCalibrationFactor() const
+{
+    const int snap = int(m_current[CameraParam::SnapResolution].value);
+    const int preview = int(m_current[CameraParam::PreviewResolution].value);
+    if (snap == preview)
+        return 1.0;
+    // resolutionRatio is the share of full-resolution pixels per length.
+    const double previewRatio = resolutionRatio(preview);
+    const double snapRatio = resolutionRatio(snap);
+    return previewRatio > 0 && snapRatio > 0 ? snapRatio / previewRatio : 1.0;
+}
+
 bool KvCamera::saveImage(QImage image)
 {
     if (image.isNull())
@@ -56,11 +68,11 @@ bool KvCamera::saveImage(QImage image)
         if (snap != preview) {
             // A still of another resolution: only the calibration, scaled so
             // that a feature measures the same length as on the live page.
-            const double previewRatio = resolutionRatio(preview);
-            const double factor = previewRatio > 0 ? resolutionRatio(snap) / previewRatio : 1.0;
+            Q_UNUSED(snap);
+            Q_UNUSED(preview);
             ok = image.save(name, nullptr, 100);
             if (ok)
-                ok = io.writeToFile(name, host->currentResolution() * factor, QList<KvShape*>());
+                ok = io.writeToFile(name, host->currentResolution() * stillCalibrationFactor(), QList<KvShape*>());
         } else if (host->layerMode()) {
             ok = image.save(name, nullptr, 100);
             if (ok)

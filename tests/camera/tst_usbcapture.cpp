@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "camera/kvucamera.h"
+#include "measure/kvmeasureio.h"
 #include "support_camera.h"
 
 namespace {
@@ -117,6 +118,21 @@ private slots:
         cam.snapToFile(true);
         QVERIFY(waitUntil([&] { return host.failures.size() == 1; }, 5000));
         QCOMPARE(host.failures.at(0), host.names.at(1));
+
+        // A still of another resolution carries only the calibration,
+        // scaled to its pixels: 648 live pixels span what 2592 still pixels do.
+        host.suffix = QStringLiteral("png");
+        host.resolution = 1.0e6;
+        cam.onCurSnapResIndexChanged(0);
+        QCOMPARE(cam.stillCalibrationFactor(), 4.0);
+        cam.snapToFile(true);
+        QVERIFY(waitUntil([&] { return host.names.size() == 3 && QFile::exists(host.names.at(2)); }, 10000));
+        QVERIFY(waitUntil([&] { return QImage(host.names.at(2)).size() == QSize(2592, 1944); }, 5000));
+        double stored = 0;
+        const QList<KvShape*> shapes = KvMeasureIo::instance().readFromFile(host.names.at(2), &stored);
+        QVERIFY(shapes.isEmpty());
+        QCOMPARE(stored, 4.0e6);
+        cam.onCurSnapResIndexChanged(2);
 
         // While an image page is current nothing is written.
         CountingPage imagePage(eImageView);
