@@ -1,0 +1,163 @@
+// Time lapse, processing control and recording across a resolution change
+// on a simulated USB camera.
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "camera/kvucamera.h"
+#include "support_camera.h"
+
+namespace {
+
+// A host that also makes processing pages.
+class ProcessingHost : public TestCameraHost
+{
+public:
+    KvView* createEdfView(int) override { return edfPage ? edfPage : nullptr; }
+    void addView(KvView* p, const QString&, int, int, double, bool makeCurrent) override
+    {
+        if (makeCurrent)
+            page = p;
+        ++added;
+    }
+    void stopProcessingView() override { ++stops; }
+    KvView* edfPage = nullptr;
+    int added = 0;
+    int stops = 0;
+};
+
+} // namespace
+
+class TestCameraServices : public QObject
+{
+    Q_OBJECT
+
+private:
+    bool openSmall(KvUCamera& cam, CountingPage& page)
+    {
+        if (cam.open() != 0)
+            return false;
+        cam.onCurPreviewResIndexChanged(2);
+        const int n = page.frames;
+        return waitUntil([&] { return page.frames > n + 1; }, 5000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        writeSimConfig(QStringLiteral("[kovracam]\ncameras = colour\n"));
+        QVERIFY(loadSimulatedSdk());
+    }
+
+    void timeLapseCountLimit()
+    {
+        TestCameraHost host;
+        CountingPage page;
+        host.page = &page;
+        host.interval = 60; // ticks are driven by hand below
+        host.count = 3;
+        UsbDeviceInfo info;
+        QVERIFY(findUsbCamera(QStringLiteral("Colour"), &info));
+        KvUCamera cam(info);
+        QVERIFY(openSmall(cam, page));
+        QSignalSpy shots(&cam, &KvCamera::imageAutoCaptured);
+        cam.setAutoCapture(true);
+        for (int i = 0; i < 3; ++i)
+            cam.autoCaptureTick();
+        QCOMPARE(shots.count(), 4); // three frames, then the end of the series
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(shots.at(i).at(0).value<QImage>().size(), QSize(648, 486));
+        QVERIFY(shots.at(3).at(0).value<QImage>().isNull());
+        cam.autoCaptureTick();
+        QCOMPARE(shots.count(), 5);
+        QVERIFY(shots.at(4).at(0).value<QImage>().isNull());
+        QVERIFY(cam.autoCaptureInfoText().contains(QStringLiteral("3/3; 00:")));
+        cam.setAutoCapture(false);
+        QVERIFY(cam.autoCaptureInfoText().isEmpty());
+        cam.close();
+    }
+
+    void processingRefusedWithoutAPageAndStoppedByClose()
+    {
+        ProcessingHost host;
+        CountingPage live;
+        host.page = &live;
+        UsbDeviceInfo info;
+        QVERIFY(findUsbCamera(QStringLiteral("Colour"), &info));
+        KvUCamera cam(info);
+        QVERIFY(openSmall(cam, live));
+        cam.toggleProcessing(kProcessEdf);
+        QVERIFY(!cam.isProcessing()); // no page: nothing starts
+
+        CountingPage edf(eProcessView);
+        host.edfPage = &edf;
+        cam.toggleProcessing(kProcessEdf);
+        QVERIFY(cam.isProcessing());
+        QVERIFY(edf.isRunning());
+        QCOMPARE(host.page, &edf);
+        QVERIFY(waitUntil([&] { return edf.frames > 4; }, 10000)); // live inset and results
+        cam.close(); // stops the processor before the camera goes
+        QVERIFY(!cam.isProcessing());
+        QVERIFY(host.stops >= 1);
+        const int after = edf.frames;
+        QTest::qWait(300);
+        QCOMPARE(edf.frames, after);
+    }
+
+    void recordingEndsAtAResolutionChange()
+    {
+        TestCameraHost host;
+        host.videoSuffix = QStringLiteral("ser");
+        CountingPage page;
+        host.page = &page;
+        UsbDeviceInfo info;
+        QVERIFY(findUsbCamera(QStringLiteral("Colour"), &info));
+        KvUCamera cam(info);
+        QVERIFY(openSmall(cam, page));
+        QSignalSpy stopped(&cam, &KvCamera::stopedRecVideo);
+        cam.onRecordVideoClicked();
+        QVERIFY(cam.isRecording());
+        const int first = page.frames;
+        QVERIFY(waitUntil([&] { return page.frames > first + 3; }, 5000));
+        cam.onCurPreviewResIndexChanged(1);
+        QVERIFY(!cam.isRecording());
+        QCOMPARE(stopped.count(), 1);
+        QFile f(stopped.at(0).at(1).toString());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray b = f.read(42);
+        const int width = int(uchar(b[26])) | int(uchar(b[27])) << 8;
+        const int frames = int(uchar(b[38])) | int(uchar(b[39])) << 8;
+        QCOMPARE(width, 648);
+        QVERIFY(frames >= 3);
+        // Every frame in the file has the size the writer was opened with.
+        QCOMPARE(f.size(), qint64(178) + qint64(frames) * 648 * 486 * 3 + qint64(frames) * 8);
+        cam.close();
+    }
+
+    void noFileNameWarnsAndRecordsNothing()
+    {
+        TestCameraHost host;
+        host.failNames = true;
+        CountingPage page;
+        host.page = &page;
+        UsbDeviceInfo info;
+        QVERIFY(findUsbCamera(QStringLiteral("Colour"), &info));
+        KvUCamera cam(info);
+        QVERIFY(openSmall(cam, page));
+        QSignalSpy events(&cam, &KvCamera::sendEvent);
+        QSignalSpy started(&cam, &KvCamera::startedRecVideo);
+        cam.onRecordVideoClicked();
+        QVERIFY(!cam.isRecording());
+        QCOMPARE(started.count(), 0);
+        QCOMPARE(events.at(0).at(0).value<eEvent>(), eEvtWarning);
+        QCOMPARE(events.at(0).at(1).toInt(), 1);
+        // A quick save without a name writes nothing and reports nothing
+        // more: the host has already said why.
+        cam.snapToFile(true);
+        QTest::qWait(300);
+        QVERIFY(host.failures.isEmpty());
+        cam.close();
+    }
+};
+
+QTEST_MAIN(TestCameraServices)
+#include "tst_cameraservices.moc"
