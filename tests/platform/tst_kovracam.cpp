@@ -4,6 +4,7 @@
 #include "kovrasim_api.h"
 
 #include <QByteArray>
+#include <QScopeGuard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -102,11 +103,35 @@ struct Events
             return std::count(list.begin(), list.end(), event) >= atLeast;
         });
     }
+    bool calledOn(std::thread::id id)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return threads.count(id) != 0;
+    }
     void clear()
     {
         std::lock_guard<std::mutex> lock(mutex);
         list.clear();
     }
+};
+
+// An open camera, closed when it goes out of scope (also when a check fails).
+// Declare whatever its callbacks use before it.
+struct Cam
+{
+    Sdk& sdk;
+    KovracamHandle h;
+    Cam(Sdk& s, KovracamHandle handle) : sdk(s), h(handle) {}
+    ~Cam() { close(); }
+    Cam(const Cam&) = delete;
+    Cam& operator=(const Cam&) = delete;
+    void close()
+    {
+        if (h)
+            sdk.Close(h);
+        h = nullptr;
+    }
+    operator KovracamHandle() const { return h; }
 };
 
 size_t strideOf(int w, int bits = 24) { return ((static_cast<size_t>(bits) * w + 31) / 32) * 4; }
@@ -200,7 +225,7 @@ private slots:
 
     void openRefusesBadIdsAndHandles()
     {
-        KovracamHandle h = openKind("mono");
+        Cam h(sdk, openKind("mono"));
         QVERIFY(h);
         UsbDeviceInfo devs[KOVRACAM_MAX];
         sdk.EnumV2(devs);
@@ -212,10 +237,11 @@ private slots:
         int first = 0, second = 0;
         QCOMPARE(sdk.get_ResolutionRatio(h, 1, &first, &second), 0);
         QCOMPARE(double(second) / first, 0.5);
-        sdk.Close(h);
-        QCOMPARE(sdk.get_Size(h, &w, &hh), KOVRACAM_E_HANDLE);
+        const KovracamHandle closed = h;
+        h.close();
+        QCOMPARE(sdk.get_Size(closed, &w, &hh), KOVRACAM_E_HANDLE);
         QCOMPARE(sdk.get_Size(nullptr, &w, &hh), KOVRACAM_E_HANDLE);
-        sdk.Close(h);   // twice: nothing happens
+        sdk.Close(closed);   // twice: nothing happens
     }
 
     void pullDeliversBottomUpBgr_data()
@@ -233,12 +259,12 @@ private slots:
         QFETCH(int, hflip);
         QFETCH(int, vflip);
         QFETCH(int, bits);
-        KovracamHandle h = openKind("colour", 2);
+        Events ev;
+        Cam h(sdk, openKind("colour", 2));
         QVERIFY(h);
         QCOMPARE(sdk.put_Option(h, KOVRACAM_OPTION_SIM_PATTERN, 1), 0);
         sdk.put_HFlip(h, hflip);
         sdk.put_VFlip(h, vflip);
-        Events ev;
         QCOMPARE(sdk.StartPullModeWithCallback(h, &Events::callback, &ev), 0);
         QVERIFY(ev.waitFor(KOVRACAM_EVENT_IMAGE, 1, 3000));
         int w = 0, hh = 0;
@@ -263,16 +289,16 @@ private slots:
         for (QPoint pt : {QPoint(0, 0), QPoint(w - 1, 0), QPoint(0, hh - 1), QPoint(300, 257), QPoint(w - 1, hh - 1)})
             check(pt.x(), pt.y());
         // callbacks come from a library thread
-        QVERIFY(!ev.threads.count(std::this_thread::get_id()));
-        sdk.Close(h);
+        QVERIFY(!ev.calledOn(std::this_thread::get_id()));
+        h.close();
     }
 
     void specimenHasFullContrastAndChangesWithSettings()
     {
-        KovracamHandle h = openKind("colour", 2);
+        Events ev;
+        Cam h(sdk, openKind("colour", 2));
         QVERIFY(h);
         sdk.put_AutoExpoEnable(h, 0);
-        Events ev;
         QCOMPARE(sdk.StartPullModeWithCallback(h, &Events::callback, &ev), 0);
         QVERIFY(ev.waitFor(KOVRACAM_EVENT_IMAGE, 2, 3000));
         int w, hh;
@@ -298,12 +324,12 @@ private slots:
         for (size_t i = 0; i + 2 < b.size(); i += 3 * 17)
             coloured += b[i] != b[i + 1] || b[i + 1] != b[i + 2];
         QCOMPARE(coloured, 0);
-        sdk.Close(h);
+        h.close();
     }
 
     void settingsOutOfRangeAreRefused()
     {
-        KovracamHandle colour = openKind("colour");
+        Cam colour(sdk, openKind("colour"));
         QVERIFY(colour);
         unsigned mn, mx, df;
         QCOMPARE(sdk.get_ExpTimeRange(colour, &mn, &mx, &df), 0);
@@ -322,24 +348,24 @@ private slots:
         QCOMPARE(sdk.get_Option(colour, 0x7777, &v), KOVRACAM_E_NOTIMPL);
         QCOMPARE(sdk.PullImage(colour, nullptr, 24, nullptr, nullptr), KOVRACAM_E_PENDING);   // not streaming
         QCOMPARE(sdk.PullImage(colour, nullptr, 17, nullptr, nullptr), KOVRACAM_E_INVALIDARG);
-        sdk.Close(colour);
+        colour.close();
 
         // the monochrome model lacks the colour settings
-        KovracamHandle mono = openKind("mono");
+        Cam mono(sdk, openKind("mono"));
         QVERIFY(mono);
         QCOMPARE(sdk.put_Hue(mono, 10), KOVRACAM_E_NOTIMPL);
         QCOMPARE(sdk.get_Hue(mono, &v), KOVRACAM_E_NOTIMPL);
         QCOMPARE(sdk.put_TempTint(mono, 6503, 1000), KOVRACAM_E_NOTIMPL);
         QCOMPARE(sdk.AwbOnce(mono, nullptr, nullptr), KOVRACAM_E_NOTIMPL);
         QCOMPARE(sdk.put_Option(mono, KOVRACAM_OPTION_CG, 2), 0);   // LCG, HCG and HDR
-        sdk.Close(mono);
+        mono.close();
     }
 
     void snapDeliversStillAtStillResolution()
     {
-        KovracamHandle h = openKind("colour", 2);
-        QVERIFY(h);
         Events ev;
+        Cam h(sdk, openKind("colour", 2));
+        QVERIFY(h);
         QCOMPARE(sdk.StartPullModeWithCallback(h, &Events::callback, &ev), 0);
         QCOMPARE(sdk.Snap(h, 3), KOVRACAM_E_INVALIDARG);
         QCOMPARE(sdk.Snap(h, 0), 0);
@@ -355,15 +381,15 @@ private slots:
         int lw, lh;
         sdk.get_Size(h, &lw, &lh);
         QCOMPARE(QSize(lw, lh), QSize(648, 486));
-        sdk.Close(h);
+        h.close();
     }
 
     void triggerDeliversExactlyTheFramesAsked()
     {
-        KovracamHandle h = openKind("colour", 2);
+        Events ev;
+        Cam h(sdk, openKind("colour", 2));
         QVERIFY(h);
         sdk.put_ExpoTime(h, 2000);
-        Events ev;
         QCOMPARE(sdk.StartPullModeWithCallback(h, &Events::callback, &ev), 0);
         QVERIFY(sdk.Trigger(h, 1) != 0);   // not in trigger mode
         QCOMPARE(sdk.put_Option(h, KOVRACAM_OPTION_TRIGGER, 1), 0);
@@ -390,25 +416,25 @@ private slots:
         const int atStop = ev.count(KOVRACAM_EVENT_IMAGE);
         QTest::qWait(300);
         QCOMPARE(ev.count(KOVRACAM_EVENT_IMAGE), atStop);
-        sdk.Close(h);
+        h.close();
 
         // one frame a trigger only on the model without frame counts
-        KovracamHandle mono = openKind("mono", 2);
-        QVERIFY(mono);
         Events ev2;
+        Cam mono(sdk, openKind("mono", 2));
+        QVERIFY(mono);
         QCOMPARE(sdk.StartPullModeWithCallback(mono, &Events::callback, &ev2), 0);
         QCOMPARE(sdk.put_Option(mono, KOVRACAM_OPTION_TRIGGER, 1), 0);
         QCOMPARE(sdk.Trigger(mono, 3), KOVRACAM_E_INVALIDARG);
         QCOMPARE(sdk.Trigger(mono, 1), 0);
         QVERIFY(ev2.waitFor(KOVRACAM_EVENT_IMAGE, 1, 3000));
-        sdk.Close(mono);
+        mono.close();
     }
 
     void autoExposureConvergesOnTarget()
     {
-        KovracamHandle h = openKind("colour", 2);
-        QVERIFY(h);
         Events ev;
+        Cam h(sdk, openKind("colour", 2));
+        QVERIFY(h);
         QCOMPARE(sdk.StartPullModeWithCallback(h, &Events::callback, &ev), 0);
         const KovracamRect rect {100, 100, 500, 400};
         QCOMPARE(sdk.put_AEAuxRect(h, &rect), 0);
@@ -442,15 +468,11 @@ private slots:
         sdk.get_ExpoTime(h, &after);
         QCOMPARE(after, before);
         QCOMPARE(ev.count(KOVRACAM_EVENT_EXPOSURE), 0);
-        sdk.Close(h);
+        h.close();
     }
 
     void whiteBalanceOnceAnswersOnAnotherThread()
     {
-        KovracamHandle h = openKind("colour", 2);
-        QVERIFY(h);
-        Events ev;
-        QCOMPARE(sdk.StartPullModeWithCallback(h, &Events::callback, &ev), 0);
         struct Result
         {
             std::mutex m;
@@ -467,6 +489,10 @@ private slots:
                 r->cv.notify_all();
             }
         } res;
+        Events ev;
+        Cam h(sdk, openKind("colour", 2));
+        QVERIFY(h);
+        QCOMPARE(sdk.StartPullModeWithCallback(h, &Events::callback, &ev), 0);
         QCOMPARE(sdk.AwbOnce(h, &Result::cb, &res), 0);
         {
             std::unique_lock<std::mutex> lock(res.m);
@@ -481,14 +507,11 @@ private slots:
         QCOMPARE(t, res.temp);
         QCOMPARE(n, res.tint);
         QVERIFY(ev.waitFor(KOVRACAM_EVENT_TEMPTINT, 1, 2000));
-        sdk.Close(h);
+        h.close();
     }
 
     void histogramsFlowWhileEnabled()
     {
-        KovracamHandle h = openKind("colour", 2);
-        QVERIFY(h);
-        QCOMPARE(sdk.put_Option(h, KOVRACAM_OPTION_SIM_PATTERN, 1), 0);
         struct Hist
         {
             std::mutex m;
@@ -506,6 +529,9 @@ private slots:
             }
         } hist;
         Events ev;
+        Cam h(sdk, openKind("colour", 2));
+        QVERIFY(h);
+        QCOMPARE(sdk.put_Option(h, KOVRACAM_OPTION_SIM_PATTERN, 1), 0);
         QCOMPARE(sdk.GetHistogram(h, &Hist::cb, &hist), 0);
         QCOMPARE(sdk.StartPullModeWithCallback(h, &Events::callback, &ev), 0);
         QVERIFY(ev.waitFor(KOVRACAM_EVENT_IMAGE, 3, 3000));
@@ -542,14 +568,18 @@ private slots:
             calls = hist.calls;
         }
         QTest::qWait(400);
-        std::lock_guard<std::mutex> lock(hist.m);
-        QCOMPARE(hist.calls, calls);
-        sdk.Close(h);
+        int later;
+        {
+            std::lock_guard<std::mutex> lock(hist.m);
+            later = hist.calls;
+        }
+        QCOMPARE(later, calls);
+        h.close();
     }
 
     void coolerMovesTowardTarget()
     {
-        KovracamHandle h = openKind("colour", 2, "cooler.tau = 2\n");
+        Cam h(sdk, openKind("colour", 2, "cooler.tau = 2\n"));
         QVERIFY(h);
         int16_t t0 = 0, t1 = 0, t2 = 0;
         QCOMPARE(sdk.get_Temperature(h, &t0), 0);
@@ -569,18 +599,18 @@ private slots:
         int16_t t3 = 0;
         QCOMPARE(sdk.get_Temperature(h, &t3), 0);
         QVERIFY(t3 > t2 + 30);
-        sdk.Close(h);
+        h.close();
 
-        KovracamHandle mono = openKind("mono");
+        Cam mono(sdk, openKind("mono"));
         QVERIFY(mono);
         QCOMPARE(sdk.get_Temperature(mono, &t0), KOVRACAM_E_NOTIMPL);
         QCOMPARE(sdk.put_Temperature(mono, 0), KOVRACAM_E_NOTIMPL);
-        sdk.Close(mono);
+        mono.close();
     }
 
     void ioLinesStoreAndReport()
     {
-        KovracamHandle h = openKind("colour");
+        Cam h(sdk, openKind("colour"));
         QVERIFY(h);
         struct Case { unsigned line, setCode; int value; };
         const Case cases[] = {
@@ -605,18 +635,16 @@ private slots:
         QCOMPARE(sdk.IoControl(h, 0, KOVRACAM_IOCONTROL_SET_TRIGGERSOURCE, 9, nullptr), KOVRACAM_E_INVALIDARG);
         QCOMPARE(sdk.IoControl(h, 0, KOVRACAM_IOCONTROL_SET_GPIODIR, 1, nullptr), KOVRACAM_E_INVALIDARG);   // input only
         QCOMPARE(sdk.IoControl(h, 0, KOVRACAM_IOCONTROL_GET_TRIGGERSOURCE, 0, nullptr), KOVRACAM_E_POINTER);
-        sdk.Close(h);
-        KovracamHandle stitch = openKind("stitch");
+        h.close();
+        Cam stitch(sdk, openKind("stitch"));
         QVERIFY(stitch);
         QCOMPARE(sdk.IoControl(stitch, 0, KOVRACAM_IOCONTROL_SET_RESETCOUNTER, 0, nullptr), KOVRACAM_E_NOTIMPL);
-        sdk.Close(stitch);
+        stitch.close();
     }
 
     void processingDemosMoveStageAndFocus()
     {
         // stage scanner: a few per cent of the field a frame
-        KovracamHandle h = openKind("stitch", 1);
-        QVERIFY(h);
         struct Track
         {
             Sdk* sdk;
@@ -634,7 +662,10 @@ private slots:
                 std::lock_guard<std::mutex> lock(t->m);
                 t->pos.push_back(QPoint(x, y));
             }
-        } track {&sdk, h, {}, {}};
+        } track {&sdk, nullptr, {}, {}};
+        Cam h(sdk, openKind("stitch", 1));
+        QVERIFY(h);
+        track.h = h;
         QCOMPARE(sdk.StartPullModeWithCallback(h, &Track::cb, &track), 0);
         QTRY_VERIFY_WITH_TIMEOUT([&] { std::lock_guard<std::mutex> l(track.m); return track.pos.size() >= 40; }(), 5000);
         sdk.Stop(h);
@@ -646,13 +677,14 @@ private slots:
             most = std::max(most, step);
         }
         QVERIFY2(sum / 39 >= 0.02 && most <= 0.05, qPrintable(QString("%1 %2").arg(sum / 39).arg(most)));
-        sdk.Close(h);
+        h.close();
 
         // focus sweeper: the focus moves through a good part of its range
-        KovracamHandle f = openKind("edf", 1, "focus.period = 1.0\n");
-        QVERIFY(f);
         Events ev;
+        Cam f(sdk, openKind("edf", 1, "focus.period = 1.0\n"));
+        QVERIFY(f);
         QCOMPARE(sdk.StartPullModeWithCallback(f, &Events::callback, &ev), 0);
+        QVERIFY(ev.waitFor(KOVRACAM_EVENT_IMAGE, 1, 15000));
         int lo = 1 << 30, hi = -(1 << 30);
         QElapsedTimer timer;
         timer.start();
@@ -664,7 +696,7 @@ private slots:
             QTest::qWait(20);
         }
         QVERIFY2(hi - lo > 400, qPrintable(QString("%1..%2").arg(lo).arg(hi)));
-        sdk.Close(f);
+        f.close();
     }
 
     void scriptedUnplugAndReplug()
@@ -675,9 +707,10 @@ private slots:
             static void cb(void* ctx) { ++static_cast<Notice*>(ctx)->count; }
         } notice;
         sdk.setNotify(&Notice::cb, &notice);
-        KovracamHandle h = openKind("colour", 2, "fault.unplug = 0.4\nfault.replug = 0.6\n");
-        QVERIFY(h);
+        auto unregister = qScopeGuard([&] { sdk.setNotify(nullptr, nullptr); });
         Events ev;
+        Cam h(sdk, openKind("colour", 2, "fault.unplug = 0.4\nfault.replug = 0.6\n"));
+        QVERIFY(h);
         QCOMPARE(sdk.StartPullModeWithCallback(h, &Events::callback, &ev), 0);
         QVERIFY(ev.waitFor(KOVRACAM_EVENT_DISCONNECTED, 1, 3000));
         QVERIFY(ev.count(KOVRACAM_EVENT_IMAGE) > 0);
@@ -688,19 +721,18 @@ private slots:
         QCOMPARE(sdk.get_Size(h, &w, &hh), KOVRACAM_E_GONE);
         QTRY_COMPARE_WITH_TIMEOUT(notice.count.load(), 2, 3000);
         QCOMPARE(sdk.EnumV2(devs), 1u);
-        sdk.Close(h);
+        h.close();
         sdk.setNotify(nullptr, nullptr);
         // plugged in again, it opens as new
-        h = sdk.Open(devs[0].id);
-        QVERIFY(h);
-        sdk.Close(h);
+        Cam again(sdk, sdk.Open(devs[0].id));
+        QVERIFY(again);
     }
 
     void scriptedErrorStopsDelivery()
     {
-        KovracamHandle h = openKind("colour", 2, "fault.error = 0.3\n");
-        QVERIFY(h);
         Events ev;
+        Cam h(sdk, openKind("colour", 2, "fault.error = 0.3\n"));
+        QVERIFY(h);
         QCOMPARE(sdk.StartPullModeWithCallback(h, &Events::callback, &ev), 0);
         QVERIFY(ev.waitFor(KOVRACAM_EVENT_ERROR, 1, 3000));
         QTest::qWait(100);
@@ -708,28 +740,28 @@ private slots:
         QVERIFY(frames > 0);
         QTest::qWait(300);
         QCOMPARE(ev.count(KOVRACAM_EVENT_IMAGE), frames);
-        sdk.Close(h);
+        h.close();
     }
 
     void closeLeavesNoLateCallback()
     {
         for (int round = 0; round < 3; ++round) {
-            KovracamHandle h = openKind("colour", 2);
-            QVERIFY(h);
             Events ev;
-            QCOMPARE(sdk.StartPullModeWithCallback(h, &Events::callback, &ev), 0);
             struct Late
             {
                 Events* ev;
                 static void tt(int, int, void* ctx) { if (static_cast<Late*>(ctx)->ev->closed) ++static_cast<Late*>(ctx)->ev->late; }
                 static void hist(const float*, const float*, const float*, const float*, void* ctx) { tt(0, 0, ctx); }
             } late {&ev};
+            Cam h(sdk, openKind("colour", 2));
+            QVERIFY(h);
+            QCOMPARE(sdk.StartPullModeWithCallback(h, &Events::callback, &ev), 0);
             sdk.GetHistogram(h, &Late::hist, &late);
             sdk.put_Option(h, KOVRACAM_OPTION_HISTOGRAM, 1);
             QVERIFY(ev.waitFor(KOVRACAM_EVENT_IMAGE, 2, 3000));
             QCOMPARE(sdk.AwbOnce(h, &Late::tt, &late), 0);   // still running at close
             QTest::qWait(round * 120);
-            sdk.Close(h);
+            h.close();
             ev.closed = true;
             QTest::qWait(400);
             QCOMPARE(ev.late.load(), 0);
