@@ -146,6 +146,33 @@ private slots:
         cam.close();
     }
 
+    void oneShotWhiteBalanceIsStoredOnTheGuiThread()
+    {
+        TestCameraHost host;
+        UsbDeviceInfo colour;
+        QVERIFY(findUsbCamera(QStringLiteral("Colour"), &colour));
+        KvUCamera cam(colour);
+        QCOMPARE(cam.open(), 0);
+        cam.onCurPreviewResIndexChanged(2);
+        cam.onWBTempValueChanged(3000); // far from the lamp's colour
+        QSignalSpy events(&cam, &KvCamera::sendEvent);
+        cam.onWBClicked();
+        int temp = 0, tint = 0;
+        QVERIFY(waitUntil([&] {
+            for (const auto& e : events) {
+                if (e.at(0).value<eEvent>() == eEvtTemperature)
+                    temp = e.at(1).toInt();
+                if (e.at(0).value<eEvent>() == eEvtTint)
+                    tint = e.at(1).toInt();
+            }
+            return temp != 0 && tint != 0;
+        }, 10000));
+        QCOMPARE(cam.currentParams()[C::WhiteBalanceTemp].value, temp);
+        QCOMPARE(cam.currentParams()[C::WhiteBalanceTint].value, tint);
+        QVERIFY(temp != 3000);
+        cam.close();
+    }
+
     void exposureSliderMapping()
     {
         KvCamera cam;
