@@ -26,9 +26,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Wheel:
         if (watched == m_tabWidget) {
             const int n = m_zoomCombo->count();
+            const int dy = static_cast<QWheelEvent*>(event)->angleDelta().y();
+            if (dy == 0)
+                break; // a sideways tilt is no zoom step
             if (n > 1) {
                 int i = m_zoomCombo->currentIndex();
-                if (static_cast<QWheelEvent*>(event)->angleDelta().y() < 0) {
+                if (dy < 0) {
                     if (i > 0)
                         --i;
                 } else if (i < n - 1) {

@@ -72,7 +72,7 @@ void MainWindow::addView(KvView* page, const QString& title, int width, int heig
 bool MainWindow::selectTabByTitle(const QString& title)
 {
     for (int i = 0; i < m_tabWidget->count(); ++i) {
-        if (m_tabWidget->tabText(i) == title) {
+        if (m_tabWidget->pageTitle(i) == title) { // the title without the modified mark
             m_tabWidget->setCurrentIndex(i);
             return true;
         }

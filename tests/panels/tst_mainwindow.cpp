@@ -253,6 +253,12 @@ void TestMainWindow::addViewSelectsOpenTitle()
     QVERIFY(w.selectTabByTitle(QStringLiteral("b.png")));
     QCOMPARE(tabs->currentIndex(), 1);
     QVERIFY(!w.selectTabByTitle(QStringLiteral("B.png")));
+    // A modified page is still found by its file name.
+    tabs->setCurrentModified(true);
+    QVERIFY(tabs->tabText(1) != QStringLiteral("b.png"));
+    tabs->setCurrentIndex(0);
+    QVERIFY(w.selectTabByTitle(QStringLiteral("b.png")));
+    QCOMPARE(tabs->currentIndex(), 1);
     delete again;
 }
 
@@ -481,6 +487,13 @@ void TestMainWindow::wheelOverTabsStepsZoom()
     zoom->setCurrentIndex(0);
     QVERIFY(w.eventFilter(w.tabWidget(), &down));
     QCOMPARE(zoom->currentIndex(), 0);
+
+    // A sideways tilt has no vertical movement and leaves the zoom alone.
+    zoom->setCurrentIndex(5);
+    QWheelEvent tilt(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(120, 0), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QVERIFY(!w.eventFilter(w.tabWidget(), &tilt));
+    QCOMPARE(zoom->currentIndex(), 5);
 }
 
 void TestMainWindow::infoButtonTogglesMeasureDock()
