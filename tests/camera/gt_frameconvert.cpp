@@ -8,7 +8,7 @@
 
 TEST(FrameConvert, EqualsFlipThenSwapIncludingPadding)
 {
-    const int sizes[][2] = {{1, 1}, {5, 3}, {16, 2}, {17, 7}, {33, 4}, {648, 486}, {1921, 9}};
+    const int sizes[][2] = {{1, 1}, {5, 3}, {16, 2}, {17, 7}, {33, 4}, {648, 486}, {1921, 9}, {2592, 1944}, {4001, 3001}};  // the last two in bands on several threads
     for (const auto& s : sizes) {
         const int w = s[0], h = s[1];
         std::vector<uchar> a(size_t(frameStride24(w)) * h);
