@@ -9,6 +9,7 @@
 #include <QTime>
 #include <QVector>
 
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -94,6 +95,9 @@ public:
     const QVector<QSize>& resolutions() const { return m_resolutions; }
     QSize largestResolution() const;
     bool isProcessing() const { return m_edf != nullptr || m_stitch != nullptr; }
+    // True when session is the id of the processor running now: reports
+    // still in flight from a processor that has been replaced are dropped.
+    bool isCurrentProcessor(std::uint64_t session) const;
     bool isRecording() const;
     bool isAutoCapture() const { return m_autoCapture; }
     float deviceFrameRate() const { return m_deviceFps; }

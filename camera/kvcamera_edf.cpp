@@ -6,18 +6,36 @@
 #include "app/texttable.h"
 #include "camera/kvcamerahost.h"
 #include "edf/edfprocessor.h"
+#include "edf/kvedfview.h"
 #include "measure/kvview.h"
 
 namespace {
 
-void edfImage(void* context, int result, void* outData, int stride, int outW, int outH, int outType)
+// The reports reach the GUI thread first and are passed on there only while
+// the processor that sent them is still the camera's.
+void edfImage(void* context, int result, void* outData, int stride, int outW, int outH, int outType,
+              std::uint64_t session)
 {
-    emit static_cast<KvCamera*>(context)->showEdfImage(result, outData, stride, outW, outH, outType);
+    auto* cam = static_cast<KvCamera*>(context);
+    QMetaObject::invokeMethod(
+        cam,
+        [=] {
+            if (cam->isCurrentProcessor(session))
+                emit cam->showEdfImage(result, outData, stride, outW, outH, outType);
+        },
+        Qt::QueuedConnection);
 }
 
-void edfEvent(void* context, int evt)
+void edfEvent(void* context, int evt, std::uint64_t session)
 {
-    emit static_cast<KvCamera*>(context)->doEdfEvent(evt);
+    auto* cam = static_cast<KvCamera*>(context);
+    QMetaObject::invokeMethod(
+        cam,
+        [=] {
+            if (cam->isCurrentProcessor(session))
+                emit cam->doEdfEvent(evt);
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace
@@ -75,13 +93,19 @@ void KvCamera::onShowEdfImage(int, void*, int stride, int outW, int outH, int)
     }
     if (!m_edf->copyResult(m_edfResult.data(), stride, m_edfResult.size()))
         return;
+    // The result goes to the page's canvas; live frames go to its inset.
     KvView* page = KvCameraHost::instance()->currentPage();
-    if (page && page == m_processPage && page->isRunning())
-        page->updateFrame(m_edfResult.data(), outW, outH);
+    if (page && page == m_processPage && page->isRunning()) {
+        if (auto* edfPage = qobject_cast<KvEdfView*>(page))
+            edfPage->showEdfImage(m_edfResult.data(), outW, outH);
+    }
 }
 
 void KvCamera::onDoEdfEvent(int evt)
 {
-    if (m_edf && m_processPage && (evt == 1 || evt == 2))
+    // Handled while the EDF page is the running processing page, whichever
+    // tab is shown.
+    if (m_edf && m_processPage && KvCameraHost::instance()->runningProcessingView() == m_processPage
+        && (evt == 1 || evt == 2))
         onProcessingError();
 }

@@ -3,7 +3,16 @@
 
 #include "app/texttable.h"
 #include "camera/kvcamerahost.h"
+#include "edf/edfprocessor.h"
+#include "livestitch/kvprocessor.h"
 #include "measure/kvview.h"
+
+bool KvCamera::isCurrentProcessor(std::uint64_t session) const
+{
+    if (m_stitch)
+        return m_stitch->sessionId() == session;
+    return m_edf && m_edf->sessionId() == session;
+}
 
 void KvCamera::toggleProcessing(int mode)
 {

@@ -6,20 +6,44 @@
 #include "app/texttable.h"
 #include "camera/kvcamerahost.h"
 #include "livestitch/kvprocessor.h"
+#include "livestitch/kvstitchview.h"
 #include "measure/kvview.h"
 
 namespace {
 
+// The reports reach the GUI thread first and are passed on there only while
+// the processor that sent them is still the camera's.
 void stitchImage(void* context, void* outData, int, int outW, int outH, int curW, int curH, int, int posX,
-                 int posY, int quality, float sharpness, bool bupdate, bool bsize, std::uint64_t)
+                 int posY, int quality, float sharpness, bool bupdate, bool bsize, std::uint64_t session)
 {
-    emit static_cast<KvCamera*>(context)->showStitchImage(outData, outW, outH, curW, curH, posX, posY, quality,
-                                                          sharpness, bupdate, bsize);
+    auto* cam = static_cast<KvCamera*>(context);
+    QMetaObject::invokeMethod(
+        cam,
+        [=] {
+            if (cam->isCurrentProcessor(session))
+                emit cam->showStitchImage(outData, outW, outH, curW, curH, posX, posY, quality, sharpness,
+                                          bupdate, bsize);
+        },
+        Qt::QueuedConnection);
 }
 
-void stitchEvent(void* context, int evt, std::uint64_t)
+void stitchEvent(void* context, int evt, std::uint64_t session)
 {
-    emit static_cast<KvCamera*>(context)->doStitchEvent(evt);
+    auto* cam = static_cast<KvCamera*>(context);
+    QMetaObject::invokeMethod(
+        cam,
+        [=] {
+            if (cam->isCurrentProcessor(session))
+                emit cam->doStitchEvent(evt);
+        },
+        Qt::QueuedConnection);
+}
+
+// The stitch page the camera runs, when it is still the running one.
+KvStitchView* runningStitchPage(KvView* processPage)
+{
+    KvView* running = KvCameraHost::instance()->runningProcessingView();
+    return running && running == processPage ? qobject_cast<KvStitchView*>(running) : nullptr;
 }
 
 } // namespace
@@ -39,6 +63,10 @@ void KvCamera::startStitching()
         onProcessingError();
         return;
     }
+    // The page reads the mosaic from the processor and fetches the final
+    // one from it when stitching stops.
+    if (auto* stitchPage = qobject_cast<KvStitchView*>(page))
+        stitchPage->setProcessor(m_stitch);
     try {
         m_stitch->start();
     } catch (...) {
@@ -64,7 +92,8 @@ void KvCamera::pushToProcessor(const uchar* data, int width, int height, int bit
         pushEdfFrame(data, width, height, bits);
 }
 
-void KvCamera::onShowStitchImage(void* outData, int, int, int, int, int, int, int, float, bool, bool)
+void KvCamera::onShowStitchImage(void* outData, int outW, int outH, int curW, int curH, int posX, int posY,
+                                 int quality, float sharpness, bool bupdate, bool bsize)
 {
     if (!m_stitch)
         return;
@@ -73,14 +102,25 @@ void KvCamera::onShowStitchImage(void* outData, int, int, int, int, int, int, in
         stopProcessing();
         return;
     }
-    // The mosaic is shown by the stitch page, which reads it from the
-    // processor it was given.
+    KvView* page = KvCameraHost::instance()->currentPage();
+    if (page && page == m_processPage && page->isRunning()) {
+        if (auto* stitchPage = qobject_cast<KvStitchView*>(page))
+            stitchPage->showStitchImage(outData, outW, outH, curW, curH, posX, posY, quality, sharpness, bupdate,
+                                        bsize);
+    }
 }
 
 void KvCamera::onDoStitchEvent(int evt)
 {
     if (!m_stitch || !m_processPage)
         return;
+    KvStitchView* stitchPage = runningStitchPage(m_processPage);
+    if (!stitchPage)
+        return;
     if (evt == 1 || evt == 2)
         onProcessingError();
+    else if (evt == 3)
+        stitchPage->setGrowing(true);
+    else if (evt == 4 || evt == 5)
+        stitchPage->setGrowing(false);
 }

@@ -71,23 +71,23 @@ int KvUCamera::bandwidthFor(qint64 pixels)
 
 int KvUCamera::putOption(unsigned option, int value)
 {
-    return USB(put_Option, m_handle, option, value);
+    return USBCALL(put_Option, m_handle, option, value);
 }
 
 int KvUCamera::getOption(unsigned option, int* value) const
 {
-    return USB(get_Option, m_handle, option, value);
+    return USBCALL(get_Option, m_handle, option, value);
 }
 
 int KvUCamera::ioControl(unsigned line, unsigned code, int value, int* out)
 {
-    return USB(IoControl, m_handle, line, code, value, out);
+    return USBCALL(IoControl, m_handle, line, code, value, out);
 }
 
 QSize KvUCamera::deviceSize() const
 {
     int w = 0, h = 0;
-    if (USB(get_Size, m_handle, &w, &h) < 0 || w <= 0 || h <= 0)
+    if (USBCALL(get_Size, m_handle, &w, &h) < 0 || w <= 0 || h <= 0)
         return QSize();
     return QSize(w, h);
 }
@@ -128,7 +128,7 @@ int KvUCamera::open()
         return 1;
     }
     putOption(KOVRACAM_OPTION_BANDWIDTH, bandwidthFor(qint64(size.width()) * size.height()));
-    const int result = USB(StartPullModeWithCallback, m_handle, &KvUCamera::sdkCallback, static_cast<void*>(this));
+    const int result = USBCALL(StartPullModeWithCallback, m_handle, &KvUCamera::sdkCallback, static_cast<void*>(this));
     if (result == 0)
         connect(this, &KvCamera::eventOccurred, this, &KvUCamera::onEventCome, Qt::UniqueConnection);
     loadResolutions();
@@ -218,13 +218,13 @@ pCameraParam KvUCamera::loadParamsCfg()
     r[C::Light].set(0, 0, 0, false);
 
     unsigned index = 0;
-    if (USB(get_eSize, m_handle, &index) != KOVRACAM_E_NOTIMPL)
+    if (USBCALL(get_eSize, m_handle, &index) != KOVRACAM_E_NOTIMPL)
         r[C::PreviewResolution].value = index;
     unsigned lo = 0, hi = 0, def = 0;
-    if (USB(get_ExpTimeRange, m_handle, &lo, &hi, &def) >= 0)
+    if (USBCALL(get_ExpTimeRange, m_handle, &lo, &hi, &def) >= 0)
         r[C::ExposureTime].set(def, lo, hi, true);
     uint16_t glo = 0, ghi = 0, gdef = 0;
-    if (USB(get_ExpoAGainRange, m_handle, &glo, &ghi, &gdef) >= 0)
+    if (USBCALL(get_ExpoAGainRange, m_handle, &glo, &ghi, &gdef) >= 0)
         r[C::ExposureAGain].set(gdef, glo, ghi, true);
     int v = 0;
     if (getOption(KOVRACAM_OPTION_SHARPENING, &v) >= 0)
@@ -232,14 +232,14 @@ pCameraParam KvUCamera::loadParamsCfg()
     if (getOption(KOVRACAM_OPTION_DENOISE, &v) >= 0)
         r[C::Denoise].set(v, 0, 100, true);
     if (getOption(KOVRACAM_OPTION_BITDEPTH, &v) != KOVRACAM_E_NOTIMPL) {
-        const int maxBits = USB(get_MaxBitDepth, m_handle);
+        const int maxBits = USBCALL(get_MaxBitDepth, m_handle);
         r[C::BitDepth].set(v, 0, maxBits > 0 ? maxBits : 1, true);
     }
-    if (USB(get_Chrome, m_handle, &v) >= 0)
+    if (USBCALL(get_Chrome, m_handle, &v) >= 0)
         r[C::MonochromeEnable].value = v;
     if (hasFlag(5)) {
         r[C::BinSkip].supported = true;
-        if (USB(get_Mode, m_handle, &v) >= 0)
+        if (USBCALL(get_Mode, m_handle, &v) >= 0)
             r[C::BinSkip].value = v;
     }
     if (hasFlag(7) && hasFlag(17)) {
@@ -253,13 +253,13 @@ pCameraParam KvUCamera::loadParamsCfg()
     }
     if (hasFlag(16)) {
         getOption(KOVRACAM_OPTION_FAN, &v);
-        const int maxFan = USB(get_FanMaxSpeed, m_handle);
+        const int maxFan = USBCALL(get_FanMaxSpeed, m_handle);
         r[C::FanSpeedValue].set(v, 0, qMax(1, maxFan), true);
     }
     const bool sw = hasFlag(19), ext = hasFlag(20);
     if (sw || ext) {
         unsigned tlo = 0, thi = 0, tdef = 0;
-        if (USB(get_ExpTimeRange, m_handle, &tlo, &thi, &tdef) >= 0)
+        if (USBCALL(get_ExpTimeRange, m_handle, &tlo, &thi, &tdef) >= 0)
             r[C::TriggerSwitch].set(tdef, tlo, thi, true);
         else
             r[C::TriggerSwitch].set(0, 0, 0, true);
@@ -282,7 +282,7 @@ pCameraParam KvUCamera::loadParamsCfg()
         r[C::ConversionGain].set(0, 0, 2, true);
     if (hasFlag(37) || hasFlag(23)) {
         KovracamAfParam af {};
-        if (USB(get_AfParam, m_handle, &af) >= 0)
+        if (USBCALL(get_AfParam, m_handle, &af) >= 0)
             r[C::Focus].set(af.idef, af.imin, af.imax, true);
     }
     if (hasFlag(23))
@@ -320,37 +320,37 @@ void KvUCamera::applyParams(pCameraParam record)
         auto has = [&](int e) { return r[e].supported; };
         auto val = [&](int e) { return int(r[e].value); };
         if (has(C::PreviewResolution))
-            USB(put_eSize, m_handle, unsigned(val(C::PreviewResolution)));
+            USBCALL(put_eSize, m_handle, unsigned(val(C::PreviewResolution)));
         if (has(C::AutoExposureEnable))
-            USB(put_AutoExpoEnable, m_handle, val(C::AutoExposureEnable));
+            USBCALL(put_AutoExpoEnable, m_handle, val(C::AutoExposureEnable));
         if (has(C::AutoExposureTarget))
-            USB(put_AutoExpoTarget, m_handle, uint16_t(val(C::AutoExposureTarget)));
+            USBCALL(put_AutoExpoTarget, m_handle, uint16_t(val(C::AutoExposureTarget)));
         if (has(C::ExposureTime))
-            USB(put_ExpoTime, m_handle, unsigned(val(C::ExposureTime)));
+            USBCALL(put_ExpoTime, m_handle, unsigned(val(C::ExposureTime)));
         if (has(C::ExposureAGain))
-            USB(put_ExpoAGain, m_handle, uint16_t(val(C::ExposureAGain)));
+            USBCALL(put_ExpoAGain, m_handle, uint16_t(val(C::ExposureAGain)));
         if (has(C::Hue))
-            USB(put_Hue, m_handle, val(C::Hue));
+            USBCALL(put_Hue, m_handle, val(C::Hue));
         if (has(C::Saturation))
-            USB(put_Saturation, m_handle, val(C::Saturation));
+            USBCALL(put_Saturation, m_handle, val(C::Saturation));
         if (has(C::Brightness))
-            USB(put_Brightness, m_handle, val(C::Brightness));
+            USBCALL(put_Brightness, m_handle, val(C::Brightness));
         if (has(C::Contrast))
-            USB(put_Contrast, m_handle, val(C::Contrast));
+            USBCALL(put_Contrast, m_handle, val(C::Contrast));
         if (has(C::Gamma))
-            USB(put_Gamma, m_handle, val(C::Gamma));
+            USBCALL(put_Gamma, m_handle, val(C::Gamma));
         if (has(C::FrameSpeed))
-            USB(put_Speed, m_handle, uint16_t(val(C::FrameSpeed)));
+            USBCALL(put_Speed, m_handle, uint16_t(val(C::FrameSpeed)));
         if (has(C::HFlip))
-            USB(put_HFlip, m_handle, val(C::HFlip));
+            USBCALL(put_HFlip, m_handle, val(C::HFlip));
         if (has(C::VFlip))
-            USB(put_VFlip, m_handle, val(C::VFlip));
+            USBCALL(put_VFlip, m_handle, val(C::VFlip));
         if (has(C::PowerFrequency))
-            USB(put_HZ, m_handle, val(C::PowerFrequency));
+            USBCALL(put_HZ, m_handle, val(C::PowerFrequency));
         if (has(C::BinSkip))
-            USB(put_Mode, m_handle, val(C::BinSkip));
+            USBCALL(put_Mode, m_handle, val(C::BinSkip));
         if (has(C::MonochromeEnable))
-            USB(put_Chrome, m_handle, val(C::MonochromeEnable));
+            USBCALL(put_Chrome, m_handle, val(C::MonochromeEnable));
         if (has(C::BitDepth))
             putOption(KOVRACAM_OPTION_BITDEPTH, val(C::BitDepth));
         if (has(C::TecSwitch))
@@ -362,7 +362,7 @@ void KvUCamera::applyParams(pCameraParam record)
         if (has(C::ConversionGain))
             putOption(KOVRACAM_OPTION_CG, val(C::ConversionGain));
         if (has(C::WhiteBalanceTemp) && has(C::WhiteBalanceTint))
-            USB(put_TempTint, m_handle, val(C::WhiteBalanceTemp), val(C::WhiteBalanceTint));
+            USBCALL(put_TempTint, m_handle, val(C::WhiteBalanceTemp), val(C::WhiteBalanceTint));
         if (has(C::Sharpness)) {
             int old = 0;
             getOption(KOVRACAM_OPTION_SHARPENING, &old);
@@ -381,38 +381,38 @@ void KvUCamera::saveParamsCfg()
     using C = CameraParam;
     int v = 0;
     uint16_t u = 0;
-    if (USB(get_AutoExpoEnable, m_handle, &v) >= 0)
+    if (USBCALL(get_AutoExpoEnable, m_handle, &v) >= 0)
         m_current[C::AutoExposureEnable].value = v;
-    if (USB(get_AutoExpoTarget, m_handle, &u) >= 0)
+    if (USBCALL(get_AutoExpoTarget, m_handle, &u) >= 0)
         m_current[C::AutoExposureTarget].value = u;
-    if (USB(get_ExpoAGain, m_handle, &u) >= 0)
+    if (USBCALL(get_ExpoAGain, m_handle, &u) >= 0)
         m_current[C::ExposureAGain].value = u;
     int temp = 0, tint = 0;
-    if (USB(get_TempTint, m_handle, &temp, &tint) >= 0) {
+    if (USBCALL(get_TempTint, m_handle, &temp, &tint) >= 0) {
         m_current[C::WhiteBalanceTemp].value = temp;
         m_current[C::WhiteBalanceTint].value = tint;
     }
-    if (USB(get_Hue, m_handle, &v) >= 0)
+    if (USBCALL(get_Hue, m_handle, &v) >= 0)
         m_current[C::Hue].value = v;
-    if (USB(get_Saturation, m_handle, &v) >= 0)
+    if (USBCALL(get_Saturation, m_handle, &v) >= 0)
         m_current[C::Saturation].value = v;
-    if (USB(get_Brightness, m_handle, &v) >= 0)
+    if (USBCALL(get_Brightness, m_handle, &v) >= 0)
         m_current[C::Brightness].value = v;
-    if (USB(get_Contrast, m_handle, &v) >= 0)
+    if (USBCALL(get_Contrast, m_handle, &v) >= 0)
         m_current[C::Contrast].value = v;
-    if (USB(get_Gamma, m_handle, &v) >= 0)
+    if (USBCALL(get_Gamma, m_handle, &v) >= 0)
         m_current[C::Gamma].value = v;
-    if (USB(get_Speed, m_handle, &u) >= 0)
+    if (USBCALL(get_Speed, m_handle, &u) >= 0)
         m_current[C::FrameSpeed].value = u;
-    if (USB(get_HZ, m_handle, &v) >= 0)
+    if (USBCALL(get_HZ, m_handle, &v) >= 0)
         m_current[C::PowerFrequency].value = v;
-    if (USB(get_VFlip, m_handle, &v) >= 0)
+    if (USBCALL(get_VFlip, m_handle, &v) >= 0)
         m_current[C::VFlip].value = v;
-    if (USB(get_HFlip, m_handle, &v) >= 0)
+    if (USBCALL(get_HFlip, m_handle, &v) >= 0)
         m_current[C::HFlip].value = v;
-    if (USB(get_Chrome, m_handle, &v) >= 0)
+    if (USBCALL(get_Chrome, m_handle, &v) >= 0)
         m_current[C::MonochromeEnable].value = v;
-    if (USB(get_Mode, m_handle, &v) >= 0)
+    if (USBCALL(get_Mode, m_handle, &v) >= 0)
         m_current[C::BinSkip].value = v;
     const QByteArray group = settingsGroup();
     writeParamRecord(group, m_current);
@@ -483,9 +483,9 @@ void KvUCamera::writeAuxRect(const QRect& rect, eAuxRectType type)
     }
     const KovracamRect k {l, t, r + 1, b + 1}; // the device's right and bottom are exclusive
     if (type == eAuxRectExposure)
-        USB(put_AEAuxRect, m_handle, &k);
+        USBCALL(put_AEAuxRect, m_handle, &k);
     else
-        USB(put_AWBAuxRect, m_handle, &k);
+        USBCALL(put_AWBAuxRect, m_handle, &k);
 }
 
 void KvUCamera::onAuxRectChanged(QRect rect, eAuxRectType type)
@@ -523,9 +523,9 @@ void KvUCamera::readAuxRects()
         return QRect(QPoint(l, t), QPoint(r, b));
     };
     KovracamRect k {};
-    if (USB(get_AEAuxRect, m_handle, &k) >= 0)
+    if (USBCALL(get_AEAuxRect, m_handle, &k) >= 0)
         m_expRect = toImage(k);
-    if (USB(get_AWBAuxRect, m_handle, &k) >= 0)
+    if (USBCALL(get_AWBAuxRect, m_handle, &k) >= 0)
         m_wbRect = toImage(k);
     emit auxRectChanged();
 }
@@ -541,7 +541,7 @@ void KvUCamera::getAuxRects(QRect* expRect, QRect* wbRect) const
 double KvUCamera::resolutionRatio(int index) const
 {
     int first = 0, second = 0;
-    if (m_handle && index >= 0 && USB(get_ResolutionRatio, m_handle, unsigned(index), &first, &second) >= 0
+    if (m_handle && index >= 0 && USBCALL(get_ResolutionRatio, m_handle, unsigned(index), &first, &second) >= 0
         && first > 0)
         return double(second) / double(first);
     return 1.0;
@@ -552,7 +552,7 @@ void KvUCamera::startHistogram(KvHistogramCallback callback, void* context)
     if (!m_handle)
         return;
     putOption(KOVRACAM_OPTION_HISTOGRAM, callback != nullptr);
-    USB(GetHistogram, m_handle, PKovracamHistogramCallback(callback), context);
+    USBCALL(GetHistogram, m_handle, PKovracamHistogramCallback(callback), context);
 }
 
 void KvUCamera::setLightOn(const bool* on)
@@ -565,7 +565,7 @@ void KvUCamera::setLightOn(const bool* on)
 float KvUCamera::temperature() const
 {
     int16_t t = 0;
-    if (m_handle && USB(get_Temperature, m_handle, &t) >= 0)
+    if (m_handle && USBCALL(get_Temperature, m_handle, &t) >= 0)
         return float(t) / 10.0f;
     return -999.0f;
 }

@@ -17,10 +17,10 @@ void KvUCamera::onEventCome(uint event, uint)
     case KOVRACAM_EVENT_EXPOSURE:
         if (m_captureMode == 0 && m_current[CameraParam::AutoExposureEnable].value) {
             uint16_t gain = 0;
-            if (USB(get_ExpoAGain, m_handle, &gain) >= 0)
+            if (USBCALL(get_ExpoAGain, m_handle, &gain) >= 0)
                 emit sendEvent(eEvtGainReported, gain);
             unsigned us = 0;
-            if (USB(get_ExpoTime, m_handle, &us) >= 0) {
+            if (USBCALL(get_ExpoTime, m_handle, &us) >= 0) {
                 m_current[CameraParam::ExposureTime].value = us;
                 emit sendEvent(eEvtExposureReported, int(us));
             }
@@ -28,7 +28,7 @@ void KvUCamera::onEventCome(uint event, uint)
         break;
     case KOVRACAM_EVENT_TEMPTINT: {
         int temp = 6503, tint = 1000;
-        USB(get_TempTint, m_handle, &temp, &tint);
+        USBCALL(get_TempTint, m_handle, &temp, &tint);
         emit sendEvent(eEvtTint, tint);
         emit sendEvent(eEvtTemperature, temp);
         break;
@@ -62,7 +62,7 @@ void KvUCamera::handleLiveFrame()
             return;
     }
     unsigned w = 0, h = 0;
-    if (USB(PullImage, m_handle, static_cast<void*>(frameData()), 24, &w, &h) != 0)
+    if (USBCALL(PullImage, m_handle, static_cast<void*>(frameData()), 24, &w, &h) != 0)
         return;
     if (int(w) != m_header.width || int(h) != m_header.height) {
         const qint64 bytes = (qint64(24) * w + 31) / 32 * 4 * qint64(h);
@@ -74,7 +74,7 @@ void KvUCamera::handleLiveFrame()
     uchar* data = frameData();
 
     unsigned frames = 0, ms = 0, total = 0;
-    if (USB(get_FrameRate, m_handle, &frames, &ms, &total) >= 0) {
+    if (USBCALL(get_FrameRate, m_handle, &frames, &ms, &total) >= 0) {
         m_totalFrames = total;
         m_deviceFps = ms ? float(frames) * 1000.0f / float(ms) : 0.0f;
     }
@@ -107,7 +107,7 @@ void KvUCamera::handleLiveFrame()
 void KvUCamera::handleStill()
 {
     unsigned w = 0, h = 0;
-    if (USB(PullStillImage, m_handle, static_cast<void*>(nullptr), 24, &w, &h) < 0 || w == 0 || h == 0)
+    if (USBCALL(PullStillImage, m_handle, static_cast<void*>(nullptr), 24, &w, &h) < 0 || w == 0 || h == 0)
         return;
     const qint64 stride = (qint64(24) * w + 31) / 32 * 4;
     std::vector<uchar> still;
@@ -116,7 +116,7 @@ void KvUCamera::handleStill()
     } catch (const std::bad_alloc&) {
         return;
     }
-    if (USB(PullStillImage, m_handle, static_cast<void*>(still.data()), 24, static_cast<unsigned*>(nullptr),
+    if (USBCALL(PullStillImage, m_handle, static_cast<void*>(still.data()), 24, static_cast<unsigned*>(nullptr),
             static_cast<unsigned*>(nullptr))
         != 0)
         return;
@@ -139,7 +139,7 @@ void KvUCamera::onCaptureImageClicked(bool)
     m_captureRequested = true;
     const qint64 snap = m_current[CameraParam::SnapResolution].value;
     if (snap != m_current[CameraParam::PreviewResolution].value) {
-        if (USB(Snap, m_handle, unsigned(snap)) < 0) {
+        if (USBCALL(Snap, m_handle, unsigned(snap)) < 0) {
             m_captureRequested = false;
             emit sendEvent(eEvtError, eCamErrSnap);
         }
@@ -158,7 +158,7 @@ void KvUCamera::snapToFile(bool)
     m_saveRequested = true;
     const qint64 snap = m_current[CameraParam::SnapResolution].value;
     if (snap != m_current[CameraParam::PreviewResolution].value) {
-        if (USB(Snap, m_handle, unsigned(snap)) < 0) {
+        if (USBCALL(Snap, m_handle, unsigned(snap)) < 0) {
             m_saveRequested = false;
             emit sendEvent(eEvtError, eCamErrSnap);
         }
@@ -185,10 +185,10 @@ void KvUCamera::onCurPreviewResIndexChanged(int index)
         m_current[CameraParam::SnapResolution].value = index;
     // A recording is bound to its frame size.
     stopRecord();
-    bool ok = USB(Stop, m_handle) >= 0;
+    bool ok = USBCALL(Stop, m_handle) >= 0;
     m_totalFrames = 0;
     m_ownFrames = 0;
-    ok = ok && USB(put_eSize, m_handle, unsigned(index)) >= 0;
+    ok = ok && USBCALL(put_eSize, m_handle, unsigned(index)) >= 0;
     const QSize size = ok ? deviceSize() : QSize();
     if (!size.isValid()) {
         emit sendEvent(eEvtError, eCamErrResolution);
@@ -200,7 +200,7 @@ void KvUCamera::onCurPreviewResIndexChanged(int index)
         deleteDfc();
     }
     if (!fitFrameBuffer(size.width(), size.height())
-        || USB(StartPullModeWithCallback, m_handle, &KvUCamera::sdkCallback, static_cast<void*>(this)) != 0) {
+        || USBCALL(StartPullModeWithCallback, m_handle, &KvUCamera::sdkCallback, static_cast<void*>(this)) != 0) {
         emit sendEvent(eEvtError, eCamErrResolution);
         return;
     }
@@ -216,7 +216,7 @@ void KvUCamera::onCurPreviewResIndexChanged(int index)
             m_triggerType = eTriggerSequence;
             ioControl(0, KOVRACAM_IOCONTROL_SET_TRIGGERSOURCE, int(m_current[CameraParam::TriggerSource].value));
             ioControl(0, KOVRACAM_IOCONTROL_SET_BURSTCOUNTER, int(m_current[CameraParam::TriggerNumber].value));
-            USB(put_ExpoTime, m_handle, unsigned(m_current[CameraParam::TriggerSwitch].value));
+            USBCALL(put_ExpoTime, m_handle, unsigned(m_current[CameraParam::TriggerSwitch].value));
         }
     }
     restartStream();

@@ -10,7 +10,7 @@ using C = CameraParam;
 void KvUCamera::onLevelChanged(ushort* low, ushort* high)
 {
     if (m_handle && low && high)
-        USB(put_LevelRange, m_handle, static_cast<const uint16_t*>(low), static_cast<const uint16_t*>(high));
+        USBCALL(put_LevelRange, m_handle, static_cast<const uint16_t*>(low), static_cast<const uint16_t*>(high));
 }
 
 void KvUCamera::onCurHistChanneltIndexChanged(int index)
@@ -18,7 +18,7 @@ void KvUCamera::onCurHistChanneltIndexChanged(int index)
     if (!m_handle || index < 0)
         return;
     int mono = 0;
-    USB(get_Chrome, m_handle, &mono);
+    USBCALL(get_Chrome, m_handle, &mono);
     emit sendEvent(eEvtHistChannel, (mono || isMonochromeModel()) ? 4 : index);
 }
 
@@ -29,17 +29,17 @@ void KvUCamera::onHistDftClicked(bool)
     ushort low[4] = {0, 0, 0, 0};
     ushort high[4] = {255, 255, 255, 255};
     emit histLevelChanged(low, high);
-    USB(put_LevelRange, m_handle, static_cast<const uint16_t*>(low), static_cast<const uint16_t*>(high));
+    USBCALL(put_LevelRange, m_handle, static_cast<const uint16_t*>(low), static_cast<const uint16_t*>(high));
 }
 
 void KvUCamera::onHistAutoClicked(bool)
 {
     if (!m_handle)
         return;
-    USB(LevelRangeAuto, m_handle);
+    USBCALL(LevelRangeAuto, m_handle);
     ushort low[4] = {0, 0, 0, 0};
     ushort high[4] = {255, 255, 255, 255};
-    USB(get_LevelRange, m_handle, static_cast<uint16_t*>(low), static_cast<uint16_t*>(high));
+    USBCALL(get_LevelRange, m_handle, static_cast<uint16_t*>(low), static_cast<uint16_t*>(high));
     emit histLevelChanged(low, high);
 }
 
@@ -47,7 +47,7 @@ void KvUCamera::onExpTimeValueChanged(int value)
 {
     if (!m_handle)
         return;
-    USB(put_ExpoTime, m_handle, unsigned(value));
+    USBCALL(put_ExpoTime, m_handle, unsigned(value));
     m_current[C::ExposureTime].value = value;
     emit sendEvent(eEvtExposureTime, value);
 }
@@ -84,7 +84,7 @@ void KvUCamera::onAutoExpStateChanged(int state)
     if (!m_handle)
         return;
     const bool on = state == 2;
-    USB(put_AutoExpoEnable, m_handle, on ? 1 : 0);
+    USBCALL(put_AutoExpoEnable, m_handle, on ? 1 : 0);
     m_current[C::AutoExposureEnable].value = on;
     KvView* page = KvCameraHost::instance()->currentPage();
     if (page && page->viewType() == eVideoView)
@@ -95,7 +95,7 @@ void KvUCamera::onExpTgtValueChanged(int value)
 {
     if (!m_handle)
         return;
-    USB(put_AutoExpoTarget, m_handle, uint16_t(value));
+    USBCALL(put_AutoExpoTarget, m_handle, uint16_t(value));
     m_current[C::AutoExposureTarget].value = value;
     emit sendEvent(eEvtExposureTarget, value);
 }
@@ -104,7 +104,7 @@ void KvUCamera::onExpGainValueChanged(int value)
 {
     if (!m_handle)
         return;
-    USB(put_ExpoAGain, m_handle, uint16_t(value));
+    USBCALL(put_ExpoAGain, m_handle, uint16_t(value));
     m_current[C::ExposureAGain].value = value;
     emit sendEvent(eEvtGainSet, value);
 }
@@ -118,7 +118,7 @@ void KvUCamera::onPanelHideStatusChanged(int type)
 void KvUCamera::onWBClicked(bool)
 {
     if (m_handle)
-        USB(AwbOnce, m_handle, &KvUCamera::awbCallback, static_cast<void*>(this));
+        USBCALL(AwbOnce, m_handle, &KvUCamera::awbCallback, static_cast<void*>(this));
 }
 
 void KvUCamera::onWBDftClicked(bool)
@@ -127,7 +127,7 @@ void KvUCamera::onWBDftClicked(bool)
         return;
     const int temp = int(m_defaults[C::WhiteBalanceTemp].value);
     const int tint = int(m_defaults[C::WhiteBalanceTint].value);
-    USB(put_TempTint, m_handle, temp, tint);
+    USBCALL(put_TempTint, m_handle, temp, tint);
     emit sendEvent(eEvtTint, tint);
     emit sendEvent(eEvtTemperature, temp);
     emit sendEvent(eEvtRepaintPanel, 2);
@@ -138,8 +138,8 @@ void KvUCamera::onWBTempValueChanged(int value)
     if (!m_handle)
         return;
     int temp = 0, tint = int(m_current[C::WhiteBalanceTint].value);
-    USB(get_TempTint, m_handle, &temp, &tint);
-    USB(put_TempTint, m_handle, value, tint);
+    USBCALL(get_TempTint, m_handle, &temp, &tint);
+    USBCALL(put_TempTint, m_handle, value, tint);
     m_current[C::WhiteBalanceTemp].value = value;
     emit sendEvent(eEvtTemperature, value);
 }
@@ -149,8 +149,8 @@ void KvUCamera::onWBTintValueChanged(int value)
     if (!m_handle)
         return;
     int temp = int(m_current[C::WhiteBalanceTemp].value), tint = 0;
-    USB(get_TempTint, m_handle, &temp, &tint);
-    USB(put_TempTint, m_handle, temp, value);
+    USBCALL(get_TempTint, m_handle, &temp, &tint);
+    USBCALL(put_TempTint, m_handle, temp, value);
     m_current[C::WhiteBalanceTint].value = value;
     emit sendEvent(eEvtTint, value);
 }
@@ -162,11 +162,11 @@ void KvUCamera::onColorDftClicked(bool)
     const int hue = int(m_defaults[C::Hue].value), sat = int(m_defaults[C::Saturation].value);
     const int bri = int(m_defaults[C::Brightness].value), con = int(m_defaults[C::Contrast].value);
     const int gam = int(m_defaults[C::Gamma].value);
-    USB(put_Hue, m_handle, hue);
-    USB(put_Saturation, m_handle, sat);
-    USB(put_Brightness, m_handle, bri);
-    USB(put_Contrast, m_handle, con);
-    USB(put_Gamma, m_handle, gam);
+    USBCALL(put_Hue, m_handle, hue);
+    USBCALL(put_Saturation, m_handle, sat);
+    USBCALL(put_Brightness, m_handle, bri);
+    USBCALL(put_Contrast, m_handle, con);
+    USBCALL(put_Gamma, m_handle, gam);
     emit sendEvent(eEvtHue, hue);
     emit sendEvent(eEvtSaturation, sat);
     emit sendEvent(eEvtBrightness, bri);
@@ -179,7 +179,7 @@ void KvUCamera::onHueValueChanged(int value)
 {
     if (!m_handle)
         return;
-    USB(put_Hue, m_handle, value);
+    USBCALL(put_Hue, m_handle, value);
     m_current[C::Hue].value = value;
     emit sendEvent(eEvtHue, value);
 }
@@ -188,7 +188,7 @@ void KvUCamera::onSatValueChanged(int value)
 {
     if (!m_handle)
         return;
-    USB(put_Saturation, m_handle, value);
+    USBCALL(put_Saturation, m_handle, value);
     m_current[C::Saturation].value = value;
     emit sendEvent(eEvtSaturation, value);
 }
@@ -197,7 +197,7 @@ void KvUCamera::onBriValueChanged(int value)
 {
     if (!m_handle)
         return;
-    USB(put_Brightness, m_handle, value);
+    USBCALL(put_Brightness, m_handle, value);
     m_current[C::Brightness].value = value;
     emit sendEvent(eEvtBrightness, value);
 }
@@ -206,7 +206,7 @@ void KvUCamera::onContrastValueChanged(int value)
 {
     if (!m_handle)
         return;
-    USB(put_Contrast, m_handle, value);
+    USBCALL(put_Contrast, m_handle, value);
     m_current[C::Contrast].value = value;
     emit sendEvent(eEvtContrast, value);
 }
@@ -215,7 +215,7 @@ void KvUCamera::onGammaValueChanged(int value)
 {
     if (!m_handle)
         return;
-    USB(put_Gamma, m_handle, value);
+    USBCALL(put_Gamma, m_handle, value);
     m_current[C::Gamma].value = value;
     emit sendEvent(eEvtGamma, value);
 }
@@ -226,7 +226,7 @@ void KvUCamera::onLightFrequencyClicked(int index, bool)
     // is stored and re-applied as it stands.
     if (!m_handle || index < 0 || index > m_current[C::PowerFrequency].max)
         return;
-    USB(put_HZ, m_handle, index);
+    USBCALL(put_HZ, m_handle, index);
     m_current[C::PowerFrequency].value = index;
 }
 
@@ -234,7 +234,7 @@ void KvUCamera::onFrameSpeedLevelChanged(int value)
 {
     if (!m_handle)
         return;
-    USB(put_Speed, m_handle, uint16_t(value));
+    USBCALL(put_Speed, m_handle, uint16_t(value));
     m_current[C::FrameSpeed].value = value;
 }
 
@@ -243,7 +243,7 @@ void KvUCamera::onColorModeClicked(int, bool checked)
     if (!m_handle)
         return;
     const int mono = checked ? 0 : 1;
-    USB(put_Chrome, m_handle, mono);
+    USBCALL(put_Chrome, m_handle, mono);
     m_current[C::MonochromeEnable].value = mono;
     emit sendEvent(eEvtColorMode, mono);
 }
@@ -252,7 +252,7 @@ void KvUCamera::onSubsampleClicked(int mode, bool)
 {
     if (!m_handle || mode == -1)
         return;
-    USB(put_Mode, m_handle, mode);
+    USBCALL(put_Mode, m_handle, mode);
     m_current[C::BinSkip].value = mode;
 }
 
@@ -276,7 +276,7 @@ void KvUCamera::onVFlipClicked(bool checked)
 {
     if (!m_handle)
         return;
-    USB(put_VFlip, m_handle, checked ? 1 : 0);
+    USBCALL(put_VFlip, m_handle, checked ? 1 : 0);
     m_current[C::VFlip].value = checked;
     readAuxRects();
 }
@@ -285,7 +285,7 @@ void KvUCamera::onHFlipClicked(bool checked)
 {
     if (!m_handle)
         return;
-    USB(put_HFlip, m_handle, checked ? 1 : 0);
+    USBCALL(put_HFlip, m_handle, checked ? 1 : 0);
     m_current[C::HFlip].value = checked;
     readAuxRects();
 }
@@ -334,7 +334,7 @@ void KvUCamera::onTecStatusChanged(bool on, int target)
         return;
     if (on) {
         putOption(KOVRACAM_OPTION_TEC, 1);
-        USB(put_Temperature, m_handle, int16_t(target * 10));
+        USBCALL(put_Temperature, m_handle, int16_t(target * 10));
         m_current[C::TargetTempture].value = target * 10;
     } else {
         putOption(KOVRACAM_OPTION_TEC, 0);
@@ -346,7 +346,7 @@ void KvUCamera::onTecTempChanged(int target)
 {
     if (!m_handle || !m_current[C::TecSwitch].supported)
         return;
-    USB(put_Temperature, m_handle, int16_t(target * 10));
+    USBCALL(put_Temperature, m_handle, int16_t(target * 10));
     m_current[C::TargetTempture].value = target * 10;
 }
 

@@ -24,13 +24,13 @@ void KvUCamera::onCaptureModeChanged(bool videoMode)
         m_captureMode = 0;
         putOption(KOVRACAM_OPTION_BANDWIDTH, bandwidthFor(qint64(m_header.width) * m_header.height));
         putOption(KOVRACAM_OPTION_TRIGGER, 0);
-        USB(put_ExpoTime, m_handle, unsigned(m_current[C::ExposureTime].value));
-        USB(put_AutoExpoEnable, m_handle, int(m_current[C::AutoExposureEnable].value));
+        USBCALL(put_ExpoTime, m_handle, unsigned(m_current[C::ExposureTime].value));
+        USBCALL(put_AutoExpoEnable, m_handle, int(m_current[C::AutoExposureEnable].value));
         return;
     }
     m_captureMode = 1;
     putOption(KOVRACAM_OPTION_BANDWIDTH, 0);
-    USB(put_AutoExpoEnable, m_handle, 0);
+    USBCALL(put_AutoExpoEnable, m_handle, 0);
     const bool external = ioLines() ? hasFlag(20) : m_current[C::TriggerSource].value != 0;
     putOption(KOVRACAM_OPTION_TRIGGER, external ? 2 : 1);
     applyIoConfig(KvCameraHost::instance()->ioControlSettings());
@@ -38,7 +38,7 @@ void KvUCamera::onCaptureModeChanged(bool videoMode)
         m_triggerType = eTriggerSequence;
         ioControl(0, KOVRACAM_IOCONTROL_SET_TRIGGERSOURCE, int(m_current[C::TriggerSource].value));
         ioControl(0, KOVRACAM_IOCONTROL_SET_BURSTCOUNTER, int(m_current[C::TriggerNumber].value));
-        USB(put_ExpoTime, m_handle, unsigned(m_current[C::TriggerSwitch].value));
+        USBCALL(put_ExpoTime, m_handle, unsigned(m_current[C::TriggerSwitch].value));
     }
 }
 
@@ -53,28 +53,28 @@ void KvUCamera::onEventTrigger(eTriggerType type)
     const unsigned exposure = unsigned(m_current[C::TriggerSwitch].value);
     switch (type) {
     case eTriggerStop:
-        USB(Trigger, m_handle, uint16_t(0));
+        USBCALL(Trigger, m_handle, uint16_t(0));
         return;
     case eTriggerSingle:
-        USB(put_ExpoTime, m_handle, exposure);
-        USB(Trigger, m_handle, uint16_t(1));
+        USBCALL(put_ExpoTime, m_handle, exposure);
+        USBCALL(Trigger, m_handle, uint16_t(1));
         return;
     case eTriggerSequence:
-        USB(put_ExpoTime, m_handle, exposure);
+        USBCALL(put_ExpoTime, m_handle, exposure);
         m_seqCount = 0;
         if (counts)
-            USB(Trigger, m_handle, uint16_t(m_current[C::TriggerNumber].value));
+            USBCALL(Trigger, m_handle, uint16_t(m_current[C::TriggerNumber].value));
         break;
     case eTriggerLoop:
-        USB(put_ExpoTime, m_handle, exposure);
+        USBCALL(put_ExpoTime, m_handle, exposure);
         if (counts)
-            USB(Trigger, m_handle, uint16_t(KOVRACAM_TRIGGER_INFINITE));
+            USBCALL(Trigger, m_handle, uint16_t(KOVRACAM_TRIGGER_INFINITE));
         break;
     }
     if (!counts) {
         // The camera takes one frame per trigger: trigger again and again.
         m_triggerTimer = startTimer(int(exposure / 1000 + 500), Qt::CoarseTimer);
-        USB(Trigger, m_handle, uint16_t(1));
+        USBCALL(Trigger, m_handle, uint16_t(1));
     }
 }
 
@@ -85,7 +85,7 @@ void KvUCamera::timerEvent(QTimerEvent* event)
         return;
     }
     if (m_triggerType == eTriggerSequence || m_triggerType == eTriggerLoop) {
-        if (!m_handle || USB(Trigger, m_handle, uint16_t(1)) < 0) {
+        if (!m_handle || USBCALL(Trigger, m_handle, uint16_t(1)) < 0) {
             stopTriggerTimer();
             emit sendEvent(eEvtTriggerFinished, 0);
         }
@@ -126,7 +126,7 @@ void KvUCamera::onTriggerTimeChanged(qulonglong microseconds)
     }
     m_current[C::TriggerSwitch].value = qint64(microseconds);
     if (!isSoftwareSource())
-        USB(put_ExpoTime, m_handle, unsigned(microseconds));
+        USBCALL(put_ExpoTime, m_handle, unsigned(microseconds));
 }
 
 void KvUCamera::onTriggerSourceChanged(int source)

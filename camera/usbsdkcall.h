@@ -12,5 +12,5 @@ int32_t usbCall(QFunctionPointer SdkEntryTable::*entry, Args... args)
     return f ? f(args...) : KOVRACAM_E_FAIL;
 }
 
-// USB(name, handle, args...) calls Kovracam_<name>.
-#define USB(name, ...) usbCall<PKovracam_##name>(&SdkEntryTable::Kovracam_##name, __VA_ARGS__)
+// USBCALL(name, handle, args...) calls Kovracam_<name>.
+#define USBCALL(name, ...) usbCall<PKovracam_##name>(&SdkEntryTable::Kovracam_##name, __VA_ARGS__)

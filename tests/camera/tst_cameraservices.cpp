@@ -12,7 +12,8 @@ namespace {
 class ProcessingHost : public TestCameraHost
 {
 public:
-    KvView* createEdfView(int) override { return edfPage ? edfPage : nullptr; }
+    KvView* createEdfView(int) override { return edfPage; }
+    KvView* createStitchView() override { return stitchPage; }
     void addView(KvView* p, const QString&, int, int, double, bool makeCurrent) override
     {
         if (makeCurrent)
@@ -21,6 +22,7 @@ public:
     }
     void stopProcessingView() override { ++stops; }
     KvView* edfPage = nullptr;
+    KvView* stitchPage = nullptr;
     int added = 0;
     int stops = 0;
 };
@@ -101,6 +103,34 @@ private slots:
         const int after = edf.frames;
         QTest::qWait(300);
         QCOMPARE(edf.frames, after);
+    }
+
+    void stitchingTogglesAndNothingIsRecordedMeanwhile()
+    {
+        ProcessingHost host;
+        host.videoSuffix = QStringLiteral("ser");
+        CountingPage live;
+        host.page = &live;
+        UsbDeviceInfo info;
+        QVERIFY(findUsbCamera(QStringLiteral("Colour"), &info));
+        KvUCamera cam(info);
+        QVERIFY(openSmall(cam, live));
+        CountingPage stitch(eProcessView);
+        host.stitchPage = &stitch;
+        QSignalSpy stopped(&cam, &KvCamera::stopedRecVideo);
+        cam.onRecordVideoClicked();
+        cam.toggleProcessing(kProcessStitch);
+        QVERIFY(cam.isProcessing());
+        QVERIFY(waitUntil([&] { return stitch.frames > 5; }, 10000)); // the live inset
+        cam.toggleProcessing(kProcessEdf); // a running processing is stopped whatever the mode
+        QVERIFY(!cam.isProcessing());
+        cam.onRecordVideoClicked();
+        QCOMPARE(stopped.count(), 1);
+        QFile f(stopped.at(0).at(1).toString());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray b = f.read(42);
+        QCOMPARE(int(uchar(b[38])) | int(uchar(b[39])) << 8, 0); // no frame while stitching ran
+        cam.close();
     }
 
     void recordingEndsAtAResolutionChange()
