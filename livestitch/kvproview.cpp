@@ -17,7 +17,12 @@ void KvProView::updateFrame(const uchar*, int, int) {}
 
 bool KvProView::closeRequest(bool save)
 {
+    const bool wasRunning = isRunning();
     setRunning(false);
+    // The processing of a page that goes ends with it: the processing bar
+    // and the camera hear of it while the page still exists.
+    if (wasRunning)
+        emit close(viewType());
     if (!save)
         return true;
     KvViewHost* host = KvViewHost::instance();
