@@ -31,9 +31,6 @@ SimCamera::SimCamera(const SimModel* model, std::string kind, std::wstring id, c
     const int sw = std::max(w0, static_cast<int>(w0 * model->sceneScale)) / 4 * 4;
     const int sh = std::max(h0, static_cast<int>(h0 * model->sceneScale)) / 4 * 4;
     const uint64_t seed = control.seed ^ kindHash(m_kind);
-    m_scene = SimScene::shared(sw, sh, model->mono() ? 1 : 3, model->focus == FocusKind::Sweeper, seed, w0);
-    m_renderer.reset(new SimRenderer(m_scene, w0, h0, seed));
-    m_awbRenderer.reset(new SimRenderer(m_scene, w0, h0, seed));
 
     m_expo = model->expoDef;
     m_gain = model->gainDef;
@@ -72,7 +69,25 @@ SimCamera::SimCamera(const SimModel* model, std::string kind, std::wstring id, c
         m_stageY = 0;
     }
     m_focusNow = m_focus;
-    m_worker = std::thread([this] { worker(); });
+    // the specimen is made on the frame thread, so that opening returns at once
+    const int channels = model->mono() ? 1 : 3;
+    const bool depth = model->focus == FocusKind::Sweeper;
+    m_worker = std::thread([this, sw, sh, channels, depth, seed, w0, h0] {
+        std::shared_ptr<SimScene> scene = SimScene::shared(sw, sh, channels, depth, seed, w0);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_scene = scene;
+            m_renderer.reset(new SimRenderer(scene, w0, h0, seed));
+            m_awbRenderer.reset(new SimRenderer(scene, w0, h0, seed));
+            if (m_streaming) {
+                // started while the specimen was being made: the camera runs from now
+                m_streamStart = Clock::now();
+                m_nextFrame = m_streamStart;
+            }
+        }
+        m_cv.notify_all();
+        worker();
+    });
     m_workerId = m_worker.get_id();
 }
 

@@ -129,8 +129,8 @@ private:
     const std::wstring m_id;
     const SimControl m_control;
     std::shared_ptr<SimScene> m_scene;
-    std::unique_ptr<SimRenderer> m_renderer;   // used by the frame thread only
-    std::unique_ptr<SimRenderer> m_awbRenderer;
+    std::unique_ptr<SimRenderer> m_renderer;   // used by the frame thread only; made by it
+    std::unique_ptr<SimRenderer> m_awbRenderer;  // used by the white-balance thread
 
     mutable std::mutex m_mutex;
     std::condition_variable m_cv;

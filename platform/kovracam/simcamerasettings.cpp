@@ -362,6 +362,9 @@ int32_t SimCamera::awbOnce(PKovracamTempTintCallback cb, void* context)
         // the camera meters for a few frames first
         if (m_cv.wait_for(lk, std::chrono::milliseconds(250), [this] { return m_quit; }))
             return;
+        m_cv.wait(lk, [this] { return m_quit || m_awbRenderer; });   // the specimen is still being made
+        if (m_quit)
+            return;
         const RenderSettings s = settingsLocked(m_res, false);
         const KovracamRect r = m_awbRect;
         lk.unlock();

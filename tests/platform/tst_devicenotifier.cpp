@@ -76,7 +76,7 @@ private slots:
                 Qt::DirectConnection);
         void* h = startCamera(lib);
         QVERIFY(h);
-        QVERIFY(spy.wait(3000));          // unplugged
+        QVERIFY(spy.wait(20000));          // unplugged
         QCOMPARE(seenOn, gui);
         QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 2, 3000);   // plugged in again
         reinterpret_cast<PKovracam_Close>(lib.resolve("Kovracam_Close"))(h);
@@ -92,7 +92,7 @@ private slots:
         QSignalSpy spy(notifier, &KvDeviceNotifier::devicesChanged);
         void* h = startCamera(lib);
         QVERIFY(h);
-        QVERIFY(spy.wait(3000));
+        QVERIFY(spy.wait(20000));
         delete notifier;                  // before the re-plug notice
         QTest::qWait(700);                // the re-plug happens with nobody registered
         auto enumV2 = reinterpret_cast<PKovracam_EnumV2>(lib.resolve("Kovracam_EnumV2"));
