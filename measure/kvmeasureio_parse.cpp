@@ -44,7 +44,14 @@ public:
         std::memcpy(&v, &bits, 8);
         return v;
     }
-    QPointF point(qint64 offset) const { return QPointF(i32(offset), i32(offset + 4)); }
+    // Stored points lie within a million pixels of the image origin; a
+    // value beyond is held there, so that no shape of a damaged file costs
+    // more than an image of that size to hit-test or draw.
+    QPointF point(qint64 offset) const
+    {
+        constexpr qint32 kLimit = 1000000;
+        return QPointF(qBound(-kLimit, i32(offset), kLimit), qBound(-kLimit, i32(offset + 4), kLimit));
+    }
     ByteView sub(qint64 offset, qint64 n) const { return ByteView(m_data + offset, n); }
 
 private:

@@ -382,7 +382,7 @@ void KvShape::draw(QPainter* painter)
 
     if (m_selected && !m_locked && m_visible) {
         painter->save();
-        QPen marks(QColor(Qt::blue));
+        QPen marks{QColor(Qt::blue)};
         marks.setWidth(0);
         painter->setPen(marks);
         painter->setBrush(Qt::NoBrush);
