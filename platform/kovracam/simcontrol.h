@@ -22,7 +22,10 @@
 //   cooler.tau = 8                        seconds of the cooler's time
 //                                         constant
 //   fault.camera = colour                 kind hit by the faults below
-//                                         (default: every camera)
+//                                         (default: every camera); their
+//                                         times count from the first start
+//                                         of streaming, once the camera's
+//                                         specimen is ready
 //   fault.error = 5.0                     seconds after streaming starts:
 //                                         event 0x80, delivery stops
 //   fault.unplug = 8.0                    seconds after streaming starts:

@@ -409,9 +409,10 @@ std::shared_ptr<SimScene> SimScene::shared(int width, int height, int channels, 
         int fw;
         std::weak_ptr<SimScene> scene;
     };
-    static std::mutex mutex;
-    static std::vector<Entry> entries;
-    static std::shared_ptr<SimScene> lastMade;
+    // never destroyed: a camera thread may still ask while the process exits
+    static std::mutex& mutex = *new std::mutex;
+    static std::vector<Entry>& entries = *new std::vector<Entry>;
+    static std::shared_ptr<SimScene>& lastMade = *new std::shared_ptr<SimScene>;
     std::lock_guard<std::mutex> lock(mutex);
     for (Entry& e : entries)
         if (e.w == width && e.h == height && e.ch == channels && e.depth == withDepth && e.seed == seed && e.fw == featureWidth)
