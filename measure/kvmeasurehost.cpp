@@ -1,6 +1,7 @@
 #include "measure/kvmeasurehost.h"
 
 #include "app/shapecolors.h"
+#include "measure/defaultproperties.h"
 #include "app/unithelpers.h"
 
 namespace {
@@ -42,15 +43,11 @@ double KvMeasureHost::unitFactor()
 
 DefaultProperty KvMeasureHost::defaultPen(int type)
 {
-    if (g_host && type >= 0 && type <= 24)
-        return g_host->defaultProperty(type);
-    DefaultProperty p;
-    p.width = 0;
-    p.style = 0;
-    p.color = defaultShapeColor(type);
     // The cross-hair lines (and any type without an entry) have no default
-    // of their own: solid red, one screen pixel wide.
-    if (!p.color.isValid())
-        p.color = QColor(Qt::red);
-    return p;
+    // of their own: solid red, one screen pixel wide. Stored pens are
+    // brought into range.
+    DefaultProperty p;
+    if (g_host && type >= 0 && type <= 24)
+        p = g_host->defaultProperty(type);
+    return checkedDefaultProperty(p, type);
 }
