@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -251,6 +252,7 @@ protected:
     void startStitching();
     void startEdf();
     void stopStitching();
+    void releaseStitchPage();
     void stopEdf();
     void pushEdfFrame(const uchar* data, int width, int height, int bits);
     void lightOnTick();
@@ -288,6 +290,7 @@ protected:
     QTimer* m_autoTimer = nullptr;
     QTimer* m_lightTimer = nullptr;
     std::vector<uchar> m_edfResult;
-    KvView* m_processPage = nullptr;
+    // The page of the running processing; cleared when its tab closes.
+    QPointer<KvView> m_processPage;
     void* m_handle = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "camera/kvcamerahost.h"
 #include "edf/edfprocessor.h"
 #include "edf/kvedfview.h"
+#include "edf/kvedfview.h"
 #include "measure/kvview.h"
 
 namespace {

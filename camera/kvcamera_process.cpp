@@ -32,6 +32,11 @@ void KvCamera::stopProcessing()
 {
     if (m_processPage || isProcessing())
         KvCameraHost::instance()->stopProcessingView();
+    // The page ends its run (a stitch page fetches the final mosaic from the
+    // processor) before the processor goes.
+    if (m_processPage && m_processPage->isRunning())
+        m_processPage->setRunning(false);
+    releaseStitchPage();
     stopStitching();
     stopEdf();
     m_processPage = nullptr;

@@ -7,6 +7,7 @@
 #include "camera/kvcamerahost.h"
 #include "livestitch/kvprocessor.h"
 #include "livestitch/kvstitchview.h"
+#include "livestitch/kvstitchview.h"
 #include "measure/kvview.h"
 
 namespace {
@@ -67,6 +68,8 @@ void KvCamera::startStitching()
     // one from it when stitching stops.
     if (auto* stitchPage = qobject_cast<KvStitchView*>(page))
         stitchPage->setProcessor(m_stitch);
+    if (auto* stitchPage = qobject_cast<KvStitchView*>(page))
+        stitchPage->setProcessor(m_stitch);
     try {
         m_stitch->start();
     } catch (...) {
@@ -74,6 +77,13 @@ void KvCamera::startStitching()
         return;
     }
     emit sendEvent(eEvtAutoExposure, 0);
+}
+
+void KvCamera::releaseStitchPage()
+{
+    // The page only borrows the processor.
+    if (auto* stitchPage = qobject_cast<KvStitchView*>(m_processPage.data()))
+        stitchPage->setProcessor(nullptr);
 }
 
 void KvCamera::stopStitching()
@@ -86,6 +96,11 @@ void KvCamera::stopStitching()
 
 void KvCamera::pushToProcessor(const uchar* data, int width, int height, int bits)
 {
+    if (!m_processPage) {
+        // The result page was closed: the processing has nowhere to go.
+        stopProcessing();
+        return;
+    }
     if (m_stitch)
         m_stitch->pushFrame(data, width, height, bits, 0);
     else if (m_edf)

@@ -133,6 +133,28 @@ private slots:
         cam.close();
     }
 
+    void closingTheResultPageEndsProcessing()
+    {
+        ProcessingHost host;
+        CountingPage live;
+        host.page = &live;
+        UsbDeviceInfo info;
+        QVERIFY(findUsbCamera(QStringLiteral("Colour"), &info));
+        KvUCamera cam(info);
+        QVERIFY(openSmall(cam, live));
+        auto* edf = new CountingPage(eProcessView);
+        host.edfPage = edf;
+        cam.toggleProcessing(kProcessEdf);
+        QVERIFY(cam.isProcessing());
+        host.page = &live; // the user went back to the live page
+        host.edfPage = nullptr;
+        delete edf;        // and closed the result tab
+        const int n = live.frames;
+        QVERIFY(waitUntil([&] { return live.frames > n + 2; }, 5000));
+        QVERIFY(!cam.isProcessing());
+        cam.close();
+    }
+
     void recordingEndsAtAResolutionChange()
     {
         TestCameraHost host;
