@@ -42,3 +42,6 @@ QSize IconProxyStyle::sizeFromContents(ContentsType type, const QStyleOption* op
         s.setWidth(int(s.height() * 1.5));
     return s;
 }
+
+// Compiled here so that using this class does not pull in every other moc output of the library.
+#include "moc_iconproxystyle.cpp"

@@ -49,3 +49,6 @@ void KvAction::onTriggered(QAction* action)
     setChecked(true);
     emit triggered(false);
 }
+
+// Compiled here so that using this class does not pull in every other moc output of the library.
+#include "moc_kvaction.cpp"

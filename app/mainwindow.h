@@ -8,9 +8,14 @@
 #include "measure/calibration.h"
 #include "measure/kvviewhost.h"
 #include "measure/kvviewtypes.h"
+#include "measure/measuretypes.h"
 #include "panels/kvctrltypes.h"
 
 class KvAdvBar;
+class KvCalibrationDlg;
+class KvMeasureBar;
+class KvMeasureInfo;
+class MainWindowMeasureHost;
 class MainWindowCameraHost;
 class KvCtrlPanel;
 class KvDeviceNotifier;
@@ -115,6 +120,12 @@ public:
     // Left to right: time lapse, recording, frame rate, temperature, image
     // size, resolution.
     QList<KvStatusBarItem*> statusItems() const;
+    KvMeasureBar* measureBar() const { return m_measureBar; }
+    KvMeasureInfo* measureInfo() const { return m_measureInfo; }
+    KvCalibrationDlg* calibrationDialog() const { return m_calibrationDlg; }
+
+    // The manager tool of a measurement tool bar id; 0 for an id without one.
+    static int measureToolFor(int act);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -124,6 +135,21 @@ signals:
 
 public slots:
     void reLayoutActions();
+
+    // Measurement messages between the current page and the results panel
+    // (mainwindow_switch.cpp) and the measurement commands
+    // (mainwindow_measure.cpp).
+    void onRecvCustomMsg(eMMsg msg, int value);
+    void onRecvTableMsg(eMMsg msg, int value);
+    void onShapeClicked(int act);
+    void onDeleteAllClicked();
+    void onScaleBarClicked();
+    void onCalibrationClicked();
+    void onCalibrationComplete(Calibration calibration);
+    void onCalibrationApply(double resolution);
+    void onMagnifyIndexChanged(int index);
+    void onUnitIndexChanged(int index);
+    void onResLabelDoubleClicked();
     void handleError(eErrors error);
     void handleWarning(eWarnings warnings);
 
@@ -157,6 +183,11 @@ private:
     void buildToolBars();
     void registerNetworkSdk();
     void watchDevices();
+    void buildMeasurePanel();
+    void buildMeasureBar();
+    void refreshMeasurePanel();
+    void refreshResultRows(bool all);
+    void addResultRow(int index);
 
     static void onKovranamEvent(unsigned event, unsigned value, void* context);
     // Shows a modal message with an OK button.
@@ -203,4 +234,9 @@ private:
     bool m_timedCapture = false;
     int m_magnifyIndex = 0;
     int m_unitIndex = 0;
+
+    KvMeasureInfo* m_measureInfo = nullptr;
+    KvMeasureBar* m_measureBar = nullptr;
+    KvCalibrationDlg* m_calibrationDlg = nullptr;
+    MainWindowMeasureHost* m_measureHost = nullptr;
 };

@@ -100,6 +100,7 @@ void MainWindow::buildCentralArea()
     m_measureDock->setTitleBarWidget(new QWidget);
     addDockWidget(Qt::BottomDockWidgetArea, m_measureDock);
     m_measureDock->setWidget(m_measureTabs);
+    buildMeasurePanel();
 
     m_infoButton->setArrowType(Qt::UpArrow);
     m_measureDock->hide();
@@ -156,6 +157,7 @@ void MainWindow::buildToolBars()
 
     // The measurement tool bar stands here, between the file and the
     // processing tool bars, once it exists.
+    buildMeasureBar();
 
     m_advBar = new KvAdvBar;
     addToolBar(m_advBar);

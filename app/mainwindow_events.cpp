@@ -14,6 +14,7 @@
 #include "app/texttable.h"
 #include "camera/sdkentrytable.h"
 #include "kovranam_api.h"
+#include "measure/kvmeasureinfo.h"
 #include "measure/kvmeasuremanager.h"
 #include "measure/kvview.h"
 #include "panels/kvctrlpanel.h"
@@ -83,7 +84,8 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Up: nudge = 3; break;
     case Qt::Key_Down: nudge = 4; break;
     default:
-        // Other keys go to the results panel's key handling once it exists.
+        // Other keys go to the results panel's key handling.
+        m_measureInfo->handleKey(event, false);
         return;
     }
     event->accept();
@@ -104,9 +106,9 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
     }
 }
 
-void MainWindow::keyReleaseEvent(QKeyEvent*)
+void MainWindow::keyReleaseEvent(QKeyEvent* event)
 {
-    // The results panel's modifier state is cleared here once it exists.
+    KvMeasureInfo::keyReleased(event->key());
 }
 
 bool MainWindow::nativeEvent(const QByteArray&, void*, long*)

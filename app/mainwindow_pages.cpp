@@ -19,6 +19,7 @@
 void MainWindow::onCurTabChanged(int index)
 {
     m_currentPage = qobject_cast<KvView*>(m_tabWidget->widget(index));
+    refreshMeasurePanel();
     // The results panel and the measurement tool bar follow the page here
     // once they exist.
 

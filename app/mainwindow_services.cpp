@@ -40,6 +40,7 @@ void MainWindow::addView(KvView* page, const QString& title, int width, int heig
     setUpdatesEnabled(false);
     // customMeasureMsg reaches the results panel once it exists.
     connect(page, &KvView::profileMsg, this, &MainWindow::onRecvProMsg);
+    connect(page, &KvView::customMeasureMsg, this, &MainWindow::onRecvCustomMsg);
     connect(page, &KvView::scaleIndexChanged, m_zoomCombo, &QComboBox::setCurrentIndex);
     connect(page, &KvView::close, m_ctrlPanel, &KvCtrlPanel::onViewClose);
     connect(page, &KvView::canvChanged, this, &MainWindow::updateStatusBar);

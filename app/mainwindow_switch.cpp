@@ -1,0 +1,112 @@
+// The switchboard of measurement messages between the current page's
+// manager and the results panel.
+#include "app/mainwindow.h"
+
+#include "measure/kvmeasurebar.h"
+#include "measure/kvmeasureinfo.h"
+#include "measure/kvmeasuremanager.h"
+#include "measure/kvshape.h"
+#include "measure/kvview.h"
+
+void MainWindow::refreshMeasurePanel()
+{
+    m_measureInfo->removeRow(-1);
+    m_measureBar->setEnabled(m_currentPage && m_currentPage->canEmbedMeasurements());
+    KvMeasureManager* m = m_currentPage ? m_currentPage->measureManager() : nullptr;
+    if (m) {
+        m->setTool(eToolSelect);
+        m_measureBar->checkSelectTool();
+        for (const ShapeInfo& info : m->shapeInfos())
+            m_measureInfo->insertRow(info);
+    }
+    m_measureBar->setResultActionsEnabled(m_currentPage && m_measureInfo->rowCount() > 0);
+}
+
+void MainWindow::onRecvCustomMsg(eMMsg msg, int value)
+{
+    // Only the current page reports to the panel; a background page (a live
+    // page refreshing its labels, say) must not rewrite the rows of another.
+    if (sender() && sender() != m_currentPage)
+        return;
+    switch (int(msg)) {
+    case eMMsgRefresh:
+        refreshResultRows(value == 0);
+        break;
+    case eMMsgSelectTool:
+        m_measureBar->checkSelectTool();
+        break;
+    case eMMsgShapeAdded:
+        addResultRow(value);
+        break;
+    case eMMsgShapeRemoved:
+        m_measureInfo->removeRow(value);
+        m_measureBar->setResultActionsEnabled(m_measureInfo->rowCount() > 0);
+        break;
+    case eMMsgCurrentChanged:
+        if (m_currentPage) {
+            if (KvMeasureManager* m = m_currentPage->measureManager())
+                m_measureInfo->selectRow(m->indexOf(m->currentShape()), true);
+        }
+        break;
+    case eMMsgSelectRow:
+        m_measureInfo->selectRow(value, false);
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::refreshResultRows(bool all)
+{
+    KvMeasureManager* m = m_currentPage ? m_currentPage->measureManager() : nullptr;
+    if (!m)
+        return;
+    for (KvShape* shape : m->shapes()) {
+        if (all || (shape->isSelected() && !shape->isLocked() && shape->isVisible()))
+            m_measureInfo->updateRow(fillShapeInfo(shape, m->indexOf(shape)));
+    }
+}
+
+void MainWindow::addResultRow(int index)
+{
+    KvMeasureManager* m = m_currentPage ? m_currentPage->measureManager() : nullptr;
+    if (!m)
+        return;
+    KvShape* shape = m->shapeAt(index);
+    if (!shape)
+        shape = m->calibrationLine();
+    if (!shape)
+        return;
+    m_measureInfo->insertRow(fillShapeInfo(shape, index));
+    m_measureBar->setResultActionsEnabled(true);
+}
+
+void MainWindow::onRecvTableMsg(eMMsg msg, int value)
+{
+    KvMeasureManager* m = m_currentPage ? m_currentPage->measureManager() : nullptr;
+    if (!m)
+        return;
+    switch (int(msg)) {
+    case eMMsgRefresh:
+        if (value >= 0 && value < m_measureInfo->rowCount())
+            m->applyShapeInfo(m_measureInfo->rowInfo(value));
+        break;
+    case eMMsgCurrentChanged:
+        m->selectShape(value, false);
+        break;
+    case eMMsgSelectRow:
+        m->selectShape(value, true);
+        break;
+    case eMMsgSelectRange:
+        if (value == -1) {
+            // The panel's selection was cleared: nothing stays selected.
+            m->selectRange(-1, -1);
+        } else {
+            const int last = int(unsigned(value) >> 16) & 0xFFFF;
+            m->selectRange(value & 0xFFFF, qMin(last, m->shapeCount() - 1));
+        }
+        break;
+    default:
+        break;
+    }
+}

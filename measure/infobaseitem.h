@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QLabel>
+#include <QString>
+
+class QLineEdit;
+
+// A text (kind 6), long text (kind 7) or number (kind 8) cell that turns
+// into a line edit (or, for kind 7, a text dialog) while it is edited.
+class InfoBaseItem : public QLabel
+{
+    Q_OBJECT
+
+public:
+    explicit InfoBaseItem(int kind, QWidget* parent = nullptr);
+
+    int kind() const { return m_kind; }
+    void setEditable(bool on) { m_editable = on; setText(m_text); }
+    bool isEditable() const { return m_editable; }
+    void setLocked(bool on) { m_locked = on; }
+    bool isLocked() const { return m_locked; }
+
+    QString text() const { return m_text; }
+    void setText(const QString& text);
+    double value() const { return m_value; }
+    void setValue(double value);
+    void setEditing(bool on);
+    QLineEdit* lineEdit() const { return m_edit; }
+
+signals:
+    void contentDidChange();
+
+public slots:
+    void onEditingFinish();
+
+private:
+    int m_kind;
+    bool m_editable = false;
+    bool m_locked = false;
+    QLineEdit* m_edit = nullptr;
+    QString m_text;
+    double m_value = -1;
+};

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QList>
+#include <QModelIndex>
+#include <QStringList>
+#include <QWidget>
+
+#include "measure/measuretypes.h"
+#include "measure/shapeinfo.h"
+
+class InfoTable;
+class KvMeasureItem;
+class QKeyEvent;
+
+// The results panel: one row per shape of the current page, in the
+// manager's list order. It never talks to the manager; every user action
+// leaves as postTableMsg and the main window routes it.
+class KvMeasureInfo : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit KvMeasureInfo(QWidget* parent = nullptr);
+
+    void insertRow(const ShapeInfo& info);
+    void updateRow(const ShapeInfo& info);
+    void removeRow(const int& row);
+    ShapeInfo rowInfo(int row) const;
+    int rowCount() const { return m_infos.size(); }
+    void selectRow(const int& row, bool exclusive);
+    void clearSelection(bool focus = false);
+    void selectAll(bool focus = false);
+    void handleKey(QKeyEvent* event, bool focus = false);
+    void setColumnsVisible(const QList<bool>& states);
+
+    QList<int> selection() const { return m_selection; }
+    int anchor() const { return m_anchor; }
+    InfoTable* table() const { return m_table; }
+    KvMeasureItem* cell(int row, int column) const;
+
+    // The modifier word shared by the panel's and the main window's key
+    // handling: bit 1 Ctrl, bit 2 Shift.
+    static int modifierState();
+    static void keyPressed(int key);
+    static void keyReleased(int key);
+
+    // Two records equal as the table sees them (points and values fuzzy).
+    static bool sameInfo(const ShapeInfo& a, const ShapeInfo& b);
+
+signals:
+    void postTableMsg(eMMsg msg, int value);
+
+public slots:
+    void onCellSingleClicked(QModelIndex index);
+    void onCellDoubleClicked(QModelIndex index);
+    void onContentChanged();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    void fillRow(int row, const ShapeInfo& info);
+    void refreshHighlight(bool focus);
+
+    QList<ShapeInfo> m_infos;
+    InfoTable* m_table = nullptr;
+    QStringList m_columns;
+    int m_anchor = -1;
+    QList<int> m_selection;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+
+#include "measure/calibration.h"
+
+class QComboBox;
+class QLineEdit;
+
+// Sets the current page's resolution, picked from the calibrations or typed.
+class KvReadCalibDlg : public QDialog
+{
+    Q_OBJECT
+
+public:
+    KvReadCalibDlg(const QList<Calibration>& list, double resolution, QWidget* parent = nullptr);
+
+    // The resolution of the chosen entry (valid after acceptance).
+    double resolution() const;
+    QComboBox* combo() const { return m_combo; }
+    QLineEdit* resolutionEdit() const { return m_edit; }
+
+public slots:
+    void onMagnificationIndexChanged(int index);
+    void onAccept();
+
+private:
+    QList<double> m_resolutions;
+    QComboBox* m_combo = nullptr;
+    QLineEdit* m_edit = nullptr;
+};
