@@ -6,7 +6,7 @@ const int LabelItem::kItemOrder[9] = { 0x100, 0x80, 0x40, 0x20, 0x10, 0x8, 0x4, 
 
 namespace {
 
-QString itemText(int bit)
+QString labelEntryText(int bit)
 {
     switch (bit) {
     case 0x100: return textById("ids_sheet5") + QStringLiteral(" & ") + textById("ids_width");
@@ -41,7 +41,7 @@ void LabelItem::setSupportedItems(int bits)
     m_supported = bits;
     for (int bit : kItemOrder) {
         if (bits & bit)
-            addItem(itemText(bit));
+            addItem(labelEntryText(bit));
     }
 }
 

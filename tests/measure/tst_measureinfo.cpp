@@ -1,0 +1,352 @@
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+#include "app/texttable.h"
+#include "measure/infobaseitem.h"
+#include "measure/infopointitem.h"
+#include "measure/infotable.h"
+#include "measure/kvmeasureinfo.h"
+#include "measure/kvmeasureitem.h"
+#include "measure/kvshape.h"
+#include "measure/labelitem.h"
+#include "measure/pencoloritem.h"
+#include "support_measurehost.h"
+
+class TestMeasureInfo : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { installEnglishTexts(); }
+    void insertOutOfRangeAppends();
+    void removeAndRowInfo();
+    void clickSelection();
+    void shiftRangeDownwardAndBeforeAnchor();
+    void doubleClickDropsTheSingleClick();
+    void keys();
+    void columnsVisible();
+    void nameEditSendsRowEdited();
+    void pointEditIsClampedOnce();
+    void lockedRowKeepsOnlyTheLock();
+    void labelChooser();
+    void colourAndNumberCells();
+
+private:
+    static ShapeInfo line(int row, const QString& name);
+    static void click(KvMeasureInfo& panel, int row, Qt::KeyboardModifiers mods = Qt::NoModifier);
+};
+
+ShapeInfo TestMeasureInfo::line(int row, const QString& name)
+{
+    ShapeInfo info;
+    info.row = row;
+    info.type = 5;
+    info.name = name;
+    info.penWidth = 2;
+    info.penColor = QColor("blue");
+    info.labelSupported = 0x8;
+    info.labelShown = 0x8;
+    info.start = QPointF(10, 10);
+    info.end = QPointF(40, 50);
+    info.center = QPointF(25, 30);
+    info.length = 50;
+    return info;
+}
+
+void TestMeasureInfo::click(KvMeasureInfo& panel, int row, Qt::KeyboardModifiers mods)
+{
+    InfoTable* t = panel.table();
+    const QPoint pos = t->visualRect(t->model()->index(row, 2)).center();
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, mods, pos);
+    QVERIFY(t->clickTimer()->isActive());
+    QTRY_VERIFY(!t->clickTimer()->isActive());
+}
+
+void TestMeasureInfo::insertOutOfRangeAppends()
+{
+    KvMeasureInfo panel;
+    for (int i = 0; i < 3; ++i)
+        panel.insertRow(line(i, QString("L%1").arg(i)));
+    panel.insertRow(line(7, "late"));
+    panel.insertRow(line(1, "middle"));
+    QCOMPARE(panel.rowCount(), 5);
+    QCOMPARE(panel.table()->rowCount(), 5);
+    QCOMPARE(panel.rowInfo(1).name, QString("middle"));
+    QCOMPARE(panel.rowInfo(4).name, QString("late"));
+    QCOMPARE(panel.cell(4, 3)->text(), QString("late"));
+    QCOMPARE(panel.cell(4, 12)->value(), 50.0);
+    QCOMPARE(panel.table()->columnCount(), 19);
+}
+
+void TestMeasureInfo::removeAndRowInfo()
+{
+    KvMeasureInfo panel;
+    for (int i = 0; i < 3; ++i)
+        panel.insertRow(line(i, QString("L%1").arg(i)));
+    panel.removeRow(5);
+    QCOMPARE(panel.rowCount(), 3);
+    panel.removeRow(1);
+    QCOMPARE(panel.rowInfo(1).name, QString("L2"));
+    const ShapeInfo none = panel.rowInfo(9);
+    QVERIFY(none.name.isEmpty());
+    QVERIFY(!none.penColor.isValid());
+    QCOMPARE(none.length, 0.0);
+    panel.removeRow(-1);
+    QCOMPARE(panel.rowCount(), 0);
+    QCOMPARE(panel.table()->rowCount(), 0);
+}
+
+void TestMeasureInfo::clickSelection()
+{
+    KvMeasureInfo panel;
+    panel.resize(1200, 400);
+    panel.show();
+    for (int i = 0; i < 5; ++i)
+        panel.insertRow(line(i, QString("L%1").arg(i)));
+    QSignalSpy spy(&panel, &KvMeasureInfo::postTableMsg);
+
+    struct Step
+    {
+        int row;
+        Qt::KeyboardModifiers mods;
+        int msg;
+        int value;
+        QList<int> selection;
+    };
+    const QList<Step> steps = {
+        { 1, Qt::NoModifier, 6, 1, { 1 } },
+        { 3, Qt::ShiftModifier, 8, (3 << 16) | 1, { 1, 2, 3 } },
+        { 2, Qt::ControlModifier, 7, 2, { 1, 3 } },
+        { 2, Qt::ControlModifier, 7, 2, { 1, 3, 2 } },
+        { 4, Qt::NoModifier, 6, 4, { 4 } },
+    };
+    for (const Step& s : steps) {
+        spy.clear();
+        click(panel, s.row, s.mods);
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(spy.at(0).at(0).value<eMMsg>(), eMMsg(s.msg));
+        QCOMPARE(spy.at(0).at(1).toInt(), s.value);
+        QCOMPARE(panel.selection(), s.selection);
+    }
+    const QModelIndexList shown = panel.table()->selectionModel()->selectedRows();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().row(), 4);
+}
+
+void TestMeasureInfo::shiftRangeDownwardAndBeforeAnchor()
+{
+    KvMeasureInfo panel;
+    panel.resize(1200, 400);
+    panel.show();
+    for (int i = 0; i < 4; ++i)
+        panel.insertRow(line(i, QString("L%1").arg(i)));
+    QSignalSpy spy(&panel, &KvMeasureInfo::postTableMsg);
+    // Before any plain click a Shift click only sets the anchor.
+    click(panel, 2, Qt::ShiftModifier);
+    QCOMPARE(spy.size(), 0);
+    QCOMPARE(panel.anchor(), 2);
+    click(panel, 0, Qt::ShiftModifier);
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(spy.at(0).at(1).toInt(), 2);
+    QCOMPARE(panel.selection(), (QList<int>{ 0, 1, 2 }));
+    QCOMPARE(panel.table()->selectionModel()->selectedRows().size(), 3);
+}
+
+void TestMeasureInfo::doubleClickDropsTheSingleClick()
+{
+    KvMeasureInfo panel;
+    panel.resize(1200, 400);
+    panel.show();
+    panel.insertRow(line(0, "L0"));
+    panel.insertRow(line(1, "L1"));
+    QSignalSpy msgs(&panel, &KvMeasureInfo::postTableMsg);
+    QSignalSpy singles(panel.table(), &InfoTable::tableCellSingleClicked);
+    InfoTable* t = panel.table();
+    const QPoint pos = t->visualRect(t->model()->index(1, 2)).center();
+    QTest::mousePress(t->viewport(), Qt::LeftButton, Qt::NoModifier, pos);
+    QTest::mouseDClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, pos);
+    QVERIFY(!t->clickTimer()->isActive());
+    QCOMPARE(singles.size(), 0);
+    QCOMPARE(msgs.size(), 1);
+    QCOMPARE(msgs.at(0).at(0).value<eMMsg>(), eMMsgCurrentChanged);
+    QCOMPARE(msgs.at(0).at(1).toInt(), 1);
+}
+
+void TestMeasureInfo::keys()
+{
+    KvMeasureInfo panel;
+    QSignalSpy spy(&panel, &KvMeasureInfo::postTableMsg);
+    QKeyEvent ctrlA(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+    panel.handleKey(&ctrlA);
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(spy.at(0).at(1).toInt(), 0);
+    for (int i = 0; i < 3; ++i)
+        panel.insertRow(line(i, "x"));
+    panel.handleKey(&ctrlA);
+    QCOMPARE(spy.at(1).at(1).toInt(), 3 << 16);
+    QCOMPARE(panel.selection().size(), 3);
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    panel.handleKey(&esc);
+    QCOMPARE(spy.at(2).at(1).toInt(), -1);
+    QVERIFY(panel.selection().isEmpty());
+    // A plain A selects nothing.
+    QKeyEvent a(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+    panel.handleKey(&a);
+    QCOMPARE(spy.size(), 3);
+}
+
+void TestMeasureInfo::columnsVisible()
+{
+    KvMeasureInfo panel;
+    QList<bool> flags;
+    for (int i = 0; i < 19; ++i)
+        flags << (i != 5);
+    QList<bool> none;
+    for (int i = 0; i < 18; ++i)
+        none << false;
+    panel.setColumnsVisible(none);
+    for (int i = 0; i < 19; ++i)
+        QVERIFY(!panel.table()->isColumnHidden(i));
+    panel.setColumnsVisible(flags);
+    QVERIFY(panel.table()->isColumnHidden(5));
+    QVERIFY(!panel.table()->isColumnHidden(4));
+    panel.setColumnsVisible(flags.mid(0, 18));
+    QVERIFY(panel.table()->isColumnHidden(5));
+}
+
+void TestMeasureInfo::nameEditSendsRowEdited()
+{
+    KvMeasureInfo panel;
+    panel.resize(1400, 400);
+    panel.show();
+    panel.insertRow(line(0, "L0"));
+    panel.insertRow(line(1, "L1"));
+    QSignalSpy spy(&panel, &KvMeasureInfo::postTableMsg);
+    // The first click makes the row current, the second starts the edit.
+    InfoTable* t = panel.table();
+    const QPoint pos = t->visualRect(t->model()->index(1, 3)).center();
+    for (int i = 0; i < 2; ++i) {
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, pos);
+        QTRY_VERIFY(!t->clickTimer()->isActive());
+    }
+    auto* name = qobject_cast<InfoBaseItem*>(panel.cell(1, 3)->editor());
+    QVERIFY(name->lineEdit()->isVisible());
+    spy.clear();
+    name->lineEdit()->setText("outline");
+    emit name->lineEdit()->editingFinished();
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(spy.at(0).at(0).value<eMMsg>(), eMMsgRefresh);
+    QCOMPARE(spy.at(0).at(1).toInt(), 1);
+    QCOMPARE(panel.rowInfo(1).name, QString("outline"));
+    QCOMPARE(panel.rowInfo(0).name, QString("L0"));
+}
+
+void TestMeasureInfo::pointEditIsClampedOnce()
+{
+    TestMeasureHost host;
+    KvShape::setImageBounds(QSizeF(100, 80));
+    KvMeasureInfo panel;
+    panel.resize(1400, 400);
+    panel.show();
+    panel.insertRow(line(0, "L0"));
+    QSignalSpy spy(&panel, &KvMeasureInfo::postTableMsg);
+    auto* point = qobject_cast<InfoPointItem*>(panel.cell(0, 6)->editor());
+    QVERIFY(point);
+    auto type = [&](InfoBaseItem* item, const QString& text) {
+        item->setEditing(true);
+        item->lineEdit()->setText(text);
+        emit item->lineEdit()->editingFinished();
+    };
+    type(point->xItem(), "-5");
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(panel.rowInfo(0).center, QPointF(0, 30));
+    type(point->xItem(), "-5");
+    QCOMPARE(spy.size(), 1);
+    type(point->yItem(), "500");
+    QCOMPARE(spy.size(), 2);
+    QCOMPARE(panel.rowInfo(0).center, QPointF(0, 80));
+    KvShape::setImageBounds(QSizeF());
+}
+
+void TestMeasureInfo::lockedRowKeepsOnlyTheLock()
+{
+    KvMeasureInfo panel;
+    ShapeInfo info = line(0, "L0");
+    info.locked = true;
+    panel.insertRow(info);
+    QVERIFY(panel.cell(0, 1)->editor()->isEnabledTo(&panel));
+    for (int c : { 0, 4, 16, 17, 18 })
+        QVERIFY2(!panel.cell(0, c)->editor()->isEnabledTo(&panel), qPrintable(QString::number(c)));
+    info.locked = false;
+    panel.updateRow(info);
+    QVERIFY(panel.cell(0, 0)->editor()->isEnabledTo(&panel));
+    // The type and value columns are never editable.
+    QVERIFY(!panel.cell(0, 2)->isEditable());
+    QVERIFY(!panel.cell(0, 12)->isEditable());
+    QVERIFY(!panel.cell(0, 5)->isEditable()); // a line has no text
+}
+
+void TestMeasureInfo::labelChooser()
+{
+    KvMeasureItem cell(2);
+    cell.setEditable(true);
+    cell.setSupportedItems(0x103);
+    auto* combo = qobject_cast<LabelItem*>(cell.editor());
+    QStringList entries;
+    for (int i = 0; i < combo->count(); ++i)
+        entries << combo->itemText(i);
+    QCOMPARE(entries.size(), 5);
+    QCOMPARE(entries.at(0), QString("None"));
+    QCOMPARE(entries.at(1), QString("All support"));
+    QCOMPARE(entries.at(3), textById("ids_sheet4"));
+    QCOMPARE(entries.at(4), textById("ids_perimeter"));
+    QSignalSpy spy(&cell, &KvMeasureItem::contentChanged);
+    cell.setLabelItems(0x3);
+    QCOMPARE(combo->currentIndex(), 3);
+    QCOMPARE(cell.labelItems(), 0x2);
+    QVERIFY(!spy.isEmpty());
+    cell.setLabelItems(0x103);
+    QCOMPARE(combo->currentIndex(), 1);
+    // A mask with no supported item shows none.
+    cell.setLabelItems(0x40);
+    QCOMPARE(cell.labelItems(), 0);
+    cell.setSupportedItems(0x8);
+    QCOMPARE(combo->count(), 3);
+}
+
+void TestMeasureInfo::colourAndNumberCells()
+{
+    KvMeasureItem colour(4);
+    colour.setPenColor(QColor(255, 165, 0));
+    QCOMPARE(colour.penColor(), QColor("red"));
+    colour.setPenColor(QColor("forestgreen"));
+    QCOMPARE(colour.penColor(), QColor("forestgreen"));
+
+    KvMeasureItem number(8);
+    auto* base = qobject_cast<InfoBaseItem*>(number.editor());
+    number.setValue(-1);
+    QCOMPARE(base->QLabel::text(), QString("--"));
+    number.setEditable(true);
+    QSignalSpy spy(&number, &KvMeasureItem::contentChanged);
+    base->setEditing(true);
+    base->lineEdit()->setText(QString::fromUtf8("\xef\xbc\x91\xef\xbc\x92\xef\xbc\x8e\xef\xbc\x95"));
+    emit base->lineEdit()->editingFinished();
+    QCOMPARE(number.value(), 12.5);
+    base->setEditing(true);
+    base->lineEdit()->setText("word");
+    emit base->lineEdit()->editingFinished();
+    QCOMPARE(number.value(), 12.5);
+    QCOMPARE(spy.size(), 2);
+
+    KvMeasureItem point(9);
+    point.setPoint(QPointF(0, 0));
+    auto* p = qobject_cast<InfoPointItem*>(point.editor());
+    QCOMPARE(p->xItem()->QLabel::text(), QString("--"));
+    QVERIFY(p->yItem()->isHidden());
+}
+
+QTEST_MAIN(TestMeasureInfo)
+#include "tst_measureinfo.moc"

@@ -1,0 +1,295 @@
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSettings>
+#include <QUndoStack>
+#include <QtTest>
+
+#include "app/edition.h"
+#include "app/kvtabwidget.h"
+#include "app/mainwindow.h"
+#include "app/texttable.h"
+#include "measure/infobaseitem.h"
+#include "measure/kvimageview.h"
+#include "measure/kvmeasurebar.h"
+#include "measure/kvmeasureinfo.h"
+#include "measure/kvmeasureitem.h"
+#include "measure/kvmeasuremanager.h"
+#include "measure/kvshape.h"
+#include "measure/kvvideoview.h"
+#include "support_modal.h"
+
+namespace {
+
+QSettings store()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(oemCompanyName()),
+                     QString::fromLatin1(oemProductName()));
+}
+
+KvShape* addLine(KvMeasureManager* m, QPointF a, QPointF b)
+{
+    KvShape* s = KvMeasureManager::createShape(5);
+    s->setPoint(0, a);
+    s->setPoint(1, b);
+    m->insertShape(s, -1);
+    return s;
+}
+
+QList<int> selectedRows(KvMeasureManager* m)
+{
+    QList<int> rows;
+    for (int i = 0; i < m->shapeCount(); ++i) {
+        if (m->shapeAt(i)->isSelected())
+            rows << i;
+    }
+    return rows;
+}
+
+} // namespace
+
+class TestMeasureRouting : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { kvtest::setUpProgram(); }
+    void init() { store().clear(); }
+
+    void toolMapping_data();
+    void toolMapping();
+    void managerMessagesReachThePanel();
+    void tableMessagesReachTheManager_data();
+    void tableMessagesReachTheManager();
+    void cellEditIsOneUndoStep();
+    void panelFollowsTheCurrentPage();
+    void deleteAllAsksAndUndoes();
+    void unitAndMagnificationRefreshValues();
+    void completedCalibrationIsAdded();
+
+private:
+    static KvImageView* openImage(MainWindow& w, const QString& title, double resolution = 0.0);
+};
+
+KvImageView* TestMeasureRouting::openImage(MainWindow& w, const QString& title, double resolution)
+{
+    KvImageView* page = w.createImageView(false);
+    w.addView(page, title, 200, 150, resolution, true);
+    QImage image(200, 150, QImage::Format_RGB888);
+    image.fill(Qt::gray);
+    page->setImage(image);
+    return page;
+}
+
+void TestMeasureRouting::toolMapping_data()
+{
+    QTest::addColumn<int>("act");
+    QTest::addColumn<int>("tool");
+    const int table[24] = { 1, 10, 11, 12, 9, 8, 6, 7, 13, 14, 25, 26, 21, 5, 2, 3, 15, 16, 17, 19, 20, 18, 4, 22 };
+    for (int act = 0; act < 24; ++act)
+        QTest::addRow("act %d", act) << act << table[act];
+    QTest::newRow("beyond") << 25 << 0;
+    QTest::newRow("negative") << -1 << 0;
+}
+
+void TestMeasureRouting::toolMapping()
+{
+    QFETCH(int, act);
+    QFETCH(int, tool);
+    QCOMPARE(MainWindow::measureToolFor(act), tool);
+    MainWindow w;
+    KvImageView* page = openImage(w, "a.png");
+    KvMeasureManager* m = page->measureManager();
+    m->setTool(eToolText);
+    w.measureBar()->setEnabled(true);
+    // Through the bar's own signal, as a click on a tool does.
+    emit w.measureBar()->clicked(eActType(act));
+    QCOMPARE(int(m->tool()), tool ? tool : int(eToolText));
+}
+
+void TestMeasureRouting::managerMessagesReachThePanel()
+{
+    MainWindow w;
+    KvImageView* page = openImage(w, "a.png");
+    KvMeasureManager* m = page->measureManager();
+    KvMeasureInfo* panel = w.measureInfo();
+    QVERIFY(w.measureBar()->isEnabled());
+    QVERIFY(!w.measureBar()->exportAction()->isEnabled());
+
+    addLine(m, { 0, 0 }, { 30, 40 });
+    KvShape* second = addLine(m, { 10, 10 }, { 10, 110 });
+    QCOMPARE(panel->rowCount(), 2);
+    QCOMPARE(panel->rowInfo(1).name, second->name());
+    QCOMPARE(panel->cell(0, 12)->value(), 50.0);
+    QCOMPARE(panel->cell(1, 12)->value(), 100.0);
+    QVERIFY(w.measureBar()->exportAction()->isEnabled());
+    // The manager's current shape is the panel's selected row.
+    QCOMPARE(panel->selection(), QList<int>{ 1 });
+
+    m->setCurrentShape(m->shapeAt(0));
+    w.onRecvCustomMsg(eMMsgCurrentChanged, -1);
+    QCOMPARE(panel->selection(), QList<int>{ 0 });
+    w.onRecvCustomMsg(eMMsgSelectRow, 1);
+    QCOMPARE(panel->selection(), (QList<int>{ 0, 1 }));
+
+    m->removeShape(second);
+    delete second;
+    QCOMPARE(panel->rowCount(), 1);
+    w.onRecvCustomMsg(eMMsgShapeRemoved, -1);
+    QCOMPARE(panel->rowCount(), 0);
+    QVERIFY(!w.measureBar()->exportAction()->isEnabled());
+}
+
+void TestMeasureRouting::tableMessagesReachTheManager_data()
+{
+    QTest::addColumn<int>("msg");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QList<int>>("selected");
+    QTest::newRow("one row") << 6 << 2 << QList<int>{ 2 };
+    QTest::newRow("ctrl adds") << 7 << 1 << QList<int>{ 1, 3 };
+    QTest::newRow("range") << 8 << ((3 << 16) | 1) << QList<int>{ 1, 2, 3 };
+    QTest::newRow("range upward") << 8 << 2 << QList<int>{ 0, 1, 2 };
+    QTest::newRow("select all") << 8 << (4 << 16) << QList<int>{ 0, 1, 2, 3 };
+    QTest::newRow("cleared") << 8 << -1 << QList<int>{};
+    QTest::newRow("unknown") << 5 << 0 << QList<int>{ 3 };
+}
+
+void TestMeasureRouting::tableMessagesReachTheManager()
+{
+    QFETCH(int, msg);
+    QFETCH(int, value);
+    QFETCH(QList<int>, selected);
+    MainWindow w;
+    KvImageView* page = openImage(w, "a.png");
+    KvMeasureManager* m = page->measureManager();
+    for (int i = 0; i < 4; ++i)
+        addLine(m, { 5.0 + i * 20, 5 }, { 5.0 + i * 20, 60 });
+    QCOMPARE(selectedRows(m), QList<int>{ 3 });
+    w.onRecvTableMsg(eMMsg(msg), value);
+    QCOMPARE(selectedRows(m), selected);
+}
+
+void TestMeasureRouting::cellEditIsOneUndoStep()
+{
+    MainWindow w;
+    KvImageView* page = openImage(w, "a.png");
+    KvMeasureManager* m = page->measureManager();
+    KvShape* s = addLine(m, { 0, 0 }, { 30, 40 });
+    const QString before = s->name();
+    const int steps = m->undoStack()->count();
+    auto* name = qobject_cast<InfoBaseItem*>(w.measureInfo()->cell(0, 3)->editor());
+    name->setEditing(true);
+    name->lineEdit()->setText("edge");
+    emit name->lineEdit()->editingFinished();
+    QCOMPARE(s->name(), QString("edge"));
+    QCOMPARE(m->undoStack()->count(), steps + 1);
+    m->undoStack()->undo();
+    QCOMPARE(s->name(), before);
+    QCOMPARE(w.measureInfo()->rowInfo(0).name, before);
+}
+
+void TestMeasureRouting::panelFollowsTheCurrentPage()
+{
+    MainWindow w;
+    KvImageView* a = openImage(w, "a.png");
+    addLine(a->measureManager(), { 0, 0 }, { 30, 40 });
+    addLine(a->measureManager(), { 0, 0 }, { 60, 80 });
+    KvImageView* b = openImage(w, "b.png");
+    addLine(b->measureManager(), { 0, 0 }, { 0, 7 });
+    QCOMPARE(w.measureInfo()->rowCount(), 1);
+    QCOMPARE(w.measureInfo()->cell(0, 12)->value(), 7.0);
+
+    w.tabWidget()->setCurrentIndex(0);
+    QCOMPARE(w.measureInfo()->rowCount(), 2);
+    QCOMPARE(w.measureInfo()->cell(1, 12)->value(), 100.0);
+    // A message of the page in the background changes nothing here.
+    emit b->customMeasureMsg(eMMsgShapeRemoved, -1);
+    QCOMPARE(w.measureInfo()->rowCount(), 2);
+
+    w.tabWidget()->setCurrentIndex(1);
+    QCOMPARE(w.measureInfo()->rowCount(), 1);
+    w.tabWidget()->removeTab(1);
+    w.tabWidget()->removeTab(0);
+    QCOMPARE(w.measureInfo()->rowCount(), 0);
+    QVERIFY(!w.measureBar()->isEnabled());
+    QVERIFY(!w.measureBar()->exportAction()->isEnabled());
+    delete a;
+    delete b;
+}
+
+void TestMeasureRouting::deleteAllAsksAndUndoes()
+{
+    MainWindow w;
+    KvImageView* page = openImage(w, "a.png");
+    KvMeasureManager* m = page->measureManager();
+    // Nothing to delete: no question and no undo step.
+    QStringList asked = kvtest::closeModalsDuring([&] { w.onDeleteAllClicked(); });
+    QVERIFY(asked.isEmpty());
+    QCOMPARE(m->undoStack()->count(), 0);
+
+    addLine(m, { 0, 0 }, { 30, 40 });
+    addLine(m, { 0, 0 }, { 60, 80 });
+    const int steps = m->undoStack()->count();
+    asked = kvtest::closeModalsDuring([&] { w.onDeleteAllClicked(); });
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(m->shapeCount(), 2);
+    asked = kvtest::answerModalsDuring([&] { w.onDeleteAllClicked(); }, textById("ids_cancel"));
+    QCOMPARE(m->shapeCount(), 2);
+    kvtest::answerModalsDuring([&] { w.onDeleteAllClicked(); }, textById("ids_ok"));
+    QCOMPARE(m->shapeCount(), 0);
+    QCOMPARE(w.measureInfo()->rowCount(), 0);
+    QCOMPARE(m->undoStack()->count(), steps + 1);
+    m->undoStack()->undo();
+    QCOMPARE(m->shapeCount(), 2);
+    QCOMPARE(w.measureInfo()->rowCount(), 2);
+}
+
+void TestMeasureRouting::unitAndMagnificationRefreshValues()
+{
+    MainWindow w;
+    // 4,000,000 pixels per metre: one pixel is 0.25 um.
+    KvImageView* page = openImage(w, "a.png", 4e6);
+    addLine(page->measureManager(), { 0, 0 }, { 60, 80 });
+    KvMeasureInfo* panel = w.measureInfo();
+    QCOMPARE(panel->cell(0, 12)->value(), 100.0);
+    w.measureBar()->setCurUnitIndex(2);
+    QCOMPARE(panel->cell(0, 12)->value(), 25.0);
+    w.measureBar()->setCurUnitIndex(3);
+    QVERIFY(qAbs(panel->cell(0, 12)->value() - 0.025) < 1e-9);
+    w.measureBar()->setCurUnitIndex(0);
+    QCOMPARE(panel->cell(0, 12)->value(), 100.0);
+
+    // On the live page the magnification picks the calibration in force.
+    w.settings().calibrations = { { "10X", 1e6, 3 } };
+    w.measureBar()->setMagnifyList(w.settings().calibrations);
+    w.measureBar()->setCurMagnifyIndex(0);
+    KvVideoView* live = w.createVideoView();
+    w.addView(live, "live", 200, 150, 0.0, true);
+    addLine(live->measureManager(), { 0, 0 }, { 60, 80 });
+    QCOMPARE(panel->cell(0, 12)->value(), 100.0);
+    w.measureBar()->setCurMagnifyIndex(1);
+    QCOMPARE(w.measureBar()->unitCombo()->currentIndex(), 3);
+    QCOMPARE(w.currentResolution(), 1e6);
+    QVERIFY(qAbs(panel->cell(0, 12)->value() - 0.1) < 1e-9);
+    // The image page keeps its own resolution.
+    w.tabWidget()->setCurrentIndex(0);
+    QVERIFY(qAbs(panel->cell(0, 12)->value() - 0.025) < 1e-9);
+}
+
+void TestMeasureRouting::completedCalibrationIsAdded()
+{
+    MainWindow w;
+    openImage(w, "a.png");
+    w.onCalibrationComplete(Calibration{ "15X", 2e6, 2 });
+    QCOMPARE(w.settings().calibrations.size(), 1);
+    QComboBox* mag = w.measureBar()->magnifyCombo();
+    QCOMPARE(mag->itemText(mag->count() - 1), QString("15X"));
+    QCOMPARE(mag->currentIndex(), mag->count() - 1);
+    QCOMPARE(w.measureBar()->unitCombo()->currentIndex(), 2);
+    // A cancelled dialog adds nothing.
+    w.onCalibrationComplete(Calibration());
+    QCOMPARE(w.settings().calibrations.size(), 1);
+    QVERIFY(w.measureBar()->calibrationAction()->isEnabled());
+}
+
+QTEST_MAIN(TestMeasureRouting)
+#include "tst_measurerouting.moc"
