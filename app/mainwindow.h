@@ -60,6 +60,10 @@ public:
     // parent and are not added yet.
     KvVideoView* createVideoView();
     KvImageView* createImageView(bool newImage);
+    // Processing result pages (mainwindow_process.cpp); the EDF page's live
+    // inset starts in the given corner.
+    KvView* createEdfView(int corner);
+    KvView* createStitchView();
     void addView(KvView* page, const QString& title, int width, int height, double resolution,
                  bool makeCurrent);
     bool selectTabByTitle(const QString& title);

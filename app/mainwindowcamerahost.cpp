@@ -57,6 +57,16 @@ IoControlSettings MainWindowCameraHost::ioControlSettings()
     return m_window->ioControlSettings();
 }
 
+KvView* MainWindowCameraHost::createStitchView()
+{
+    return m_window->createStitchView();
+}
+
+KvView* MainWindowCameraHost::createEdfView(int corner)
+{
+    return m_window->createEdfView(corner);
+}
+
 void MainWindowCameraHost::addView(KvView* page, const QString& title, int width, int height,
                                    double resolution, bool makeCurrent)
 {

@@ -24,6 +24,8 @@ public:
     int timedCaptureOption() override;
     IoControlSettings ioControlSettings() override;
 
+    KvView* createStitchView() override;
+    KvView* createEdfView(int corner) override;
     void addView(KvView* page, const QString& title, int width, int height, double resolution,
                  bool makeCurrent) override;
     KvView* runningProcessingView() override;
