@@ -104,6 +104,7 @@ private slots:
     void trackModeTogglesScrollBars();
     void stopKeepsFullResolutionMosaicAndSaves();
     void emptyMosaicFinishesQuietly();
+    void closingRunningPageFetchesMosaicAndEndsProcessing();
 };
 
 void TestStitchView::viewImageShowsMosaicAroundFrame()
@@ -350,6 +351,26 @@ void TestStitchView::emptyMosaicFinishesQuietly()
     QVERIFY(page.canvas()->currentImage().isNull());
     QVERIFY(!page.canvas()->processor());
     KvViewPrompt::setAsker(nullptr);
+}
+
+void TestStitchView::closingRunningPageFetchesMosaicAndEndsProcessing()
+{
+    Stitching s;
+    KvStitchView page;
+    page.resize(400, 300);
+    page.setRunning(true);
+    page.resetImage(s.canvasW(), s.canvasH());
+    page.setProcessor(&s.processor);
+    int dummy = 1;
+    page.showStitchImage(&dummy, s.canvasW(), s.canvasH(), kFw, kFh, s.x, s.y, eStitchPlaced, 0.f, true, false);
+    QSignalSpy closed(&page, &KvView::close);
+    QVERIFY(page.closeRequest(false));
+    QCOMPARE(page.canvas()->currentImage().size(), QSize(kFw, kFh));
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(closed.at(0).at(0).value<eViewType>(), eProcessView);
+    // A finished page that closes ends no processing.
+    QVERIFY(page.closeRequest(false));
+    QCOMPARE(closed.count(), 1);
 }
 
 QTEST_MAIN(TestStitchView)
