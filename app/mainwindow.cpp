@@ -50,6 +50,11 @@ MainWindow::MainWindow(QWidget* parent)
 
 MainWindow::~MainWindow()
 {
+    // A window that goes without an accepted close (a failed start, a test)
+    // still leaves the network SDK, so no SDK thread calls into it later.
+    if (!m_netSdkFinished)
+        if (auto fini = sdkEntry<PKovranam_Fini>(&SdkEntryTable::Kovranam_Fini))
+            fini();
     if (KvCameraHost::instance() == m_cameraHost)
         KvCameraHost::setInstance(nullptr);
     delete m_cameraHost;

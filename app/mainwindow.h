@@ -194,6 +194,7 @@ private:
     void addResultRow(int index);
 
     static void onKovranamEvent(unsigned event, unsigned value, void* context);
+    bool m_netSdkFinished = false; // Kovranam_Fini called by an accepted close
     // Shows a modal message with an OK button.
     void showMessage(const QString& text);
 

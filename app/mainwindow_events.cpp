@@ -129,5 +129,6 @@ void MainWindow::closeEvent(QCloseEvent* event)
     writeSettings();
     if (auto fini = sdkEntry<PKovranam_Fini>(&SdkEntryTable::Kovranam_Fini))
         fini();
+    m_netSdkFinished = true;
     QMainWindow::closeEvent(event);
 }
