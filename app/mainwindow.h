@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFileInfo>
+#include <QImage>
 #include <QMainWindow>
 #include <QString>
 
@@ -162,6 +164,21 @@ public slots:
     static QString triggerRangeWarning(const QString& format, const QString& minText,
                                        const QString& maxText);
 
+    // Image commands (mainwindow_image.cpp): open a file into a new page
+    // with its measurements, save the current page, the frames of a trigger
+    // sequence ("Trigger_ShowMode"), the About box.
+    void onOpenImage();
+    void onShowImage(QFileInfo fileinfo);
+    void onSaveImage();
+    void onMultiTrigger(QImage img);
+    void onOpenAbout();
+    // The About box's rich text.
+    static QString aboutText();
+    // The patterns of the open dialog's one filter entry.
+    static QString openImageFilter();
+    // The save page that names the files of trigger show mode 2.
+    KvSavePanel* triggerSavePanel();
+
 private slots:
     void onCurTabChanged(int index);
     void onCurZoomScaleIndexChanged(int index);
@@ -229,6 +246,7 @@ private:
     MainWindowCameraHost* m_cameraHost = nullptr;
     // Makes the save names until the settings dialog's save page takes over.
     KvSavePanel* m_savePanel = nullptr;
+    KvSavePanel* m_triggerSavePanel = nullptr;
 
     KvView* m_currentPage = nullptr;
     int m_untitledCount = 0;

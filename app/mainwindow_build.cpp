@@ -149,8 +149,11 @@ void MainWindow::buildToolBars()
     m_fileBar->addAction(m_optionAct);
     m_fileBar->addAction(m_aboutAct);
 
-    // Open, save, time lapse, options and about reach their commands once the
-    // image, time-lapse and settings commands exist.
+    connect(m_openAct, &QAction::triggered, this, &MainWindow::onOpenImage);
+    connect(m_saveAct, &QAction::triggered, this, &MainWindow::onSaveImage);
+    connect(m_aboutAct, &QAction::triggered, this, &MainWindow::onOpenAbout);
+    // Time lapse and options reach their commands once the time-lapse and
+    // settings dialogs exist.
     connect(m_quickSaveAct, &QAction::triggered, m_ctrlPanel, &KvCtrlPanel::onQuickSaveImage);
     connect(m_zoomCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &MainWindow::onCurZoomScaleIndexChanged);

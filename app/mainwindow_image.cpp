@@ -1,0 +1,236 @@
+// The image commands of the main window: open an image file with its
+// measurements, save the current page, the frames of a trigger sequence and
+// the About box.
+#include "app/mainwindow.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QTabWidget>
+
+#include "app/edition.h"
+#include "app/fitsreader.h"
+#include "app/fitswriter.h"
+#include "app/kvfileprompt.h"
+#include "app/kvmessagebox.h"
+#include "app/kvsavepanel.h"
+#include "app/kvstatusbaritem.h"
+#include "app/kvtabwidget.h"
+#include "app/texttable.h"
+#include "measure/kvimageview.h"
+#include "measure/kvmeasureio.h"
+#include "measure/kvmeasuremanager.h"
+#include "measure/kvshape.h"
+#include "measure/kvvideoview.h"
+#include "measure/kvview.h"
+#include "measure/kvviewprompt.h"
+#include "panels/kvctrlpanel.h"
+
+namespace {
+// The build this edition stands for.
+const char kBuildDate[] = "Aug 28 2022";
+const char kBuildTime[] = "20:26:09";
+// Pixels per metre.
+constexpr double kMaxResolution = 1e12;
+
+bool isFitsName(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == QLatin1String("fits") || suffix == QLatin1String("fit") || suffix == QLatin1String("fts");
+}
+
+// A translated text with the path put in by plain replacement.
+QString withPath(const char* id, const QString& path)
+{
+    QString text = textById(id);
+    if (text.contains(QLatin1String("%s")))
+        text.replace(QLatin1String("%s"), path);
+    else
+        text += QLatin1Char(' ') + path;
+    return text;
+}
+
+// name with "(n)" in front of its extension.
+QString numberedName(const QString& name, int n)
+{
+    const int slash = name.lastIndexOf(QLatin1Char('/'));
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString tag = QStringLiteral("(%1)").arg(n);
+    if (dot <= slash + 1)
+        return name + tag;
+    return name.left(dot) + tag + name.mid(dot);
+}
+} // namespace
+
+QString MainWindow::openImageFilter()
+{
+    return QStringLiteral("*.bmp *.png *.jpg *.jpeg *.tif *.tiff *.fits");
+}
+
+void MainWindow::onOpenImage()
+{
+    if (!QFileInfo(m_settings.defaultWorkDir).isDir())
+        m_settings.defaultWorkDir = QDir::homePath();
+    const QString path = KvFilePrompt::openFileName(nullptr, QString(), m_settings.defaultWorkDir, openImageFilter());
+    onShowImage(QFileInfo(path));
+}
+
+void MainWindow::onShowImage(QFileInfo fileinfo)
+{
+    const QString path = fileinfo.filePath();
+    if (path.isEmpty())
+        return;
+    if (selectTabByTitle(fileinfo.fileName()))
+        return;
+
+    QImage image;
+    const bool fits = isFitsName(path);
+    if (fits) {
+        image = FitsReader::read(path);
+    } else {
+        QImageReader reader(path);
+        reader.setDecideFormatFromContent(true);
+        image = reader.read();
+    }
+    if (image.isNull()) {
+        KvViewPrompt::ask(this, withPath("ids_openimagefail", QDir::toNativeSeparators(path)), MSG_OK, MSG_OK);
+        return;
+    }
+
+    KvImageView* page = createImageView(false);
+    page->filePath = path;
+
+    // A FITS file holds no measurement block.
+    double resolution = 0.0;
+    QList<KvShape*> shapes;
+    if (!fits)
+        shapes = KvMeasureIo::instance().readFromFile(path, &resolution);
+    // A damaged block can give any number: only a plausible resolution (up
+    // to one pixel per picometre) is taken.
+    if (!(resolution > 0.0 && resolution <= kMaxResolution))
+        resolution = 0.0;
+
+    addView(page, fileinfo.fileName(), image.width(), image.height(), resolution, true);
+    if (m_tabWidget->indexOf(page) < 0) {
+        qDeleteAll(shapes);
+        delete page;
+        return;
+    }
+    page->setImage(image);
+    if (KvMeasureManager* m = page->measureManager()) {
+        m->setShapes(shapes);
+        m->refresh();
+    } else {
+        qDeleteAll(shapes);
+    }
+    m_settings.defaultWorkDir = fileinfo.absolutePath();
+    updateStatusBar();
+}
+
+void MainWindow::onSaveImage()
+{
+    auto* page = qobject_cast<KvView*>(m_tabWidget->currentWidget());
+    if (!page)
+        return;
+    const QString name = page->saveTo(false, m_settings.measureWithLayer);
+    if (name.isEmpty() || page->viewType() == eVideoView)
+        return;
+    const int index = m_tabWidget->indexOf(page);
+    if (index >= 0)
+        m_tabWidget->setPageTitle(index, name);
+    m_saveAct->setEnabled(false);
+}
+
+KvSavePanel* MainWindow::triggerSavePanel()
+{
+    // The trigger options' own save page: its running counter lasts for the
+    // life of the program, so successive sequences continue the numbering.
+    if (!m_triggerSavePanel) {
+        m_triggerSavePanel = new KvSavePanel(0, this);
+        m_triggerSavePanel->hide();
+        m_triggerSavePanel->setSettings(m_settings.saveSettings());
+    }
+    return m_triggerSavePanel;
+}
+
+void MainWindow::onMultiTrigger(QImage img)
+{
+    if (m_currentPage && m_currentPage->viewType() == eVideoView)
+        m_fpsItem->setText(m_ctrlPanel->videoInfoText());
+    if (img.isNull())
+        return;
+
+    switch (m_settings.triggerShowMode) {
+    case 0:
+        for (int i = 0; i < m_tabWidget->count(); ++i) {
+            auto* page = qobject_cast<KvView*>(m_tabWidget->widget(i));
+            if (page && page->viewType() == eVideoView) {
+                if (qobject_cast<KvVideoView*>(page))
+                    page->setImage(img);
+                break;
+            }
+        }
+        break;
+    case 1: {
+        KvImageView* page = createImageView(true);
+        addView(page, QString(), img.width(), img.height(), 0.0, true);
+        if (m_tabWidget->indexOf(page) < 0) {
+            delete page;
+            return;
+        }
+        page->setImage(img);
+        break;
+    }
+    case 2: {
+        QString name = triggerSavePanel()->makeFileName(0);
+        if (name.isEmpty()) {
+            KvViewPrompt::ask(this, QStringLiteral("Failed to make path"), MSG_OK, MSG_OK);
+            return;
+        }
+        if (QFileInfo::exists(name)) {
+            const QString base = name;
+            for (int n = 0; QFileInfo::exists(name); ++n)
+                name = numberedName(base, n);
+        }
+        const int dot = name.lastIndexOf(QLatin1Char('.'));
+        if (dot >= 0 && name.mid(dot + 1) == QLatin1String("fits")) {
+            const QImage rgb = img.convertToFormat(QImage::Format_RGB888);
+            const QByteArray path = name.toUtf8();
+            FitsWriter::instance().writeFitsImage(path.constData(), rgb.width(), rgb.height(), rgb.constBits(), 3,
+                                                  8);
+        } else {
+            // A failed write of a triggered frame is not reported: the
+            // sequence goes on.
+            img.save(name, nullptr, 100);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+QString MainWindow::aboutText()
+{
+#ifdef Q_OS_WIN
+    const QString platform = QStringLiteral("Windows x64");
+#else
+    const QString platform = QStringLiteral("Linux x64");
+#endif
+    QString text = QStringLiteral("<p>") + QString::fromLatin1(oemCompanyName())
+        + QStringLiteral(" imaging software for microscope cameras.");
+    text += QStringLiteral("<p>") + textById("ids_built") + QStringLiteral(": ") + QLatin1String(kBuildDate)
+        + QLatin1Char(' ') + QLatin1String(kBuildTime);
+    text += QStringLiteral("<p>") + textById("ids_version") + QStringLiteral(": ") + platform + QLatin1Char(' ')
+        + QString::fromLatin1(oemVersion()) + QLatin1Char('.') + QString::fromLatin1(oemBuildVersion());
+    const QString web = QString::fromLatin1(oemWebAddress());
+    if (web.size() > 1)
+        text += QStringLiteral("<p><a href = ") + web + QStringLiteral(" >") + web + QStringLiteral("</a>");
+    return text;
+}
+
+void MainWindow::onOpenAbout()
+{
+    KvViewPrompt::ask(this, aboutText(), MSG_OK, MSG_OK);
+}

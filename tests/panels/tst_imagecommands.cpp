@@ -1,0 +1,549 @@
+// The main window's image commands: open with the stored measurements and
+// resolution, save in layer and burn mode, trigger-sequence frames in their
+// three show modes, and the About box.
+#include <cmath>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <exiv2/exiv2.hpp>
+
+#include "app/edition.h"
+#include "app/fitsreader.h"
+#include "app/fitswriter.h"
+#include "app/kvfileprompt.h"
+#include "app/kvsavepanel.h"
+#include "app/kvtabwidget.h"
+#include "app/mainwindow.h"
+#include "app/texttable.h"
+#include "measure/kvimageview.h"
+#include "measure/kvmeasureio.h"
+#include "measure/kvmeasuremanager.h"
+#include "measure/kvpresentwidget.h"
+#include "measure/kvshape.h"
+#include "measure/kvvideoview.h"
+#include "measure/kvviewprompt.h"
+#include "support_modal.h"
+
+namespace {
+QSettings store()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(oemCompanyName()),
+                     QString::fromLatin1(oemProductName()));
+}
+
+// An image whose every pixel tells where it is.
+QImage patternImage(int w, int h, int seed = 0)
+{
+    QImage img(w, h, QImage::Format_RGB888);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, qRgb((x * 7 + seed) & 255, (y * 5 + seed) & 255, (x + y + seed * 3) & 255));
+    return img;
+}
+
+QImage plainImage(int w, int h, QRgb colour)
+{
+    QImage img(w, h, QImage::Format_RGB888);
+    img.fill(colour);
+    return img;
+}
+
+// Adds a new image page holding image and two free lines.
+KvImageView* pageWithLines(MainWindow& w, const QImage& image, double resolution)
+{
+    KvImageView* page = w.createImageView(true);
+    w.addView(page, QString(), image.width(), image.height(), resolution, true);
+    page->setImage(image);
+    KvMeasureManager* m = page->measureManager();
+    KvShape* a = KvMeasureManager::createShape(5);
+    a->setControlPoints({ QPointF(10, 20), QPointF(150, 20) });
+    m->insertShape(a, -1);
+    KvShape* b = KvMeasureManager::createShape(5);
+    b->setControlPoints({ QPointF(30, 40), QPointF(30, 110) });
+    m->insertShape(b, -1);
+    return page;
+}
+
+void writeMakerNote(const QString& path, const QByteArray& value)
+{
+    Exiv2::ExifData exif;
+    Exiv2::DataValue data(Exiv2::undefined);
+    data.read(reinterpret_cast<const Exiv2::byte*>(value.constData()), long(value.size()), Exiv2::littleEndian);
+    exif.add(Exiv2::ExifKey("Exif.Photo.MakerNote"), &data);
+    Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
+    image->setExifData(exif);
+    image->writeMetadata();
+}
+
+struct SeenBox
+{
+    QString title;
+    QString text;
+};
+
+// Runs action and closes every modal box it opens, recording title and text.
+QList<SeenBox> boxesDuring(const std::function<void()>& action)
+{
+    QList<SeenBox> seen;
+    QPointer<QWidget> last;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dlg || dlg == last)
+            return;
+        last = dlg;
+        SeenBox box{ dlg->windowTitle(), QString() };
+        for (QLabel* l : dlg->findChildren<QLabel*>())
+            box.text += l->text();
+        seen << box;
+        dlg->reject();
+    });
+    poll.start();
+    action();
+    poll.stop();
+    return seen;
+}
+} // namespace
+
+class TestImageCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        kvtest::setUpProgram();
+        QVERIFY(m_dir.isValid());
+    }
+    void init()
+    {
+        store().clear();
+        m_asked.clear();
+        KvViewPrompt::setAsker([this](QWidget*, const QString& text, int, int) {
+            m_asked << text;
+            return 0x80;
+        });
+    }
+    void cleanup()
+    {
+        KvViewPrompt::setAsker({});
+        KvViewPrompt::setSaveNameAsker({});
+        KvFilePrompt::setOpenNameAsker({});
+    }
+
+    void layerSaveAndOpenKeepShapesAndResolution_data();
+    void layerSaveAndOpenKeepShapesAndResolution();
+    void burnModeDrawsShapesIntoThePixels();
+    void failedSaveKeepsThePage();
+    void damagedFilesOpenWithoutCrashing_data();
+    void damagedFilesOpenWithoutCrashing();
+    void openDialogCancelAndOpenTitle();
+    void fitsFilesOpen();
+    void triggerShowModeLivePage();
+    void triggerShowModeNewPages();
+    void triggerShowModeFiles();
+    void triggerShowModeUnmakeableFolder();
+    void aboutShowsEditionConstants();
+
+private:
+    QTemporaryDir m_dir;
+    QStringList m_asked;
+};
+
+void TestImageCommands::layerSaveAndOpenKeepShapesAndResolution_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("png") << QStringLiteral("png");
+    QTest::newRow("jpeg") << QStringLiteral("jpg");
+    QTest::newRow("tiff") << QStringLiteral("tif");
+}
+
+void TestImageCommands::layerSaveAndOpenKeepShapesAndResolution()
+{
+    QFETCH(QString, suffix);
+    const QString folder = m_dir.filePath(QStringLiteral("layer-") + suffix);
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/saved.") + suffix;
+
+    {
+        MainWindow w;
+        w.settings().measureWithLayer = true;
+        const QImage image = patternImage(160, 120);
+        KvImageView* page = pageWithLines(w, image, 2.5e6);
+        QVERIFY(w.saveAction()->isEnabled());
+        QString askedFolder;
+        KvViewPrompt::setSaveNameAsker([&](QWidget*, const QString& f, const QString&, const QString&) {
+            askedFolder = f;
+            return path;
+        });
+        w.saveAction()->trigger();
+        QVERIFY(QFileInfo::exists(path));
+        QVERIFY2(m_asked.isEmpty(), qPrintable(m_asked.join('|')));
+        // The tab now carries the file's name, the save is done.
+        QCOMPARE(w.tabWidget()->pageTitle(w.tabWidget()->currentIndex()), QStringLiteral("saved.") + suffix);
+        QVERIFY(!w.saveAction()->isEnabled());
+        QVERIFY(!page->isModified());
+        QCOMPARE(page->measureManager()->shapeCount(), 2); // layer mode keeps the page's shapes
+        QCOMPARE(w.workDir(), folder);
+    }
+
+    // A fresh window opens the file through the open action.
+    MainWindow w;
+    QString offered;
+    QString filter;
+    KvFilePrompt::setOpenNameAsker([&](QWidget*, const QString&, const QString& f, const QString& flt) {
+        offered = f;
+        filter = flt;
+        return path;
+    });
+    w.settings().defaultWorkDir = m_dir.path();
+    w.openAction()->trigger();
+    QCOMPARE(offered, m_dir.path());
+    QVERIFY(filter.contains(QStringLiteral("*.tiff")) && filter.contains(QStringLiteral("*.jpeg")));
+    QCOMPARE(w.tabWidget()->count(), 1);
+    QCOMPARE(w.tabWidget()->pageTitle(0), QStringLiteral("saved.") + suffix);
+    auto* page = qobject_cast<KvImageView*>(w.currentPage());
+    QVERIFY(page);
+    QCOMPARE(page->filePath, path);
+    QCOMPARE(page->imageSize(), QSize(160, 120));
+    KvMeasureManager* m = page->measureManager();
+    QCOMPARE(m->resolution(), 2.5e6);
+    QCOMPARE(w.currentResolution(), 2.5e6);
+    QCOMPARE(m->shapeCount(), 2);
+    QCOMPARE(m->shapeAt(0)->points().first(), QPointF(10, 20));
+    QCOMPARE(m->shapeAt(0)->points().last(), QPointF(150, 20));
+    QCOMPARE(m->shapeAt(1)->points().last(), QPointF(30, 110));
+    // Opened as stored: nothing to save, and the pixels are the file's.
+    QVERIFY(!page->isModified());
+    QVERIFY(!w.saveAction()->isEnabled());
+    if (suffix != QLatin1String("jpg"))
+        QCOMPARE(page->image().pixel(17, 33), patternImage(160, 120).pixel(17, 33));
+    QCOMPARE(w.workDir(), folder);
+}
+
+void TestImageCommands::burnModeDrawsShapesIntoThePixels()
+{
+    const QString path = m_dir.filePath(QStringLiteral("burned.png"));
+    MainWindow w;
+    w.settings().measureWithLayer = false;
+    const QRgb white = qRgb(255, 255, 255);
+    KvImageView* page = pageWithLines(w, plainImage(160, 120, white), 1e6);
+    KvViewPrompt::setSaveNameAsker([&](QWidget*, const QString&, const QString&, const QString&) { return path; });
+    w.saveAction()->trigger();
+    QVERIFY2(m_asked.isEmpty(), qPrintable(m_asked.join('|')));
+
+    // The shapes are in the pixels now, and no longer on the page.
+    QCOMPARE(page->measureManager()->shapeCount(), 0);
+    const QImage back = QImage(path).convertToFormat(QImage::Format_RGB888);
+    QCOMPARE(back.size(), QSize(160, 120));
+    for (int x = 20; x <= 140; x += 20)
+        QVERIFY2(back.pixel(x, 20) != white, qPrintable(QString::number(x)));
+    for (int y = 50; y <= 100; y += 10)
+        QVERIFY2(back.pixel(30, y) != white, qPrintable(QString::number(y)));
+    QCOMPARE(back.pixel(100, 80), white);
+    QCOMPARE(page->image().pixel(80, 20), back.pixel(80, 20));
+
+    // The file holds no shapes to bring back.
+    MainWindow::instance->onShowImage(QFileInfo(m_dir.filePath(QStringLiteral("burned.png"))));
+    QCOMPARE(w.tabWidget()->count(), 1); // same title: only switched to
+    QFile::copy(path, m_dir.filePath(QStringLiteral("burned-copy.png")));
+    w.onShowImage(QFileInfo(m_dir.filePath(QStringLiteral("burned-copy.png"))));
+    QCOMPARE(w.tabWidget()->count(), 2);
+    QCOMPARE(w.currentPage()->measureManager()->shapeCount(), 0);
+    QCOMPARE(w.currentPage()->image().pixel(80, 20), back.pixel(80, 20));
+}
+
+void TestImageCommands::failedSaveKeepsThePage()
+{
+    // The failure is shown and the page keeps its shapes, title and state.
+    const QString path = m_dir.filePath(QStringLiteral("noblock.png"));
+    MainWindow w;
+    w.settings().measureWithLayer = true;
+    KvImageView* page = pageWithLines(w, patternImage(64, 64), 0.0);
+    const int index = w.tabWidget()->currentIndex();
+    const QString title = w.tabWidget()->pageTitle(index);
+    // A directory of that name: the image library cannot write it.
+    QVERIFY(QDir().mkpath(path));
+    KvViewPrompt::setSaveNameAsker([&](QWidget*, const QString&, const QString&, const QString&) { return path; });
+    w.saveAction()->trigger();
+    QCOMPARE(m_asked.size(), 1);
+    QVERIFY(m_asked[0].contains(path));
+    QVERIFY(page->isModified());
+    QVERIFY(w.saveAction()->isEnabled());
+    QCOMPARE(w.tabWidget()->pageTitle(index), title);
+    QCOMPARE(page->measureManager()->shapeCount(), 2);
+}
+
+void TestImageCommands::damagedFilesOpenWithoutCrashing_data()
+{
+    QTest::addColumn<QByteArray>("makerNote");
+    QTest::addColumn<int>("minShapes");
+    QTest::addColumn<int>("maxShapes");
+    QTest::addColumn<double>("resolution");
+    QFile f(qEnvironmentVariable("KV_SOURCE_DIR") + QStringLiteral("/tests/measure/data/block_lines_point.bin"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray good = f.readAll();
+    QVERIFY(good.size() > 400);
+    QTest::newRow("intact") << good << 5 << 5 << 4e6;
+    // Garbage that parses to an absurd resolution is not taken for one.
+    QTest::newRow("marker only and garbage") << good.left(16) + QByteArray(300, '\x7f') << 0 << 0 << 0.0;
+    QTest::newRow("cut in the header") << good.left(60) << 0 << 0 << 0.0;
+    QTest::newRow("cut in the records") << good.left(good.size() - 40) << 0 << 4 << 4e6;
+    QByteArray flipped = good;
+    for (int i = 200; i < flipped.size(); i += 7)
+        flipped[i] = char(~flipped[i]);
+    QTest::newRow("records overwritten") << flipped << 0 << 5 << -1.0;
+}
+
+void TestImageCommands::damagedFilesOpenWithoutCrashing()
+{
+    QFETCH(QByteArray, makerNote);
+    QFETCH(int, minShapes);
+    QFETCH(int, maxShapes);
+    QFETCH(double, resolution);
+    const QString path = m_dir.filePath(QStringLiteral("damaged-%1.jpg").arg(QTest::currentDataTag()).replace(' ', '_'));
+    QVERIFY(patternImage(640, 480).save(path));
+    writeMakerNote(path, makerNote);
+
+    MainWindow w;
+    w.onShowImage(QFileInfo(path));
+    QVERIFY2(m_asked.isEmpty(), qPrintable(m_asked.join('|')));
+    QCOMPARE(w.tabWidget()->count(), 1);
+    KvView* page = w.currentPage();
+    QCOMPARE(page->imageSize(), QSize(640, 480));
+    KvMeasureManager* m = page->measureManager();
+    QVERIFY2(m->shapeCount() >= minShapes && m->shapeCount() <= maxShapes, qPrintable(QString::number(m->shapeCount())));
+    if (resolution >= 0)
+        QCOMPARE(m->resolution(), resolution);
+    else
+        QVERIFY(m->resolution() >= 0);
+    // Every shape that came back has real coordinates and can be drawn.
+    for (int i = 0; i < m->shapeCount(); ++i)
+        for (const QPointF& p : m->shapeAt(i)->points())
+            QVERIFY(std::isfinite(p.x()) && std::isfinite(p.y()));
+    w.resize(800, 600);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    page->repaint();
+}
+
+void TestImageCommands::openDialogCancelAndOpenTitle()
+{
+    MainWindow w;
+    w.settings().defaultWorkDir = m_dir.filePath(QStringLiteral("no-such-folder"));
+    QString offered;
+    KvFilePrompt::setOpenNameAsker([&](QWidget*, const QString&, const QString& f, const QString&) {
+        offered = f;
+        return QString();
+    });
+    w.openAction()->trigger();
+    // A folder that is gone falls back to home; cancelling changes nothing.
+    QCOMPARE(offered, QDir::homePath());
+    QCOMPARE(w.workDir(), QDir::homePath());
+    QCOMPARE(w.tabWidget()->count(), 0);
+    QVERIFY(m_asked.isEmpty());
+
+    // A file that is no image: a clear message, no page.
+    const QString junk = m_dir.filePath(QStringLiteral("junk.png"));
+    QFile f(junk);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("\x89PNG\r\n\x1a\n this is not a picture", 29));
+    f.close();
+    w.onShowImage(QFileInfo(junk));
+    QCOMPARE(w.tabWidget()->count(), 0);
+    QCOMPARE(m_asked.size(), 1);
+    QVERIFY(m_asked[0].contains(QStringLiteral("junk.png")));
+    QCOMPARE(w.workDir(), QDir::homePath());
+
+    // A file named like an open tab, from another folder, only switches.
+    const QString a = m_dir.filePath(QStringLiteral("same.png"));
+    QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("other"))));
+    const QString b = m_dir.filePath(QStringLiteral("other/same.png"));
+    QVERIFY(patternImage(20, 10).save(a));
+    QVERIFY(patternImage(40, 30).save(b));
+    w.onShowImage(QFileInfo(a));
+    KvImageView* first = w.createImageView(true);
+    w.addView(first, QString(), 5, 5, 0.0, true);
+    QCOMPARE(w.tabWidget()->count(), 2);
+    w.onShowImage(QFileInfo(b));
+    QCOMPARE(w.tabWidget()->count(), 2);
+    QCOMPARE(w.tabWidget()->currentIndex(), 0);
+    QCOMPARE(w.currentPage()->imageSize(), QSize(20, 10));
+}
+
+void TestImageCommands::fitsFilesOpen()
+{
+    MainWindow w;
+    const QImage rgb = patternImage(33, 21, 9);
+    const QString colour = m_dir.filePath(QStringLiteral("colour.fits"));
+    QVERIFY(FitsWriter::instance().writeImage(colour, rgb));
+    w.onShowImage(QFileInfo(colour));
+    QCOMPARE(w.tabWidget()->count(), 1);
+    QCOMPARE(w.currentPage()->image(), rgb);
+
+    QImage grey(17, 9, QImage::Format_Grayscale8);
+    for (int y = 0; y < grey.height(); ++y)
+        for (int x = 0; x < grey.width(); ++x)
+            grey.scanLine(y)[x] = uchar(x * 13 + y);
+    const QString mono = m_dir.filePath(QStringLiteral("grey.fits"));
+    QVERIFY(FitsWriter::instance().writeImage(mono, grey));
+    w.onShowImage(QFileInfo(mono));
+    QCOMPARE(w.tabWidget()->count(), 2);
+    QCOMPARE(w.currentPage()->image(), grey.convertToFormat(QImage::Format_RGB888));
+
+    // Wider data is stretched from its smallest to its largest value.
+    QVector<qint16> wide(8 * 4);
+    for (int i = 0; i < wide.size(); ++i)
+        wide[i] = qint16(-1000 + i * 100);
+    QVector<uchar> padded(8 * 2 * 4);
+    std::memcpy(padded.data(), wide.constData(), padded.size());
+    const QString deep = m_dir.filePath(QStringLiteral("deep.fits"));
+    QVERIFY(FitsWriter::instance().writeFitsImage(deep.toUtf8().constData(), 8, 4, padded.constData(), 1, 16));
+    const QImage stretched = FitsReader::read(deep);
+    QCOMPARE(stretched.size(), QSize(8, 4));
+    QCOMPARE(qRed(stretched.pixel(0, 0)), 0);
+    QCOMPARE(qRed(stretched.pixel(7, 3)), 255);
+    QVERIFY(qRed(stretched.pixel(0, 2)) > qRed(stretched.pixel(7, 1)));
+
+    // A damaged FITS file: a message, no page.
+    QFile cut(deep);
+    QVERIFY(cut.open(QIODevice::ReadWrite));
+    cut.resize(1000);
+    cut.close();
+    QString why;
+    QVERIFY(FitsReader::read(deep, &why).isNull());
+    QVERIFY(!why.isEmpty());
+    w.onShowImage(QFileInfo(deep));
+    QCOMPARE(w.tabWidget()->count(), 2);
+    QCOMPARE(m_asked.size(), 1);
+}
+
+void TestImageCommands::triggerShowModeLivePage()
+{
+    MainWindow w;
+    w.settings().triggerShowMode = 0;
+    // Without a live page a frame goes nowhere.
+    w.onMultiTrigger(plainImage(40, 30, qRgb(1, 2, 3)));
+    QCOMPARE(w.tabWidget()->count(), 0);
+
+    KvVideoView* live = w.createVideoView();
+    w.addView(live, QStringLiteral("camera"), 40, 30, 0.0, true);
+    KvImageView* other = w.createImageView(true);
+    w.addView(other, QString(), 40, 30, 0.0, true);
+    other->setImage(plainImage(40, 30, qRgb(9, 9, 9)));
+    const QImage frame = patternImage(40, 30, 4);
+    w.onMultiTrigger(frame);
+    QCOMPARE(w.tabWidget()->count(), 2);
+    QCOMPARE(live->canvas()->currentImage(), frame);
+    QCOMPARE(other->image().pixel(3, 3), qRgb(9, 9, 9));
+    QCOMPARE(w.currentPage(), static_cast<KvView*>(other));
+}
+
+void TestImageCommands::triggerShowModeNewPages()
+{
+    MainWindow w;
+    w.settings().triggerShowMode = 1;
+    for (int i = 0; i < 5; ++i) {
+        const QImage frame = patternImage(30 + i, 20, i);
+        w.onMultiTrigger(frame);
+        QCOMPARE(w.tabWidget()->count(), i + 1);
+        QCOMPARE(w.tabWidget()->currentIndex(), i);
+        // A frame exists in no file yet: the tab carries the modified mark.
+        QCOMPARE(w.tabWidget()->tabText(i), QString::number(i + 1) + QLatin1Char('*'));
+        QCOMPARE(w.currentPage()->image(), frame);
+        QVERIFY(w.currentPage()->isModified());
+        QVERIFY(w.saveAction()->isEnabled());
+    }
+    // Any other mode does nothing.
+    w.settings().triggerShowMode = 7;
+    w.onMultiTrigger(patternImage(10, 10));
+    QCOMPARE(w.tabWidget()->count(), 5);
+}
+
+void TestImageCommands::triggerShowModeFiles()
+{
+    const QString folder = m_dir.filePath(QStringLiteral("trigger"));
+    MainWindow w;
+    w.settings().triggerShowMode = 2;
+    SaveSettings save;
+    save.image.folder = folder;
+    save.image.prefix = QStringLiteral("s");
+    save.image.namingRule = 4;
+    save.image.fileType = 0;
+    w.triggerSavePanel()->setSettings(save);
+
+    const QImage a = patternImage(48, 32, 1);
+    const QImage b = plainImage(48, 32, qRgb(40, 160, 220));
+    w.onMultiTrigger(a);
+    w.onMultiTrigger(b);
+    QVERIFY(QFileInfo::exists(folder + QStringLiteral("/s0001.jpg")));
+    QVERIFY(QFileInfo::exists(folder + QStringLiteral("/s0002.jpg")));
+    QCOMPARE(QImage(folder + QStringLiteral("/s0001.jpg")).size(), QSize(48, 32));
+
+    // Written at quality 100: close to the frame.
+    const QImage back = QImage(folder + QStringLiteral("/s0002.jpg")).convertToFormat(QImage::Format_RGB888);
+    int worst = 0;
+    for (int y = 0; y < 32; y += 3)
+        for (int x = 0; x < 48; x += 3)
+            worst = qMax(worst, qAbs(qGreen(back.pixel(x, y)) - qGreen(b.pixel(x, y))));
+    QVERIFY2(worst < 4, qPrintable(QString::number(worst)));
+
+    // FITS files go to the FITS writer, the numbering goes on.
+    save.image.fileType = 3;
+    w.triggerSavePanel()->setSettings(save);
+    w.onMultiTrigger(a);
+    const QString fits = folder + QStringLiteral("/s0003.fits");
+    QVERIFY(QFileInfo::exists(fits));
+    QCOMPARE(FitsReader::read(fits), a);
+    QCOMPARE(w.tabWidget()->count(), 0);
+    QVERIFY(m_asked.isEmpty());
+}
+
+void TestImageCommands::triggerShowModeUnmakeableFolder()
+{
+    const QString file = m_dir.filePath(QStringLiteral("plain-file"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    MainWindow w;
+    w.settings().triggerShowMode = 2;
+    SaveSettings save;
+    save.image.folder = file + QStringLiteral("/sub");
+    w.triggerSavePanel()->setSettings(save);
+    w.onMultiTrigger(patternImage(8, 8));
+    w.onMultiTrigger(patternImage(8, 8));
+    QCOMPARE(m_asked, QStringList({ QStringLiteral("Failed to make path"), QStringLiteral("Failed to make path") }));
+}
+
+void TestImageCommands::aboutShowsEditionConstants()
+{
+    KvViewPrompt::setAsker({}); // the program's own box
+    MainWindow w;
+    const QList<SeenBox> boxes = boxesDuring([&] { w.aboutAction()->trigger(); });
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].title, QString::fromLatin1(oemProductName()));
+    const QString text = boxes[0].text;
+    QVERIFY(text.startsWith(QStringLiteral("<p>") + QString::fromLatin1(oemCompanyName()) + ' '));
+    QVERIFY2(text.contains(textById("ids_built") + QStringLiteral(": Aug 28 2022 20:26:09")), qPrintable(text));
+    QVERIFY2(text.contains(textById("ids_version") + QStringLiteral(": ")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral(" 2.1.21341.20220828<p>")), qPrintable(text));
+    const QString web = QString::fromLatin1(oemWebAddress());
+    QVERIFY2(text.endsWith(QStringLiteral("<p><a href = ") + web + " >" + web + "</a>"), qPrintable(text));
+    QCOMPARE(QString::fromLatin1(oemVersion()), QStringLiteral("2.1"));
+    QCOMPARE(QString::fromLatin1(oemBuildVersion()), QStringLiteral("21341.20220828"));
+    QVERIFY(!textById("ids_built").isEmpty() && !textById("ids_version").isEmpty());
+}
+
+QTEST_MAIN(TestImageCommands)
+#include "tst_imagecommands.moc"
