@@ -4,6 +4,7 @@
 
 #include "app/mainwindow.h"
 #include "app/shapecolors.h"
+#include "measure/infodialog.h"
 #include "measure/kvmeasureinfo.h"
 #include "measure/kvview.h"
 #include "measure/texteditdialog.h"
@@ -63,10 +64,16 @@ bool MainWindowMeasureHost::askShapeText(QString* text)
     return true;
 }
 
-bool MainWindowMeasureHost::editShapeInfo(ShapeInfo*)
+bool MainWindowMeasureHost::editShapeInfo(ShapeInfo* info)
 {
-    // No property dialog in this build: treated as cancelled.
-    return false;
+    if (!info)
+        return false;
+    InfoDialog dialog(m_window);
+    dialog.setShapeInfo(*info);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    *info = dialog.shapeInfo();
+    return true;
 }
 
 bool MainWindowMeasureHost::ctrlHeld() const

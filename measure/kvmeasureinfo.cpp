@@ -197,8 +197,9 @@ void KvMeasureInfo::onContentChanged()
         // Keep the point on the image, in the unit the row shows.
         const QSizeF bounds = KvShape::imageBounds();
         const double f = KvMeasureHost::unitFactor();
-        p.setX(qBound(0.0, p.x(), bounds.width() * f));
-        p.setY(qBound(0.0, p.y(), bounds.height() * f));
+        // Without a known image only negative values are refused.
+        p.setX(qMax(0.0, bounds.width() > 0 ? qMin(p.x(), bounds.width() * f) : p.x()));
+        p.setY(qMax(0.0, bounds.height() > 0 ? qMin(p.y(), bounds.height() * f) : p.y()));
         (c == 6 ? e.center : c == 7 ? e.start : e.end) = p;
         break;
     }

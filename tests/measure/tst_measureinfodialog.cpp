@@ -1,0 +1,101 @@
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QtTest>
+
+#include "measure/infobaseitem.h"
+#include "measure/infodialog.h"
+#include "measure/infopointitem.h"
+#include "measure/infotable.h"
+#include "measure/kvmeasureitem.h"
+#include "measure/kvshape.h"
+#include "support_measurehost.h"
+
+class TestInfoDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { installEnglishTexts(); }
+    void rowsFollowTheShape();
+    void lockDisablesEditors();
+    void okWithoutChangesRejects();
+    void editedCentreIsClamped();
+
+private:
+    static ShapeInfo rect();
+};
+
+ShapeInfo TestInfoDialog::rect()
+{
+    ShapeInfo info;
+    info.row = 0;
+    info.type = 0;
+    info.name = "R1";
+    info.penColor = QColor("blue");
+    info.labelSupported = 0x103;
+    info.labelShown = 0x2;
+    info.center = QPointF(20, 15);
+    info.area = 600;
+    info.perimeter = 100;
+    info.length = 30;
+    info.width = 20;
+    return info;
+}
+
+void TestInfoDialog::rowsFollowTheShape()
+{
+    InfoDialog dlg;
+    dlg.setShapeInfo(rect());
+    QVERIFY(dlg.valueList()->isRowHidden(1)); // no text
+    QVERIFY(dlg.valueList()->isRowHidden(5)); // no diameter
+    QVERIFY(!dlg.valueList()->isRowHidden(2));
+    QVERIFY(!dlg.valueList()->isRowHidden(7));
+    QCOMPARE(dlg.valueCell(7)->value(), 600.0);
+    QCOMPARE(dlg.nameEdit()->text(), QString("R1"));
+}
+
+void TestInfoDialog::lockDisablesEditors()
+{
+    InfoDialog dlg;
+    ShapeInfo info = rect();
+    info.locked = true;
+    dlg.setShapeInfo(info);
+    QVERIFY(!dlg.nameEdit()->isEnabled());
+    QVERIFY(!dlg.visibleBox()->isEnabled());
+    QVERIFY(!dlg.valueList()->isEnabled());
+    QVERIFY(dlg.lockBox()->isEnabled());
+    dlg.lockBox()->setChecked(false);
+    QVERIFY(dlg.nameEdit()->isEnabled());
+    QVERIFY(dlg.valueList()->isEnabled());
+}
+
+void TestInfoDialog::okWithoutChangesRejects()
+{
+    InfoDialog dlg;
+    dlg.setShapeInfo(rect());
+    dlg.onAccepted();
+    QCOMPARE(dlg.result(), int(QDialog::Rejected));
+    dlg.nameEdit()->setText("R2");
+    dlg.onAccepted();
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(dlg.shapeInfo().name, QString("R2"));
+}
+
+void TestInfoDialog::editedCentreIsClamped()
+{
+    TestMeasureHost host;
+    KvShape::setImageBounds(QSizeF(100, 80));
+    InfoDialog dlg;
+    dlg.setShapeInfo(rect());
+    auto* point = qobject_cast<InfoPointItem*>(dlg.valueCell(2)->editor());
+    point->xItem()->setEditing(true);
+    point->xItem()->lineEdit()->setText("-4");
+    emit point->xItem()->lineEdit()->editingFinished();
+    dlg.onAccepted();
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(dlg.shapeInfo().center, QPointF(0, 15));
+    KvShape::setImageBounds(QSizeF());
+}
+
+QTEST_MAIN(TestInfoDialog)
+#include "tst_measureinfodialog.moc"
