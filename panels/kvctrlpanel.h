@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -77,6 +78,10 @@ public slots:
     void onProcess(int mode);
     // The camera's state changes; errors close it, warnings are passed on.
     void handleEvent(eEvent event, int value);
+    // Asks the open camera for one still; it arrives through onImageCaptured.
+    void onCaptureStill();
+    // A still from the camera opens as a new, unsaved image page.
+    void onImageCaptured(QImage img);
 
 private:
     void createPanels();

@@ -48,6 +48,7 @@ KvCamera* KvCtrlPanel::createCamera(const KVCamList& entry)
 int KvCtrlPanel::startCamera()
 {
     connect(m_camera, &KvCamera::sendEvent, this, &KvCtrlPanel::handleEvent);
+    connect(m_camera, &KvCamera::imageCaptured, this, &KvCtrlPanel::onImageCaptured);
     // Trigger-sequence frames go to the main window; the panel is the
     // connection's context, so releasing the camera removes it too.
     connect(m_camera, &KvCamera::multiTriggerd, this, [](QImage img) {
