@@ -72,6 +72,11 @@ void CPyrFuser::runChannels(const cv::Mat& frame, void (CPyrFuser::*body)(const 
 void CPyrFuser::fuseMax(const cv::Mat& frame, cv::Mat& out)
 {
     runChannels(frame, &CPyrFuser::fuseChannelMax);
+    mergeOutputs(out);
+}
+
+void CPyrFuser::mergeOutputs(cv::Mat& out)
+{
     m_outputs.resize(kChannels);
     for (int c = 0; c < kChannels; ++c)
         m_outputs[c] = m_work[c].output;
@@ -133,10 +138,7 @@ void CPyrFuser::fuseWeighted(const cv::Mat& frame, cv::Mat& out)
     buildPyramid(m_grey, 0, m_greyPyr, m_greyUpTmp);
     meanLevels();
     runChannels(frame, &CPyrFuser::fuseChannelWeighted);
-    m_outputs.resize(kChannels);
-    for (int c = 0; c < kChannels; ++c)
-        m_outputs[c] = m_work[c].output;
-    cv::merge(m_outputs, out);
+    mergeOutputs(out);
 }
 
 void CPyrFuser::fuseChannelWeighted(const cv::Mat* frame, int c)

@@ -47,6 +47,8 @@ private:
     void fuseMax(const cv::Mat& frame, cv::Mat& out);
     void fuseWeighted(const cv::Mat& frame, cv::Mat& out);
     void meanLevels();
+    // The channel threads' results as one colour image.
+    void mergeOutputs(cv::Mat& out);
     void fuseChannelMax(const cv::Mat* frame, int c);
     void fuseChannelWeighted(const cv::Mat* frame, int c);
     void runChannels(const cv::Mat& frame, void (CPyrFuser::*body)(const cv::Mat*, int));
