@@ -112,6 +112,7 @@ private:
     CameraTexts cameraTexts() const;
     class KvView* createLivePage();
     KvCamera* createUsbCamera();
+    KvCamera* createNetCamera();
     void forwardNetworkEvent(unsigned event, unsigned value);
 
     KvCamListPanel* m_camList = nullptr;

@@ -39,8 +39,10 @@ KvCamera* KvCtrlPanel::createCamera(const KVCamList& entry)
     switch (entry.kind) {
     case 1:
         return createUsbCamera();
+    case 2:
+        return createNetCamera();
     default:
-        // Network and sCMOS cameras are made here once their classes exist.
+        // sCMOS cameras are made here once their class exists.
         return nullptr;
     }
 }

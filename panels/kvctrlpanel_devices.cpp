@@ -12,6 +12,7 @@
 #include "kovracam_api.h"
 #include "kovranam_api.h"
 #include "camera/kvucamera.h"
+#include "camera/kvncamera.h"
 #include "panels/kvcamlistpanel.h"
 
 namespace {
@@ -267,4 +268,9 @@ KvCamera* KvCtrlPanel::createUsbCamera()
 #else
     return nullptr;
 #endif
+}
+
+KvCamera* KvCtrlPanel::createNetCamera()
+{
+    return new KvNCamera(m_devices->selectedNet);
 }

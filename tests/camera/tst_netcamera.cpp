@@ -1,0 +1,373 @@
+// The simulated network camera: frames through event 4, parameters and
+// their change events, recording inside the SDK, and a clean close.
+#include <QFileInfo>
+#include <QPointer>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "camera/kvncamera.h"
+#include "kovranam_api.h"
+#include "support_camera.h"
+
+namespace {
+
+// Stands in for the main window and the control panel: the SDK's callback
+// only emits a signal; the GUI thread passes it to the open camera.
+class EventRelay : public QObject
+{
+    Q_OBJECT
+
+public:
+    EventRelay()
+    {
+        connect(this, &EventRelay::sdkEvent, this, [this](uint event, uint value) {
+            if (camera && event != KOVRANAM_EVENT_DEVICES)
+                emit camera->eventOccurred(event, value);
+        }, Qt::QueuedConnection);
+    }
+    static void callback(unsigned event, unsigned value, void* context)
+    {
+        emit static_cast<EventRelay*>(context)->sdkEvent(event, value);
+    }
+
+    QPointer<KvCamera> camera;
+
+signals:
+    void sdkEvent(uint event, uint value);
+};
+
+bool findNetCamera(const char* model, NetDeviceInfo* info)
+{
+    auto enumFn = sdkEntry<PKovranam_Enum>(&SdkEntryTable::Kovranam_Enum);
+    if (!enumFn)
+        return false;
+    static NetDeviceInfo list[KOVRANAM_MAX_DEVICES];
+    const int n = enumFn(list, KOVRANAM_MAX_DEVICES);
+    for (int i = 0; i < n && i < KOVRANAM_MAX_DEVICES; ++i) {
+        if (QByteArray(list[i].model).contains(model) || QByteArray(list[i].name).contains(model)) {
+            *info = list[i];
+            return true;
+        }
+    }
+    return false;
+}
+
+int devicePara(KvCamera& cam, unsigned id)
+{
+    auto get = sdkEntry<PKovranam_get_Para>(&SdkEntryTable::Kovranam_get_Para);
+    int v = -12345;
+    if (!get || get(cam.deviceHandle(), id, &v) < 0)
+        return -12345;
+    return v;
+}
+
+void putDevicePara(KvCamera& cam, unsigned id, int value)
+{
+    auto put = sdkEntry<PKovranam_put_Para>(&SdkEntryTable::Kovranam_put_Para);
+    QVERIFY(put);
+    QCOMPARE(put(cam.deviceHandle(), id, value), 0);
+}
+
+bool isRed(QRgb c)
+{
+    return qRed(c) > 180 && qGreen(c) < 80 && qBlue(c) < 80;
+}
+
+// The mark of a monochrome picture: a flat, noise-free 16x16 grey block.
+bool isGreyMark(const QImage& img, int x0, int y0)
+{
+    for (int y = y0; y < y0 + 16; ++y)
+        for (int x = x0; x < x0 + 16; ++x)
+            if (img.pixel(x, y) != qRgb(76, 76, 76)) // the red mark's luma
+                return false;
+    return true;
+}
+
+int videoFrames(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("ffprobe"), {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                                         "stream=nb_read_frames", "-of", "csv=p=0", path});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return -1;
+    bool ok = false;
+    const int n = QString::fromUtf8(p.readAllStandardOutput()).trimmed().toInt(&ok);
+    return ok ? n : -1;
+}
+
+} // namespace
+
+class TestNetCamera : public QObject
+{
+    Q_OBJECT
+
+private:
+    EventRelay m_relay;
+
+private slots:
+    void initTestCase()
+    {
+        writeSimConfig(QStringLiteral("[kovranam]\ncameras = colour, mono\n"));
+        QVERIFY(loadSimulatedSdk());
+        auto init = sdkEntry<PKovranam_Init>(&SdkEntryTable::Kovranam_Init);
+        QVERIFY(init);
+        QCOMPARE(init(&EventRelay::callback, &m_relay), 0);
+    }
+
+    void cleanupTestCase()
+    {
+        if (auto fini = sdkEntry<PKovranam_Fini>(&SdkEntryTable::Kovranam_Fini))
+            fini();
+    }
+
+    void framesReachTheBufferAndThePage()
+    {
+        TestCameraHost host;
+        CountingPage page;
+        host.page = &page;
+        NetDeviceInfo info;
+        QVERIFY(findNetCamera("NC20C", &info));
+        KvNCamera cam(info);
+        m_relay.camera = &cam;
+        QCOMPARE(cam.cameraKind(), 2);
+        QCOMPARE(cam.open(), 0);
+        QVERIFY(cam.isColor());
+        QVERIFY(cam.hasWBRect());
+        QVERIFY(cam.title().contains(QLatin1String(info.name)));
+        QCOMPARE(cam.resolutions(), QVector<QSize>({QSize(1920, 1080), QSize(1280, 720), QSize(640, 360)}));
+        const int index = int(cam.currentParams()[CameraParam::PreviewResolution].value);
+        QVERIFY(index >= 0 && index < cam.resolutions().size());
+        const QSize expected = cam.resolutions().at(index);
+        QCOMPARE(cam.frameSize(), expected);
+        QVERIFY(waitUntil([&] { return page.frames >= 3; }, 20000));
+        QCOMPARE(page.last.size(), expected);
+        QCOMPARE(cam.frameHeader().imageSize, (qint64(24) * expected.width() + 31) / 32 * 4 * expected.height());
+        QVERIFY(cam.totalFrames() >= 3u);
+        // Top-down R,G,B: the red mark sits at the top-left corner.
+        QVERIFY(isRed(page.last.pixel(4, 4)));
+        QVERIFY(!isRed(page.last.pixel(4, expected.height() - 5)));
+        // A still request is served by the next frame.
+        QSignalSpy stills(&cam, &KvCamera::imageCaptured);
+        cam.onCaptureImageClicked();
+        QVERIFY(waitUntil([&] { return stills.count() > 0; }, 10000));
+        QCOMPARE(stills.at(0).at(0).value<QImage>().size(), expected);
+        cam.close();
+        m_relay.camera = nullptr;
+    }
+
+    void parametersRoundTripAndEchoes()
+    {
+        TestCameraHost host;
+        NetDeviceInfo info;
+        QVERIFY(findNetCamera("NC20C", &info));
+        KvNCamera cam(info);
+        m_relay.camera = &cam;
+        QCOMPARE(cam.open(), 0);
+        const NetParaDescriptor gain = info.para[KOVRANAM_PARA_AGAIN];
+        QVERIFY(!gain.unsupported);
+        const int g = gain.minimum + (gain.maximum - gain.minimum) / 3;
+        QVERIFY(g != int(cam.currentParams()[CameraParam::ExposureAGain].value));
+        cam.onExpGainValueChanged(g);
+        QCOMPARE(devicePara(cam, KOVRANAM_PARA_AGAIN), g);
+        QCOMPARE(int(cam.currentParams()[CameraParam::ExposureAGain].value), g);
+
+        // A change made on the camera itself comes back as event 3.
+        auto priFlag = sdkEntry<PKovranam_PriFlag>(&SdkEntryTable::Kovranam_PriFlag);
+        QVERIFY(priFlag);
+        priFlag(KOVRANAM_PRIFLAG_ECHO, 1);
+        QSignalSpy events(&cam, &KvCamera::sendEvent);
+        const NetParaDescriptor hue = info.para[KOVRANAM_PARA_HUE];
+        const int h = hue.maximum - (hue.maximum - hue.minimum) / 4;
+        QVERIFY(h != int(cam.currentParams()[CameraParam::Hue].value));
+        putDevicePara(cam, KOVRANAM_PARA_HUE, h);
+        auto sawHue = [&](int v) {
+            for (const auto& e : events)
+                if (e.at(0).value<eEvent>() == eEvtHue && e.at(1).toInt() == v)
+                    return true;
+            return false;
+        };
+        QVERIFY(waitUntil([&] { return sawHue(h); }, 10000));
+        QCOMPARE(int(cam.currentParams()[CameraParam::Hue].value), h);
+
+        // While a slider is held the echo sends nothing.
+        cam.onSliderPressed();
+        events.clear();
+        putDevicePara(cam, KOVRANAM_PARA_HUE, hue.minimum);
+        waitUntil([] { return false; }, 400);
+        QVERIFY(!sawHue(hue.minimum));
+        cam.onSliderReleased();
+        priFlag(KOVRANAM_PRIFLAG_ECHO, 0);
+
+        // Colour temperature under automatic white balance: shown, not written.
+        if (!info.para[KOVRANAM_PARA_AWB].unsupported && !info.para[KOVRANAM_PARA_WBTEMP].unsupported) {
+            const int before = devicePara(cam, KOVRANAM_PARA_WBTEMP);
+            cam.onAWBStateChanged(1);
+            events.clear();
+            cam.onWBTempValueChanged(before + 100);
+            QCOMPARE(devicePara(cam, KOVRANAM_PARA_WBTEMP), before);
+            QVERIFY(!events.isEmpty());
+            QCOMPARE(events.last().at(0).value<eEvent>(), eEvtTemperature);
+            cam.onAWBStateChanged(0);
+        }
+        cam.close();
+        m_relay.camera = nullptr;
+    }
+
+    void whiteBalanceRectangle()
+    {
+        TestCameraHost host;
+        NetDeviceInfo info;
+        QVERIFY(findNetCamera("NC20C", &info));
+        KvNCamera cam(info);
+        QCOMPARE(cam.open(), 0);
+        const QRect r(QPoint(100, 50), QPoint(419, 289));
+        cam.onAuxRectChanged(r, eAuxRectWhiteBalance);
+        QCOMPARE(devicePara(cam, KOVRANAM_PARA_WBRECT_X), 100);
+        QCOMPARE(devicePara(cam, KOVRANAM_PARA_WBRECT_Y), 50);
+        QCOMPARE(devicePara(cam, KOVRANAM_PARA_WBRECT_W), 319);
+        QCOMPARE(devicePara(cam, KOVRANAM_PARA_WBRECT_H), 239);
+        // Reading back gives the same rectangle, also through a flip.
+        QSignalSpy changed(&cam, &KvCamera::auxRectChanged);
+        cam.onHFlipClicked(true);
+        QCOMPARE(changed.count(), 1);
+        QRect back;
+        cam.getAuxRects(nullptr, &back);
+        const int w = cam.frameSize().width();
+        QCOMPARE(back, QRect(QPoint(w - 419, 50), QPoint(w - 100, 289)));
+        cam.onAuxRectChanged(back, eAuxRectWhiteBalance);
+        QCOMPARE(devicePara(cam, KOVRANAM_PARA_WBRECT_X), 100);
+        QCOMPARE(devicePara(cam, KOVRANAM_PARA_WBRECT_W), 319);
+        cam.onHFlipClicked(false);
+        cam.close();
+    }
+
+    void monoCameraFlipsThroughItsOwnIds()
+    {
+        TestCameraHost host;
+        CountingPage page;
+        host.page = &page;
+        NetDeviceInfo info;
+        QVERIFY(findNetCamera("NC13M", &info));
+        QVERIFY(info.para[KOVRANAM_PARA_VFLIP].unsupported);
+        KvNCamera cam(info);
+        m_relay.camera = &cam;
+        QCOMPARE(cam.open(), 0);
+        QVERIFY(!cam.isColor());
+        QVERIFY(waitUntil([&] { return page.frames >= 2; }, 20000));
+        QVERIFY(isGreyMark(page.last, 0, 0));
+        cam.onVFlipClicked(true);
+        QCOMPARE(devicePara(cam, KOVRANAM_PARA_VFLIP_ALT), 1);
+        QCOMPARE(int(cam.currentParams()[CameraParam::VFlip].value), 1);
+        // The mark follows the flip: now at the bottom-left of the picture.
+        const int seen = page.frames;
+        QVERIFY(waitUntil([&] { return page.frames >= seen + 3; }, 20000));
+        QVERIFY(isGreyMark(page.last, 0, page.last.height() - 16));
+        QVERIFY(!isGreyMark(page.last, 0, 0));
+        cam.close();
+        m_relay.camera = nullptr;
+    }
+
+    void recordingInsideTheSdk_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<bool>("stopByClose");
+        QTest::newRow("mp4 stopped by the button") << QStringLiteral("mp4") << false;
+        QTest::newRow("ser stopped by close") << QStringLiteral("ser") << true;
+    }
+
+    void recordingInsideTheSdk()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(bool, stopByClose);
+        TestCameraHost host;
+        host.videoSuffix = suffix;
+        CountingPage page;
+        host.page = &page;
+        NetDeviceInfo info;
+        QVERIFY(findNetCamera("NC20C", &info));
+        KvNCamera cam(info);
+        m_relay.camera = &cam;
+        QCOMPARE(cam.open(), 0);
+        QSignalSpy started(&cam, &KvCamera::startedRecVideo);
+        QSignalSpy stopped(&cam, &KvCamera::stopedRecVideo);
+        cam.onRecordVideoClicked();
+        QCOMPARE(started.count(), 1);
+        QCOMPARE(started.at(0).at(0).toInt(), 0);
+        QVERIFY(cam.isRecording());
+        const int seen = page.frames;
+        QVERIFY(waitUntil([&] { return page.frames >= seen + 5; }, 20000));
+        if (stopByClose)
+            cam.close();
+        else
+            cam.onRecordVideoClicked();
+        QCOMPARE(stopped.count(), 1);
+        QCOMPARE(stopped.at(0).at(0).toInt(), 0);
+        const QString path = stopped.at(0).at(1).toString();
+        QCOMPARE(path, host.names.value(0));
+        QVERIFY(!cam.isRecording());
+        QFileInfo file(path);
+        QVERIFY(file.exists());
+        QVERIFY(file.size() > 1000);
+        if (suffix == QLatin1String("mp4")) {
+            const int n = videoFrames(path);
+            QVERIFY2(n > 0, qPrintable(QString::number(n)));
+        }
+        cam.close();
+        m_relay.camera = nullptr;
+    }
+
+    void refusedRecordingIsReported()
+    {
+        TestCameraHost host;
+        host.videoSuffix = QStringLiteral("avi"); // neither ".mp4" nor ".ser"
+        NetDeviceInfo info;
+        QVERIFY(findNetCamera("NC20C", &info));
+        KvNCamera cam(info);
+        QCOMPARE(cam.open(), 0);
+        QSignalSpy started(&cam, &KvCamera::startedRecVideo);
+        cam.onRecordVideoClicked();
+        QCOMPARE(started.count(), 1);
+        QCOMPARE(started.at(0).at(0).toInt(), 1);
+        QVERIFY(!cam.isRecording());
+        cam.close();
+    }
+
+    void closeLeavesNoLateCallback()
+    {
+        TestCameraHost host;
+        CountingPage page;
+        host.page = &page;
+        NetDeviceInfo info;
+        QVERIFY(findNetCamera("NC20C", &info));
+        auto* cam = new KvNCamera(info);
+        m_relay.camera = cam;
+        QCOMPARE(cam->open(), 0);
+        QVERIFY(waitUntil([&] { return page.frames >= 2; }, 20000));
+        cam->close();
+        QVERIFY(!cam->isOpen());
+        QVERIFY(cam->frameSize().isEmpty());
+        const int frames = page.frames;
+        // Events already queued find the camera closed and do nothing.
+        waitUntil([] { return false; }, 500);
+        QCOMPARE(page.frames, frames);
+        // Slots on a closed camera touch nothing.
+        cam->onExpGainValueChanged(10);
+        cam->onCurPreviewResIndexChanged(1);
+        cam->onRecordVideoClicked();
+        QVERIFY(!cam->isRecording());
+        delete cam;
+        QVERIFY(m_relay.camera.isNull());
+        waitUntil([] { return false; }, 300);
+        QCOMPARE(page.frames, frames);
+        // The device can be opened again at once.
+        KvNCamera again(info);
+        m_relay.camera = &again;
+        QCOMPARE(again.open(), 0);
+        again.close();
+        m_relay.camera = nullptr;
+    }
+};
+
+QTEST_MAIN(TestNetCamera)
+#include "tst_netcamera.moc"
