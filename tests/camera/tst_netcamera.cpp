@@ -214,6 +214,82 @@ private slots:
         m_relay.camera = nullptr;
     }
 
+    void eventRouting_data()
+    {
+        QTest::addColumn<uint>("event");
+        QTest::addColumn<uint>("param");
+        QTest::addColumn<int>("sent");   // -1: nothing
+        QTest::addColumn<bool>("valueFromDevice");
+        QTest::addColumn<int>("value");
+        QTest::newRow("gain reported") << 3u << uint(KOVRANAM_PARA_AGAIN) << int(eEvtGainReported) << true << 0;
+        QTest::newRow("exposure reported") << 3u << uint(KOVRANAM_PARA_EXPOTIME) << int(eEvtExposureReported) << true
+                                           << 0;
+        QTest::newRow("id 15 ignored") << 3u << 15u << -1 << false << 0;
+        QTest::newRow("flip has no event") << 3u << uint(KOVRANAM_PARA_VFLIP) << -1 << false << 0;
+        QTest::newRow("camera error") << 128u << 0u << int(eEvtError) << false << int(eCamErrCamera);
+    }
+
+    void eventRouting()
+    {
+        QFETCH(uint, event);
+        QFETCH(uint, param);
+        QFETCH(int, sent);
+        QFETCH(bool, valueFromDevice);
+        QFETCH(int, value);
+        TestCameraHost host;
+        NetDeviceInfo info;
+        QVERIFY(findNetCamera("NC20C", &info));
+        KvNCamera cam(info);
+        QCOMPARE(cam.open(), 0);
+        cam.onAutoExpStateChanged(0); // exposure and gain hold still
+        QSignalSpy events(&cam, &KvCamera::sendEvent);
+        emit cam.eventOccurred(event, param);
+        if (sent < 0) {
+            QVERIFY(events.isEmpty());
+        } else {
+            QCOMPARE(events.size(), 1);
+            QCOMPARE(events.at(0).at(0).value<eEvent>(), eEvent(sent));
+            const int expected = valueFromDevice ? devicePara(cam, param) : value;
+            QCOMPARE(events.at(0).at(1).toInt(), expected);
+            if (valueFromDevice)
+                QCOMPARE(int(cam.currentParams()[KvNCamera::entryOfPara(param)].value), expected);
+        }
+        cam.close();
+    }
+
+    // Runs once: the camera is given five seconds to come back.
+    void previewResolutionChangeReopens()
+    {
+        TestCameraHost host;
+        CountingPage page;
+        host.page = &page;
+        NetDeviceInfo info;
+        QVERIFY(findNetCamera("NC20C", &info));
+        KvNCamera cam(info);
+        m_relay.camera = &cam;
+        QCOMPARE(cam.open(), 0);
+        const int target = cam.resolutions().size() - 1;
+        QVERIFY(target != int(cam.currentParams()[CameraParam::PreviewResolution].value));
+        QSignalSpy events(&cam, &KvCamera::sendEvent);
+        cam.onCurPreviewResIndexChanged(target);
+        QVERIFY(cam.isOpen());
+        QCOMPARE(cam.frameSize(), cam.resolutions().at(target));
+        QCOMPARE(int(cam.currentParams()[CameraParam::PreviewResolution].value), target);
+        bool resized = false;
+        for (const auto& e : events) {
+            QVERIFY(e.at(0).value<eEvent>() != eEvtError);
+            resized = resized || e.at(0).value<eEvent>() == eEvtResolutionChanged;
+        }
+        QVERIFY(resized);
+        const int seen = page.frames;
+        QVERIFY(waitUntil([&] { return page.frames >= seen + 2; }, 20000));
+        QCOMPARE(page.last.size(), cam.resolutions().at(target));
+        // Back to the first size for the other tests.
+        putDevicePara(cam, KOVRANAM_PARA_RESOLUTION, 0);
+        cam.close();
+        m_relay.camera = nullptr;
+    }
+
     void whiteBalanceRectangle()
     {
         TestCameraHost host;
