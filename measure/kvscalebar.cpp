@@ -1,0 +1,103 @@
+#include "measure/kvscalebar.h"
+
+#include <QPainter>
+#include <cmath>
+
+namespace {
+const double kTick = 12;
+}
+
+KvScaleBar::KvScaleBar()
+    : KvShape(eShapeScaleBar)
+{
+}
+
+void KvScaleBar::setBarLength(double pixels)
+{
+    // A length that is not a finite, non-negative number gives no bar.
+    m_barLength = (std::isfinite(pixels) && pixels > 0) ? pixels : 0;
+    updateDecorPoints();
+    m_dirty = true;
+}
+
+void KvScaleBar::setPoint(int index, const QPointF& p)
+{
+    if (index < 0 || index > m_points.size())
+        return;
+    KvShape::setPoint(index, p);
+    updateDecorPoints();
+    m_dirty = true;
+}
+
+void KvScaleBar::updateDecorPoints()
+{
+    if (m_points.isEmpty())
+        return;
+    const QPointF c = m_points[0];
+    const double h = m_barLength / 2;
+    m_decorPoints = {QPointF(c.x() - h, c.y() - kTick), QPointF(c.x() - h, c.y() + kTick),
+                     QPointF(c.x() + h, c.y() - kTick), QPointF(c.x() + h, c.y() + kTick)};
+}
+
+QRectF KvScaleBar::boundingRect() const
+{
+    if (m_decorPoints.size() != 4)
+        return QRectF();
+    return QRectF(m_decorPoints[0], m_decorPoints[3]);
+}
+
+QPointF KvScaleBar::labelAnchor() const
+{
+    return point(0);
+}
+
+QList<QRectF> KvScaleBar::handleRects()
+{
+    m_handleRects.clear();
+    return m_handleRects;
+}
+
+bool KvScaleBar::hitHandle(const QPointF&) const
+{
+    return false;
+}
+
+bool KvScaleBar::hitTest(const QPointF& p)
+{
+    return !m_points.isEmpty() && KvShape::hitTest(p);
+}
+
+QRegion KvScaleBar::hitRegion(int t) const
+{
+    if (m_points.isEmpty() || m_decorPoints.size() != 4)
+        return QRegion();
+    const QPointF c = m_points[0];
+    const double h = m_barLength / 2;
+    QRegion r = lineBand(QPointF(c.x() - h, c.y()), QPointF(c.x() + h, c.y()), t);
+    r += lineBand(m_decorPoints[0], m_decorPoints[1], t);
+    r += lineBand(m_decorPoints[2], m_decorPoints[3], t);
+    return r;
+}
+
+QString KvScaleBar::barText() const
+{
+    return labelLine(eLineLength, 0);
+}
+
+void KvScaleBar::paint(QPainter* painter)
+{
+    if (!painter || m_points.isEmpty() || m_decorPoints.size() != 4)
+        return;
+    const QPointF o = paintOffset();
+    const QPointF c = m_points[0];
+    const double h = m_barLength / 2;
+    painter->drawLine(QPointF(c.x() - h, c.y()) + o, QPointF(c.x() + h, c.y()) + o);
+    painter->drawLine(m_decorPoints[0] + o, m_decorPoints[1] + o);
+    painter->drawLine(m_decorPoints[2] + o, m_decorPoints[3] + o);
+
+    painter->setPen(QPen(QColor(Qt::red)));
+    const QString t = barText();
+    QRectF r = labelLineRect(t, 0);
+    r.setTop(r.top() - 5);
+    painter->drawText(r.translated(o), Qt::AlignLeft | Qt::AlignVCenter, t);
+}

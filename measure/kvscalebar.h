@@ -1,0 +1,31 @@
+#pragma once
+
+#include "measure/kvshape.h"
+
+// A horizontal bar of a set length in image pixels, centred on its one
+// point, with a tick at each end and its physical length written above.
+class KvScaleBar : public KvShape
+{
+public:
+    KvScaleBar();
+
+    double barLength() const { return m_barLength; }
+    void setBarLength(double pixels);
+
+    void setPoint(int index, const QPointF& p) override;
+    void updateDecorPoints() override;
+    QRectF boundingRect() const override;
+    QPointF labelAnchor() const override;
+    double length() const override { return m_barLength; }
+    QList<QRectF> handleRects() override;
+    bool hitHandle(const QPointF& p) const override;
+    bool hitTest(const QPointF& p) override;
+    QRegion hitRegion(int tolerance) const override;
+    void paint(QPainter* painter) override;
+
+    // The text written over the bar (value and unit).
+    QString barText() const;
+
+private:
+    double m_barLength = 0;
+};

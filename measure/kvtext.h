@@ -1,0 +1,24 @@
+#pragma once
+
+#include "measure/kvshape.h"
+
+// Free text in a box given by two opposite corners. The box itself is not
+// drawn; the text is centred at its top and cut at the right to fit.
+class KvText : public KvShape
+{
+public:
+    KvText();
+
+    QString text() const override { return m_text; }
+    void setText(const QString& text) override;
+    QList<QRectF> handleRects() override;
+    QRegion hitRegion(int tolerance) const override;
+    bool hitTest(const QPointF& p) override;
+    void paint(QPainter* painter) override;
+
+    // The box from the two corners (empty until both exist).
+    QRectF box() const;
+
+private:
+    QString m_text;
+};

@@ -1,0 +1,335 @@
+// The annotation shapes: text box, scale bar and calibration line, alone,
+// through the measurement manager and through the measurement block.
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "measure/kvcalibrationshape.h"
+#include "measure/kvmeasureio.h"
+#include "measure/kvmeasuremanager.h"
+#include "measure/kvscalebar.h"
+#include "measure/kvtext.h"
+#include "measure/lengthunit.h"
+#include "support_measurehost.h"
+
+namespace {
+void press(KvMeasureManager& m, const QPointF& p)
+{
+    QMouseEvent e(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    m.onMousePress(&e, p);
+}
+void move(KvMeasureManager& m, const QPointF& p, Qt::MouseButtons held = Qt::LeftButton)
+{
+    QMouseEvent e(QEvent::MouseMove, p, Qt::NoButton, held, Qt::NoModifier);
+    m.onMouseMove(&e, p);
+}
+void release(KvMeasureManager& m, const QPointF& p)
+{
+    QMouseEvent e(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    m.onMouseRelease(&e, p);
+}
+
+// Paints the shape on white and tells whether any pixel changed.
+bool paintsSomething(KvShape* s, QColor* seen = nullptr)
+{
+    QImage image(640, 480, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        s->draw(&painter);
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != qRgb(255, 255, 255)) {
+                if (seen)
+                    *seen = image.pixelColor(x, y);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Columns of the image where the text drawn in the given box has ink.
+int inkWidth(KvText& t)
+{
+    QImage image(640, 480, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        t.draw(&painter);
+    }
+    int lo = image.width(), hi = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != qRgb(255, 255, 255)) {
+                lo = std::min(lo, x);
+                hi = std::max(hi, x);
+            }
+        }
+    }
+    return hi < lo ? 0 : hi - lo + 1;
+}
+} // namespace
+
+class TestScaleShapes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { installEnglishTexts(); }
+    void init()
+    {
+        KvShape::setImageBounds(QSizeF(640, 480));
+        KvShape::setPaintOffset(QPointF(0, 0));
+    }
+
+    void constructsWithTypeAndNoLabelItems()
+    {
+        KvText t;
+        KvScaleBar b;
+        KvCalibrationShape c;
+        const KvShape* all[3] = {&t, &b, &c};
+        const int types[3] = {eShapeText, eShapeScaleBar, eShapeCalibration};
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(all[i]->type(), types[i]);
+            QCOMPARE(all[i]->supportedItems(), 0);
+            QCOMPARE(all[i]->shownItems(), 0);
+        }
+        QVERIFY(t.text().isEmpty());
+        QCOMPARE(b.barLength(), 0.0);
+        // Incomplete shapes draw and hit-test without harm.
+        QVERIFY(!t.hitTest(QPointF(0, 0)));
+        QVERIFY(!b.hitTest(QPointF(0, 0)));
+        QVERIFY(!c.hitTest(QPointF(0, 0)));
+        QVERIFY(!paintsSomething(&t));
+        QVERIFY(!paintsSomething(&c));
+        QCOMPARE(c.length(), -1.0);
+    }
+
+    void textBoxHitsInsideAndElides()
+    {
+        TestMeasureHost host;
+        KvText t;
+        t.setPenColor(Qt::black);
+        t.setSelected(false);
+        t.setPoint(0, QPointF(300, 100));
+        t.setPoint(1, QPointF(100, 200));
+        QCOMPARE(t.box(), QRectF(100, 100, 200, 100));
+        QVERIFY(t.hitTest(QPointF(200, 150))); // the inside, not only the border
+        QVERIFY(t.hitTest(QPointF(97, 150)));  // within the tolerance
+        QVERIFY(!t.hitTest(QPointF(90, 150)));
+        QCOMPARE(t.handleRects().size(), 8);
+        QCOMPARE(t.handleRects()[1].center(), QPointF(300, 150)); // (x0, ym)
+        QCOMPARE(t.labelRect(), QRectF());
+
+        QVERIFY(!paintsSomething(&t)); // empty text: nothing
+        t.setText(QStringLiteral("Hi"));
+        const int shortInk = inkWidth(t);
+        QVERIFY(shortInk > 0);
+        t.setText(QString(200, QLatin1Char('W')));
+        const int longInk = inkWidth(t);
+        QVERIFY(longInk > shortInk);
+        QVERIFY2(longInk <= 200, qPrintable(QString::number(longInk))); // cut to the box
+    }
+
+    void scaleBarGeometry()
+    {
+        TestMeasureHost host;
+        KvScaleBar b;
+        b.setBarLength(200);
+        b.setPoint(0, QPointF(500, 400));
+        QCOMPARE(b.decorPoints(), QList<QPointF>({QPointF(400, 388), QPointF(400, 412), QPointF(600, 388), QPointF(600, 412)}));
+        QCOMPARE(b.boundingRect(), QRectF(400, 388, 200, 24));
+        QCOMPARE(b.length(), 200.0);
+        QCOMPARE(b.labelAnchor(), QPointF(500, 400));
+        QVERIFY(b.handleRects().isEmpty());
+        QVERIFY(!b.hitHandle(QPointF(500, 400)));
+        QVERIFY(b.hitTest(QPointF(450, 402)));
+        QVERIFY(b.hitTest(QPointF(600, 410))); // right tick
+        QVERIFY(!b.hitTest(QPointF(500, 380)));
+        QColor c;
+        QVERIFY(paintsSomething(&b, &c));
+
+        // A bad length gives no bar rather than a nonsense one.
+        b.setBarLength(std::nan(""));
+        QCOMPARE(b.length(), 0.0);
+    }
+
+    void scaleBarText_data()
+    {
+        QTest::addColumn<double>("resolution");
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<double>("pixels");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("uncalibrated") << 0.0 << 0 << 200.0 << "200";
+        QTest::newRow("whole micrometres") << 2e6 << int(eUnitMicrometre) << 200.0 << "100";
+        QTest::newRow("fraction") << 2e6 << int(eUnitMicrometre) << 3.0 << "1.50";
+    }
+    void scaleBarText()
+    {
+        QFETCH(double, resolution);
+        QFETCH(int, unit);
+        QFETCH(double, pixels);
+        QFETCH(QString, value);
+        TestMeasureHost host;
+        host.resolution = resolution;
+        host.unit = unit;
+        KvScaleBar b;
+        b.setBarLength(pixels);
+        b.setPoint(0, QPointF(320, 240));
+        const QString t = b.barText().trimmed();
+        QVERIFY2(t.startsWith(value + QLatin1Char(' ')), qPrintable(t));
+        QVERIFY2(!t.contains(QLatin1Char('=')), qPrintable(t));
+        if (resolution <= 0)
+            QVERIFY2(t.endsWith(QStringLiteral("px")), qPrintable(t));
+    }
+
+    void calibrationLineTicks()
+    {
+        KvCalibrationShape h;
+        h.setPoint(0, QPointF(100, 50));
+        h.setPoint(1, QPointF(300, 50));
+        QCOMPARE(h.length(), 200.0);
+        QCOMPARE(h.lengthText(), QStringLiteral("200.00 px"));
+        QCOMPARE(h.labelAnchor(), QPointF(200, 50));
+        const QList<QPointF> ht = h.decorPoints();
+        QCOMPARE(ht.size(), 4);
+        const QPointF hx[4] = {{100, 80}, {100, 20}, {300, 80}, {300, 20}};
+        for (int i = 0; i < 4; ++i)
+            QVERIFY2((ht[i] - hx[i]).manhattanLength() < 1e-9, qPrintable(QString::number(i)));
+
+        KvCalibrationShape v;
+        v.setPoint(0, QPointF(100, 50));
+        v.setPoint(1, QPointF(100, 250));
+        QCOMPARE(v.decorPoints(), QList<QPointF>({QPointF(70, 50), QPointF(130, 50), QPointF(70, 250), QPointF(130, 250)}));
+        QVERIFY(v.hitTest(QPointF(100, 150)));
+        QVERIFY(v.hitTest(QPointF(125, 250))); // on a tick
+        QVERIFY(!v.hitTest(QPointF(120, 150)));
+        v.setPoint(5, QPointF(0, 0)); // out of range: ignored
+        QCOMPARE(v.pointCount(), 2);
+        QVERIFY(paintsSomething(&v));
+    }
+
+    void calibrationModeReportsDrawnLength()
+    {
+        TestMeasureHost host;
+        host.origin = QPointF(320, 240);
+        host.visibleWidth = 200;
+        KvMeasureManager m;
+        QSignalSpy spy(&m, &KvMeasureManager::calibrationLengthChanged);
+        m.setCalibrationMode(true);
+        KvShape* line = m.calibrationLine();
+        QVERIFY(line);
+        QCOMPARE(line->type(), int(eShapeCalibration));
+        QCOMPARE(m.shapeCount(), 0); // held apart from the list
+        QImage image(640, 480, QImage::Format_RGB32);
+        {
+            QPainter painter(&image);
+            m.paint(&painter);
+        }
+        QVERIFY(!spy.isEmpty());
+        QCOMPARE(spy.last().at(0).toDouble(), 120.0);
+
+        // Drag the right end 40 pixels further.
+        m.setTool(eToolSelect);
+        press(m, QPointF(380, 240));
+        move(m, QPointF(400, 240));
+        move(m, QPointF(420, 240));
+        release(m, QPointF(420, 240));
+        {
+            QPainter painter(&image);
+            m.paint(&painter);
+        }
+        QCOMPARE(spy.last().at(0).toDouble(), 160.0);
+        m.setCalibrationMode(false);
+        QVERIFY(!m.calibrationLine());
+    }
+
+    void textToolAsksForTheText()
+    {
+        TestMeasureHost host;
+        host.acceptText = true;
+        host.textAnswer = QStringLiteral("Sample A");
+        KvMeasureManager m;
+        m.setTool(eToolText);
+        press(m, QPointF(100, 100));
+        release(m, QPointF(100, 100));
+        move(m, QPointF(300, 160), Qt::NoButton);
+        press(m, QPointF(300, 160));
+        release(m, QPointF(300, 160));
+        QCOMPARE(m.shapeCount(), 1);
+        QCOMPARE(m.shapeAt(0)->type(), int(eShapeText));
+        QCOMPARE(m.shapeAt(0)->text(), QStringLiteral("Sample A"));
+    }
+
+    void scaleBarInCalibratedPage()
+    {
+        TestMeasureHost host;
+        host.resolution = 2e6; // 0.5 um per pixel
+        host.unit = eUnitMicrometre;
+        KvMeasureManager m;
+        m.addScaleBar(100.0f, eUnitMicrometre);
+        QCOMPARE(m.shapeCount(), 1);
+        KvShape* bar = m.shapeAt(0);
+        QCOMPARE(bar->type(), int(eShapeScaleBar));
+        QCOMPARE(bar->length(), 200.0);
+        QCOMPARE(bar->point(0), QPointF(320, 240));
+        QCOMPARE(bar->boundingRect(), QRectF(220, 228, 200, 24));
+    }
+
+    void blockRoundTripKeepsTextAndScaleBar()
+    {
+        TestMeasureHost host;
+        KvText* t = new KvText;
+        t->setPoint(0, QPointF(10, 20));
+        t->setPoint(1, QPointF(210, 80));
+        t->setText(QStringLiteral("Cell 50% <a&b>"));
+        t->setPenColor(QColor(0, 0, 255));
+        KvScaleBar* b = new KvScaleBar;
+        b->setBarLength(150);
+        b->setPoint(0, QPointF(300, 400));
+        b->setPenColor(QColor(255, 255, 0));
+        const QList<KvShape*> in = {t, b};
+        const QByteArray value = KvMeasureIo::buildTagValue(in, 2e6);
+        double res = 0;
+        QList<KvShape*> out;
+        QVERIFY(KvMeasureIo::parseTagValue(value, &res, &out));
+        QCOMPARE(res, 2e6);
+        QCOMPARE(out.size(), 2);
+        QCOMPARE(out[0]->type(), int(eShapeText));
+        QCOMPARE(out[0]->text(), t->text());
+        QCOMPARE(out[0]->points(), t->points());
+        QCOMPARE(out[0]->penColor(), t->penColor());
+        QCOMPARE(out[1]->type(), int(eShapeScaleBar));
+        QCOMPARE(out[1]->length(), 150.0);
+        QCOMPARE(out[1]->point(0), QPointF(300, 400));
+        QCOMPARE(out[1]->decorPoints(), b->decorPoints());
+        qDeleteAll(out);
+        qDeleteAll(in);
+    }
+
+    void copiesKeepOwnData()
+    {
+        KvText t;
+        t.setPoint(0, QPointF(1, 2));
+        t.setPoint(1, QPointF(30, 40));
+        t.setText(QStringLiteral("x"));
+        KvScaleBar b;
+        b.setBarLength(80);
+        b.setPoint(0, QPointF(100, 100));
+        KvShape* tc = KvMeasureManager::cloneShape(&t);
+        KvShape* bc = KvMeasureManager::cloneShape(&b);
+        QVERIFY(tc && bc);
+        QCOMPARE(tc->text(), QStringLiteral("x"));
+        QCOMPARE(bc->length(), 80.0);
+        QCOMPARE(bc->boundingRect(), b.boundingRect());
+        delete tc;
+        delete bc;
+    }
+};
+
+QTEST_MAIN(TestScaleShapes)
+#include "tst_scaleshapes.moc"
