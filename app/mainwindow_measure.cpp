@@ -13,6 +13,7 @@
 #include "panels/kvctrlpanel.h"
 #include "measure/kvcalibrationdlg.h"
 #include "measure/kvreadcalibdlg.h"
+#include "measure/kvscalebardlg.h"
 #include "measure/kvmeasurebar.h"
 #include "measure/kvmeasureinfo.h"
 #include "measure/kvmeasuremanager.h"
@@ -92,8 +93,17 @@ void MainWindow::onDeleteAllClicked()
 void MainWindow::onScaleBarClicked()
 {
     KvMeasureManager* m = m_currentPage ? m_currentPage->measureManager() : nullptr;
-    if (m)
-        m->setTool(eToolSelect);
+    if (!m)
+        return;
+    m->setTool(eToolSelect);
+    const Calibration cal = currentCalibration();
+    KvScaleBarDlg dlg(cal.resolution > 0, cal.unit, this);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    // The page may have gone while the dialog was open.
+    m = m_currentPage ? m_currentPage->measureManager() : nullptr;
+    if (m && dlg.length() > 0)
+        m->addScaleBar(dlg.length(), dlg.unitIndex());
 }
 
 namespace {

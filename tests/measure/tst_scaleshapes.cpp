@@ -1,6 +1,11 @@
 // The annotation shapes: text box, scale bar and calibration line, alone,
 // through the measurement manager and through the measurement block.
+#include <QApplication>
+#include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalSpy>
@@ -10,8 +15,10 @@
 #include "measure/kvmeasureio.h"
 #include "measure/kvmeasuremanager.h"
 #include "measure/kvscalebar.h"
+#include "measure/kvscalebardlg.h"
 #include "measure/kvtext.h"
 #include "measure/lengthunit.h"
+#include "app/texttable.h"
 #include "support_measurehost.h"
 
 namespace {
@@ -309,6 +316,101 @@ private slots:
         QCOMPARE(out[1]->decorPoints(), b->decorPoints());
         qDeleteAll(out);
         qDeleteAll(in);
+    }
+
+    void dialogParsesLength_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<float>("length");
+        QTest::newRow("plain") << "120" << 120.0f;
+        QTest::newRow("decimal") << " 2.5 " << 2.5f;
+        QTest::newRow("full-width") << QString::fromUtf8("\xef\xbc\x95\xef\xbc\x90") << 50.0f;
+        QTest::newRow("text") << "abc" << 0.0f;
+        QTest::newRow("empty") << "" << 0.0f;
+        QTest::newRow("beyond float") << "1e60" << 0.0f;
+        QTest::newRow("infinite") << "inf" << 0.0f;
+        QTest::newRow("negative") << "-5" << -5.0f;
+    }
+    void dialogParsesLength()
+    {
+        QFETCH(QString, text);
+        QFETCH(float, length);
+        QCOMPARE(KvScaleBarDlg::parseLength(text), length);
+    }
+
+    void dialogUnitsFollowCalibration()
+    {
+        KvScaleBarDlg plain(false, eUnitMicrometre);
+        QVERIFY(!plain.unitCombo());
+        QCOMPARE(plain.unitIndex(), 0);
+
+        KvScaleBarDlg withUnits(true, eUnitMicrometre);
+        QVERIFY(withUnits.unitCombo());
+        QCOMPARE(withUnits.unitCombo()->count(), 7);
+        QCOMPARE(withUnits.unitIndex(), int(eUnitMicrometre));
+        QVERIFY(withUnits.unitCombo()->currentText().contains(textById("ids_abbrum")));
+        withUnits.unitCombo()->setCurrentIndex(0);
+        QCOMPARE(withUnits.unitIndex(), 0);
+    }
+
+    void dialogAcceptsOnlyPositiveLengths_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("50") << "50" << true;
+        QTest::newRow("zero") << "0" << false;
+        QTest::newRow("negative") << "-5" << false;
+        QTest::newRow("not a number") << "x" << false;
+    }
+    void dialogAcceptsOnlyPositiveLengths()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, accepted);
+        KvScaleBarDlg dlg(true, eUnitMicrometre);
+        dlg.lengthEdit()->setText(text);
+        bool refused = false;
+        // The refusal is a modal message; close it as soon as it shows.
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&refused] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                refused = true;
+                w->close();
+            }
+        });
+        closer.start(20);
+        QPushButton* ok = dlg.findChild<QPushButton*>(QStringLiteral("ok"));
+        QVERIFY(ok);
+        QTest::mousePress(ok, Qt::LeftButton);
+        closer.stop();
+        QCOMPARE(dlg.result() == QDialog::Accepted, accepted);
+        QCOMPARE(refused, !accepted);
+    }
+
+    void dialogLengthGivesBarPixels_data()
+    {
+        QTest::addColumn<double>("resolution");
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<double>("pixels");
+        QTest::newRow("uncalibrated 120") << 0.0 << 0 << 120.0;
+        QTest::newRow("um at 4e6 px/m") << 4e6 << int(eUnitMicrometre) << 200.0;
+        QTest::newRow("px at 4e6 px/m") << 4e6 << 0 << 50.0;
+    }
+    void dialogLengthGivesBarPixels()
+    {
+        QFETCH(double, resolution);
+        QFETCH(int, unit);
+        QFETCH(double, pixels);
+        TestMeasureHost host;
+        host.resolution = resolution;
+        host.unit = eUnitMicrometre;
+        KvScaleBarDlg dlg(resolution > 0, eUnitMicrometre);
+        dlg.lengthEdit()->setText(resolution > 0 ? QStringLiteral("50") : QStringLiteral("120"));
+        if (dlg.unitCombo())
+            dlg.unitCombo()->setCurrentIndex(unit);
+        KvMeasureManager m;
+        m.addScaleBar(dlg.length(), dlg.unitIndex());
+        QCOMPARE(m.shapeCount(), 1);
+        QCOMPARE(m.shapeAt(0)->length(), pixels);
     }
 
     void copiesKeepOwnData()

@@ -1,0 +1,90 @@
+#include "measure/kvscalebardlg.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cfloat>
+#include <cmath>
+
+#include "app/kvmessagebox.h"
+#include "app/texthelpers.h"
+#include "app/texttable.h"
+
+KvScaleBarDlg::KvScaleBarDlg(bool withUnits, int unit, QWidget* parent)
+    : QDialog(parent)
+    , m_withUnits(withUnits)
+{
+    setWindowTitle(textById("ids_scalebar"));
+    setWindowFlags(windowFlags() & ~(Qt::WindowContextHelpButtonHint | Qt::WindowMaximizeButtonHint));
+
+    m_lengthEdit = new QLineEdit(this);
+    auto* first = new QHBoxLayout;
+    first->addWidget(m_lengthEdit);
+    if (withUnits) {
+        m_unitCombo = new QComboBox(this);
+        m_unitCombo->setEditable(true);
+        m_unitCombo->lineEdit()->setReadOnly(true);
+        m_unitCombo->addItem(textById("IDD_CALIBRATE.pi"));
+        m_unitCombo->addItem(textById("ids_nm") + QStringLiteral("(nm)"));
+        m_unitCombo->addItem(textById("ids_um") + QStringLiteral("(") + textById("ids_abbrum") + QStringLiteral(")"));
+        m_unitCombo->addItem(textById("ids_mm") + QStringLiteral("(mm)"));
+        m_unitCombo->addItem(textById("ids_cm") + QStringLiteral("(cm)"));
+        m_unitCombo->addItem(textById("ids_m") + QStringLiteral("(m)"));
+        m_unitCombo->addItem(textById("ids_in") + QStringLiteral("(in)"));
+        m_unitCombo->setCurrentIndex((unit >= 0 && unit < m_unitCombo->count()) ? unit : 0);
+        first->addWidget(m_unitCombo);
+    } else {
+        first->addWidget(new QLabel(textById("IDD_CALIBRATE.pi"), this));
+    }
+
+    auto* cancel = new QPushButton(textById("ids_cancel"), this);
+    cancel->setAutoDefault(false);
+    auto* ok = new QPushButton(textById("ids_ok"), this);
+    ok->setAutoDefault(true);
+    ok->setDefault(true);
+    ok->setObjectName(QStringLiteral("ok"));
+    cancel->setObjectName(QStringLiteral("cancel"));
+    auto* second = new QHBoxLayout;
+    second->addWidget(cancel);
+    second->addWidget(ok);
+    connect(ok, &QPushButton::pressed, this, &KvScaleBarDlg::onAccept);
+    connect(cancel, &QPushButton::pressed, this, &QDialog::reject);
+
+    auto* top = new QVBoxLayout(this);
+    top->addLayout(first);
+    top->addLayout(second);
+    setFixedSize(sizeHint());
+    m_lengthEdit->setFocus();
+}
+
+float KvScaleBarDlg::parseLength(const QString& text)
+{
+    bool ok = false;
+    const float v = toHalfWidth(text).trimmed().toFloat(&ok);
+    return (ok && std::isfinite(v)) ? v : 0.0f;
+}
+
+float KvScaleBarDlg::length() const
+{
+    return parseLength(m_lengthEdit->text());
+}
+
+int KvScaleBarDlg::unitIndex() const
+{
+    return (m_withUnits && m_unitCombo) ? m_unitCombo->currentIndex() : 0;
+}
+
+void KvScaleBarDlg::onAccept()
+{
+    if (length() > FLT_MIN) {
+        accept();
+        return;
+    }
+    KvMessageBox box(this, textById("ids_inputv"), MSG_OK, MSG_OK);
+    box.showModal();
+}
+
+#include "moc_kvscalebardlg.cpp"

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDialog>
+
+class QComboBox;
+class QLineEdit;
+
+// Asks for the physical length of a new scale bar and, on a calibrated
+// page, for its unit.
+class KvScaleBarDlg : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // unit: the eLengthUnit selected at start (used only with units).
+    KvScaleBarDlg(bool withUnits, int unit, QWidget* parent = nullptr);
+
+    // The entered length; 0 when it is not a finite single-precision number.
+    float length() const;
+    // The chosen eLengthUnit; 0 (pixels) without the unit combo.
+    int unitIndex() const;
+
+    // The length of a text as the edit reads it (full-width digits allowed).
+    static float parseLength(const QString& text);
+
+    QLineEdit* lengthEdit() const { return m_lengthEdit; }
+    QComboBox* unitCombo() const { return m_unitCombo; }
+
+public slots:
+    void onAccept();
+
+private:
+    bool m_withUnits = false;
+    QLineEdit* m_lengthEdit = nullptr;
+    QComboBox* m_unitCombo = nullptr;
+};
