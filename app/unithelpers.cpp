@@ -29,3 +29,16 @@ QString unitSuffix(int unit)
     default: return QStringLiteral("px");
     }
 }
+
+QStringList physicalUnitEntries(const QString& gap)
+{
+    const QString open = gap + QStringLiteral("(");
+    return {
+        textById("ids_nm") + open + QStringLiteral("nm)"),
+        textById("ids_um") + open + textById("ids_abbrum") + QStringLiteral(")"),
+        textById("ids_mm") + open + QStringLiteral("mm)"),
+        textById("ids_cm") + open + QStringLiteral("cm)"),
+        textById("ids_m") + open + QStringLiteral("m)"),
+        textById("ids_in") + open + QStringLiteral("in)"),
+    };
+}

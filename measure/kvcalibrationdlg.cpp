@@ -12,6 +12,7 @@
 #include "app/kvmessagebox.h"
 #include "app/texthelpers.h"
 #include "app/texttable.h"
+#include "app/unithelpers.h"
 
 KvCalibrationDlg::KvCalibrationDlg(const QList<Calibration>& list, bool withApply, QWidget* parent)
     : QDialog(parent)
@@ -29,12 +30,7 @@ KvCalibrationDlg::KvCalibrationDlg(const QList<Calibration>& list, bool withAppl
     m_magnifyCombo->addItems({ "4X", "10X", "20X", "40X", "100X" });
     m_magnifyCombo->setCurrentIndex(-1);
     m_unitCombo = new QComboBox(this);
-    m_unitCombo->addItem(textById("ids_nm") + QStringLiteral(" (nm)"));
-    m_unitCombo->addItem(textById("ids_um") + QStringLiteral(" (") + textById("ids_abbrum") + QStringLiteral(")"));
-    m_unitCombo->addItem(textById("ids_mm") + QStringLiteral(" (mm)"));
-    m_unitCombo->addItem(textById("ids_cm") + QStringLiteral(" (cm)"));
-    m_unitCombo->addItem(textById("ids_m") + QStringLiteral(" (m)"));
-    m_unitCombo->addItem(textById("ids_in") + QStringLiteral(" (in)"));
+    m_unitCombo->addItems(physicalUnitEntries(QStringLiteral(" ")));
     m_unitCombo->setCurrentIndex(0);
     m_actualEdit = new QLineEdit(this);
     m_pixelEdit = new QLineEdit(this);

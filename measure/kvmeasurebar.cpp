@@ -6,6 +6,7 @@
 #include "app/appglobals.h"
 #include "app/kvaction.h"
 #include "app/texttable.h"
+#include "app/unithelpers.h"
 
 namespace {
 
@@ -80,12 +81,7 @@ KvMeasureBar::KvMeasureBar(QWidget* parent)
     m_unitCombo = new QComboBox(this);
     m_unitCombo->setToolTip(textById("ids_unit"));
     m_unitCombo->addItem(textById("ids_pixel"));
-    m_unitCombo->addItem(textById("ids_nm") + QStringLiteral("(nm)"));
-    m_unitCombo->addItem(textById("ids_um") + QStringLiteral("(") + textById("ids_abbrum") + QStringLiteral(")"));
-    m_unitCombo->addItem(textById("ids_mm") + QStringLiteral("(mm)"));
-    m_unitCombo->addItem(textById("ids_cm") + QStringLiteral("(cm)"));
-    m_unitCombo->addItem(textById("ids_m") + QStringLiteral("(m)"));
-    m_unitCombo->addItem(textById("ids_in") + QStringLiteral("(in)"));
+    m_unitCombo->addItems(physicalUnitEntries());
     m_magnifyCombo = new QComboBox(this);
     m_magnifyCombo->setToolTip(textById("ids_beilv"));
     m_magnifyCombo->setFixedWidth(dpiScaled(90));

@@ -12,6 +12,7 @@
 #include "app/kvmessagebox.h"
 #include "app/texthelpers.h"
 #include "app/texttable.h"
+#include "app/unithelpers.h"
 
 KvScaleBarDlg::KvScaleBarDlg(bool withUnits, int unit, QWidget* parent)
     : QDialog(parent)
@@ -28,12 +29,7 @@ KvScaleBarDlg::KvScaleBarDlg(bool withUnits, int unit, QWidget* parent)
         m_unitCombo->setEditable(true);
         m_unitCombo->lineEdit()->setReadOnly(true);
         m_unitCombo->addItem(textById("IDD_CALIBRATE.pi"));
-        m_unitCombo->addItem(textById("ids_nm") + QStringLiteral("(nm)"));
-        m_unitCombo->addItem(textById("ids_um") + QStringLiteral("(") + textById("ids_abbrum") + QStringLiteral(")"));
-        m_unitCombo->addItem(textById("ids_mm") + QStringLiteral("(mm)"));
-        m_unitCombo->addItem(textById("ids_cm") + QStringLiteral("(cm)"));
-        m_unitCombo->addItem(textById("ids_m") + QStringLiteral("(m)"));
-        m_unitCombo->addItem(textById("ids_in") + QStringLiteral("(in)"));
+        m_unitCombo->addItems(physicalUnitEntries());
         m_unitCombo->setCurrentIndex((unit >= 0 && unit < m_unitCombo->count()) ? unit : 0);
         first->addWidget(m_unitCombo);
     } else {
