@@ -18,3 +18,7 @@ void flipRows24(uchar* data, int width, int height);
 void mirrorRows24(uchar* data, int width, int height);
 // Exchanges byte 0 and byte 2 of every pixel (B,G,R becomes R,G,B and back).
 void swapRedBlue24(uchar* data, int width, int height);
+// flipRows24 and swapRedBlue24 in one pass, for the row pairs
+// (i, height - 1 - i) with firstPair <= i < endPair; the middle row of an odd
+// height is no pair (swapRedBlue24 it alone). Disjoint ranges may run at once.
+void flipSwapRowPairs24(uchar* data, int width, int height, int firstPair, int endPair);
