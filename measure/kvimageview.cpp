@@ -8,9 +8,6 @@
 #include "measure/kvpresentwidget.h"
 #include "measure/kvviewhost.h"
 
-#if __has_include("measure/kvmeasuremanager.h")
-#define KV_WITH_MANAGER 1
-#endif
 
 KvImageView::KvImageView(bool unsaved, QWidget* parent)
     : KvView(parent)
@@ -43,10 +40,8 @@ QPointF KvImageView::viewOrigin() const { return m_canvas->viewOrigin(); }
 QString KvImageView::resolutionText() const
 {
     double resolution = 0;
-#ifdef KV_WITH_MANAGER
     if (KvMeasureManager* m = m_canvas->measureManager())
         resolution = m->resolution();
-#endif
     const QString number = resolution > 0 ? QString::number(resolution, 'f', 2) : QStringLiteral("NA");
     return textById("ids_res") + QStringLiteral(": ") + number + QLatin1Char(' ') + textById("IDD_CALIBRATE.pm");
 }

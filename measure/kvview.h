@@ -9,12 +9,7 @@
 
 #include "measure/kvviewtypes.h"
 
-#if __has_include("measure/kvmeasuremanager.h")
 #include "measure/kvmeasuremanager.h"
-#else
-class KvMeasureManager;
-enum eMMsg : int;
-#endif
 
 class QHBoxLayout;
 class QScrollBar;

@@ -8,11 +8,8 @@
 #include "app/texthelpers.h"
 #include "measure/kvviewhost.h"
 
-#if __has_include("measure/kvmeasureio.h") && __has_include("measure/kvmeasuremanager.h")
 #include "measure/kvmeasureio.h"
 #include "measure/kvmeasuremanager.h"
-#define KV_WITH_MEASUREIO 1
-#endif
 
 namespace {
 QString suffixOf(const QString& path)
@@ -46,31 +43,23 @@ bool KvWidget::saveImage(const QString& path, bool withLayer)
     // The shown image stays as it is until the file is written: the
     // watermark and burned shapes go into copies.
     QImage burned = m_image.copy();
-#ifdef KV_WITH_MEASUREIO
     KvMeasureIo& io = KvMeasureIo::instance();
     const QList<KvShape*> shapes = m_manager ? m_manager->shapes() : QList<KvShape*>();
     if (!withLayer)
         io.burnShapes(shapes, &burned);
     QImage out = burned.copy();
     io.drawWatermark(m_watermark, &out);
-#else
-    QImage out = burned.copy();
-#endif
 
     if (!writeImageFile(out, path))
         return false;
 
     if (withLayer) {
-#ifdef KV_WITH_MEASUREIO
         // Formats that carry the block must receive it, or the save failed
         // and the page keeps its changes.
         if (isImageSuffix(path) && (!shapes.isEmpty() || resolution > 0)) {
             if (!io.writeToFile(path, resolution, shapes))
                 return false;
         }
-#else
-        Q_UNUSED(resolution);
-#endif
         if (QUndoStack* stack = undoStack())
             stack->clear();
         return true;
@@ -78,10 +67,8 @@ bool KvWidget::saveImage(const QString& path, bool withLayer)
 
     // Burn mode: the page now shows what the file holds, without shapes.
     m_image = burned;
-#ifdef KV_WITH_MEASUREIO
     if (m_manager)
         m_manager->clearAll();
-#endif
     update();
     return true;
 }

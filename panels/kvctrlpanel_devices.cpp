@@ -16,14 +16,10 @@
 #include "panels/kvcamlistpanel.h"
 
 namespace {
-#ifdef KOVRACAM_MAX
-// The USB library's device records (its header defines KOVRACAM_MAX with them).
-#define KV_WITH_USB_RECORDS 1
 constexpr int kUsbTableSize = KOVRACAM_MAX; // 128
-#endif
 constexpr int kNetTableSize = 64;
 
-[[maybe_unused]] QString wideText(const wchar_t* text, int capacity)
+QString wideText(const wchar_t* text, int capacity)
 {
     int n = 0;
     while (n < capacity && text[n] != 0)
@@ -64,10 +60,8 @@ bool sameText(const char* a, const char* b, int capacity)
 
 struct KvCtrlPanel::DeviceTables
 {
-#ifdef KV_WITH_USB_RECORDS
     UsbDeviceInfo usb[kUsbTableSize];
     UsbDeviceInfo selectedUsb;
-#endif
     int usbCount = 0;
     NetDeviceInfo net[kNetTableSize];
     int netCount = 0;
@@ -77,10 +71,8 @@ struct KvCtrlPanel::DeviceTables
 
     DeviceTables()
     {
-#ifdef KV_WITH_USB_RECORDS
         std::memset(usb, 0, sizeof usb);
         std::memset(&selectedUsb, 0, sizeof selectedUsb);
-#endif
         std::memset(net, 0, sizeof net);
         std::memset(&selectedNet, 0, sizeof selectedNet);
     }
@@ -105,7 +97,6 @@ KvCtrlPanel::~KvCtrlPanel()
 }
 
 namespace {
-#ifdef KV_WITH_USB_RECORDS
 int enumerateUsb(UsbDeviceInfo* table)
 {
     auto enumV2 = sdkEntry<PKovracam_EnumV2>(&SdkEntryTable::Kovracam_EnumV2);
@@ -114,7 +105,6 @@ int enumerateUsb(UsbDeviceInfo* table)
     const unsigned n = enumV2(table);
     return int(qMin<unsigned>(n, kUsbTableSize));
 }
-#endif
 
 int enumerateNet(NetDeviceInfo* table)
 {
@@ -131,12 +121,10 @@ void KvCtrlPanel::enumerateCameras(bool initial)
     DeviceTables& d = *m_devices;
     m_camList->clearCameras();
 
-#ifdef KV_WITH_USB_RECORDS
     std::memset(d.usb, 0, sizeof d.usb);
     d.usbCount = enumerateUsb(d.usb);
     for (int i = 0; i < d.usbCount; ++i)
         m_camList->addCamera(wideText(d.usb[i].displayname, 64), 1, i);
-#endif
 
     enumerateScmos();
 
@@ -176,9 +164,7 @@ bool KvCtrlPanel::selectDevice(const KVCamList& entry)
     case 1:
         if (entry.index < 0 || entry.index >= d.usbCount)
             return false;
-#ifdef KV_WITH_USB_RECORDS
         d.selectedUsb = d.usb[entry.index];
-#endif
         return true;
     case 2:
         if (entry.index < 0 || entry.index >= d.netCount)
@@ -200,12 +186,10 @@ bool KvCtrlPanel::openCameraIsListed() const
     const DeviceTables& d = *m_devices;
     switch (m_openKind) {
     case 1:
-#ifdef KV_WITH_USB_RECORDS
         for (int i = 0; i < d.usbCount; ++i) {
             if (sameWideText(d.usb[i].id, d.selectedUsb.id, 64))
                 return true;
         }
-#endif
         return false;
     case 2:
         for (int i = 0; i < d.netCount; ++i) {
@@ -263,11 +247,7 @@ void KvCtrlPanel::onNetworkEvent(unsigned event, unsigned value)
 
 KvCamera* KvCtrlPanel::createUsbCamera()
 {
-#ifdef KV_WITH_USB_RECORDS
     return new KvUCamera(m_devices->selectedUsb);
-#else
-    return nullptr;
-#endif
 }
 
 KvCamera* KvCtrlPanel::createNetCamera()
