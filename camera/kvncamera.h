@@ -43,6 +43,11 @@ public:
     static int entryOfPara(unsigned id);
     static int eventOfPara(unsigned id);
 
+    // How long a resolution change waits for the camera to come back
+    // (5000 ms); tests shorten it.
+    static int reopenWaitMs();
+    static void setReopenWaitMs(int ms);
+
 public slots:
     void onAuxRectChanged(QRect rect, eAuxRectType type) override;
     void onExpTimeValueChanged(int value) override;

@@ -7,7 +7,17 @@
 
 namespace {
 using C = CameraParam;
-constexpr int kReopenWaitMs = 5000;
+int g_reopenWaitMs = 5000;
+}
+
+int KvNCamera::reopenWaitMs()
+{
+    return g_reopenWaitMs;
+}
+
+void KvNCamera::setReopenWaitMs(int ms)
+{
+    g_reopenWaitMs = qMax(0, ms);
 }
 
 void KvNCamera::onEventCome(uint event, uint param)
@@ -115,7 +125,7 @@ void KvNCamera::onCurPreviewResIndexChanged(int index)
     const CameraParam keptDefaults = m_defaults;
     close();
     // The camera needs time to come back with its new resolution.
-    sleepMs(kReopenWaitMs);
+    sleepMs(g_reopenWaitMs);
     m_current = kept;
     m_defaults = keptDefaults;
     bool refused = false;
