@@ -1,6 +1,7 @@
 #include "app/fitsreader.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <new>
 #include <vector>
@@ -66,6 +67,15 @@ QImage FitsReader::read(const QString& path, QString* error)
         || qint64(width) * qint64(height) > kMaxPixels)
         return fail(error, QStringLiteral("image too large"));
     const int planes = planesInFile >= 3 ? 3 : 1;
+    // The pixels the header announces must be in the file: a short file
+    // with a large header would otherwise cost a whole image of memory.
+    LONGLONG headStart = 0, dataStart = 0, dataEnd = 0;
+    fits_get_hduaddrll(file.f, &headStart, &dataStart, &dataEnd, &status);
+    if (status)
+        return fail(error, statusText(status));
+    const qint64 needed = qint64(width) * qint64(height) * planes * (std::abs(bitpix) / 8);
+    if (dataStart + needed > file.f->Fptr->logfilesize)
+        return fail(error, QStringLiteral("the file ends before its image"));
 
     QImage image(int(width), int(height), QImage::Format_RGB888);
     if (image.isNull())
