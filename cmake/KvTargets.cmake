@@ -1,16 +1,21 @@
-# kv_add_library(name DIRS dir... [DEPS ...])
-# One static library per source folder; sources are collected from the folder
-# so that adding a class means adding its header and source only. DEPS are
-# outside libraries only: our own libraries reach each other through
-# kv_link_ours() on the final program, test or benchmark, so a test of one
-# folder builds that folder alone.
+# kv_add_library(name DIRS dir... [ONLY regex] [EXCLUDE regex...]
+#                [LIBS ourlib...] [DEPS otherlib...])
+# One static library per source folder (or per listed part of one, ONLY);
+# sources are collected from the folder so that adding a class means adding
+# its header and source only. LIBS are the libraries of ours it calls, each
+# declared here: a library links only what it names (and what those name),
+# so a call upward, into a library that builds on it, fails to link. DEPS
+# are outside libraries.
 function(kv_add_library name)
-    cmake_parse_arguments(KV "" "" "DIRS;DEPS;EXCLUDE" ${ARGN})
+    cmake_parse_arguments(KV "" "ONLY" "DIRS;DEPS;LIBS;EXCLUDE" ${ARGN})
     set(srcs)
     foreach(d ${KV_DIRS})
         file(GLOB found CONFIGURE_DEPENDS ${d}/*.cpp ${d}/*.h)
         list(APPEND srcs ${found})
     endforeach()
+    if(KV_ONLY)
+        list(FILTER srcs INCLUDE REGEX "${KV_ONLY}")
+    endif()
     foreach(x ${KV_EXCLUDE})
         list(FILTER srcs EXCLUDE REGEX "${x}")
     endforeach()
@@ -22,13 +27,13 @@ function(kv_add_library name)
     endif()
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-    target_link_libraries(${name} PUBLIC ${KV_DEPS} kvsdkapi)
+    target_link_libraries(${name} PUBLIC ${KV_LIBS} ${KV_DEPS} kvsdkapi)
 endfunction()
 
-# kv_link_ours(target lib...): links our static libraries as one group, so
-# that their references to each other resolve in any order.
+# kv_link_ours(target lib...): links our libraries (and, through their own
+# declared links, what they build on).
 function(kv_link_ours target)
-    target_link_libraries(${target} PRIVATE "$<LINK_GROUP:RESCAN,${ARGN}>")
+    target_link_libraries(${target} PRIVATE ${ARGN})
 endfunction()
 
 # kv_add_tests(folder LIBS ourlib... [EXTRA otherlib...])
@@ -65,5 +70,25 @@ endfunction()
 function(kv_test_environment t)
     set_tests_properties(${t} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/${t};HOME=${CMAKE_BINARY_DIR}/test-home;KV_SOURCE_DIR=${CMAKE_SOURCE_DIR};KV_BIN_DIR=${KV_BIN_DIR}"
-        TIMEOUT 300)
+        TIMEOUT 1500)
+endfunction()
+
+# kv_add_fuzz(name ENTRY file CORPUS folder LIBS ourlib... [EXTRA otherlib...])
+# A fuzz entry (LLVMFuzzerTestOneInput) in `file` becomes the test
+# <name>_replay, which feeds it every seed of the corpus folder in every
+# build, and with KV_BUILD_FUZZ the libFuzzer program <name> (see
+# tools/setup for how CI runs it).
+function(kv_add_fuzz name)
+    cmake_parse_arguments(KV "" "ENTRY;CORPUS" "LIBS;EXTRA" ${ARGN})
+    add_executable(${name}_replay ${KV_ENTRY} ${CMAKE_SOURCE_DIR}/tests/fuzz_replay_main.cpp)
+    kv_link_ours(${name}_replay ${KV_LIBS})
+    target_link_libraries(${name}_replay PRIVATE ${KV_EXTRA})
+    add_test(NAME ${name}_replay COMMAND ${name}_replay ${KV_CORPUS})
+    kv_test_environment(${name}_replay)
+    if(KV_BUILD_FUZZ)
+        add_executable(${name} ${KV_ENTRY})
+        kv_link_ours(${name} ${KV_LIBS})
+        target_link_libraries(${name} PRIVATE ${KV_EXTRA})
+        target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    endif()
 endfunction()

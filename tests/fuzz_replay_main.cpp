@@ -1,7 +1,8 @@
-// Replays the seed corpus (or the files given) through the fuzz entry, so
-// that a plain build checks every seed.
+// Replays a seed corpus (the files of the folders or the files given)
+// through a fuzz entry, so that a plain build checks every seed.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <cstdint>
 #include <cstdio>
@@ -11,12 +12,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 int main(int argc, char** argv)
 {
     QStringList files;
-    for (int i = 1; i < argc; ++i)
-        files << QString::fromLocal8Bit(argv[i]);
-    if (files.isEmpty()) {
-        const QDir dir(qEnvironmentVariable("KV_SOURCE_DIR") + QStringLiteral("/tests/measure/fuzz_corpus"));
-        for (const QString& name : dir.entryList(QDir::Files))
-            files << dir.filePath(name);
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (QFileInfo(arg).isDir()) {
+            const QDir dir(arg);
+            for (const QString& name : dir.entryList(QDir::Files, QDir::Name))
+                files << dir.filePath(name);
+        } else {
+            files << arg;
+        }
     }
     if (files.isEmpty()) {
         std::fprintf(stderr, "no seed files found\n");
