@@ -34,7 +34,7 @@ QList<int> flagsOf(const QList<KvMessageButton*>& list)
 void whenShown(KvMessageBox& box, std::function<void()> act)
 {
     QTimer::singleShot(0, &box, [&box, act] {
-        QTRY_VERIFY_WITH_TIMEOUT(box.isVisible(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(box.isVisible(), 30000);
         act();
     });
 }

@@ -22,6 +22,9 @@ void writeSimConfig(const QString& text);
 bool findUsbCamera(const QString& name, UsbDeviceInfo* info);
 // Runs the event loop until done() holds or the time is up.
 bool waitUntil(const std::function<bool()>& done, int ms);
+// The ceiling of a wait for frames: a simulated camera makes its specimen
+// before its first frame, which takes a minute on a busy machine.
+constexpr int kFrameWaitMs = 180000;
 
 // A live page that records what reaches it.
 class CountingPage : public KvView

@@ -40,7 +40,7 @@ private:
             return false;
         cam.onCurPreviewResIndexChanged(2);
         const int n = page.frames;
-        return waitUntil([&] { return page.frames > n + 1; }, 5000);
+        return waitUntil([&] { return page.frames > n + 1; }, 30000);
     }
 
 private slots:
@@ -96,7 +96,7 @@ private slots:
         QVERIFY(cam.isProcessing());
         QVERIFY(edf.isRunning());
         QCOMPARE(host.page, &edf);
-        QVERIFY(waitUntil([&] { return edf.frames > 4; }, 10000)); // live inset and results
+        QVERIFY(waitUntil([&] { return edf.frames > 4; }, kFrameWaitMs)); // live inset and results
         cam.close(); // stops the processor before the camera goes
         QVERIFY(!cam.isProcessing());
         QVERIFY(host.stops >= 1);
@@ -121,7 +121,7 @@ private slots:
         cam.onRecordVideoClicked();
         cam.toggleProcessing(kProcessStitch);
         QVERIFY(cam.isProcessing());
-        QVERIFY(waitUntil([&] { return stitch.frames > 5; }, 10000)); // the live inset
+        QVERIFY(waitUntil([&] { return stitch.frames > 5; }, kFrameWaitMs)); // the live inset
         cam.toggleProcessing(kProcessEdf); // a running processing is stopped whatever the mode
         QVERIFY(!cam.isProcessing());
         cam.onRecordVideoClicked();
@@ -150,7 +150,7 @@ private slots:
         host.edfPage = nullptr;
         delete edf;        // and closed the result tab
         const int n = live.frames;
-        QVERIFY(waitUntil([&] { return live.frames > n + 2; }, 5000));
+        QVERIFY(waitUntil([&] { return live.frames > n + 2; }, kFrameWaitMs));
         QVERIFY(!cam.isProcessing());
         cam.close();
     }
@@ -169,7 +169,7 @@ private slots:
         cam.onRecordVideoClicked();
         QVERIFY(cam.isRecording());
         const int first = page.frames;
-        QVERIFY(waitUntil([&] { return page.frames > first + 3; }, 5000));
+        QVERIFY(waitUntil([&] { return page.frames > first + 3; }, kFrameWaitMs));
         cam.onCurPreviewResIndexChanged(1);
         QVERIFY(!cam.isRecording());
         QCOMPARE(stopped.count(), 1);

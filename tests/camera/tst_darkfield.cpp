@@ -126,12 +126,12 @@ private slots:
         cam.onCurPreviewResIndexChanged(0);
         cam.onLightValueChanged(0); // the light off: the camera sees only its dark signal
         const int start = page.frames;
-        QVERIFY(waitUntil([&] { return page.frames > start + 2; }, 10000));
+        QVERIFY(waitUntil([&] { return page.frames > start + 2; }, kFrameWaitMs));
         QVERIFY2(maxByte(page.last) >= 60, "the stand-in's hot pixels show before correction");
 
         QSignalSpy progress(&cam, &KvCamera::dfcCaptureCallback);
         QVERIFY(!cam.startDfcCapture(10));
-        QVERIFY(waitUntil([&] { return !progress.isEmpty() && progress.last().at(0).toInt() == 0; }, 20000));
+        QVERIFY(waitUntil([&] { return !progress.isEmpty() && progress.last().at(0).toInt() == 0; }, kFrameWaitMs));
         QCOMPARE(progress.count(), 10);
         QCOMPARE(progress.at(8).at(0).toInt(), 9);
         QCOMPARE(progress.at(8).at(1).toInt(), 10);
@@ -140,7 +140,7 @@ private slots:
 
         cam.dfc()->setEnabled(true);
         const int corrected = page.frames;
-        QVERIFY(waitUntil([&] { return page.frames > corrected + 2; }, 10000));
+        QVERIFY(waitUntil([&] { return page.frames > corrected + 2; }, kFrameWaitMs));
         QVERIFY2(maxByte(page.last) < 30, "no hot pixel is left after correction");
 
         // Stopping processing keeps the dark frame.

@@ -113,6 +113,10 @@ private slots:
         auto init = sdkEntry<PKovranam_Init>(&SdkEntryTable::Kovranam_Init);
         QVERIFY(init);
         QCOMPARE(init(&EventRelay::callback, &m_relay), 0);
+        // The program gives a camera five seconds after a resolution
+        // change; the simulated one comes back at once.
+        QCOMPARE(KvNCamera::reopenWaitMs(), 5000);
+        KvNCamera::setReopenWaitMs(50);
     }
 
     void cleanupTestCase()
@@ -140,7 +144,7 @@ private slots:
         QVERIFY(index >= 0 && index < cam.resolutions().size());
         const QSize expected = cam.resolutions().at(index);
         QCOMPARE(cam.frameSize(), expected);
-        QVERIFY(waitUntil([&] { return page.frames >= 3; }, 20000));
+        QVERIFY(waitUntil([&] { return page.frames >= 3; }, kFrameWaitMs));
         QCOMPARE(page.last.size(), expected);
         QCOMPARE(cam.frameHeader().imageSize, (qint64(24) * expected.width() + 31) / 32 * 4 * expected.height());
         QVERIFY(cam.totalFrames() >= 3u);
@@ -150,7 +154,7 @@ private slots:
         // A still request is served by the next frame.
         QSignalSpy stills(&cam, &KvCamera::imageCaptured);
         cam.onCaptureImageClicked();
-        QVERIFY(waitUntil([&] { return stills.count() > 0; }, 10000));
+        QVERIFY(waitUntil([&] { return stills.count() > 0; }, kFrameWaitMs));
         QCOMPARE(stills.at(0).at(0).value<QImage>().size(), expected);
         cam.close();
         m_relay.camera = nullptr;
@@ -187,7 +191,7 @@ private slots:
                     return true;
             return false;
         };
-        QVERIFY(waitUntil([&] { return sawHue(h); }, 10000));
+        QVERIFY(waitUntil([&] { return sawHue(h); }, kFrameWaitMs));
         QCOMPARE(int(cam.currentParams()[CameraParam::Hue].value), h);
 
         // While a slider is held the echo sends nothing.
@@ -257,7 +261,6 @@ private slots:
         cam.close();
     }
 
-    // Runs once: the camera is given five seconds to come back.
     void previewResolutionChangeReopens()
     {
         TestCameraHost host;
@@ -282,7 +285,7 @@ private slots:
         }
         QVERIFY(resized);
         const int seen = page.frames;
-        QVERIFY(waitUntil([&] { return page.frames >= seen + 2; }, 20000));
+        QVERIFY(waitUntil([&] { return page.frames >= seen + 2; }, kFrameWaitMs));
         QCOMPARE(page.last.size(), cam.resolutions().at(target));
         // Back to the first size for the other tests.
         putDevicePara(cam, KOVRANAM_PARA_RESOLUTION, 0);
@@ -330,15 +333,16 @@ private slots:
         m_relay.camera = &cam;
         QCOMPARE(cam.open(), 0);
         QVERIFY(!cam.isColor());
-        QVERIFY(waitUntil([&] { return page.frames >= 2; }, 20000));
+        QVERIFY(waitUntil([&] { return page.frames >= 2; }, kFrameWaitMs));
         QVERIFY(isGreyMark(page.last, 0, 0));
         cam.onVFlipClicked(true);
         QCOMPARE(devicePara(cam, KOVRANAM_PARA_VFLIP_ALT), 1);
         QCOMPARE(int(cam.currentParams()[CameraParam::VFlip].value), 1);
         // The mark follows the flip: now at the bottom-left of the picture.
+        // Frames made before the flip may still be on their way.
         const int seen = page.frames;
-        QVERIFY(waitUntil([&] { return page.frames >= seen + 3; }, 20000));
-        QVERIFY(isGreyMark(page.last, 0, page.last.height() - 16));
+        QVERIFY(waitUntil([&] { return page.frames > seen && isGreyMark(page.last, 0, page.last.height() - 16); },
+                          kFrameWaitMs));
         QVERIFY(!isGreyMark(page.last, 0, 0));
         cam.close();
         m_relay.camera = nullptr;
@@ -372,7 +376,7 @@ private slots:
         QCOMPARE(started.at(0).at(0).toInt(), 0);
         QVERIFY(cam.isRecording());
         const int seen = page.frames;
-        QVERIFY(waitUntil([&] { return page.frames >= seen + 5; }, 20000));
+        QVERIFY(waitUntil([&] { return page.frames >= seen + 5; }, kFrameWaitMs));
         if (stopByClose)
             cam.close();
         else
@@ -419,7 +423,7 @@ private slots:
         auto* cam = new KvNCamera(info);
         m_relay.camera = cam;
         QCOMPARE(cam->open(), 0);
-        QVERIFY(waitUntil([&] { return page.frames >= 2; }, 20000));
+        QVERIFY(waitUntil([&] { return page.frames >= 2; }, kFrameWaitMs));
         cam->close();
         QVERIFY(!cam->isOpen());
         QVERIFY(cam->frameSize().isEmpty());

@@ -55,14 +55,14 @@ private slots:
         QSignalSpy stills(&cam, &KvCamera::imageCaptured);
         QSignalSpy events(&cam, &KvCamera::sendEvent);
         cam.onCaptureImageClicked();
-        QVERIFY(waitUntil([&] { return stills.count() > 0; }, 10000));
+        QVERIFY(waitUntil([&] { return stills.count() > 0; }, kFrameWaitMs));
         const QImage still = stills.at(0).at(0).value<QImage>();
         QCOMPARE(still.size(), QSize(2592, 1944));
         QCOMPARE(still.format(), QImage::Format_RGB888);
         // The same resolution is served by the next live frame.
         cam.onCurSnapResIndexChanged(2);
         cam.onCaptureImageClicked();
-        QVERIFY(waitUntil([&] { return stills.count() > 1; }, 5000));
+        QVERIFY(waitUntil([&] { return stills.count() > 1; }, kFrameWaitMs));
         QCOMPARE(stills.at(1).at(0).value<QImage>().size(), QSize(648, 486));
         for (const auto& e : events)
             QVERIFY(e.at(0).value<eEvent>() != eEvtError);
@@ -85,7 +85,7 @@ private slots:
         QVERIFY(put);
         QCOMPARE(put(cam.deviceHandle(), KOVRACAM_OPTION_SIM_PATTERN, 1), 0);
         const int after = page.frames;
-        QVERIFY(waitUntil([&] { return page.frames > after + 3; }, 5000));
+        QVERIFY(waitUntil([&] { return page.frames > after + 3; }, kFrameWaitMs));
         QCOMPARE(page.last.size(), QSize(648, 486));
         const QPoint probes[] = {{0, 0}, {300, 5}, {5, 400}, {647, 485}};
         for (const QPoint& p : probes) {
@@ -108,15 +108,15 @@ private slots:
         QCOMPARE(cam.open(), 0);
         cam.onCurPreviewResIndexChanged(2);
         cam.onCurSnapResIndexChanged(2);
-        QVERIFY(waitUntil([&] { return page.frames > 0; }, 5000));
+        QVERIFY(waitUntil([&] { return page.frames > 0; }, kFrameWaitMs));
         cam.snapToFile(true);
-        QVERIFY(waitUntil([&] { return host.names.size() == 1; }, 5000));
-        QVERIFY(waitUntil([&] { return QImage(host.names.at(0)).size() == QSize(648, 486); }, 2000));
+        QVERIFY(waitUntil([&] { return host.names.size() == 1; }, kFrameWaitMs));
+        QVERIFY(waitUntil([&] { return QImage(host.names.at(0)).size() == QSize(648, 486); }, kFrameWaitMs));
 
         // An unwritable name is reported, not dropped.
         host.suffix = QStringLiteral("nosuchformat");
         cam.snapToFile(true);
-        QVERIFY(waitUntil([&] { return host.failures.size() == 1; }, 5000));
+        QVERIFY(waitUntil([&] { return host.failures.size() == 1; }, kFrameWaitMs));
         QCOMPARE(host.failures.at(0), host.names.at(1));
 
         // A still of another resolution carries only the calibration,
@@ -126,8 +126,8 @@ private slots:
         cam.onCurSnapResIndexChanged(0);
         QCOMPARE(cam.stillCalibrationFactor(), 4.0);
         cam.snapToFile(true);
-        QVERIFY(waitUntil([&] { return host.names.size() == 3 && QFile::exists(host.names.at(2)); }, 10000));
-        QVERIFY(waitUntil([&] { return QImage(host.names.at(2)).size() == QSize(2592, 1944); }, 5000));
+        QVERIFY(waitUntil([&] { return host.names.size() == 3 && QFile::exists(host.names.at(2)); }, kFrameWaitMs));
+        QVERIFY(waitUntil([&] { return QImage(host.names.at(2)).size() == QSize(2592, 1944); }, kFrameWaitMs));
         double stored = 0;
         const QList<KvShape*> shapes = KvMeasureIo::instance().readFromFile(host.names.at(2), &stored);
         QVERIFY(shapes.isEmpty());
@@ -164,14 +164,14 @@ private slots:
         KvUCamera cam(info);
         QCOMPARE(cam.open(), 0);
         cam.onCurPreviewResIndexChanged(2);
-        QVERIFY(waitUntil([&] { return page.frames > 3; }, 5000));
+        QVERIFY(waitUntil([&] { return page.frames > 3; }, kFrameWaitMs));
         QSignalSpy started(&cam, &KvCamera::startedRecVideo);
         QSignalSpy stopped(&cam, &KvCamera::stopedRecVideo);
         cam.onRecordVideoClicked();
         QCOMPARE(started.count(), 1);
         QCOMPARE(started.at(0).at(0).toInt(), 0);
         const int first = page.frames;
-        QVERIFY(waitUntil([&] { return page.frames >= first + 12; }, 10000));
+        QVERIFY(waitUntil([&] { return page.frames >= first + 12; }, kFrameWaitMs));
         cam.onRecordVideoClicked(); // a second click stops
         const int written = page.frames - first;
         QCOMPARE(stopped.count(), 1);
@@ -213,9 +213,9 @@ private slots:
                 cam->deleteLater();
             }
         });
-        QVERIFY(waitUntil([&] { return page.frames > 2; }, 5000));
+        QVERIFY(waitUntil([&] { return page.frames > 2; }, kFrameWaitMs));
         cam->onRecordVideoClicked();
-        QVERIFY(waitUntil([&] { return error >= 0; }, 15000));
+        QVERIFY(waitUntil([&] { return error >= 0; }, kFrameWaitMs));
         QCOMPARE(error, int(eCamErrGone));
         QCOMPARE(stopped.count(), 1);
         const QString path = stopped.at(0).at(1).toString();

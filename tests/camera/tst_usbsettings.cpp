@@ -166,7 +166,7 @@ private slots:
                     tint = e.at(1).toInt();
             }
             return temp != 0 && tint != 0;
-        }, 10000));
+        }, kFrameWaitMs));
         QCOMPARE(cam.currentParams()[C::WhiteBalanceTemp].value, temp);
         QCOMPARE(cam.currentParams()[C::WhiteBalanceTint].value, tint);
         QVERIFY(temp != 3000);

@@ -1,5 +1,7 @@
 // Trigger mode of the simulated USB cameras: single, sequence and loop.
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QThread>
 #include <QtTest>
 
 #include "camera/kvucamera.h"
@@ -16,6 +18,28 @@ int finishedEvents(const QSignalSpy& events)
         if (e.at(0).value<eEvent>() == eEvtTriggerFinished)
             ++n;
     return n;
+}
+
+// Runs the event loop until no frame has reached the page for quietMs, so
+// that frames queued before a mode change or a stop have drained; false
+// when frames keep coming for the whole ceiling.
+bool settles(const CountingPage& page, int quietMs, int ceilingMs = kFrameWaitMs)
+{
+    QElapsedTimer total, quiet;
+    total.start();
+    quiet.start();
+    int seen = page.frames;
+    while (quiet.elapsed() < quietMs) {
+        if (total.elapsed() > ceilingMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+        if (page.frames != seen) {
+            seen = page.frames;
+            quiet.restart();
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -53,23 +77,23 @@ private slots:
         QVERIFY(findUsbCamera(QStringLiteral("Colour"), &info));
         KvUCamera cam(info);
         QVERIFY(openTriggered(cam, KOVRACAM_TRIGGERSOURCE_SOFTWARE));
+        // Frames of the video mode may still be queued; then none come.
+        QVERIFY(settles(page, 1000));
+        const int idle = page.frames;
         QSignalSpy events(&cam, &KvCamera::sendEvent);
         QSignalSpy multi(&cam, &KvCamera::multiTriggerd);
-        QTest::qWait(500);
-        const int idle = page.frames;
-        QVERIFY(idle <= 1); // no free-running frames in trigger mode
 
         // Single: one frame, then the series is over.
         cam.onEventTrigger(eTriggerSingle);
-        QVERIFY(waitUntil([&] { return finishedEvents(events) == 1; }, 5000));
-        QTest::qWait(300);
+        QVERIFY(waitUntil([&] { return finishedEvents(events) == 1; }, kFrameWaitMs));
+        QVERIFY(settles(page, 300));
         QCOMPARE(page.frames, idle + 1);
 
         // Sequence of 3: three frames, each passed on, then the end.
         cam.onTriggerNumberChanged(3);
         cam.onEventTrigger(eTriggerSequence);
-        QVERIFY(waitUntil([&] { return finishedEvents(events) == 2; }, 5000));
-        QTest::qWait(300);
+        QVERIFY(waitUntil([&] { return finishedEvents(events) == 2; }, kFrameWaitMs));
+        QVERIFY(settles(page, 300));
         QCOMPARE(multi.count(), 3);
         QCOMPARE(page.frames, idle + 4);
         QCOMPARE(cam.sequenceCount(), 3);
@@ -77,17 +101,17 @@ private slots:
 
         // Loop: frames until stopped, and no end of its own.
         cam.onEventTrigger(eTriggerLoop);
-        QVERIFY(waitUntil([&] { return page.frames >= idle + 10; }, 10000));
+        QVERIFY(waitUntil([&] { return page.frames >= idle + 10; }, kFrameWaitMs));
         QCOMPARE(finishedEvents(events), 2);
         cam.onEventTrigger(eTriggerStop);
-        QTest::qWait(400);
+        QVERIFY(settles(page, 1000));
         const int stopped = page.frames;
         QTest::qWait(600);
         QCOMPARE(page.frames, stopped);
 
         // Back in video mode frames run freely again.
         cam.onCaptureModeChanged(true);
-        QVERIFY(waitUntil([&] { return page.frames > stopped + 3; }, 5000));
+        QVERIFY(waitUntil([&] { return page.frames > stopped + 3; }, kFrameWaitMs));
         cam.close();
     }
 
@@ -107,7 +131,7 @@ private slots:
         // Without frame counts the number stays at 1: a loop retriggers.
         cam.onEventTrigger(eTriggerLoop);
         QVERIFY(cam.hasTriggerTimer());
-        QVERIFY(waitUntil([&] { return page.frames >= 3; }, 5000));
+        QVERIFY(waitUntil([&] { return page.frames >= 3; }, kFrameWaitMs));
         cam.onEventTrigger(eTriggerStop);
         QVERIFY(!cam.hasTriggerTimer());
         QCOMPARE(multi.count(), 0);

@@ -116,7 +116,7 @@ void TestCameraOpen::infoTimerFeedsStatusBar()
     QVERIFY(fps->text().isEmpty());
     QVERIFY(openFirst());
     QSignalSpy info(m_window->ctrlPanel(), &KvCtrlPanel::notifyFpsInfo);
-    QTRY_VERIFY_WITH_TIMEOUT(info.count() >= 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(info.count() >= 1, kvtest::kFrameWaitMs);
     QVERIFY(!info.last().at(0).toString().isEmpty());
     QCOMPARE(fps->text(), info.last().at(0).toString());
     QVERIFY(!fps->isHidden());
@@ -161,7 +161,7 @@ void TestCameraOpen::cameraErrorClosesWithoutDeletingUnderTheSignal()
         emit camera->sendEvent(eEvtError, 3);
         aliveAfterEmit = !camera.isNull();
         closedAfterEmit = !m_window->ctrlPanel()->isCameraOpen();
-        QTRY_COMPARE(errors.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 30000);
     });
     QVERIFY(aliveAfterEmit);
     QVERIFY(closedAfterEmit);

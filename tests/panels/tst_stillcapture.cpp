@@ -93,7 +93,7 @@ KvView* TestStillCapture::captureStill()
     KvTabWidget* tabs = m_window->tabWidget();
     const int before = tabs->count();
     m_window->ctrlPanel()->onCaptureStill();
-    if (!QTest::qWaitFor([&] { return tabs->count() > before; }, 10000))
+    if (!QTest::qWaitFor([&] { return tabs->count() > before; }, kvtest::kFrameWaitMs))
         return nullptr;
     return qobject_cast<KvView*>(tabs->widget(tabs->count() - 1));
 }

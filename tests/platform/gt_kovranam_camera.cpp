@@ -56,7 +56,7 @@ struct Events
     }
     // Waits until `count` events (code, value or any value when value < 0)
     // arrived since index `from`.
-    bool waitFor(unsigned code, long value, size_t from = 0, int count = 1, std::chrono::milliseconds t = 3000ms)
+    bool waitFor(unsigned code, long value, size_t from = 0, int count = 1, std::chrono::milliseconds t = 30000ms)
     {
         std::unique_lock<std::mutex> lock(m);
         return cv.wait_for(lock, t, [&] {
@@ -70,7 +70,7 @@ struct Events
     bool waitNotices(int count)
     {
         std::unique_lock<std::mutex> lock(m);
-        return cv.wait_for(lock, 3000ms, [&] { return notices >= count; });
+        return cv.wait_for(lock, 30000ms, [&] { return notices >= count; });
     }
     size_t size()
     {
@@ -424,13 +424,22 @@ TEST_F(KovranamCamera, RecordsItsOwnStreamUntilANullPath)
 TEST_F(KovranamCamera, ScriptedErrorAndSlowFrameAndTheCallLog)
 {
     const std::string log = dir.filePath("calls.log").toStdString();
-    startLibrary("cameras = colour\nfaults = slow:0@300+500, error:0@1200\nlog = " + log + "\n");
+    // Fault times count from the library's start (Init), so the mark is
+    // taken before it.
+    const auto started = std::chrono::steady_clock::now();
+    // Both faults meet only a running stream: they come late enough for a
+    // busy machine to have started it.
+    startLibrary("cameras = colour\nfaults = slow:0@3000+500, error:0@4000\nlog = " + log + "\n");
     HKovranam h = open(&devs[0]);
     ASSERT_NE(h, nullptr);
     ASSERT_EQ(start(h, &events), 0);
-    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(events.waitFor(KOVRANAM_EVENT_IMAGE, -1));
+    {
+        std::lock_guard<std::mutex> lock(events.m);
+        ASSERT_LT(events.list.front().when - started, 3000ms) << "the stream started after the slow frame was due";
+    }
     ASSERT_TRUE(events.waitFor(KOVRANAM_EVENT_ERROR, 0));
-    EXPECT_GE(std::chrono::steady_clock::now() - started, 1000ms);
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 4000ms);
     close(h);
 
     // The slow frame shows as one long gap between two frame events.

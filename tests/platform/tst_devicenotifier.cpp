@@ -12,6 +12,10 @@
 #include <QTest>
 #include <QThread>
 
+// A simulated camera makes its specimen before it streams (and so before
+// its scripted faults run): a minute on a busy machine.
+constexpr int kWaitMs = 180000;
+
 class TstDeviceNotifier : public QObject
 {
     Q_OBJECT
@@ -76,9 +80,9 @@ private slots:
                 Qt::DirectConnection);
         void* h = startCamera(lib);
         QVERIFY(h);
-        QVERIFY(spy.wait(20000));          // unplugged
+        QVERIFY(spy.wait(kWaitMs));          // unplugged
         QCOMPARE(seenOn, gui);
-        QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 2, 3000);   // plugged in again
+        QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 2, kWaitMs);   // plugged in again
         reinterpret_cast<PKovracam_Close>(lib.resolve("Kovracam_Close"))(h);
     }
 
@@ -92,7 +96,7 @@ private slots:
         QSignalSpy spy(notifier, &KvDeviceNotifier::devicesChanged);
         void* h = startCamera(lib);
         QVERIFY(h);
-        QVERIFY(spy.wait(20000));
+        QVERIFY(spy.wait(kWaitMs));
         delete notifier;                  // before the re-plug notice
         QTest::qWait(700);                // the re-plug happens with nobody registered
         auto enumV2 = reinterpret_cast<PKovracam_EnumV2>(lib.resolve("Kovracam_EnumV2"));

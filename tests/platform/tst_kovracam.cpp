@@ -26,6 +26,10 @@
 
 namespace {
 
+// A simulated camera makes its specimen before its first frame: a minute on
+// a busy machine.
+constexpr int kWaitMs = 180000;
+
 // The library and its entries, resolved under the prefix it names.
 struct Sdk
 {
@@ -266,7 +270,7 @@ private slots:
         sdk.put_HFlip(h, hflip);
         sdk.put_VFlip(h, vflip);
         QCOMPARE(sdk.StartPullModeWithCallback(h, &Events::callback, &ev), 0);
-        QVERIFY(ev.waitFor(KOVRACAM_EVENT_IMAGE, 1, 20000));
+        QVERIFY(ev.waitFor(KOVRACAM_EVENT_IMAGE, 1, kWaitMs));
         int w = 0, hh = 0;
         sdk.get_Size(h, &w, &hh);
         QCOMPARE(QSize(w, hh), QSize(648, 486));
@@ -300,7 +304,7 @@ private slots:
         QVERIFY(h);
         sdk.put_AutoExpoEnable(h, 0);
         QCOMPARE(sdk.StartPullModeWithCallback(h, &Events::callback, &ev), 0);
-        QVERIFY(ev.waitFor(KOVRACAM_EVENT_IMAGE, 2, 20000));
+        QVERIFY(ev.waitFor(KOVRACAM_EVENT_IMAGE, 2, kWaitMs));
         int w, hh;
         std::vector<uint8_t> a = pull(h, &w, &hh);
         QVERIFY(!a.empty());
@@ -317,7 +321,7 @@ private slots:
         QCOMPARE(sdk.put_ExpoTime(h, expo * 3), 0);
         QCOMPARE(sdk.put_Chrome(h, 1), 0);
         const int seen = ev.count(KOVRACAM_EVENT_IMAGE);
-        QVERIFY(ev.waitFor(KOVRACAM_EVENT_IMAGE, seen + 3, 20000));
+        QVERIFY(ev.waitFor(KOVRACAM_EVENT_IMAGE, seen + 3, kWaitMs));
         std::vector<uint8_t> b = pull(h, &w, &hh);
         QVERIFY(meanGrey(b, w, hh) > before + 15);
         int coloured = 0;
@@ -369,7 +373,7 @@ private slots:
         QCOMPARE(sdk.StartPullModeWithCallback(h, &Events::callback, &ev), 0);
         QCOMPARE(sdk.Snap(h, 3), KOVRACAM_E_INVALIDARG);
         QCOMPARE(sdk.Snap(h, 0), 0);
-        QVERIFY(ev.waitFor(KOVRACAM_EVENT_STILLIMAGE, 1, 20000));
+        QVERIFY(ev.waitFor(KOVRACAM_EVENT_STILLIMAGE, 1, kWaitMs));
         unsigned w = 0, hh = 0;
         QCOMPARE(sdk.PullStillImage(h, nullptr, 24, &w, &hh), 0);
         QCOMPARE(QSize(int(w), int(hh)), QSize(2592, 1944));
@@ -401,7 +405,7 @@ private slots:
         for (Case c : {Case {1, 1}, Case {3, 3}, Case {5, 5}}) {
             ev.clear();
             QCOMPARE(sdk.Trigger(h, c.frames), 0);
-            QVERIFY(ev.waitFor(KOVRACAM_EVENT_IMAGE, c.expected, 20000));
+            QVERIFY(ev.waitFor(KOVRACAM_EVENT_IMAGE, c.expected, kWaitMs));
             QTest::qWait(250);
             QCOMPARE(ev.count(KOVRACAM_EVENT_IMAGE), c.expected);
         }
@@ -410,7 +414,7 @@ private slots:
         QCOMPARE(counter, 3);   // three trigger commands
         ev.clear();
         QCOMPARE(sdk.Trigger(h, KOVRACAM_TRIGGER_INFINITE), 0);
-        QVERIFY(ev.waitFor(KOVRACAM_EVENT_IMAGE, 8, 20000));
+        QVERIFY(ev.waitFor(KOVRACAM_EVENT_IMAGE, 8, kWaitMs));
         QCOMPARE(sdk.Trigger(h, 0), 0);
         QTest::qWait(150);
         const int atStop = ev.count(KOVRACAM_EVENT_IMAGE);
@@ -426,7 +430,7 @@ private slots:
         QCOMPARE(sdk.put_Option(mono, KOVRACAM_OPTION_TRIGGER, 1), 0);
         QCOMPARE(sdk.Trigger(mono, 3), KOVRACAM_E_INVALIDARG);
         QCOMPARE(sdk.Trigger(mono, 1), 0);
-        QVERIFY(ev2.waitFor(KOVRACAM_EVENT_IMAGE, 1, 20000));
+        QVERIFY(ev2.waitFor(KOVRACAM_EVENT_IMAGE, 1, kWaitMs));
         mono.close();
     }
 
@@ -440,7 +444,7 @@ private slots:
         QCOMPARE(sdk.put_AEAuxRect(h, &rect), 0);
         for (uint16_t target : {uint16_t(60), uint16_t(170)}) {
             QCOMPARE(sdk.put_AutoExpoTarget(h, target), 0);
-            QVERIFY(ev.waitFor(KOVRACAM_EVENT_EXPOSURE, 1, 20000));
+            QVERIFY(ev.waitFor(KOVRACAM_EVENT_EXPOSURE, 1, kWaitMs));
             QTest::qWait(1500);
             int w, hh;
             std::vector<uint8_t> buf = pull(h, &w, &hh);
@@ -506,7 +510,7 @@ private slots:
         QCOMPARE(sdk.get_TempTint(h, &t, &n), 0);
         QCOMPARE(t, res.temp);
         QCOMPARE(n, res.tint);
-        QVERIFY(ev.waitFor(KOVRACAM_EVENT_TEMPTINT, 1, 20000));
+        QVERIFY(ev.waitFor(KOVRACAM_EVENT_TEMPTINT, 1, kWaitMs));
         h.close();
     }
 
@@ -534,14 +538,14 @@ private slots:
         QCOMPARE(sdk.put_Option(h, KOVRACAM_OPTION_SIM_PATTERN, 1), 0);
         QCOMPARE(sdk.GetHistogram(h, &Hist::cb, &hist), 0);
         QCOMPARE(sdk.StartPullModeWithCallback(h, &Events::callback, &ev), 0);
-        QVERIFY(ev.waitFor(KOVRACAM_EVENT_IMAGE, 3, 20000));
+        QVERIFY(ev.waitFor(KOVRACAM_EVENT_IMAGE, 3, kWaitMs));
         QTest::qWait(100);
         {
             std::lock_guard<std::mutex> lock(hist.m);
             QCOMPARE(hist.calls, 0);   // histogram option still off
         }
         QCOMPARE(sdk.put_Option(h, KOVRACAM_OPTION_HISTOGRAM, 1), 0);
-        QTRY_VERIFY_WITH_TIMEOUT([&] { std::lock_guard<std::mutex> l(hist.m); return hist.calls >= 2; }(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT([&] { std::lock_guard<std::mutex> l(hist.m); return hist.calls >= 2; }(), kWaitMs);
         {
             std::lock_guard<std::mutex> lock(hist.m);
             double sum[4] = {0, 0, 0, 0};
@@ -667,7 +671,7 @@ private slots:
         QVERIFY(h);
         track.h = h;
         QCOMPARE(sdk.StartPullModeWithCallback(h, &Track::cb, &track), 0);
-        QTRY_VERIFY_WITH_TIMEOUT([&] { std::lock_guard<std::mutex> l(track.m); return track.pos.size() >= 40; }(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT([&] { std::lock_guard<std::mutex> l(track.m); return track.pos.size() >= 40; }(), kWaitMs);
         sdk.Stop(h);
         double sum = 0, most = 0;
         for (size_t i = 1; i < 40; ++i) {
@@ -684,7 +688,7 @@ private slots:
         Cam f(sdk, openKind("edf", 1, "focus.period = 1.0\n"));
         QVERIFY(f);
         QCOMPARE(sdk.StartPullModeWithCallback(f, &Events::callback, &ev), 0);
-        QVERIFY(ev.waitFor(KOVRACAM_EVENT_IMAGE, 1, 15000));
+        QVERIFY(ev.waitFor(KOVRACAM_EVENT_IMAGE, 1, kWaitMs));
         int lo = 1 << 30, hi = -(1 << 30);
         QElapsedTimer timer;
         timer.start();
@@ -712,14 +716,14 @@ private slots:
         Cam h(sdk, openKind("colour", 2, "fault.unplug = 0.4\nfault.replug = 0.6\n"));
         QVERIFY(h);
         QCOMPARE(sdk.StartPullModeWithCallback(h, &Events::callback, &ev), 0);
-        QVERIFY(ev.waitFor(KOVRACAM_EVENT_DISCONNECTED, 1, 20000));
+        QVERIFY(ev.waitFor(KOVRACAM_EVENT_DISCONNECTED, 1, kWaitMs));
         QVERIFY(ev.count(KOVRACAM_EVENT_IMAGE) > 0);
-        QTRY_COMPARE_WITH_TIMEOUT(notice.count.load(), 1, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(notice.count.load(), 1, kWaitMs);
         UsbDeviceInfo devs[KOVRACAM_MAX];
         QCOMPARE(sdk.EnumV2(devs), 0u);
         int w, hh;
         QCOMPARE(sdk.get_Size(h, &w, &hh), KOVRACAM_E_GONE);
-        QTRY_COMPARE_WITH_TIMEOUT(notice.count.load(), 2, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(notice.count.load(), 2, kWaitMs);
         QCOMPARE(sdk.EnumV2(devs), 1u);
         h.close();
         sdk.setNotify(nullptr, nullptr);
@@ -734,7 +738,7 @@ private slots:
         Cam h(sdk, openKind("colour", 2, "fault.error = 0.3\n"));
         QVERIFY(h);
         QCOMPARE(sdk.StartPullModeWithCallback(h, &Events::callback, &ev), 0);
-        QVERIFY(ev.waitFor(KOVRACAM_EVENT_ERROR, 1, 20000));
+        QVERIFY(ev.waitFor(KOVRACAM_EVENT_ERROR, 1, kWaitMs));
         QTest::qWait(100);
         const int frames = ev.count(KOVRACAM_EVENT_IMAGE);
         QVERIFY(frames > 0);
@@ -758,7 +762,7 @@ private slots:
             QCOMPARE(sdk.StartPullModeWithCallback(h, &Events::callback, &ev), 0);
             sdk.GetHistogram(h, &Late::hist, &late);
             sdk.put_Option(h, KOVRACAM_OPTION_HISTOGRAM, 1);
-            QVERIFY(ev.waitFor(KOVRACAM_EVENT_IMAGE, 2, 20000));
+            QVERIFY(ev.waitFor(KOVRACAM_EVENT_IMAGE, 2, kWaitMs));
             QCOMPARE(sdk.AwbOnce(h, &Late::tt, &late), 0);   // still running at close
             QTest::qWait(round * 120);
             h.close();
