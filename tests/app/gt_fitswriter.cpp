@@ -46,13 +46,13 @@ bool readFits(const QString& path, FitsContents& out)
     return status == 0;
 }
 
-// fitsverify's verdict, or a skip reason when it is not installed.
-std::string verify(const QString& path, bool* skipped)
+// fitsverify's verdict on the file: empty when it finds nothing. The tool
+// is one of the packages the build needs; without it the check fails.
+std::string verify(const QString& path)
 {
     const QString exe = QStandardPaths::findExecutable("fitsverify");
-    *skipped = exe.isEmpty();
-    if (*skipped)
-        return {};
+    if (exe.isEmpty())
+        return "fitsverify is not installed (tools/packages.txt lists it)";
     QProcess p;
     p.start(exe, { "-q", path });
     if (!p.waitForFinished(30000))
@@ -65,11 +65,8 @@ std::string verify(const QString& path, bool* skipped)
 
 #define EXPECT_VERIFIES(path)                                              \
     do {                                                                   \
-        bool skipped = false;                                              \
-        const std::string problem = verify(path, &skipped);                \
-        if (!skipped) {                                                    \
-            EXPECT_TRUE(problem.empty()) << problem;                       \
-        }                                                                  \
+        const std::string problem = verify(path);                          \
+        EXPECT_TRUE(problem.empty()) << problem;                           \
     } while (0)
 
 FitsWriter& writer() { return FitsWriter::instance(); }

@@ -144,10 +144,15 @@ private slots:
         KvSavePanel panel(1);
         panel.setSettings(settingsIn(dir.path()));
         panel.findChildren<QRadioButton*>()[1]->click(); // video shown
+        {
+            // The list moves without telling the panel: only making a name
+            // stores its index.
+            const QSignalBlocker quiet(combos(panel)[0]);
+            combos(panel)[0]->setCurrentIndex(1);
+        }
+        QCOMPARE(panel.settings().video.subFolderRule, 0);
         const QString name = panel.makeFileName(0);
         QCOMPARE(name, dir.path() + "/img/0001.jpg"); // image settings used
-        QCOMPARE(panel.settings().video.subFolderRule, 0);
-        combos(panel)[0]->setCurrentIndex(1);
         QCOMPARE(panel.settings().video.subFolderRule, 1);
         QCOMPARE(panel.settings().image.subFolderRule, 0);
     }

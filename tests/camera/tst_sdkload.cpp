@@ -1,6 +1,7 @@
 // Loading the two camera SDK libraries at start-up, and the program's exit
 // when one of them is missing.
 #include <QFile>
+#include <QLibrary>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -56,21 +57,33 @@ void TestSdkLoad::bothLibrariesFillTheTable()
 void TestSdkLoad::missingLibraryFailsTheLoad_data()
 {
     QTest::addColumn<QStringList>("present");
-    QTest::newRow("no network library") << QStringList { "libkovracam.so" };
-    QTest::newRow("no USB library") << QStringList { "libkovranam.so" };
-    QTest::newRow("neither") << QStringList {};
+    QTest::addColumn<bool>("usbEntries");
+    QTest::newRow("no network library") << QStringList { "libkovracam.so" } << true;
+    // The network library is there, but after the USB library failed it is
+    // not tried: its entries stay null.
+    QTest::newRow("no USB library") << QStringList { "libkovranam.so" } << false;
+    QTest::newRow("neither") << QStringList {} << false;
 }
 
 void TestSdkLoad::missingLibraryFailsTheLoad()
 {
     QFETCH(QStringList, present);
+    QFETCH(bool, usbEntries);
     QTemporaryDir dir;
     QVERIFY(makeFolder(dir, present));
+    // Each library of the folder loads on its own, so an entry left null
+    // below was not resolved, not unresolvable.
+    for (const QString& f : present) {
+        QLibrary lib(dir.path() + "/" + f);
+        QVERIFY2(lib.load(), qPrintable(lib.errorString()));
+    }
     SdkEntryTable table;
     QVERIFY(!loadCameraSdkFrom(&table, dir.path()));
-    // The entries of a library that is not there stay null, and the typed
-    // accessor hands out null instead of a pointer to call.
+    QCOMPARE(table.Kovracam_Open != nullptr, usbEntries);
+    QCOMPARE(table.Kovracam_IoControl != nullptr, usbEntries);
     QVERIFY(!table.Kovranam_Init);
+    QVERIFY(!table.MJPGDecoderOpen);
+    // The typed accessor hands out null instead of a pointer to call.
     QVERIFY(!sdkEntry<void (*)()>(&SdkEntryTable::Kovranam_Init));
 }
 

@@ -16,6 +16,8 @@
 #include "measure/kvhline.h"
 #include "measure/kvmeasureio.h"
 #include "measure/kvpoint.h"
+#include "measure/kvscalebar.h"
+#include "measure/kvtext.h"
 #include "measure/kvvline.h"
 #include "support_measurehost.h"
 
@@ -103,6 +105,63 @@ private slots:
     void goldenResolutionOnly()
     {
         QCOMPARE(KvMeasureIo::buildTagValue({}, 1000000.0).toHex(), fixture("block_resolution_only.bin").toHex());
+    }
+
+    // Text and scale-bar records against fixtures made apart from the
+    // writer (make_fixtures.py), written and read.
+    void goldenText()
+    {
+        auto* text = make<KvText>({QPointF(30.6, 40.2), QPointF(150.9, 70.4)}, 1, "blue");
+        text->setText(QStringLiteral("Slide 3 \u00b5m"));
+        const QByteArray expected = fixture("block_text.bin");
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(KvMeasureIo::buildTagValue({text}, 2500000.0).toHex(), expected.toHex());
+        delete text;
+
+        double res = 0;
+        const QList<KvShape*> back = parse(expected, &res);
+        QCOMPARE(res, 2500000.0);
+        QCOMPARE(back.size(), 1);
+        QCOMPARE(back[0]->type(), int(eShapeText));
+        QCOMPARE(back[0]->text(), QStringLiteral("Slide 3 \u00b5m"));
+        QCOMPARE(back[0]->points(), QList<QPointF>({QPointF(30, 40), QPointF(150, 70)}));
+        QCOMPARE(back[0]->penColor(), QColor(0, 0, 255));
+        QCOMPARE(back[0]->labelOffset(), QPointF(30, 40));
+        qDeleteAll(back);
+    }
+
+    void goldenScaleBar_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<double>("resolution");
+        QTest::addColumn<double>("pixelsBack");
+        QTest::newRow("in metres") << "block_scalebar.bin" << 1000000.0 << 120.7;
+        QTest::newRow("in pixels") << "block_scalebar_pixels.bin" << 0.0 << 120.0;
+    }
+    void goldenScaleBar()
+    {
+        QFETCH(QString, file);
+        QFETCH(double, resolution);
+        QFETCH(double, pixelsBack);
+        auto* bar = make<KvScaleBar>({QPointF(320.5, 240.2)}, 2, "red", QPointF(5, -9));
+        bar->setBarLength(120.7);
+        const QByteArray expected = fixture(qPrintable(file));
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(KvMeasureIo::buildTagValue({bar}, resolution).toHex(), expected.toHex());
+        delete bar;
+
+        double res = -1;
+        const QList<KvShape*> back = parse(expected, &res);
+        QCOMPARE(res, resolution);
+        QCOMPARE(back.size(), 1);
+        QCOMPARE(back[0]->type(), int(eShapeScaleBar));
+        auto* read = static_cast<KvScaleBar*>(back[0]);
+        QVERIFY2(std::abs(read->barLength() - pixelsBack) < 1e-9, qPrintable(QString::number(read->barLength(), 'g', 17)));
+        QCOMPARE(read->points(), QList<QPointF>({QPointF(320, 240)}));
+        QCOMPARE(read->penWidth(), 2);
+        QCOMPARE(read->penColor(), QColor(255, 0, 0));
+        QCOMPARE(read->labelOffset(), QPointF(5, -9));
+        qDeleteAll(back);
     }
 
     void readFixture()

@@ -32,6 +32,22 @@ def line_body(form, arrow):
     return body
 
 
+def text_body(rgb, text):
+    units = text.encode("utf-16-le") + b"\0\0"
+    body = bytes(92) + colour(*rgb) + i32(1) + i32(len(units) // 2) + units
+    assert len(body) == 104 + len(units)
+    return body
+
+
+def scale_bar_body(rgb, pixels, resolution):
+    metres = pixels / resolution if resolution else 0.0
+    stored = -1 if resolution else int(pixels)
+    body = (i32(20) + colour(*rgb) + i32(0xFFFFFF) + struct.pack("<d", metres) + i32(stored)
+            + i32(3) + i32(0))
+    assert len(body) == 32
+    return body
+
+
 def block(resolution, records):
     body = (i32(1) + i32(-1) + i32(0) + struct.pack("<d", resolution) + i32(len(records))
             + i32(1) + bytes(128))
@@ -59,3 +75,18 @@ with open("block_lines_point.bin", "wb") as f:
     f.write(block(4000000.0, records))
 with open("block_resolution_only.bin", "wb") as f:
     f.write(block(1000000.0, []))
+
+# A text box (30.6, 40.2)-(150.9, 70.4), width 1, (0, 0, 255) blue, text
+# "Slide 3 \u00b5m": its label offset is its point 0.
+with open("block_text.bin", "wb") as f:
+    f.write(block(2500000.0, [
+        record(7, 0, (30, 40, 150, 70), 1, (0, 0, 255), (30, 40), text_body((0, 0, 255), "Slide 3 \u00b5m"),
+               text=True),
+    ]))
+# A scale bar at (320.5, 240.2), 120.7 pixels long, width 2, (255, 0, 0) red,
+# label offset (5, -9): with a resolution of 1,000,000 pixels per metre the
+# length is kept in metres, without one in whole pixels.
+bar = dict(box=(320, 240, 320, 240), pen_width=2, rgb=(255, 0, 0), label=(5, -9))
+for name, res in (("block_scalebar.bin", 1000000.0), ("block_scalebar_pixels.bin", 0.0)):
+    with open(name, "wb") as f:
+        f.write(block(res, [record(15, 0, body=scale_bar_body((255, 0, 0), 120.7, res), **bar)]))
