@@ -37,8 +37,8 @@ void MainWindow::buildStatusBar()
     m_tempItem = new KvStatusBarItem(QString());
     m_sizeItem = new KvStatusBarItem(QString());
     m_resItem = new KvStatusBarItem(QString());
-    // A double click on the resolution item opens the calibration commands
-    // once they exist.
+    // A double click on the resolution item opens the calibration dialog
+    // (connected with the measurement dock).
     for (KvStatusBarItem* item : statusItems())
         statusBar()->addPermanentWidget(item, 0);
 }
@@ -158,8 +158,8 @@ void MainWindow::buildToolBars()
     connect(m_zoomCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &MainWindow::onCurZoomScaleIndexChanged);
 
-    // The measurement tool bar stands here, between the file and the
-    // processing tool bars, once it exists.
+    // The measurement tool bar stands between the file and the processing
+    // tool bars.
     buildMeasureBar();
 
     m_advBar = new KvAdvBar;

@@ -19,9 +19,8 @@
 void MainWindow::onCurTabChanged(int index)
 {
     m_currentPage = qobject_cast<KvView*>(m_tabWidget->widget(index));
+    // The results panel and the measurement tool bar follow the page.
     refreshMeasurePanel();
-    // The results panel and the measurement tool bar follow the page here
-    // once they exist.
 
     if (KvView* page = m_currentPage) {
         if (KvMeasureManager* m = page->measureManager())
