@@ -67,9 +67,8 @@ MainWindow::~MainWindow()
 void MainWindow::readSettings()
 {
     m_settings.read();
-    m_magnifyIndex = m_settings.calibrationIndex;
-    if (m_magnifyIndex < 0 || m_magnifyIndex > m_settings.calibrations.size())
-        m_magnifyIndex = 0;
+    // Clamped to the entries present: past the list, the last calibration.
+    m_magnifyIndex = qBound(0, m_settings.calibrationIndex, int(m_settings.calibrations.size()));
 }
 
 void MainWindow::writeSettings()

@@ -23,6 +23,7 @@
 #include "app/kvtabwidget.h"
 #include "app/mainwindow.h"
 #include "app/texttable.h"
+#include "measure/kvmeasurebar.h"
 #include "measure/kvimageview.h"
 #include "measure/kvmeasuremanager.h"
 #include "measure/kvshape.h"
@@ -61,6 +62,8 @@ private slots:
     void addViewSelectsOpenTitle();
     void closingLastTabClearsPageState();
     void calibrationAndUnitInForce();
+    void storedCalibrationIndexIsClampedToTheList_data();
+    void storedCalibrationIndexIsClampedToTheList();
     void imagePageKeepsItsResolution();
     void makeSaveFileName();
     void makeSaveFileNameReportsUnmakeableFolder();
@@ -328,6 +331,36 @@ void TestMainWindow::calibrationAndUnitInForce()
     w.setMagnifyIndex(9);
     QCOMPARE(w.magnifyIndex(), 0);
     QCOMPARE(w.currentResolution(), 0.0);
+}
+
+void TestMainWindow::storedCalibrationIndexIsClampedToTheList_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("selected");
+    QTest::newRow("past the list: the last") << 7 << 2;
+    QTest::newRow("below: NA") << -3 << 0;
+}
+
+void TestMainWindow::storedCalibrationIndexIsClampedToTheList()
+{
+    QFETCH(int, stored);
+    QFETCH(int, selected);
+    {
+        QSettings s = store();
+        s.beginWriteArray("Calibration", 2);
+        for (int i = 0; i < 2; ++i) {
+            s.setArrayIndex(i);
+            s.setValue("Magnification", QStringLiteral("M%1").arg(i));
+            s.setValue("Resolution", 1000.0 * (i + 1));
+            s.setValue("Unit", 2);
+        }
+        s.endArray();
+        s.setValue("CalibrationIndex", stored);
+    }
+    MainWindow w;
+    QCOMPARE(w.magnifyIndex(), selected);
+    QCOMPARE(w.measureBar()->magnifyCombo()->currentIndex(), selected);
+    QCOMPARE(w.currentResolution(), selected ? 1000.0 * selected : 0.0);
 }
 
 void TestMainWindow::imagePageKeepsItsResolution()
