@@ -341,13 +341,17 @@ TEST_F(KovranamCamera, AutoExposureSteersTheExposureTimeAndReportsIt)
 
 TEST_F(KovranamCamera, ScriptedUnplugAndReplugChangeTheDeviceList)
 {
-    startLibrary("cameras = colour, mono\nfaults = unplug:1@700, replug:1@1600\n");
+    // Fault times count from the library's start: late enough for a busy
+    // machine to have the stream running before the unplug.
+    const auto started = std::chrono::steady_clock::now();
+    startLibrary("cameras = colour, mono\nfaults = unplug:1@3000, replug:1@4500\n");
     ASSERT_EQ(found, 2);
     setNotify(&Events::notice, &events);
     HKovranam m = open(&devs[1]);
     ASSERT_NE(m, nullptr);
     ASSERT_EQ(start(m, &events), 0);
     ASSERT_TRUE(events.waitFor(KOVRANAM_EVENT_IMAGE, -1));
+    ASSERT_LT(std::chrono::steady_clock::now() - started, 3000ms) << "the stream started after the unplug was due";
 
     // The first device-list event announces the cameras found at start.
     ASSERT_TRUE(events.waitFor(KOVRANAM_EVENT_DEVICES, -1, 0, 2));
