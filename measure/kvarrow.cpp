@@ -25,11 +25,11 @@ void KvArrow::setPoint(int index, const QPointF& p)
         updateDecorPoints();
 }
 
-QRegion KvArrow::hitRegion(int tolerance) const
+KvHitArea KvArrow::hitRegion(int tolerance) const
 {
     if (!complete())
-        return QRegion();
-    QRegion r = lineBand(m_points[0], m_points[1], tolerance);
+        return KvHitArea();
+    KvHitArea r = lineBand(m_points[0], m_points[1], tolerance);
     if (m_decorPoints.size() == 2) {
         r = r.united(lineBand(m_points[1], m_decorPoints[0], tolerance));
         r = r.united(lineBand(m_points[1], m_decorPoints[1], tolerance));

@@ -10,7 +10,7 @@ public:
     KvArrow();
     bool hitTest(const QPointF& p) override;
     void setPoint(int index, const QPointF& p) override;
-    QRegion hitRegion(int tolerance) const override;
+    KvHitArea hitRegion(int tolerance) const override;
     void updateDecorPoints() override;
     void paint(QPainter* painter) override;
 };

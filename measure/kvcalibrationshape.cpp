@@ -57,11 +57,11 @@ bool KvCalibrationShape::hitTest(const QPointF& p)
     return m_points.size() > 1 && KvShape::hitTest(p);
 }
 
-QRegion KvCalibrationShape::hitRegion(int t) const
+KvHitArea KvCalibrationShape::hitRegion(int t) const
 {
     if (m_points.size() != 2)
-        return QRegion();
-    QRegion r = lineBand(m_points[0], m_points[1], t);
+        return KvHitArea();
+    KvHitArea r = lineBand(m_points[0], m_points[1], t);
     if (m_decorPoints.size() == 4) {
         r += lineBand(m_decorPoints[0], m_decorPoints[1], t);
         r += lineBand(m_decorPoints[2], m_decorPoints[3], t);

@@ -14,7 +14,7 @@ public:
     QPointF labelAnchor() const override;
     double length() const override;
     bool hitTest(const QPointF& p) override;
-    QRegion hitRegion(int tolerance) const override;
+    KvHitArea hitRegion(int tolerance) const override;
     void paint(QPainter* painter) override;
 
     // The text written at the line ("<length> px").

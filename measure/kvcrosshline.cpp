@@ -25,9 +25,11 @@ QList<QRectF> KvCrossHLine::handleRects()
 
 bool KvCrossHLine::hitHandle(const QPointF&) const { return false; }
 
-// Hit within 4 pixels of the line, whatever its flags.
+// Hit within 4 pixels of the line; never when hidden or locked.
 bool KvCrossHLine::hitTest(const QPointF& p)
 {
+    if (!m_visible || m_locked)
+        return false;
     return QRectF(QPointF(m_points[0].x(), m_points[0].y() - 4), QPointF(m_points[1].x(), m_points[1].y() + 4)).normalized().contains(p);
 }
 
@@ -37,7 +39,7 @@ void KvCrossHLine::moveBy(const QPointF& delta)
         pt += QPointF(0, delta.y());
 }
 
-QRegion KvCrossHLine::hitRegion(int tolerance) const
+KvHitArea KvCrossHLine::hitRegion(int tolerance) const
 {
     return lineBand(m_points[0], m_points[1], tolerance);
 }

@@ -13,6 +13,6 @@ public:
     bool hitHandle(const QPointF& p) const override;
     bool hitTest(const QPointF& p) override;
     void moveBy(const QPointF& delta) override;
-    QRegion hitRegion(int tolerance) const override;
+    KvHitArea hitRegion(int tolerance) const override;
     void paint(QPainter* painter) override;
 };

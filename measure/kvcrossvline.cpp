@@ -25,9 +25,11 @@ QList<QRectF> KvCrossVLine::handleRects()
 
 bool KvCrossVLine::hitHandle(const QPointF&) const { return false; }
 
-// Hit within 4 pixels of the line, whatever its flags.
+// Hit within 4 pixels of the line; never when hidden or locked.
 bool KvCrossVLine::hitTest(const QPointF& p)
 {
+    if (!m_visible || m_locked)
+        return false;
     return QRectF(QPointF(m_points[0].x() - 4, m_points[0].y()), QPointF(m_points[1].x() + 4, m_points[1].y())).normalized().contains(p);
 }
 
@@ -37,7 +39,7 @@ void KvCrossVLine::moveBy(const QPointF& delta)
         pt += QPointF(delta.x(), 0);
 }
 
-QRegion KvCrossVLine::hitRegion(int tolerance) const
+KvHitArea KvCrossVLine::hitRegion(int tolerance) const
 {
     return lineBand(m_points[0], m_points[1], tolerance);
 }

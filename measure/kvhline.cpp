@@ -5,10 +5,11 @@ KvHLine::KvHLine()
 {
 }
 
-// Hit within 4 pixels above or below the line, whatever its flags.
+// Hit within 4 pixels above or below the line; a hidden or locked line is
+// never hit.
 bool KvHLine::hitTest(const QPointF& p)
 {
-    if (m_points.size() < 2)
+    if (m_points.size() < 2 || !m_visible || m_locked)
         return false;
     const QRectF r = QRectF(QPointF(m_points[0].x(), m_points[0].y() - 4),
                             QPointF(m_points[1].x(), m_points[1].y() + 4)).normalized();

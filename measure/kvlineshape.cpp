@@ -22,9 +22,9 @@ QPointF KvLineShape::labelAnchor() const
     return complete() ? (m_points[0] + m_points[1]) / 2 : QPointF(0, 0);
 }
 
-QRegion KvLineShape::hitRegion(int tolerance) const
+KvHitArea KvLineShape::hitRegion(int tolerance) const
 {
-    return complete() ? lineBand(m_points[0], m_points[1], tolerance) : QRegion();
+    return complete() ? lineBand(m_points[0], m_points[1], tolerance) : KvHitArea();
 }
 
 double KvLineShape::length() const

@@ -12,7 +12,7 @@ public:
 
     QRectF labelRect() const override;
     QPointF labelAnchor() const override;
-    QRegion hitRegion(int tolerance) const override;
+    KvHitArea hitRegion(int tolerance) const override;
     double length() const override;
     QPointF startPoint() const override;
     QPointF endPoint() const override;

@@ -70,8 +70,12 @@ public:
     void restoreShapes(const QList<KvShape*>& list);
     void mirrorHorizontal();
     void mirrorVertical();
+    // A new shape of the type's class (KvShapeFactory); null for a number
+    // that is no shape type.
     static KvShape* createShape(int type);
-    // A deep copy in the shape's own class; null for a type not built.
+    // True when createShape makes shapes of this type.
+    static bool canCreateShape(int type);
+    // A deep copy in the shape's own class; null for null.
     static KvShape* cloneShape(const KvShape* shape);
     // Sets a scale bar's length in pixels (KvScaleBar::setBarLength);
     // false for any other shape.

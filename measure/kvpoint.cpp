@@ -19,20 +19,20 @@ QRectF KvPoint::boundingRect() const
     return QRectF(m_points[0].x() - side / 2, m_points[0].y() - side / 2, side, side);
 }
 
-// Hit inside the square, whatever the point's flags.
+// Hit inside the square; a hidden or locked point is never hit.
 bool KvPoint::hitTest(const QPointF& p)
 {
-    return !m_points.isEmpty() && boundingRect().contains(p);
+    return m_visible && !m_locked && !m_points.isEmpty() && boundingRect().contains(p);
 }
 
 bool KvPoint::hitHandle(const QPointF&) const { return false; }
 
-QRegion KvPoint::hitRegion(int tolerance) const
+KvHitArea KvPoint::hitRegion(int tolerance) const
 {
     if (m_points.isEmpty())
-        return QRegion();
+        return KvHitArea();
     const QRectF r = boundingRect().adjusted(-tolerance, -tolerance, tolerance, tolerance);
-    return QRegion(r.toAlignedRect());
+    return KvHitArea::box(QRectF(r.toAlignedRect()));
 }
 
 QRectF KvPoint::labelRect() const

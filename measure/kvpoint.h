@@ -10,7 +10,7 @@ public:
     QRectF boundingRect() const override;
     bool hitTest(const QPointF& p) override;
     bool hitHandle(const QPointF& p) const override;
-    QRegion hitRegion(int tolerance) const override;
+    KvHitArea hitRegion(int tolerance) const override;
     QRectF labelRect() const override;
     QPointF labelAnchor() const override;
     QPointF position() const override;

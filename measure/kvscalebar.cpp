@@ -67,13 +67,13 @@ bool KvScaleBar::hitTest(const QPointF& p)
     return !m_points.isEmpty() && KvShape::hitTest(p);
 }
 
-QRegion KvScaleBar::hitRegion(int t) const
+KvHitArea KvScaleBar::hitRegion(int t) const
 {
     if (m_points.isEmpty() || m_decorPoints.size() != 4)
-        return QRegion();
+        return KvHitArea();
     const QPointF c = m_points[0];
     const double h = m_barLength / 2;
-    QRegion r = lineBand(QPointF(c.x() - h, c.y()), QPointF(c.x() + h, c.y()), t);
+    KvHitArea r = lineBand(QPointF(c.x() - h, c.y()), QPointF(c.x() + h, c.y()), t);
     r += lineBand(m_decorPoints[0], m_decorPoints[1], t);
     r += lineBand(m_decorPoints[2], m_decorPoints[3], t);
     return r;

@@ -20,7 +20,7 @@ public:
     QList<QRectF> handleRects() override;
     bool hitHandle(const QPointF& p) const override;
     bool hitTest(const QPointF& p) override;
-    QRegion hitRegion(int tolerance) const override;
+    KvHitArea hitRegion(int tolerance) const override;
     void paint(QPainter* painter) override;
 
     // The text written over the bar (value and unit).

@@ -76,7 +76,7 @@ bool KvShape::hitTest(const QPointF& p)
         m_hitRegion = hitRegion(5);
         m_dirty = false;
     }
-    return m_hitRegion.contains(QPoint(int(std::floor(p.x() + 0.5)), int(std::floor(p.y() + 0.5))));
+    return m_hitRegion.contains(QPointF(std::floor(p.x() + 0.5), std::floor(p.y() + 0.5)));
 }
 
 bool KvShape::hitHandle(const QPointF& p) const
@@ -251,29 +251,109 @@ void KvShape::clampLabel()
     m_labelOffset += QPointF(ox, oy);
 }
 
-QRegion KvShape::lineBand(const QPointF& p0, const QPointF& p1, int t)
+KvHitArea KvShape::lineBand(const QPointF& p0, const QPointF& p1, int t)
 {
-    // A is the end of smaller x (the second point when both x are equal).
-    const QPointF a = (p0.x() < p1.x()) ? p0 : p1;
-    const QPointF b = (p0.x() < p1.x()) ? p1 : p0;
-    if (std::abs(a.x() - b.x()) < 1e-6 || std::abs(a.y() - b.y()) < 1e-6) {
-        const QPoint tl(qRound(std::min(a.x(), b.x()) - t), qRound(std::min(a.y(), b.y()) - t));
-        const QPoint br(qRound(std::max(a.x(), b.x()) + t), qRound(std::max(a.y(), b.y()) + t));
-        return QRegion(QRect(tl, br));
+    return KvHitArea::band(p0, p1, t);
+}
+
+KvHitArea KvShape::ellipseRing(const QRectF& box, int t)
+{
+    const QRectF b = box.normalized();
+    return KvHitArea::ring(b.adjusted(-t, -t, t, t), b.adjusted(t, t, -t, -t));
+}
+
+QList<QRectF> KvShape::boxHandleRects()
+{
+    m_handleRects.clear();
+    if (m_points.size() < 2)
+        return m_handleRects;
+    const double x0 = m_points[0].x(), y0 = m_points[0].y();
+    const double x1 = m_points[1].x(), y1 = m_points[1].y();
+    const double xm = (x0 + x1) / 2, ym = (y0 + y1) / 2;
+    const QPointF centres[8] = {{x0, y0}, {x0, ym}, {x0, y1}, {xm, y0},
+                                {xm, y1}, {x1, y0}, {x1, ym}, {x1, y1}};
+    for (const QPointF& c : centres)
+        m_handleRects.append(handleSquare(c));
+    return m_handleRects;
+}
+
+namespace {
+// Liang-Barsky: the part of segment a-b inside r; false when none.
+bool clipSegment(const QRectF& r, QPointF* a, QPointF* b)
+{
+    const double dx = b->x() - a->x(), dy = b->y() - a->y();
+    double t0 = 0, t1 = 1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a->x() - r.left(), r.right() - a->x(), a->y() - r.top(), r.bottom() - a->y()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
     }
-    const double len = std::hypot(b.x() - a.x(), b.y() - a.y());
-    const QPointF u((b.x() - a.x()) / len, (b.y() - a.y()) / len);
-    const QPointF n(-u.y(), u.x());
-    QPolygon poly;
-    poly << (a - t * u + t * n).toPoint() << (a - t * u - t * n).toPoint()
-         << (b + t * u - t * n).toPoint() << (b + t * u + t * n).toPoint();
-    return QRegion(poly, Qt::OddEvenFill);
+    const QPointF start = *a;
+    *a = start + t0 * QPointF(dx, dy);
+    *b = start + t1 * QPointF(dx, dy);
+    return true;
+}
+
+QRectF viewOf(QPainter* painter)
+{
+    // What the device shows, in the painter's coordinates, within the clip.
+    QRectF view(g_paintOffset, g_imageBounds);
+    if (const QPaintDevice* device = painter->device()) {
+        bool invertible = false;
+        const QTransform back = painter->worldTransform().inverted(&invertible);
+        if (invertible)
+            view = back.mapRect(QRectF(0, 0, device->width(), device->height()));
+    }
+    if (painter->hasClipping())
+        view = view.intersected(painter->clipBoundingRect());
+    const double margin = 16 + painter->pen().widthF();
+    return view.adjusted(-margin, -margin, margin, margin);
+}
+} // namespace
+
+void KvShape::drawClippedLine(QPainter* painter, const QPointF& a, const QPointF& b)
+{
+    QPointF p = a + g_paintOffset, q = b + g_paintOffset;
+    if (!std::isfinite(p.x()) || !std::isfinite(p.y()) || !std::isfinite(q.x()) || !std::isfinite(q.y()))
+        return;
+    if (clipSegment(viewOf(painter), &p, &q))
+        painter->drawLine(p, q);
+}
+
+bool KvShape::mayShow(QPainter* painter, const QRectF& box)
+{
+    return viewOf(painter).intersects(box.normalized().translated(g_paintOffset));
+}
+
+QPointF KvShape::boxTopMiddle() const
+{
+    const QPointF a = point(0), b = point(1);
+    return QPointF((a.x() + b.x()) / 2, std::min(a.y(), b.y()));
+}
+
+void KvShape::setDashed(QPainter* painter)
+{
+    QPen dashed = painter->pen();
+    dashed.setStyle(Qt::DashLine);
+    painter->setPen(dashed);
 }
 
 QString KvShape::labelValue(int item, int index) const
 {
     const double f = KvMeasureHost::unitFactor();
-    auto fix = [](double v) { return QString::number(v, 'f', 2); };
+    // A value below 0 is not applicable (a degenerate figure): "--".
+    auto fix = [](double v) { return v < 0 ? QStringLiteral("--") : QString::number(v, 'f', 2); };
     switch (item) {
     case eLinePerimeter: return fix(perimeter() * f);
     case eLineArea: return fix(area() * f * f);
@@ -287,9 +367,10 @@ QString KvShape::labelValue(int item, int index) const
     }
     case eLinePosition: {
         const QPointF p = position();
-        return QStringLiteral("(") + fix(p.x() * f) + QStringLiteral(",") + fix(p.y() * f) + QStringLiteral(")");
+        auto num = [](double v) { return QString::number(v, 'f', 2); };
+        return QStringLiteral("(") + num(p.x() * f) + QStringLiteral(",") + num(p.y() * f) + QStringLiteral(")");
     }
-    case eLineAngle: return fix(angle()) + QChar(0x00B0);
+    case eLineAngle: return angle() < 0 ? fix(-1) : fix(angle()) + QChar(0x00B0);
     case eLineDistance: return fix(distance() * f);
     case eLineDiameter: return fix((index == 2 ? diameter2() : diameter()) * f);
     case eLineWidth: return fix(height() * f);
@@ -327,6 +408,16 @@ QRectF KvShape::labelLineRect(const QString& text, int line) const
     return QRectF(a.x() - w / 2 + m_labelOffset.x(), a.y() - (line + 1) * lh + m_labelOffset.y(), w, lh);
 }
 
+QList<QPair<int, int>> KvShape::twoCircleLabelLines(int shown)
+{
+    QList<QPair<int, int>> lines;
+    if (shown & eLabelDistance)
+        lines << qMakePair(int(eLineDistance), 0);
+    if (shown & eLabelDiameter)
+        lines << qMakePair(int(eLineDiameter), 2) << qMakePair(int(eLineDiameter), 1);
+    return lines;
+}
+
 QRectF KvShape::labelLinesRect(const QList<QPair<int, int>>& lines) const
 {
     QRectF box;
@@ -335,9 +426,9 @@ QRectF KvShape::labelLinesRect(const QList<QPair<int, int>>& lines) const
     return box;
 }
 
-void KvShape::paintLabelLines(QPainter* painter, const QList<QPair<int, int>>& lines)
+void KvShape::paintLabelLines(QPainter* painter, const QList<QPair<int, int>>& lines, bool antialiased)
 {
-    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setRenderHint(QPainter::Antialiasing, antialiased);
     painter->setPen(QPen(QColor(Qt::red)));
     for (int i = 0; i < lines.size(); ++i) {
         const QString t = labelLine(lines[i].first, lines[i].second);

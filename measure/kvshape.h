@@ -6,10 +6,10 @@
 #include <QPen>
 #include <QPointF>
 #include <QRectF>
-#include <QRegion>
 #include <QSizeF>
 #include <QString>
 
+#include "measure/kvhitarea.h"
 #include "measure/measuretypes.h"
 #include "measure/shapeinfo.h"
 
@@ -37,7 +37,7 @@ public:
     virtual QRectF labelRect() const;
     virtual QPointF labelAnchor() const;
     virtual QPointF derivedPoint(int index) const;
-    virtual QRegion hitRegion(int tolerance) const = 0;
+    virtual KvHitArea hitRegion(int tolerance) const = 0;
     virtual double length() const;
     virtual double height() const;
     virtual QPointF startPoint() const;
@@ -113,7 +113,10 @@ public:
     bool labelHit(const QPointF& p) const;
     void clampLabel();
     void keepLabelInside() { clampLabel(); }
-    static QRegion lineBand(const QPointF& a, const QPointF& b, int tolerance);
+    static KvHitArea lineBand(const QPointF& a, const QPointF& b, int tolerance);
+    // The elliptic ring around the ellipse inscribed in box: the ellipse of
+    // the box grown by the tolerance without that of the box shrunk by it.
+    static KvHitArea ellipseRing(const QRectF& box, int tolerance);
     QString labelLine(int item, int index) const;
     QString labelValue(int item, int index) const;
     QRectF labelLineRect(const QString& text, int line) const;
@@ -124,8 +127,26 @@ public:
 
 protected:
     // Draws the label lines of the shown items (item, index) in order,
-    // line 0 lowest, in red without antialiasing.
-    void paintLabelLines(QPainter* painter, const QList<QPair<int, int>>& lines);
+    // line 0 lowest, in red (without antialiasing unless asked).
+    void paintLabelLines(QPainter* painter, const QList<QPair<int, int>>& lines, bool antialiased = false);
+    // The eight handles of a box given by points 0 and 1 (corners, edge
+    // midpoints) in the order resizeByHandle numbers them; none without
+    // both points.
+    QList<QRectF> boxHandleRects();
+    // The middle of the top edge of the box of points 0 and 1.
+    QPointF boxTopMiddle() const;
+    // The painter's current pen turned to dashes (guide lines).
+    static void setDashed(QPainter* painter);
+    // Draws the segment a-b shifted by the paint offset, cut to the part
+    // that can be seen (the painter's clip, else the image and a margin), so
+    // that a guide running far off the image costs no more than one across it.
+    static void drawClippedLine(QPainter* painter, const QPointF& a, const QPointF& b);
+    // False when nothing drawn inside box (image coordinates) can be seen.
+    static bool mayShow(QPainter* painter, const QRectF& box);
+    // The label stack of the two-circle kinds, from line 0 upwards: the
+    // distance of the centres, then the second and above it the first
+    // diameter, as far as shown.
+    static QList<QPair<int, int>> twoCircleLabelLines(int shownItems);
     // The bounding box of the label line boxes.
     QRectF labelLinesRect(const QList<QPair<int, int>>& lines) const;
 
@@ -133,7 +154,7 @@ protected:
     QFont m_labelFont;
     QList<QPointF> m_savedPoints;
     QPointF m_labelOffset;
-    QRegion m_hitRegion;
+    KvHitArea m_hitRegion;
     QString m_name;
     int m_penStyle = 0;
     bool m_dirty = true;

@@ -12,7 +12,7 @@ public:
     QString text() const override { return m_text; }
     void setText(const QString& text) override;
     QList<QRectF> handleRects() override;
-    QRegion hitRegion(int tolerance) const override;
+    KvHitArea hitRegion(int tolerance) const override;
     bool hitTest(const QPointF& p) override;
     void paint(QPainter* painter) override;
 

@@ -5,10 +5,11 @@ KvVLine::KvVLine()
 {
 }
 
-// Hit within 4 pixels left or right of the line, whatever its flags.
+// Hit within 4 pixels left or right of the line; a hidden or locked line is
+// never hit.
 bool KvVLine::hitTest(const QPointF& p)
 {
-    if (m_points.size() < 2)
+    if (m_points.size() < 2 || !m_visible || m_locked)
         return false;
     const QRectF r = QRectF(QPointF(m_points[0].x() - 4, m_points[0].y()),
                             QPointF(m_points[1].x() + 4, m_points[1].y())).normalized();

@@ -15,6 +15,7 @@
 #include "measure/kvcrosshline.h"
 #include "measure/kvhline.h"
 #include "measure/kvmeasureio.h"
+#include "measure/kvmeasuremanager.h"
 #include "measure/kvpoint.h"
 #include "measure/kvscalebar.h"
 #include "measure/kvtext.h"
@@ -52,6 +53,72 @@ QList<KvShape*> fixtureShapes()
     s << make<KvArrow>({QPointF(0, 0), QPointF(100, 0)}, 3, "brown");
     s << make<KvPoint>({QPointF(320.99, 240.01)}, 0, "green", QPointF(-12, 8));
     return s;
+}
+
+KvShape* kind(int type, const QList<QPointF>& pts, int width, QColor colour, QPointF label = QPointF())
+{
+    KvShape* s = KvMeasureManager::createShape(type);
+    for (int i = 0; i < pts.size(); ++i)
+        s->setPoint(i, pts[i]);
+    s->setPenWidth(width);
+    s->setPenColor(colour);
+    s->setLabelOffset(label);
+    return s;
+}
+
+// The shapes of block_every_kind.bin (see make_fixtures.py there).
+QList<KvShape*> everyKindShapes()
+{
+    const QColor blue(0, 0, 255), green(0, 128, 0), orange(255, 165, 0), grey(128, 128, 128);
+    QList<KvShape*> s;
+    s << kind(eShapeRect, {{10, 20}, {100, 50}}, 1, blue);
+    s << kind(eShapeEllipse, {{30, 40}, {230, 140}}, 2, green, QPointF(5.5, 6.9));
+    s << kind(eShapePolygon, {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 1, orange);
+    s << kind(eShapeCurve, {{0, 0}, {3, 4}, {3, 10}}, 1, grey);
+    s << kind(eShapeAngle, {{10, 0}, {0, 0}, {0, 10}}, 1, blue);
+    s << kind(eShape4PtAngle, {{0, 0}, {100, 0}, {30, 50}, {30, 150}}, 1, blue);
+    s << kind(eShapeParallel, {{0, 0}, {100, 0}, {0, 50}, {80, 50}}, 2, green);
+    s << kind(eShapeTwoParallels, {{0, 0}, {100, 0}, {0, 10}, {100, 10}, {0, 30}, {100, 30}, {0, 50}, {100, 50}}, 1,
+              orange);
+    s << kind(eShapeVertical, {{0, 0}, {100, 0}, {50, 70}}, 1, grey);
+    s << kind(eShape4PtVertical, {{0, 0}, {100, 0}, {40, 0}, {40, 60}}, 3, blue);
+    s << kind(eShapeCircle, {{150, 150}, {190, 150}}, 1, green);
+    s << kind(eShape2PtCircle, {{110, 150}, {190, 150}}, 1, green);
+    s << kind(eShape3PtCircle, {{110, 150}, {190, 150}, {150, 110}}, 1, green);
+    s << kind(eShapeAnnulus, {{150, 150}, {170, 150}, {200, 150}}, 1, orange);
+    s << kind(eShapeTwoCircles, {{100, 100}, {120, 100}, {200, 100}, {230, 100}}, 1, grey);
+    s << kind(eShape3PtTwoCircles, {{80, 100}, {120, 100}, {100, 80}, {180, 100}, {220, 100}, {200, 80}}, 1, grey);
+    s << kind(eShapeArc, {{170, 150}, {150, 130}, {130, 150}}, 1, blue);
+    KvShape* text = kind(eShapeText, {{10, 200}, {110, 240}}, 1, QColor(255, 255, 0));
+    text->setText(QStringLiteral("abc"));
+    s << text;
+    KvShape* bar = kind(eShapeScaleBar, {{320, 240}}, 1, Qt::white);
+    KvMeasureManager::setScaleBarLength(bar, 200);
+    s << bar;
+    return s;
+}
+
+// Read back as written: class, points, pen and every measured value.
+void compareShapes(const QList<KvShape*>& back, const QList<KvShape*>& written)
+{
+    QCOMPARE(back.size(), written.size());
+    for (int i = 0; i < back.size(); ++i) {
+        const KvShape* a = back[i];
+        const KvShape* b = written[i];
+        QCOMPARE(a->type(), b->type());
+        QCOMPARE(a->points(), b->points());
+        QCOMPARE(a->derivedPoints(), b->derivedPoints());
+        QCOMPARE(a->decorPoints(), b->decorPoints());
+        QCOMPARE(a->penWidth(), b->penWidth());
+        QCOMPARE(a->penColor(), b->penColor());
+        QCOMPARE(a->text(), b->text());
+        const double va[9] = {a->length(), a->angle(), a->majorAxis(), a->diameter(), a->diameter2(),
+                              a->perimeter(), a->area(), a->secondDistance(), a->distance()};
+        const double vb[9] = {b->length(), b->angle(), b->majorAxis(), b->diameter(), b->diameter2(),
+                              b->perimeter(), b->area(), b->secondDistance(), b->distance()};
+        for (int k = 0; k < 9; ++k)
+            QCOMPARE(va[k], vb[k]);
+    }
 }
 
 void putInt(QByteArray* b, int offset, qint32 v) { qToLittleEndian<qint32>(v, b->data() + offset); }
@@ -100,6 +167,53 @@ private slots:
         QCOMPARE(written.size(), expected.size());
         QCOMPARE(written.toHex(), expected.toHex());
         qDeleteAll(shapes);
+    }
+
+    // Every stored kind, byte for byte as laid out apart from the writer.
+    void goldenEveryKind()
+    {
+        const QList<KvShape*> shapes = everyKindShapes();
+        const QByteArray expected = fixture("block_every_kind.bin");
+        QVERIFY(!expected.isEmpty());
+        const QByteArray written = KvMeasureIo::buildTagValue(shapes, 4000000.0);
+        QCOMPARE(written.size(), expected.size());
+        QCOMPARE(written.toHex(), expected.toHex());
+        qDeleteAll(shapes);
+    }
+
+    void readEveryKind()
+    {
+        double res = 0;
+        const QList<KvShape*> back = parse(fixture("block_every_kind.bin"), &res);
+        QCOMPARE(res, 4000000.0);
+        QList<KvShape*> written = everyKindShapes();
+        compareShapes(back, written);
+        QCOMPARE(back[8]->derivedPoint(0), QPointF(50, 0)); // the foot, rebuilt
+        QCOMPARE(back[15]->derivedPoints(), (QList<QPointF>{{100, 100}, {200, 100}}));
+        QCOMPARE(back[1]->labelOffset(), QPointF(5, 6)); // stored truncated
+        QCOMPARE(back[17]->labelOffset(), QPointF(10, 200)); // a text's slot holds its corner
+        QCOMPARE(back[18]->length(), 200.0);
+        qDeleteAll(back);
+        qDeleteAll(written);
+    }
+
+    void fileRoundTripEveryKind_data() { fileRoundTrip_data(); }
+    void fileRoundTripEveryKind()
+    {
+        QFETCH(QString, suffix);
+        const QString path = m_dir.filePath(QStringLiteral("every.") + suffix);
+        QImage image(640, 480, QImage::Format_RGB888);
+        image.fill(Qt::darkGray);
+        QVERIFY(image.save(path, nullptr, 100));
+        const QList<KvShape*> shapes = everyKindShapes();
+        QVERIFY(KvMeasureIo::instance().writeToFile(path, 4000000.0, shapes));
+        double res = 0;
+        const QList<KvShape*> back = KvMeasureIo::instance().readFromFile(path, &res);
+        QCOMPARE(res, 4000000.0);
+        compareShapes(back, shapes);
+        QCOMPARE(QImage(path).size(), QSize(640, 480));
+        qDeleteAll(shapes);
+        qDeleteAll(back);
     }
 
     void goldenResolutionOnly()

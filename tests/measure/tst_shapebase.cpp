@@ -22,7 +22,7 @@ public:
         : KvShape(type)
     {
     }
-    QRegion hitRegion(int) const override { return QRegion(); }
+    KvHitArea hitRegion(int) const override { return KvHitArea(); }
     void paint(QPainter*) override {}
     double length() const override { return len; }
     double area() const override { return ar; }
@@ -223,15 +223,31 @@ private slots:
         QVERIFY(!line->hitHandle(QPointF(10, 10)));
     }
 
+    // A line across a stitched mosaic: its hit region is a band to test by
+    // arithmetic, not a pixel region of one rectangle per row, and a press
+    // anywhere along it still hits.
+    void longLineHitsWithoutABigRegion()
+    {
+        KvShape::setImageBounds(QSizeF(20000, 15000));
+        QScopedPointer<KvArbLine> line(lineFrom<KvArbLine>(QPointF(0, 0), QPointF(20000, 15000)));
+        QVERIFY(line->hitRegion(5).rectCount() <= 4);
+        QVERIFY(line->hitTest(QPointF(18000, 13500)));
+        QVERIFY(line->hitTest(QPointF(20003, 15002)));
+        QVERIFY(!line->hitTest(QPointF(18000, 13508)));
+        QScopedPointer<KvArrow> arrow(lineFrom<KvArrow>(QPointF(20000, 0), QPointF(0, 15000)));
+        QVERIFY(arrow->hitRegion(5).rectCount() <= 4);
+        QVERIFY(arrow->hitTest(QPointF(10000, 7500)));
+    }
+
     void lineBandIsRotatedRectangle()
     {
-        const QRegion band = KvShape::lineBand(QPointF(0, 0), QPointF(100, 100), 5);
+        const KvHitArea band = KvShape::lineBand(QPointF(0, 0), QPointF(100, 100), 5);
         QVERIFY(band.contains(QPoint(50, 50)));
         QVERIFY(band.contains(QPoint(52, 48)));
         QVERIFY(!band.contains(QPoint(60, 40)));
         QVERIFY(band.contains(QPoint(-2, -2)));  // lengthened by t at the end
         QVERIFY(!band.contains(QPoint(-8, -8)));
-        const QRegion flat = KvShape::lineBand(QPointF(10, 20), QPointF(50, 20), 5);
+        const KvHitArea flat = KvShape::lineBand(QPointF(10, 20), QPointF(50, 20), 5);
         QCOMPARE(flat.boundingRect(), QRect(QPoint(5, 15), QPoint(55, 25)));
     }
 
@@ -251,16 +267,20 @@ private slots:
         QCOMPARE(v.point(1), QPointF(10, 40));
     }
 
-    void horizontalLineHitWhateverFlags()
+    // Within 4 pixels above or below; never when hidden or locked.
+    void horizontalLineHitAndFlags()
     {
         KvHLine h;
         h.setPoint(0, QPointF(10, 20));
         h.setPoint(1, QPointF(200, 20));
-        h.setVisible(false);
-        h.setLocked(true);
         QVERIFY(h.hitTest(QPointF(100, 24)));
         QVERIFY(h.hitTest(QPointF(100, 16)));
         QVERIFY(!h.hitTest(QPointF(100, 25)));
+        h.setVisible(false);
+        QVERIFY(!h.hitTest(QPointF(100, 20)));
+        h.setVisible(true);
+        h.setLocked(true);
+        QVERIFY(!h.hitTest(QPointF(100, 20)));
         QScopedPointer<KvArbLine> line(lineFrom<KvArbLine>(QPointF(10, 20), QPointF(200, 20)));
         line->setVisible(false);
         QVERIFY(!line->hitTest(QPointF(100, 20)));
@@ -311,8 +331,9 @@ private slots:
         point.setPoint(0, QPointF(30, 30));
         QCOMPARE(point.boundingRect(), QRectF(23, 23, 14, 14));
         QVERIFY(!point.hitHandle(QPointF(30, 30)));
-        point.setVisible(false);
         QVERIFY(point.hitTest(QPointF(36, 30)));
+        point.setVisible(false);
+        QVERIFY(!point.hitTest(QPointF(36, 30)));
         point.setVisible(true);
         point.setShownItems(0);
         point.setPenColor(Qt::white);
