@@ -39,6 +39,10 @@ void KvChromaPanel::createContent()
     }
     m_content = new QGroupBox;
     m_content->setLayout(box);
+    if (m_variant != 1) {
+        m_negative->setParent(m_content);
+        m_negative->hide();
+    }
 }
 
 void KvChromaPanel::setColorMode(bool color)

@@ -61,6 +61,18 @@ void KvRGBWBPanel::createContent()
     box->addLayout(buttons);
     m_content = new QGroupBox;
     m_content->setLayout(box);
+    // What the variant does not lay out still exists for the operations and
+    // the mode group; it is kept by the content, hidden.
+    QList<QWidget*> unused;
+    if (m_variant)
+        unused << m_region << m_gains.caption[KvGainSliders::Green] << m_gains.value[KvGainSliders::Green]
+               << m_gains.slider[KvGainSliders::Green];
+    else
+        unused << m_global << m_manual << m_region;
+    for (QWidget* w : unused) {
+        w->setParent(m_content);
+        w->hide();
+    }
 }
 
 bool KvRGBWBPanel::gated(bool on, QRadioButton* radio) const
