@@ -49,10 +49,13 @@ void KvHistPanel::createContent()
 
 void KvHistPanel::fillColourChannels()
 {
+    // The widget shows RGB before the selection is reported, so that the
+    // camera's answer to the new index (grey for a camera in grey mode) is
+    // what the widget keeps.
+    m_widget->setChannel(KvHistWidget::Rgb);
     for (const char* id : { "ids_red", "ids_green", "ids_blue", "ids_rgb" })
         m_combo->addItem(textById(id));
     m_combo->setCurrentIndex(3);
-    m_widget->setChannel(KvHistWidget::Rgb);
 }
 
 void KvHistPanel::onCollapseChanged()

@@ -32,15 +32,15 @@ void KvMiscPanel::createContent()
     m_denoiseSlider = KvSliderRow::makeSlider();
     connect(m_sharpSlider, &QSlider::valueChanged, this, &KvMiscPanel::onValueSharpnessChanged);
     connect(m_denoiseSlider, &QSlider::valueChanged, this, &KvMiscPanel::onValueDenoiseChanged);
-    auto* defaults = new QPushButton(textById("ids_defaults"));
-    connect(defaults, &QPushButton::clicked, this, [this] { emit clickedMiscDefault(); });
+    m_defaults = new QPushButton(textById("ids_defaults"));
+    connect(m_defaults, &QPushButton::clicked, this, [this] { emit clickedMiscDefault(); });
 
     auto* grid = new QGridLayout;
     KvSliderRow::addRow(grid, 0, m_sharpCaption, m_sharpValue, m_sharpSlider);
     KvSliderRow::addRow(grid, 2, m_denoiseCaption, m_denoiseValue, m_denoiseSlider);
     auto* box = new QVBoxLayout;
     box->addLayout(grid);
-    box->addWidget(defaults);
+    box->addWidget(m_defaults);
     m_content = new QGroupBox;
     m_content->setLayout(box);
 }

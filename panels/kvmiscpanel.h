@@ -3,6 +3,7 @@
 #include "panels/kvpanel.h"
 
 class QLabel;
+class QPushButton;
 class QSlider;
 
 // Sharpening and denoise in the camera, with a defaults button.
@@ -22,6 +23,7 @@ public:
     QSlider* denoiseSlider() const { return m_denoiseSlider; }
     QLabel* sharpnessValue() const { return m_sharpValue; }
     QLabel* denoiseValue() const { return m_denoiseValue; }
+    QPushButton* defaultsButton() const { return m_defaults; }
 
 signals:
     void valueSharpnessChanged(int value);
@@ -43,5 +45,6 @@ private:
     QLabel* m_denoiseCaption = nullptr;
     QSlider* m_denoiseSlider = nullptr;
     QLabel* m_denoiseValue = nullptr;
+    QPushButton* m_defaults = nullptr;
     QWidget* m_owner = nullptr;
 };

@@ -186,8 +186,7 @@ void TestDfcTecMisc::miscDefaults()
 {
     KvMiscPanel p(nullptr);
     QSignalSpy spy(&p, &KvMiscPanel::clickedMiscDefault);
-    for (QPushButton* b : p.findChildren<QPushButton*>())
-        b->click();
+    p.defaultsButton()->click();
     QCOMPARE(spy.count(), 1);
 }
 

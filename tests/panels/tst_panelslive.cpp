@@ -441,8 +441,7 @@ void TestPanelsLive::miscDefaultsComeBack()
     const int v = sharp->value();
     QCOMPARE(rig.cam->currentParams()[C::Sharpness].value, qint64(v));
     QVERIFY(hasEvent(rig.takeEvents(), eEvtSharpening, v));
-    for (QPushButton* b : rig.misc->findChildren<QPushButton*>())
-        b->click();
+    rig.misc->defaultsButton()->click();
     const int def = int(rig.cam->defaultParams()[C::Sharpness].value);
     QVERIFY(hasEvent(rig.takeEvents(), eEvtSharpening, def));
     QCOMPARE(sharp->value(), def);
