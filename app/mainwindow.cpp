@@ -6,6 +6,7 @@
 #include "app/kvmessagebox.h"
 #include "app/kvstatusbaritem.h"
 #include "app/mainwindowcamerahost.h"
+#include "app/mainwindowpanelhost.h"
 #include "app/texttable.h"
 #include "camera/sdkentrytable.h"
 #include "kovranam_api.h"
@@ -27,6 +28,8 @@ MainWindow::MainWindow(QWidget* parent)
     KvViewHost::setInstance(this);
     m_cameraHost = new MainWindowCameraHost(this);
     KvCameraHost::setInstance(m_cameraHost);
+    m_panelHost = new MainWindowPanelHost(this);
+    KvPanelHost::setInstance(m_panelHost);
     loadLanguage(textTable());
 
     // The settings, trigger-option and time-lapse dialogs are created here,
@@ -58,6 +61,9 @@ MainWindow::~MainWindow()
     if (KvCameraHost::instance() == m_cameraHost)
         KvCameraHost::setInstance(nullptr);
     delete m_cameraHost;
+    if (KvPanelHost::instance() == m_panelHost)
+        KvPanelHost::setInstance(nullptr);
+    delete m_panelHost;
     if (KvViewHost::instance() == this)
         KvViewHost::setInstance(nullptr);
     if (instance == this)

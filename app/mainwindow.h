@@ -19,6 +19,7 @@ class KvMeasureBar;
 class KvMeasureInfo;
 class MainWindowMeasureHost;
 class MainWindowCameraHost;
+class MainWindowPanelHost;
 class KvCtrlPanel;
 class KvDeviceNotifier;
 class KvSavePanel;
@@ -39,7 +40,8 @@ class QToolButton;
 // The program's one main window. It is built by its constructor in a fixed
 // order (settings, texts, dialogs, status bar, side dock, pages, tool bars,
 // network SDK registration) and stores its settings when a close is accepted.
-// Other parts of the program reach it through MainWindow::instance.
+// The cameras, the measurement core and the control panels reach it through
+// their host interfaces, which it implements.
 class MainWindow : public QMainWindow, public KvViewHost
 {
     Q_OBJECT
@@ -103,6 +105,12 @@ public:
     IoControlSettings ioControlSettings() const;
 
     void setTimeLapseEnabled(bool enable);
+    // Timed capture from the customer capture panel: the time-lapse values
+    // then come from the current capture panel.
+    void setTimedCaptureMode(bool on);
+    bool timedCaptureMode() const { return m_timedCapture; }
+    // The next time-lapse image name; empty when none can be made.
+    QString nextTimeLapseFileName();
     void resetAdvBar(bool enable);
     void updateStatusBar();
 
@@ -158,6 +166,8 @@ public slots:
     void onResLabelDoubleClicked();
     void handleError(eErrors error);
     void handleWarning(eWarnings warnings);
+    // A time-lapse series ended by itself.
+    void onAutoCap();
 
     // The trigger-time warning: the minimum at the first "%s" (up to the
     // next "<"), the maximum at every "%s" left.
@@ -244,6 +254,7 @@ private:
     KvAdvBar* m_advBar = nullptr;
     KvDeviceNotifier* m_deviceNotifier = nullptr;
     MainWindowCameraHost* m_cameraHost = nullptr;
+    MainWindowPanelHost* m_panelHost = nullptr;
     // Makes the save names until the settings dialog's save page takes over.
     KvSavePanel* m_savePanel = nullptr;
     KvSavePanel* m_triggerSavePanel = nullptr;

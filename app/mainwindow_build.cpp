@@ -64,8 +64,8 @@ void MainWindow::buildSideDock()
     connect(m_ctrlPanel, &KvCtrlPanel::notifyAutoCapInfo, m_timeLapseItem, &KvStatusBarItem::setText);
     connect(m_ctrlPanel, &KvCtrlPanel::notifyTempInfo, m_tempItem, &KvStatusBarItem::setText);
     connect(m_ctrlPanel, &KvCtrlPanel::notifyProfileInfo, this, &MainWindow::onNotifyProfile);
-    // openTriggerOptionDlg and autoCaptureFinished go to the trigger-option
-    // and time-lapse commands once they exist.
+    // openTriggerOptionDlg goes to the trigger-option command once it exists.
+    connect(m_ctrlPanel, &KvCtrlPanel::autoCaptureFinished, this, &MainWindow::onAutoCap);
     connect(m_ctrlPanel, &KvCtrlPanel::errorOccured, this, &MainWindow::handleError);
     connect(m_ctrlPanel, &KvCtrlPanel::warnOccured, this, &MainWindow::handleWarning);
     connect(m_dockTitle, &KvDockTitle::hideDock, this, &MainWindow::onHideSideDocks);

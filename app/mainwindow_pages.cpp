@@ -132,7 +132,8 @@ void MainWindow::reLayoutActions()
 {
     m_dockBar->clearPanels();
     const bool folded = m_dockBar->isVisibleTo(this);
-    for (KvPanel* panel : m_ctrlPanel->panels()) {
+    // Only the panels chosen for the open camera: the other variants stay hidden.
+    for (KvPanel* panel : m_ctrlPanel->visiblePanels()) {
         panel->setCompactMode(folded);
         panel->setVisible(!folded);
         m_dockBar->addPanel(panel);

@@ -15,6 +15,8 @@
 #include "measure/kvmeasuremanager.h"
 #include "measure/kvvideoview.h"
 #include "measure/kvview.h"
+#include "camera/kvcamera.h"
+#include "panels/kvcapturepanel.h"
 #include "panels/kvctrlpanel.h"
 
 KvVideoView* MainWindow::createVideoView()
@@ -161,26 +163,58 @@ QString MainWindow::makeSaveFileName(int kind)
     return name;
 }
 
-// The time-lapse dialog and the timed-capture panel supply these once they
-// exist; until then no series is set up.
+// Time lapse. In timed-capture mode the values come from the current
+// capture panel; the time-lapse dialog supplies them otherwise once it
+// exists, until then no series is set up outside timed-capture mode.
 double MainWindow::timeLapseInterval() const
 {
+    if (m_timedCapture && m_ctrlPanel->capturePanel())
+        return m_ctrlPanel->capturePanel()->captureInterval();
     return 0.0;
 }
 
 int MainWindow::timeLapseCount() const
 {
+    if (m_timedCapture && m_ctrlPanel->capturePanel())
+        return m_ctrlPanel->capturePanel()->captureCount();
     return 0;
 }
 
 int MainWindow::timedCaptureTotalTime() const
 {
+    if (m_timedCapture && m_ctrlPanel->capturePanel())
+        return m_ctrlPanel->capturePanel()->captureTotalTime();
     return -1;
 }
 
 int MainWindow::timedCaptureOption() const
 {
+    if (m_timedCapture && m_ctrlPanel->capturePanel())
+        return m_ctrlPanel->capturePanel()->lightComp();
     return -1;
+}
+
+void MainWindow::setTimedCaptureMode(bool on)
+{
+    // A series that runs keeps its mode until it is switched off.
+    KvCamera* camera = m_ctrlPanel->camera();
+    if (on && camera && camera->isAutoCapture())
+        return;
+    m_timedCapture = on;
+    m_timeLapseAct->setEnabled(!on && camera != nullptr);
+}
+
+QString MainWindow::nextTimeLapseFileName()
+{
+    return m_savePanel->makeFileName(0);
+}
+
+void MainWindow::onAutoCap()
+{
+    if (KvCamera* camera = m_ctrlPanel->camera())
+        camera->setAutoCapture(false);
+    m_timedCapture = false;
+    m_timeLapseAct->setEnabled(m_ctrlPanel->camera() != nullptr);
 }
 
 IoControlSettings MainWindow::ioControlSettings() const

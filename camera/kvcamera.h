@@ -73,6 +73,8 @@ public:
     virtual void startHistogram(KvHistogramCallback callback, void* context);
     virtual void getAuxRects(QRect* expRect, QRect* wbRect) const;
     virtual double resolutionRatio(int index) const;
+    // The still resolution is chosen apart from the preview resolution.
+    virtual bool hasOwnStillResolutions() const { return false; }
     virtual void applyIoConfig(const IoControlSettings& settings);
     virtual void resetTriggerCounter();
     virtual void setLightOn(const bool* on);

@@ -28,6 +28,7 @@ public:
     void startHistogram(KvHistogramCallback callback, void* context) override;
     void getAuxRects(QRect* expRect, QRect* wbRect) const override;
     double resolutionRatio(int index) const override;
+    bool hasOwnStillResolutions() const override { return m_stillMatchesPreview; }
     void applyIoConfig(const IoControlSettings& settings) override;
     void resetTriggerCounter() override;
     void setLightOn(const bool* on) override;
@@ -39,6 +40,8 @@ public:
     const UsbDeviceInfo& deviceInfo() const { return m_info; }
     bool inTriggerMode() const { return m_captureMode == 1; }
     int sequenceCount() const { return m_seqCount; }
+    // Frames pulled from the device since the stream (re)started.
+    unsigned pulledFrames() const { return m_ownFrames; }
     bool hasTriggerTimer() const { return m_triggerTimer != 0; }
 
     // Reads both rectangles back from the device (into image pixels).

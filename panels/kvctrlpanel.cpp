@@ -4,35 +4,35 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cstring>
 
 #include "app/appglobals.h"
+#include "app/edition.h"
 #include "panels/kvcamlistpanel.h"
 #include "panels/kvpanel.h"
+#include "panels/kvpanelhost.h"
 
-KvCtrlPanel::KvCtrlPanel(QWidget* parent)
+KvCtrlPanel::KvCtrlPanel(QWidget* parent, const char* firm)
     : QWidget(parent)
     , m_devices(newDeviceTables())
 {
     qRegisterMetaType<KVCamList>("KVCamList");
     qRegisterMetaType<eErrors>("eErrors");
     qRegisterMetaType<eWarnings>("eWarnings");
+    qRegisterMetaType<eTriggerType>("eTriggerType");
+    qRegisterMetaType<eEvent>("eEvent");
 
-    createPanels();
+    // The firm constant is compared byte for byte, terminating zero included.
+    createPanels(std::strcmp(firm ? firm : oemCompanyName(), "Morwen") == 0);
     buildLayout();
     setPanelsEnabled(false);
     enumerateCameras(true);
     connect(this, &KvCtrlPanel::eventHotPlug, this, &KvCtrlPanel::onEventHotPlug);
 }
 
-void KvCtrlPanel::createPanels()
+KvPanelHost* KvCtrlPanel::host() const
 {
-    m_camList = new KvCamListPanel(this);
-    connect(m_camList, &KvCamListPanel::camClicked, this, &KvCtrlPanel::onCamClicked);
-    // The capture, exposure, white-balance, colour and other camera panels
-    // follow here in column order once they exist; all but the camera list
-    // and the current capture panel are then collapsed once.
-    m_allPanels = { m_camList };
-    m_visiblePanels = { m_camList };
+    return KvPanelHost::instance();
 }
 
 void KvCtrlPanel::buildLayout()
@@ -68,13 +68,4 @@ void KvCtrlPanel::showPanels()
         m_column->insertWidget(0, m_allPanels.at(i));
     for (int i = m_visiblePanels.size() - 1; i >= 0; --i)
         m_visiblePanels.at(i)->show();
-}
-
-void KvCtrlPanel::setPanelsEnabled(bool enable)
-{
-    // The camera list stays usable; every camera panel follows the flag.
-    for (KvPanel* panel : qAsConst(m_allPanels)) {
-        if (panel != m_camList)
-            panel->setContentEnabled(enable);
-    }
 }

@@ -7,28 +7,58 @@
 #include <QVector>
 #include <QWidget>
 
+#include "camera/cameraparam.h"
 #include "camera/cameratypes.h"
+#include "camera/iocontrolsettings.h"
 #include "measure/kvviewtypes.h"
 #include "panels/kvcamlist.h"
 #include "panels/kvctrltypes.h"
 
+class KvAWBPanel;
+class KvBitdepthPanel;
 class KvCamera;
 class KvCamListPanel;
+class KvCapturePanel;
+class KvChromaPanel;
+class KvColorPanel;
+class KvDfcPanel;
+class KvExpPanel;
+class KvFlipPanel;
+class KvFramePanel;
+class KvGainPanel;
+class KvHistPanel;
+class KvLLExpPanel;
+class KvMiscPanel;
+class KvNCapturePanel;
+class KvNExpPanel;
+class KvOemCapturePanel_MORWEN;
 class KvPanel;
+class KvPanelHost;
+class KvPowerPanel;
+class KvRGBWBPanel;
+class KvROIWBPanel;
+class KvSamplePanel;
+class KvTecPanel;
+class KvTriggerPanel;
+class KvTWBPanel;
+class KvView;
+class KvWBPanel;
 class QScrollArea;
 class QTimer;
 class QVBoxLayout;
 
 // The widget of the side dock: the camera list and every camera control
 // panel in one scrollable column. It enumerates the cameras, creates, opens,
-// owns and closes the one live camera, re-enumerates on device changes and
-// feeds the status bar once a second while a camera is open.
+// owns and closes the one live camera, chooses the panel variants for it,
+// wires panels and camera, follows the camera's events and carries out the
+// panels' actions. It reaches the window around it through KvPanelHost.
 class KvCtrlPanel : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit KvCtrlPanel(QWidget* parent = nullptr);
+    // firm: the edition's firm constant; "Morwen" adds the customer capture panel.
+    explicit KvCtrlPanel(QWidget* parent = nullptr, const char* firm = nullptr);
     ~KvCtrlPanel() override;
 
     // Every panel in column order; the main window walks it to fold and
@@ -38,10 +68,37 @@ public:
     const QList<KvPanel*>& visiblePanels() const { return m_visiblePanels; }
     KvCamListPanel* camListPanel() const { return m_camList; }
 
+    // The panels (current variants first).
+    KvCapturePanel* capturePanel() const { return m_capture; }
+    KvNCapturePanel* plainCapturePanel() const { return m_plainCapture; }
+    KvTriggerPanel* triggerPanel() const { return m_triggerCapture; }
+    KvOemCapturePanel_MORWEN* customerCapturePanel() const { return m_oemCapture; }
+    KvExpPanel* expPanel() const { return m_exp; }
+    KvWBPanel* wbPanel() const { return m_wb; }
+    KvChromaPanel* chromaPanel() const { return m_chroma; }
+    KvColorPanel* colorPanel() const { return m_color; }
+    KvPowerPanel* powerPanel() const { return m_power; }
+    KvFramePanel* framePanel() const { return m_frame; }
+    KvFlipPanel* flipPanel() const { return m_flip; }
+    KvSamplePanel* samplePanel() const { return m_sample; }
+    KvBitdepthPanel* bitdepthPanel() const { return m_bitdepth; }
+    KvHistPanel* histPanel() const { return m_hist; }
+    KvDfcPanel* dfcPanel() const { return m_dfc; }
+    KvMiscPanel* miscPanel() const { return m_misc; }
+    KvTecPanel* tecPanel() const { return m_tec; }
+    KvGainPanel* gainPanel() const { return m_gain; }
+
     KvCamera* camera() const { return m_camera; }
     bool isCameraOpen() const { return m_camera != nullptr; }
     // The open camera's video information, empty without a camera.
     QString videoInfoText() const;
+    bool isTriggerCapable() const { return m_triggerCapable; }
+    int expTimeStep() const { return m_expTimeStep; }
+    int cachedExpTime() const { return m_cachedExpTime; }
+    // How many of the camera connections the last connectCamera made.
+    int wiredConnections() const { return m_wired; }
+    // Rows of the camera connection table.
+    static int wiringRows();
 
     // The open camera's trigger-time range as texts (h, m, s, ms, us parts);
     // unchanged without a camera.
@@ -50,6 +107,12 @@ public:
     // Re-inserts every panel into the column in order and shows the visible ones.
     void showPanels();
     void setPanelsEnabled(bool enable);
+    void restorePanelStates();
+    void savePanelStates();
+    // The trigger option dialog's I/O settings for the open camera.
+    void applyIoControl(const IoControlSettings& settings);
+    // The exposure time rounded to the anti-flicker step, kept in range.
+    int quantizeExpTime(int t) const;
 
     void enumerateCameras(bool initial);
     void enumerateScmos();
@@ -64,6 +127,7 @@ signals:
     void autoCaptureFinished();
     void errorOccured(eErrors error);
     void warnOccured(eWarnings warn);
+    void eventTrigger(eTriggerType type);
     // Emitted by the main window when the set of devices changed.
     void eventHotPlug(const QString& str = QString());
 
@@ -76,22 +140,57 @@ public slots:
     void onShowVideoInfo();
     void onQuickSaveImage();
     void onProcess(int mode);
-    // The camera's state changes; errors close it, warnings are passed on.
+    // The camera's state changes, written into the panels.
     void handleEvent(eEvent event, int value);
     // Asks the open camera for one still; it arrives through onImageCaptured.
     void onCaptureStill();
     // A still from the camera opens as a new, unsaved image page.
     void onImageCaptured(QImage img);
+    void onImageAutoCaptured(QImage img);
+
+    void onExpTimeStepChanged(float step);
+    void onSliderExpTimeChanged(int sliderValue);
+    void onSliderExpTimeReleased();
+    void onValueExpTimeEdit();
+    void onExpDftClicked(bool checked = false);
+    void onAutoExpStateChanged(int state);
+    void onTrigger(eTriggerType type);
+    void onCaptureModeChanged(bool videoMode);
+    void onStartedRecVideo(int flag);
+    void onStopedRecVideo(int flag, QString info);
+    void onStartCapture(bool start);
+    void onShowWatermark(const QString& text);
+    void onDfcCaptureClicked();
+    void onDfcCaptureCallback(int step, int total);
+    void onDfcEnabled(bool status);
+    void onAuxRectChanged();
+    void onLevelChanged(ushort* low, ushort* high);
+    void onHistPanelHideStatusChanged(int type);
+    void onHFlipClicked(bool checked);
+    void onVFlipClicked(bool checked);
+    void onMultiTrigger(QImage img);
 
 private:
-    void createPanels();
+    // The panel set (kvctrlpanel_panelset.cpp).
+    void createPanels(bool customer);
     void buildLayout();
+    void showCameraPanels();
+    void chooseVariants(int kind, const CameraParam& p);
+    void loadPanelsFromCamera();
+    void loadCapturePanel(const CameraParam& p);
+
+    // Camera connections (kvctrlpanel_wiring.cpp).
+    void connectCamera();
+    void disconnectCamera();
+    QObject* wiringEnd(int role) const;
 
     void openCamera();
     void closeCamera();
     // Re-reads the network devices; true when the open network camera is gone.
     bool refreshNetworkDevices();
     bool openCameraIsListed() const;
+    // Capability flags of the picked network device.
+    quint32 netDeviceFlags() const;
 
     // Copies the device record of the picked entry; false when the entry
     // names no enumerated device.
@@ -107,23 +206,79 @@ private:
     // Closes the camera and hands it to the event loop for deletion, so a
     // camera whose own method is on the stack is never deleted under it.
     void releaseCamera();
-    QSize cameraFrameSize() const;
-    QString cameraTitle() const;
     CameraTexts cameraTexts() const;
-    class KvView* createLivePage();
     KvCamera* createUsbCamera();
     KvCamera* createNetCamera();
     void forwardNetworkEvent(unsigned event, unsigned value);
+    // Errors and warnings leave queued: the main window's message box runs
+    // an event loop of its own, which must not run inside a camera's call.
+    void reportError(eErrors error);
+    void reportWarning(eWarnings warn);
+
+    // Actions (kvctrlpanel_actions.cpp).
+    CameraParam params() const;
+    KvView* livePageIfCurrent() const;
+    void showQuantizedExpTime(int t);
+    static void onHistogramData(const float* grey, const float* blue, const float* green, const float* red,
+                                void* context);
+    void startHistogramIfShown();
+    void onResolutionChanged();
+
+    KvPanelHost* host() const;
 
     KvCamListPanel* m_camList = nullptr;
     KvCamera* m_camera = nullptr;
     int m_openKind = 0;
     QTimer* m_infoTimer = nullptr;
+    int m_cachedExpTime = 0;
+    int m_expTimeStep = 1;
+    bool m_triggerCapable = false;
+    // Collapse states were restored for the open camera (and may be saved).
+    bool m_statesRestored = false;
+    int m_wired = 0;
+    // The ends the camera connections were made with.
+    KvCamera* m_wiredCamera = nullptr;
+    QObject* m_wiredCapture = nullptr;
+    QObject* m_wiredExp = nullptr;
+    QObject* m_wiredWb = nullptr;
+    QObject* m_wiredChroma = nullptr;
+    // Camera events being dispatched; a camera closed meanwhile is deleted
+    // only once the outermost dispatch has returned.
+    int m_dispatchDepth = 0;
+    QList<KvCamera*> m_retired;
 
     // The SDKs' device records and the copies of the picked ones.
     struct DeviceTables;
     static DeviceTables* newDeviceTables();
     DeviceTables* m_devices = nullptr; // owned
+
+    KvCapturePanel* m_capture = nullptr;
+    KvNCapturePanel* m_plainCapture = nullptr;
+    KvTriggerPanel* m_triggerCapture = nullptr;
+    KvOemCapturePanel_MORWEN* m_oemCapture = nullptr;
+    KvExpPanel* m_exp = nullptr;
+    KvNExpPanel* m_plainExp = nullptr;
+    KvLLExpPanel* m_llExp = nullptr;
+    KvWBPanel* m_wb = nullptr;
+    KvAWBPanel* m_awb = nullptr;
+    KvTWBPanel* m_twb = nullptr;
+    KvRGBWBPanel* m_rgbWb0 = nullptr;
+    KvRGBWBPanel* m_rgbWb1 = nullptr;
+    KvROIWBPanel* m_roiWb = nullptr;
+    KvColorPanel* m_color = nullptr;
+    KvPowerPanel* m_power = nullptr;
+    KvFramePanel* m_frame = nullptr;
+    KvChromaPanel* m_chroma = nullptr;
+    KvChromaPanel* m_chroma0 = nullptr;
+    KvChromaPanel* m_chroma1 = nullptr;
+    KvFlipPanel* m_flip = nullptr;
+    KvSamplePanel* m_sample = nullptr;
+    KvBitdepthPanel* m_bitdepth = nullptr;
+    KvHistPanel* m_hist = nullptr;
+    KvDfcPanel* m_dfc = nullptr;
+    KvMiscPanel* m_misc = nullptr;
+    KvTecPanel* m_tec = nullptr;
+    KvGainPanel* m_gain = nullptr;
 
     QList<KvPanel*> m_allPanels;
     QList<KvPanel*> m_visiblePanels;

@@ -3,9 +3,12 @@
 
 #include <QTimer>
 
-#include "app/kvtabwidget.h"
-#include "app/mainwindow.h"
+#include "camera/kvcamera.h"
+#include "measure/kvvideoview.h"
 #include "measure/kvview.h"
+#include "panels/kvcapturepanel.h"
+#include "panels/kvhistpanel.h"
+#include "panels/kvpanelhost.h"
 
 void KvCtrlPanel::onCamClicked(const KVCamList& entry)
 {
@@ -33,8 +36,8 @@ void KvCtrlPanel::openCamera()
     m_infoTimer->setInterval(1000);
     connect(m_infoTimer, &QTimer::timeout, this, &KvCtrlPanel::onShowVideoInfo);
 
-    MainWindow* w = MainWindow::instance;
-    KvView* page = w ? createLivePage() : nullptr;
+    KvPanelHost* h = host();
+    KvView* page = h->createVideoView();
     const int result = page ? startCamera() : -1;
     if (!m_camera) {
         // The camera reported an error while opening and is closed already.
@@ -42,17 +45,23 @@ void KvCtrlPanel::openCamera()
         return;
     }
     if (page && result == 0) {
-        const QSize size = cameraFrameSize();
-        w->addView(page, cameraTitle(), size.width(), size.height(), w->currentCalibration().resolution, true);
+        const QSize size = m_camera->frameSize();
         // A live page of this camera that stayed open after an error is
         // taken up again; the new one is then not needed.
-        if (w->tabWidget()->indexOf(page) < 0)
+        if (!h->addView(page, m_camera->title(), size.width(), size.height(), h->calibrationResolution(), true))
             delete page;
-        w->resetAdvBar(true);
-        w->setTimeLapseEnabled(true);
-        // The camera's panels are chosen, restored and wired here once they
-        // exist; then the live page's rectangles are tied to the camera and
-        // the histogram started when its panel is expanded.
+        h->resetAdvBar(true);
+        h->setTimeLapseEnabled(true);
+        showCameraPanels();
+        onAuxRectChanged();
+        // Drags of the live page's rectangles go to the camera; the
+        // connections end with the camera object.
+        if (auto* live = qobject_cast<KvVideoView*>(h->videoView())) {
+            connect(live, &KvVideoView::auxRectChanged, m_camera, &KvCamera::onAuxRectChanged);
+            connect(live, &KvVideoView::auxRectChangedFini, m_camera, &KvCamera::onAuxRectChangedFini);
+        }
+        if (!m_hist->isCollapsed())
+            m_camera->startHistogram(&KvCtrlPanel::onHistogramData, this);
         m_infoTimer->start(1000);
         return;
     }
@@ -63,10 +72,11 @@ void KvCtrlPanel::openCamera()
 
 void KvCtrlPanel::closeCamera()
 {
-    if (MainWindow* w = MainWindow::instance) {
-        w->resetAdvBar(false);
-        w->setTimeLapseEnabled(false);
-    }
+    savePanelStates();
+    m_capture->resetTrigger();
+    KvPanelHost* h = host();
+    h->resetAdvBar(false);
+    h->setTimeLapseEnabled(false);
     if (m_infoTimer) {
         m_infoTimer->stop();
         delete m_infoTimer;
@@ -76,6 +86,7 @@ void KvCtrlPanel::closeCamera()
         releaseCamera();
     m_camera = nullptr;
     m_openKind = 0;
+    m_triggerCapable = false;
     setPanelsEnabled(false);
 }
 
@@ -83,9 +94,9 @@ void KvCtrlPanel::onViewClose(eViewType type)
 {
     if (type == eVideoView) {
         closeCamera();
+        m_capture->clearResolutions();
     } else if (type == eProcessView) {
-        if (MainWindow* w = MainWindow::instance)
-            w->resetAdvBar(m_camera != nullptr);
+        host()->resetAdvBar(m_camera != nullptr);
     }
 }
 
@@ -93,8 +104,7 @@ void KvCtrlPanel::onShowVideoInfo()
 {
     if (!m_camera)
         return;
-    MainWindow* w = MainWindow::instance;
-    KvView* page = w ? w->currentPage() : nullptr;
+    KvView* page = host()->currentPage();
     if (!page || page->viewType() != eVideoView)
         return;
     const CameraTexts t = cameraTexts();

@@ -2,13 +2,12 @@
 #include "panels/kvctrlpanel.h"
 
 #include <QSize>
-#include <QStatusBar>
 
-#include "app/mainwindow.h"
 #include "app/texttable.h"
 #include "app/timehelpers.h"
 #include "camera/kvcamera.h"
-#include "measure/kvvideoview.h"
+#include "measure/kvview.h"
+#include "panels/kvpanelhost.h"
 
 namespace {
 // A time as its non-zero parts: h, m, s, ms and microseconds.
@@ -42,22 +41,19 @@ KvCamera* KvCtrlPanel::createCamera(const KVCamList& entry)
     case 2:
         return createNetCamera();
     default:
-        // sCMOS cameras are made here once their class exists.
+        // sCMOS cameras have no driver on this platform.
         return nullptr;
     }
 }
 
 int KvCtrlPanel::startCamera()
 {
+    // Errors while opening reach the dispatch before the panels are wired.
     connect(m_camera, &KvCamera::sendEvent, this, &KvCtrlPanel::handleEvent);
-    connect(m_camera, &KvCamera::imageCaptured, this, &KvCtrlPanel::onImageCaptured);
-    // Trigger-sequence frames go to the main window; the panel is the
-    // connection's context, so releasing the camera removes it too.
-    connect(m_camera, &KvCamera::multiTriggerd, this, [](QImage img) {
-        if (MainWindow* w = MainWindow::instance)
-            w->onMultiTrigger(img);
-    });
-    return m_camera->open();
+    const int result = m_camera->open();
+    if (m_camera)
+        disconnect(m_camera, &KvCamera::sendEvent, this, &KvCtrlPanel::handleEvent);
+    return result;
 }
 
 void KvCtrlPanel::releaseCamera()
@@ -65,20 +61,27 @@ void KvCtrlPanel::releaseCamera()
     KvCamera* camera = m_camera;
     m_camera = nullptr;
     camera->close();
+    disconnectCamera();
     disconnect(camera, nullptr, this, nullptr);
-    // The close may have been asked by one of the camera's own signals: the
-    // object goes once control is back in the event loop.
-    camera->deleteLater();
+    // The close may have been asked by one of the camera's own signals, or
+    // while a camera event waits under a modal dialog: the object goes only
+    // once no dispatch is on the stack and control is back in the event loop.
+    if (m_dispatchDepth > 0)
+        m_retired << camera;
+    else
+        camera->deleteLater();
 }
 
-QSize KvCtrlPanel::cameraFrameSize() const
+void KvCtrlPanel::reportError(eErrors error)
 {
-    return m_camera->frameSize();
+    QMetaObject::invokeMethod(
+        this, [this, error] { emit errorOccured(error); }, Qt::QueuedConnection);
 }
 
-QString KvCtrlPanel::cameraTitle() const
+void KvCtrlPanel::reportWarning(eWarnings warn)
 {
-    return m_camera->title();
+    QMetaObject::invokeMethod(
+        this, [this, warn] { emit warnOccured(warn); }, Qt::QueuedConnection);
 }
 
 KvCtrlPanel::CameraTexts KvCtrlPanel::cameraTexts() const
@@ -91,34 +94,6 @@ KvCtrlPanel::CameraTexts KvCtrlPanel::cameraTexts() const
     return t;
 }
 
-KvView* KvCtrlPanel::createLivePage()
-{
-    MainWindow* w = MainWindow::instance;
-    return w ? w->createVideoView() : nullptr;
-}
-
-void KvCtrlPanel::handleEvent(eEvent event, int value)
-{
-    switch (int(event)) {
-    case eEvtError:
-        if (m_camera) {
-            closeCamera();
-            // Reported once the camera's own call has returned: the message
-            // box runs an event loop of its own, which must not find the
-            // camera half way through the method that sent the event.
-            QMetaObject::invokeMethod(
-                this, [this, value] { emit errorOccured(eErrors(value)); }, Qt::QueuedConnection);
-        }
-        break;
-    case eEvtWarning:
-        emit warnOccured(eWarnings(value));
-        break;
-    default:
-        // The camera panels follow the other events once they exist.
-        break;
-    }
-}
-
 void KvCtrlPanel::expTimeRangeText(QString* minText, QString* maxText) const
 {
     if (!m_camera || !minText || !maxText)
@@ -126,6 +101,12 @@ void KvCtrlPanel::expTimeRangeText(QString* minText, QString* maxText) const
     const ParamItem& trigger = m_camera->currentParams()[CameraParam::TriggerSwitch];
     *minText += timeText(trigger.min);
     *maxText += timeText(trigger.max);
+}
+
+void KvCtrlPanel::applyIoControl(const IoControlSettings& settings)
+{
+    if (m_camera)
+        m_camera->applyIoConfig(settings);
 }
 
 void KvCtrlPanel::onQuickSaveImage()
@@ -136,19 +117,20 @@ void KvCtrlPanel::onQuickSaveImage()
         m_camera->snapToFile(true);
         return;
     }
-    MainWindow* w = MainWindow::instance;
-    KvView* live = w ? w->videoView() : nullptr;
-    if (!live || live->viewType() != eVideoView)
-        return;
-    const QString path = live->saveTo(true, w->layerMode());
-    if (!path.isEmpty())
-        w->statusBar()->showMessage(path, 0);
+    // While EDF or stitching runs the camera's quick save is not used and
+    // the live page never saves itself: nothing is written, and no path is
+    // reported for a file that does not exist.
 }
 
 void KvCtrlPanel::onProcess(int mode)
 {
     if (m_camera)
         m_camera->toggleProcessing(mode);
+}
+
+void KvCtrlPanel::onMultiTrigger(QImage img)
+{
+    host()->showTriggerImage(img);
 }
 
 void KvCtrlPanel::forwardNetworkEvent(unsigned event, unsigned value)

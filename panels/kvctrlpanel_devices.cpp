@@ -254,3 +254,8 @@ KvCamera* KvCtrlPanel::createNetCamera()
 {
     return new KvNCamera(m_devices->selectedNet);
 }
+
+quint32 KvCtrlPanel::netDeviceFlags() const
+{
+    return m_devices->selectedNet.flags;
+}

@@ -1,13 +1,15 @@
-// Stills from the live camera: asked for here, opened as new image pages.
+// Stills from the live camera: asked for here, opened as new image pages;
+// time-lapse images written to files.
 #include "panels/kvctrlpanel.h"
 
-#include "app/kvtabwidget.h"
-#include "app/mainwindow.h"
+#include "app/fitswriter.h"
 #include "camera/cameraparam.h"
 #include "camera/kvcamera.h"
-#include "measure/kvimageview.h"
+#include "measure/kvmeasureio.h"
 #include "measure/kvmeasuremanager.h"
 #include "measure/kvview.h"
+#include "panels/kvcapturepanel.h"
+#include "panels/kvpanelhost.h"
 
 void KvCtrlPanel::onCaptureStill()
 {
@@ -17,17 +19,16 @@ void KvCtrlPanel::onCaptureStill()
 
 void KvCtrlPanel::onImageCaptured(QImage img)
 {
-    MainWindow* w = MainWindow::instance;
-    if (!m_camera || !w || img.isNull())
+    KvPanelHost* h = host();
+    if (!m_camera || img.isNull())
         return;
-    KvImageView* page = w->createImageView(true);
+    KvView* page = h->createImageView(true);
     if (!page)
         return; // no page can be made: the still is dropped
 
     // Pixels per metre of the magnification in force on the live page.
-    double resolution = w->currentCalibration().resolution;
-    KvView* live = w->videoView();
-    if (live && live->viewType() == eVideoView) {
+    double resolution = h->calibrationResolution();
+    if (KvView* live = h->videoView()) {
         const CameraParam& params = m_camera->currentParams();
         if (params[CameraParam::PreviewResolution].value == params[CameraParam::SnapResolution].value) {
             // Same pixels as the live page: its shapes fit the still as they are.
@@ -46,10 +47,34 @@ void KvCtrlPanel::onImageCaptured(QImage img)
         page->setWatermark(live->watermark());
     }
 
-    w->addView(page, QString(), img.width(), img.height(), resolution, false);
-    if (w->tabWidget()->indexOf(page) < 0) {
+    if (!h->addView(page, QString(), img.width(), img.height(), resolution, false)) {
         delete page; // the window did not take it
         return;
     }
     page->setImage(img);
+}
+
+void KvCtrlPanel::onImageAutoCaptured(QImage img)
+{
+    if (img.isNull()) {
+        // The end of a series.
+        if (m_camera && m_camera->isAutoCapture()) {
+            const bool running = false;
+            m_capture->setTimedCaptureRunning(&running);
+            emit autoCaptureFinished();
+        }
+        return;
+    }
+    const QString name = host()->nextTimeLapseFileName();
+    if (name.isEmpty())
+        return;
+    const QString suffix = name.mid(name.lastIndexOf(QLatin1Char('.')) + 1);
+    if (suffix == QLatin1String("fits")) {
+        // The file carries no watermark.
+        FitsWriter::instance().writeImage(name, img);
+        return;
+    }
+    if (KvView* live = livePageIfCurrent())
+        KvMeasureIo::instance().drawWatermark(live->watermark(), &img);
+    img.save(name, nullptr, 100);
 }

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/appglobals.h"
+#include "app/texttable.h"
 #include "panels/kvnavbar.h"
 
 KvPanel::KvPanel(QWidget* parent)
@@ -42,6 +43,13 @@ void KvPanel::initPanel()
     m_layout->setSpacing(0);
     setLayout(m_layout);
     setStyleSheet("color:rgb(38, 38, 38);");
+}
+
+void KvPanel::buildNavBar(const QString& iconPath, const char* titleId, QWidget* owner)
+{
+    m_iconPath = iconPath;
+    m_title = textById(titleId);
+    m_navBar = new KvNavBar(makeHeaderIcon(m_iconPath), m_title, owner);
 }
 
 void KvPanel::hideGroupBox()

@@ -43,6 +43,9 @@ protected:
     virtual void onCollapseChanged() {}
 
     void initPanel();
+    // What createNavBar does in every panel: icon path and translated title
+    // kept, the header bar made with owner as its parent.
+    void buildNavBar(const QString& iconPath, const char* titleId, QWidget* owner);
 
     KvNavBar* m_navBar = nullptr;
     QGroupBox* m_content = nullptr;

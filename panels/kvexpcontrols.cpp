@@ -1,0 +1,97 @@
+#include "panels/kvexpcontrols.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+
+#include "app/texttable.h"
+#include "panels/kvexppanel.h"
+#include "panels/kvsliderrow.h"
+
+KvExpControls::KvExpControls(KvExpPanel* panel)
+    : QObject(panel)
+    , m_panel(panel)
+{
+    autoExp = new QCheckBox(textById("ids_autoe"));
+    QObject::connect(autoExp, &QCheckBox::stateChanged, panel, &KvExpPanel::stateAEChanged);
+    defaults = new QPushButton(textById("ids_defaults"));
+    QObject::connect(defaults, &QPushButton::clicked, panel, &KvExpPanel::clickedExpDft);
+    timeCaption = new QLabel(textById("ids_expti"));
+    timeSlider = KvSliderRow::makeSlider();
+    timeButton = new QPushButton(QStringLiteral("10ms"));
+    timeButton->setStyleSheet(QStringLiteral(
+        "QPushButton{text-align:right;background:transparent;}QPushButton:hover{border:1px solid light gray;}"));
+    gainCaption = new QLabel(textById("ids_gain"));
+    gainSlider = KvSliderRow::makeSlider();
+    gainValue = new QLabel(QStringLiteral("1.00"));
+}
+
+void KvExpControls::connectTimeAndGain()
+{
+    connect(timeSlider, &QSlider::valueChanged, this, &KvExpControls::onTimeMoved);
+    connect(timeSlider, &QSlider::actionTriggered, this, &KvExpControls::onTimeAction);
+    connect(gainSlider, &QSlider::valueChanged, this, &KvExpControls::gainMoved);
+    connect(timeSlider, &QSlider::sliderPressed, m_panel, &KvExpPanel::sliderPressed);
+    connect(timeSlider, &QSlider::sliderReleased, m_panel, &KvExpPanel::sliderReleased);
+    connect(timeSlider, &QSlider::sliderReleased, m_panel, &KvExpPanel::expTimeSliderReleased);
+    connect(gainSlider, &QSlider::sliderPressed, m_panel, &KvExpPanel::sliderPressed);
+    connect(gainSlider, &QSlider::sliderReleased, m_panel, &KvExpPanel::sliderReleased);
+}
+
+void KvExpControls::connectTimeButton()
+{
+    connect(timeButton, &QPushButton::clicked, m_panel, &KvExpPanel::valueExpTimeEdit);
+}
+
+void KvExpControls::addTimeAndGainRows(QGridLayout* grid)
+{
+    KvSliderRow::addRow(grid, 4, timeCaption, nullptr, timeSlider);
+    grid->addWidget(timeButton, 4, 7, Qt::AlignRight);
+    KvSliderRow::addRow(grid, 6, gainCaption, gainValue, gainSlider);
+}
+
+void KvExpControls::onTimeMoved(int position)
+{
+    if (timeSlider->isSliderDown() && !autoExp->isChecked())
+        emit m_panel->valueExpTimeChanged(position);
+}
+
+void KvExpControls::onTimeAction(int action)
+{
+    // A step by keyboard or a click on the groove is applied like a drag
+    // that ends at once: once the slider holds its new value, the position
+    // goes to the camera and the release lets the container snap it to the
+    // time the camera took.
+    if (action == QAbstractSlider::SliderNoAction || action == QAbstractSlider::SliderMove)
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (autoExp->isChecked() || !timeSlider->isEnabled())
+                return;
+            emit m_panel->valueExpTimeChanged(timeSlider->value());
+            emit m_panel->expTimeSliderReleased();
+        },
+        Qt::QueuedConnection);
+}
+
+void KvExpControls::enableExpTime(bool on, bool editable)
+{
+    timeSlider->setEnabled(on && !autoExp->isChecked());
+    timeButton->setEnabled(timeSlider->isEnabled() && editable);
+}
+
+void KvExpControls::enableExpGain(bool on)
+{
+    gainSlider->setEnabled(on && !autoExp->isChecked());
+}
+
+void KvExpControls::setExpTimeSlider(int position, int min, int max)
+{
+    if (min != 0 || max != 0)
+        timeSlider->setRange(min, max);
+    if (qAbs(position - timeSlider->value()) > 1)
+        timeSlider->setValue(position);
+}

@@ -1,0 +1,6 @@
+#include "panels/kvoemcapturepanel.h"
+
+KvOemCapturePanel::KvOemCapturePanel(QWidget* owner)
+    : KvCapturePanel(owner)
+{
+}

@@ -1,0 +1,63 @@
+#include "panels/kvpowerpanel.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "app/texttable.h"
+
+KvPowerPanel::KvPowerPanel(QWidget* owner)
+    : KvPanel(nullptr)
+    , m_owner(owner)
+{
+    initPanel();
+}
+
+void KvPowerPanel::createNavBar()
+{
+    buildNavBar(QStringLiteral(":/images/light.png"), "ids_power", m_owner);
+}
+
+void KvPowerPanel::createContent()
+{
+    m_ac50 = new QRadioButton(textById("IDD_CAMERALS.ac50"));
+    m_ac60 = new QRadioButton(textById("IDD_CAMERALS.ac60"));
+    m_dc = new QRadioButton(textById("IDD_CAMERALS.dc"));
+    auto* desc = new QLabel(textById("IDD_CAMERALS.desc"));
+    desc->setWordWrap(true);
+    auto* box = new QVBoxLayout;
+    for (QRadioButton* r : { m_ac50, m_ac60, m_dc }) {
+        connect(r, &QRadioButton::toggled, this, &KvPowerPanel::onClickedLightFrequency);
+        box->addWidget(r);
+    }
+    box->addWidget(desc);
+    m_content = new QGroupBox;
+    m_content->setLayout(box);
+}
+
+void KvPowerPanel::setLightFrequency(int code, bool checked)
+{
+    QRadioButton* radio = code == 0 ? m_ac60 : code == 1 ? m_ac50 : code == 2 ? m_dc : nullptr;
+    if (radio)
+        radio->setChecked(checked);
+}
+
+void KvPowerPanel::onClickedLightFrequency(bool checked)
+{
+    if (!checked)
+        return;
+    int code = -1;
+    float step = 0.001f;
+    if (m_ac50->isChecked()) {
+        code = 1;
+        step = 10.0f;
+    } else if (m_ac60->isChecked()) {
+        code = 0;
+        step = 8.333333f;
+    } else if (m_dc->isChecked()) {
+        code = 2;
+    }
+    emit clickedLightFrequency(code, checked);
+    emit expTimeStepChanged(step);
+}

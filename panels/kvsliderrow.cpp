@@ -1,0 +1,39 @@
+#include "panels/kvsliderrow.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QSlider>
+
+namespace KvSliderRow {
+
+QSlider* makeSlider()
+{
+    auto* slider = new QSlider(Qt::Horizontal);
+    slider->setMaximumHeight(16);
+    return slider;
+}
+
+QSlider* makeSlider(int min, int max, int position)
+{
+    QSlider* slider = makeSlider();
+    slider->setRange(min, max);
+    slider->setValue(position);
+    return slider;
+}
+
+void setValue(QSlider* slider, int value, int min, int max)
+{
+    if (min != 0 || max != 0)
+        slider->setRange(min, max);
+    slider->setValue(value);
+}
+
+void addRow(QGridLayout* grid, int row, QLabel* caption, QLabel* value, QSlider* slider)
+{
+    grid->addWidget(caption, row, 0, Qt::AlignLeft);
+    if (value)
+        grid->addWidget(value, row, 7, Qt::AlignRight);
+    grid->addWidget(slider, row + 1, 0, 1, 8);
+}
+
+} // namespace KvSliderRow

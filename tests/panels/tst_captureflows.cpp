@@ -1,0 +1,551 @@
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "app/edition.h"
+#include "app/kvmessagebox.h"
+#include "app/kvtabwidget.h"
+#include "app/mainwindow.h"
+#include "app/texttable.h"
+#include "camera/kvcamera.h"
+#include "camera/kvcamerahost.h"
+#include "camera/kvucamera.h"
+#include "measure/kvauxrect.h"
+#include "measure/kvimageview.h"
+#include "measure/kvpresentwidget.h"
+#include "measure/kvvideoview.h"
+#include "measure/kvviewgeometry.h"
+#include "panels/kvcamlistpanel.h"
+#include "panels/kvctrlpanel.h"
+#include "panels/kvexptimeeditdialog.h"
+#include "panels/kvoemcapturepanel_morwen.h"
+#include "panels/kvpanelhost.h"
+#include "panels/kvtriggerpanel.h"
+#include "panels/kvwbpanel.h"
+#include "support_modal.h"
+#include "support_panels.h"
+
+namespace {
+// Frames in a video file and its size, as ffprobe reads them; -1 when unreadable.
+struct VideoInfo
+{
+    int frames = -1;
+    QSize size;
+};
+
+VideoInfo probeVideo(const QString& path)
+{
+    VideoInfo info;
+    QProcess p;
+    p.start(QStringLiteral("ffprobe"), { "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                                         "stream=nb_read_frames,width,height", "-of", "csv=p=0", path });
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return info;
+    const QStringList parts = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QLatin1Char(','));
+    if (parts.size() != 3)
+        return info;
+    info.size = QSize(parts[0].toInt(), parts[1].toInt());
+    info.frames = parts[2].toInt();
+    return info;
+}
+
+quint32 le32(const QByteArray& b, int at)
+{
+    return quint32(uchar(b[at])) | quint32(uchar(b[at + 1])) << 8 | quint32(uchar(b[at + 2])) << 16
+           | quint32(uchar(b[at + 3])) << 24;
+}
+
+// The header of a SER file: size and frame count; -1 frames when not a SER file.
+VideoInfo readSerHeader(const QString& path)
+{
+    VideoInfo info;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return info;
+    const QByteArray h = f.read(178);
+    if (h.size() < 178 || !h.startsWith("LUCAM-RECORDER"))
+        return info;
+    info.size = QSize(int(le32(h, 26)), int(le32(h, 30)));
+    info.frames = int(le32(h, 38));
+    const qint64 frameBytes = qint64(info.size.width()) * info.size.height() * 3 * (le32(h, 34) > 8 ? 2 : 1);
+    if (f.size() < 178 + frameBytes * info.frames)
+        info.frames = -1; // the header promises more than the file holds
+    return info;
+}
+
+QSettings store()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(oemCompanyName()),
+                     QString::fromLatin1(oemProductName()));
+}
+
+// Pages in a plain tab widget, and the time-lapse values of the current
+// capture panel: the window around a customer-edition container.
+class TabHost : public KvPanelHost
+{
+public:
+    QTabWidget tabs;
+    QString folder;
+    int named = 0;
+    bool timed = false;
+
+    KvView* createVideoView() override { return new KvVideoView(&tabs); }
+    KvView* createImageView(bool unsaved) override { return new KvImageView(unsaved, &tabs); }
+    bool addView(KvView* page, const QString& title, int width, int height, double, bool makeCurrent) override
+    {
+        page->resetImage(width, height);
+        tabs.addTab(page, title);
+        if (makeCurrent)
+            tabs.setCurrentWidget(page);
+        return true;
+    }
+    KvView* videoView() override
+    {
+        for (int i = 0; i < tabs.count(); ++i) {
+            auto* page = qobject_cast<KvView*>(tabs.widget(i));
+            if (page && page->viewType() == eVideoView)
+                return page;
+        }
+        return nullptr;
+    }
+    KvView* currentPage() override { return qobject_cast<KvView*>(tabs.currentWidget()); }
+    void setTimedCaptureMode(bool on) override { timed = on; }
+    QString nextTimeLapseFileName() override
+    {
+        return folder + QStringLiteral("/lapse%1.png").arg(++named);
+    }
+};
+
+class TimedCameraHost : public KvCameraHost
+{
+public:
+    TabHost* panels = nullptr;
+    KvCtrlPanel* ctrl = nullptr;
+    KvView* currentPage() override { return panels->currentPage(); }
+    double timeLapseInterval() override { return panels->timed ? ctrl->capturePanel()->captureInterval() : 0; }
+    int timeLapseCount() override { return panels->timed ? ctrl->capturePanel()->captureCount() : 0; }
+    int timedCaptureTotalTime() override { return panels->timed ? ctrl->capturePanel()->captureTotalTime() : -1; }
+    int timedCaptureOption() override { return panels->timed ? ctrl->capturePanel()->lightComp() : -1; }
+};
+} // namespace
+
+// What a user does from the capture panels, through their own buttons.
+class TestCaptureFlows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void stillOpensAsImagePage();
+    void quickSaveFollowsTheSaveSettings();
+    void record_data();
+    void record();
+    void triggerSequenceGivesTheFramesAsked();
+    void timedCaptureTakesTheStillsAsked();
+    void rectangleDragsReachTheCamera();
+    void unplugWhileTheExposureDialogIsOpen();
+    void unplugWhileTheCustomerPanelAsks();
+
+private:
+    bool openUsb(const QString& extra = QString());
+    KvTriggerPanel* trigger() const;
+
+    QTemporaryDir m_dir;
+    MainWindow* m_window = nullptr;
+};
+
+void TestCaptureFlows::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(kvtest::writeSimConfig(m_dir, "[kovracam]\ncameras = colour\n[kovranam]\ncameras = none\n"));
+    kvtest::setUpProgram();
+}
+
+void TestCaptureFlows::cleanup()
+{
+    if (m_window) {
+        kvtest::closeModalsDuring([this] { m_window->close(); });
+        delete m_window;
+        m_window = nullptr;
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    store().clear();
+}
+
+bool TestCaptureFlows::openUsb(const QString& extra)
+{
+    if (!kvtest::writeSimConfig(m_dir, "[kovracam]\ncameras = colour\n" + extra + "[kovranam]\ncameras = none\n"))
+        return false;
+    m_window = new MainWindow;
+    m_window->show();
+    if (!QTest::qWaitForWindowExposed(m_window))
+        return false;
+    // A camera unplugged by an earlier case comes back after its re-plug time.
+    KvCtrlPanel* ctrl = m_window->ctrlPanel();
+    QTest::qWaitFor([ctrl] {
+        ctrl->enumerateCameras(true);
+        return ctrl->camListPanel()->entries().value(0).kind == 1;
+    }, 20000);
+    return kvtest::openCameraOfKind(m_window, 1);
+}
+
+KvTriggerPanel* TestCaptureFlows::trigger() const
+{
+    return qobject_cast<KvTriggerPanel*>(m_window->ctrlPanel()->capturePanel());
+}
+
+void TestCaptureFlows::stillOpensAsImagePage()
+{
+    QVERIFY(openUsb());
+    KvCtrlPanel* ctrl = m_window->ctrlPanel();
+    KvView* live = m_window->currentPage();
+    QVERIFY(live && live->viewType() == eVideoView);
+    // The user picks the still size in the snapshot list, then snaps.
+    const QVector<QSize>& sizes = ctrl->camera()->resolutions();
+    ctrl->capturePanel()->snapResBox()->setCurrentIndex(sizes.size() - 1);
+    QTest::mouseClick(ctrl->capturePanel()->snapButton(), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->tabWidget()->count(), 2, 20000);
+    auto* still = qobject_cast<KvView*>(m_window->tabWidget()->widget(1));
+    QVERIFY(still);
+    QCOMPARE(still->viewType(), eImageView);
+    QCOMPARE(still->imageSize(), sizes.last());
+    QVERIFY(still->isModified()); // not in any file yet
+    QCOMPARE(m_window->currentPage(), live);
+}
+
+void TestCaptureFlows::quickSaveFollowsTheSaveSettings()
+{
+    const QString folder = m_dir.path() + "/stills";
+    {
+        QSettings s = store();
+        s.setValue("SavePath_Image", folder);
+        s.setValue("SavePrefix_Image", "slide");
+        s.setValue("SaveType_Image", 1); // png
+        s.setValue("SaveRules_Image", 4);
+    }
+    QVERIFY(openUsb());
+    QVERIFY(m_window->quickSaveAction()->isEnabled());
+    m_window->quickSaveAction()->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!QDir(folder).entryList(QDir::Files).isEmpty(), 20000);
+    const QStringList files = QDir(folder).entryList(QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QVERIFY2(files.first().startsWith("slide") && files.first().endsWith(".png"), qPrintable(files.first()));
+    QImage saved;
+    QTRY_VERIFY_WITH_TIMEOUT(saved.load(folder + "/" + files.first()), 10000);
+    QCOMPARE(saved.size(), m_window->ctrlPanel()->camera()->frameSize());
+}
+
+void TestCaptureFlows::record_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("mp4") << 0 << ".mp4";
+    QTest::newRow("ser") << 1 << ".ser";
+}
+
+void TestCaptureFlows::record()
+{
+    QFETCH(int, type);
+    QFETCH(QString, suffix);
+    const QString folder = m_dir.path() + "/video" + suffix;
+    {
+        QSettings s = store();
+        s.setValue("SavePath_Video", folder);
+        s.setValue("SaveType_Video", type);
+        s.setValue("SaveRules_Video", 4);
+    }
+    QVERIFY(openUsb());
+    KvCtrlPanel* ctrl = m_window->ctrlPanel();
+    auto* camera = qobject_cast<KvUCamera*>(ctrl->camera());
+    QVERIFY(camera);
+    // The smallest preview keeps the file small.
+    ctrl->capturePanel()->previewResBox()->setCurrentIndex(camera->resolutions().size() - 1);
+    const QSize size = camera->resolutions().last();
+    QTRY_COMPARE_WITH_TIMEOUT(camera->frameSize(), size, 10000);
+    // Frames of the old size still queued are counted but not written: let
+    // them pass first.
+    const unsigned settled = camera->pulledFrames();
+    QTRY_VERIFY_WITH_TIMEOUT(camera->pulledFrames() > settled + 5, 20000);
+
+    QPushButton* record = ctrl->capturePanel()->recordButton();
+    QTest::mouseClick(record, Qt::LeftButton);
+    // Every frame pulled while recording is written.
+    const unsigned first = camera->pulledFrames();
+    QVERIFY(camera->isRecording());
+    QCOMPARE(record->text(), textById("ids_stop"));
+    QVERIFY(!ctrl->capturePanel()->previewResBox()->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(camera->pulledFrames() >= first + 10, 20000);
+    QTest::mouseClick(record, Qt::LeftButton);
+    const int written = int(camera->pulledFrames() - first);
+    QVERIFY(!camera->isRecording());
+    QCOMPARE(record->text(), textById("ids_reco"));
+    QVERIFY(ctrl->capturePanel()->previewResBox()->isEnabled());
+
+    // The path is shown in the status bar; the file holds what was recorded.
+    const QString path = m_window->statusBar()->currentMessage();
+    QVERIFY2(path.startsWith(folder) && path.endsWith(suffix), qPrintable(path));
+    const VideoInfo info = type == 0 ? probeVideo(path) : readSerHeader(path);
+    QCOMPARE(info.size, size);
+    QCOMPARE(info.frames, written);
+    if (type == 1) {
+        const VideoInfo probed = probeVideo(path);
+        QCOMPARE(probed.frames, written);
+    }
+}
+
+void TestCaptureFlows::triggerSequenceGivesTheFramesAsked()
+{
+    QVERIFY(openUsb());
+    KvTriggerPanel* trig = trigger();
+    QVERIFY(trig);
+    KvCamera* camera = m_window->ctrlPanel()->camera();
+    QSignalSpy frames(camera, &KvCamera::multiTriggerd);
+    trig->triggerModeButton()->click();
+    QVERIFY(trig->isTriggerMode());
+    // The software source, three frames.
+    for (int i = 0; i < trig->sourceBox()->count(); ++i) {
+        if (trig->sourceBox()->itemText(i) == textById("ids_sw"))
+            trig->sourceBox()->setCurrentIndex(i);
+    }
+    trig->frameCountBox()->setValue(3);
+    QVERIFY(trig->sequenceButton()->isEnabled());
+    QTest::mousePress(trig->sequenceButton(), Qt::LeftButton);
+    QTest::mouseRelease(trig->sequenceButton(), Qt::LeftButton);
+    QVERIFY(trig->isTriggerRunning());
+    QVERIFY(!trig->recordButton()->isEnabled()); // locked during the run
+    // The camera ends the series itself; the panel is reset.
+    QTRY_VERIFY_WITH_TIMEOUT(!trig->isTriggerRunning(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(frames.count(), 3, 10000);
+    QTest::qWait(500);
+    QCOMPARE(frames.count(), 3);
+    for (const auto& f : frames)
+        QCOMPARE(f.at(0).value<QImage>().size(), camera->frameSize());
+    QVERIFY(trig->recordButton()->isEnabled());
+    QCOMPARE(trig->sequenceButton()->text(), textById("IDD_CAMERATRIGGER.sq"));
+}
+
+void TestCaptureFlows::timedCaptureTakesTheStillsAsked()
+{
+    QVERIFY(kvtest::writeSimConfig(m_dir, "[kovracam]\ncameras = colour\n[kovranam]\ncameras = none\n"));
+    TabHost host;
+    host.folder = m_dir.path() + "/lapse";
+    QVERIFY(QDir().mkpath(host.folder));
+    KvPanelHost::setInstance(&host);
+    TimedCameraHost cameraHost;
+    KvCameraHost::setInstance(&cameraHost);
+    {
+        KvCtrlPanel ctrl(nullptr, "Morwen");
+        cameraHost.panels = &host;
+        cameraHost.ctrl = &ctrl;
+        QObject::connect(&ctrl, &KvCtrlPanel::autoCaptureFinished, [&ctrl] { ctrl.camera()->setAutoCapture(false); });
+        KvOemCapturePanel_MORWEN* oem = ctrl.customerCapturePanel();
+        QVERIFY(oem);
+        const KVCamList entry = ctrl.camListPanel()->entries().value(0);
+        QCOMPARE(entry.kind, 1);
+        ctrl.onCamClicked(entry);
+        QVERIFY(ctrl.isCameraOpen());
+        QCOMPARE(static_cast<KvCapturePanel*>(oem), ctrl.capturePanel());
+        QVERIFY(oem->startButton()->isEnabled());
+
+        QSignalSpy shots(ctrl.camera(), &KvCamera::imageAutoCaptured);
+        QSignalSpy finished(&ctrl, &KvCtrlPanel::autoCaptureFinished);
+        oem->intervalMinutesBox()->setValue(0);
+        oem->intervalSecondsBox()->setValue(1);
+        oem->countButton()->click();
+        oem->countBox()->setValue(3);
+        oem->lightLeadBox()->setChecked(false);
+        QElapsedTimer clock;
+        QList<qint64> times;
+        QObject::connect(ctrl.camera(), &KvCamera::imageAutoCaptured, [&](QImage img) {
+            if (!img.isNull())
+                times << clock.elapsed();
+        });
+        clock.start();
+        QTest::mouseClick(oem->startButton(), Qt::LeftButton);
+        QCOMPARE(oem->startButton()->text(), textById("ids_stopdspz"));
+        QVERIFY(host.timed);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+        QCOMPARE(times.size(), 3);
+        // One still a second, measured from the start press (a coarse timer
+        // may fire up to 5 per cent early).
+        for (int i = 0; i < 3; ++i)
+            QVERIFY2(times[i] >= (i + 1) * 950 - 20, qPrintable(QString::number(times[i])));
+        QCOMPARE(oem->startButton()->text(), textById("ids_strtdspz"));
+        QTest::qWait(1500);
+        QCOMPARE(times.size(), 3);
+        const QStringList files = QDir(host.folder).entryList({ "*.png" }, QDir::Files, QDir::Name);
+        QCOMPARE(files, QStringList({ "lapse1.png", "lapse2.png", "lapse3.png" }));
+        QCOMPARE(QImage(host.folder + "/lapse1.png").size(), ctrl.camera()->frameSize());
+        ctrl.onViewClose(eVideoView);
+        QVERIFY(!ctrl.isCameraOpen());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    KvCameraHost::setInstance(nullptr);
+    KvPanelHost::setInstance(nullptr);
+}
+
+void TestCaptureFlows::rectangleDragsReachTheCamera()
+{
+    QVERIFY(openUsb());
+    KvCtrlPanel* ctrl = m_window->ctrlPanel();
+    auto* camera = qobject_cast<KvUCamera*>(ctrl->camera());
+    auto* live = qobject_cast<KvVideoView*>(m_window->videoView());
+    QVERIFY(camera && live);
+    KvPresentWidget* canvas = live->canvas();
+    // The user shows both rectangles: auto exposure on the capture panel,
+    // the white-balance panel expanded.
+    KvTriggerPanel* trig = trigger();
+    if (!trig->isAutoExp())
+        trig->autoExpBox()->click();
+    if (ctrl->wbPanel()->isCollapsed())
+        ctrl->wbPanel()->hideGroupBox();
+    ctrl->onAuxRectChanged();
+    // The white-balance rectangle is hit first where both overlap: it is
+    // dragged away first, which uncovers the other.
+    KvAuxRect* rects[] = { canvas->auxRect(eAuxRectWhiteBalance), canvas->auxRect(eAuxRectExposure) };
+    QVERIFY(rects[0] && rects[1]);
+    QVERIFY2(!rects[1]->isHidden(), "auto-exposure rectangle hidden");
+    QVERIFY2(!rects[0]->isHidden() || !ctrl->wbPanel()->isRoiMode(), "white-balance rectangle hidden");
+
+    for (KvAuxRect* rect : rects) {
+        if (rect->isHidden())
+            continue;
+        const QRect before = rect->rect();
+        QVERIFY(before.width() > 30);
+        const auto toWidget = [&](const QPointF& p) {
+            return KvViewGeometry::mapToWidget(p, canvas->size(), canvas->scale(), canvas->scrollPosition(),
+                                               canvas->imageOffset())
+                .toPoint();
+        };
+        const QPointF centre = QRectF(before).center();
+        const QPoint from = toWidget(centre);
+        const QPoint to = toWidget(centre + QPointF(-before.x() / 4.0, -before.y() / 4.0));
+        // The pointer comes over the rectangle, then presses and drags.
+        QMouseEvent hover(QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &hover);
+        QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, from);
+        for (int i = 1; i <= 5; ++i) {
+            const QPoint p = from + (to - from) * i / 5;
+            QMouseEvent move(QEvent::MouseMove, p, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(canvas, &move);
+        }
+        QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, to);
+        const QRect moved = rect->rect();
+        QVERIFY2(moved != before, "the drag did not move the rectangle");
+        QCOMPARE(moved.size(), before.size());
+        // Read back from the device.
+        camera->readAuxRects();
+        QRect expRect, wbRect;
+        camera->getAuxRects(&expRect, &wbRect);
+        const QRect device = rect->type() == eAuxRectExposure ? expRect : wbRect;
+        QVERIFY2(qAbs(device.left() - moved.left()) <= 2 && qAbs(device.top() - moved.top()) <= 2
+                     && qAbs(device.width() - moved.width()) <= 2,
+                 qPrintable(QStringLiteral("device %1,%2 %3x%4, page %5,%6 %7x%8")
+                                .arg(device.x()).arg(device.y()).arg(device.width()).arg(device.height())
+                                .arg(moved.x()).arg(moved.y()).arg(moved.width()).arg(moved.height())));
+    }
+}
+
+void TestCaptureFlows::unplugWhileTheExposureDialogIsOpen()
+{
+    QVERIFY(openUsb("fault.unplug = 2.0\nfault.replug = 0.5\n"));
+    KvCtrlPanel* ctrl = m_window->ctrlPanel();
+    KvTriggerPanel* trig = trigger();
+    if (trig->isAutoExp())
+        trig->autoExpBox()->click();
+    QVERIFY(trig->expTimeButton()->isEnabled());
+    bool sawDialog = false;
+    QStringList messages;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<KvMessageBox*>(modal)) {
+            for (QLabel* l : box->findChildren<QLabel*>())
+                messages << l->text();
+            box->reject();
+        } else if (auto* dialog = qobject_cast<KvExpTimeEditDialog*>(modal)) {
+            sawDialog = true;
+            if (!ctrl->isCameraOpen()) {
+                // The user types a time and presses OK after the camera went.
+                dialog->millisecondsBox()->setValue(20.0);
+                dialog->onOk();
+            }
+        }
+    });
+    poll.start(20);
+    QTimer::singleShot(0, trig->expTimeButton(), [trig] { trig->expTimeButton()->click(); });
+    QTRY_VERIFY_WITH_TIMEOUT(sawDialog, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!ctrl->isCameraOpen(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, 10000);
+    poll.stop();
+    QVERIFY(!ctrl->isCameraOpen());
+    QVERIFY(!messages.isEmpty()); // the removal was reported
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The program goes on: the camera list still answers.
+    QVERIFY(!ctrl->camListPanel()->entries().isEmpty());
+}
+
+void TestCaptureFlows::unplugWhileTheCustomerPanelAsks()
+{
+    QVERIFY(kvtest::writeSimConfig(m_dir,
+                                   "[kovracam]\ncameras = colour\nfault.unplug = 2.0\nfault.replug = 0.5\n[kovranam]\ncameras = none\n"));
+    TabHost host;
+    KvPanelHost::setInstance(&host);
+    {
+        KvCtrlPanel ctrl(nullptr, "Morwen");
+        QTest::qWaitFor([&ctrl] {
+            ctrl.enumerateCameras(true);
+            return ctrl.camListPanel()->entries().value(0).kind == 1;
+        }, 20000);
+        ctrl.onCamClicked(ctrl.camListPanel()->entries().value(0));
+        QVERIFY(ctrl.isCameraOpen());
+        KvOemCapturePanel_MORWEN* oem = ctrl.customerCapturePanel();
+        oem->intervalMinutesBox()->setValue(0);
+        oem->intervalSecondsBox()->setValue(0); // refused: a message box asks the user
+        QSignalSpy errors(&ctrl, &KvCtrlPanel::errorOccured);
+        bool sawBox = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<KvMessageBox*>(QApplication::activeModalWidget())) {
+                sawBox = true;
+                if (!ctrl.isCameraOpen())
+                    box->reject();
+            }
+        });
+        poll.start(20);
+        QTimer::singleShot(0, oem->startButton(), [oem] { oem->startButton()->click(); });
+        QTRY_VERIFY_WITH_TIMEOUT(sawBox, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!ctrl.isCameraOpen(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, 10000);
+        poll.stop();
+        QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 10000);
+        QCOMPARE(oem->startButton()->text(), textById("ids_strtdspz"));
+        // A start on the closed camera does nothing.
+        oem->intervalSecondsBox()->setValue(5);
+        emit oem->startCapture(true);
+        QVERIFY(!host.timed);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    KvPanelHost::setInstance(nullptr);
+}
+
+QTEST_MAIN(TestCaptureFlows)
+#include "tst_captureflows.moc"

@@ -1,0 +1,443 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "app/edition.h"
+#include "app/kvtabwidget.h"
+#include "app/mainwindow.h"
+#include "app/texttable.h"
+#include "camera/kvcamera.h"
+#include "camera/kvucamera.h"
+#include "measure/kvmeasuremanager.h"
+#include "measure/kvshape.h"
+#include "measure/kvview.h"
+#include "panels/kvawbpanel.h"
+#include "panels/kvcamlistpanel.h"
+#include "panels/kvchromapanel.h"
+#include "panels/kvcolorpanel.h"
+#include "panels/kvmiscpanel.h"
+#include "panels/kvctrlpanel.h"
+#include "panels/kvdfcpanel.h"
+#include "panels/kvexppanel.h"
+#include "panels/kvgainpanel.h"
+#include "panels/kvhistpanel.h"
+#include "panels/kvllexppanel.h"
+#include "panels/kvncapturepanel.h"
+#include "panels/kvnexppanel.h"
+#include "panels/kvroiwbpanel.h"
+#include "panels/kvtecpanel.h"
+#include "panels/kvtriggerpanel.h"
+#include "panels/kvtwbpanel.h"
+#include "panels/kvwbpanel.h"
+#include "support_modal.h"
+#include "support_panels.h"
+
+// The panel set of the control container with the simulated cameras: the
+// variants each camera gets, the collapse states, the wiring, and the
+// camera events the capture panels follow.
+class TestPanelSet : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void variantsPerCamera_data();
+    void variantsPerCamera();
+    void wiringIsMadeOnceAndUndoneOnClose();
+    void collapseStatesSavedOnlyWhenRestored();
+    void triggerPanelFollowsCameraEvents_data();
+    void triggerPanelFollowsCameraEvents();
+    void triggerPanelControlsReachTheCamera();
+    void plainPanelOnTheNetworkCamera();
+    void errorEventClosesAndReportsLater();
+    void quantizedExposureTimes_data();
+    void quantizedExposureTimes();
+
+private:
+    bool openWith(const QString& config, int kind);
+    QTemporaryDir m_dir;
+    MainWindow* m_window = nullptr;
+};
+
+void TestPanelSet::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(kvtest::writeSimConfig(m_dir, "[kovracam]\ncameras = colour\n[kovranam]\ncameras = none\n"));
+    kvtest::setUpProgram();
+}
+
+void TestPanelSet::cleanup()
+{
+    if (m_window) {
+        kvtest::closeModalsDuring([this] { m_window->close(); });
+        delete m_window;
+        m_window = nullptr;
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool TestPanelSet::openWith(const QString& config, int kind)
+{
+    if (!kvtest::writeSimConfig(m_dir, config))
+        return false;
+    m_window = new MainWindow;
+    m_window->show();
+    if (!QTest::qWaitForWindowExposed(m_window))
+        return false;
+    return kvtest::openCameraOfKind(m_window, kind);
+}
+
+void TestPanelSet::variantsPerCamera_data()
+{
+    QTest::addColumn<QString>("config");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("capture");
+    QTest::addColumn<QString>("exposure"); // the current variant; "" when it is hidden
+    QTest::addColumn<QString>("whiteBalance");
+    QTest::addColumn<bool>("wbShown");
+    QTest::addColumn<bool>("histShown");
+    QTest::addColumn<bool>("tecShown");
+
+    const QString noNet = "[kovranam]\ncameras = none\n";
+    const QString noUsb = "[kovracam]\ncameras = none\n";
+    QTest::newRow("usb colour") << "[kovracam]\ncameras = colour\n" + noNet << 1 << "KvTriggerPanel" << ""
+                                << "KvTWBPanel" << true << true << true;
+    QTest::newRow("usb mono") << "[kovracam]\ncameras = mono\n" + noNet << 1 << "KvTriggerPanel" << ""
+                              << "KvTWBPanel" << false << true << false;
+    QTest::newRow("stage scanner") << "[kovracam]\ncameras = stitch\n" + noNet << 1 << "KvTriggerPanel" << ""
+                                   << "KvTWBPanel" << true << true << false;
+    QTest::newRow("focus sweeper") << "[kovracam]\ncameras = edf\n" + noNet << 1 << "KvTriggerPanel" << ""
+                                   << "KvTWBPanel" << true << true << false;
+    QTest::newRow("network colour") << noUsb + "[kovranam]\ncameras = colour\n" << 2 << "KvNCapturePanel"
+                                    << "KvNExpPanel" << "KvROIWBPanel" << true << false << false;
+    QTest::newRow("network mono") << noUsb + "[kovranam]\ncameras = mono\n" << 2 << "KvNCapturePanel"
+                                  << "KvLLExpPanel" << "KvAWBPanel" << false << false << false;
+}
+
+void TestPanelSet::variantsPerCamera()
+{
+    QFETCH(QString, config);
+    QFETCH(int, kind);
+    QFETCH(QString, capture);
+    QFETCH(QString, exposure);
+    QFETCH(QString, whiteBalance);
+    QFETCH(bool, wbShown);
+    QFETCH(bool, histShown);
+    QFETCH(bool, tecShown);
+    QVERIFY(openWith(config, kind));
+    KvCtrlPanel* ctrl = m_window->ctrlPanel();
+    const CameraParam& p = ctrl->camera()->currentParams();
+
+    QCOMPARE(ctrl->capturePanel()->metaObject()->className(), qPrintable(capture));
+    QVERIFY(!ctrl->capturePanel()->isHidden());
+    QCOMPARE(ctrl->isTriggerCapable(), capture == "KvTriggerPanel");
+    if (exposure.isEmpty()) {
+        QVERIFY(ctrl->expPanel()->isHidden()); // the trigger panel carries the exposure
+    } else {
+        QCOMPARE(ctrl->expPanel()->metaObject()->className(), qPrintable(exposure));
+        QVERIFY(!ctrl->expPanel()->isHidden());
+    }
+    QCOMPARE(ctrl->wbPanel()->metaObject()->className(), qPrintable(whiteBalance));
+    QCOMPARE(!ctrl->wbPanel()->isHidden(), wbShown);
+    QCOMPARE(!ctrl->chromaPanel()->isHidden(), p[CameraParam::MonochromeEnable].supported);
+    QCOMPARE(!ctrl->histPanel()->isHidden(), histShown);
+    QCOMPARE(!ctrl->dfcPanel()->isHidden(), histShown);
+    QCOMPARE(!ctrl->tecPanel()->isHidden(), tecShown);
+    QCOMPARE(!ctrl->gainPanel()->isHidden(), p[CameraParam::ConversionGain].supported);
+
+    // Exactly one variant of each family is listed, and the visible list
+    // holds exactly the panels that are not hidden, in column order.
+    int captures = 0, exposures = 0, wbs = 0;
+    QList<KvPanel*> shown;
+    for (KvPanel* panel : ctrl->panels()) {
+        if (panel->isHidden())
+            continue;
+        shown << panel;
+        captures += qobject_cast<KvCapturePanel*>(panel) != nullptr;
+        exposures += qobject_cast<KvExpPanel*>(panel) != nullptr;
+        wbs += qobject_cast<KvWBPanel*>(panel) != nullptr;
+    }
+    QCOMPARE(captures, 1);
+    QCOMPARE(exposures, exposure.isEmpty() ? 0 : 1);
+    QCOMPARE(wbs, wbShown ? 1 : 0);
+    QCOMPARE(ctrl->visiblePanels(), shown);
+
+    // Both resolution lists hold the camera's sizes in its order.
+    const QVector<QSize>& sizes = ctrl->camera()->resolutions();
+    QCOMPARE(ctrl->capturePanel()->previewResBox()->count(), sizes.size());
+    for (int i = 0; i < sizes.size(); ++i) {
+        const QString text = QStringLiteral("%1 x %2").arg(sizes[i].width()).arg(sizes[i].height());
+        QCOMPARE(ctrl->capturePanel()->previewResBox()->itemText(i), text);
+        QCOMPARE(ctrl->capturePanel()->snapResBox()->itemText(i), text);
+    }
+    QCOMPARE(ctrl->capturePanel()->previewResBox()->currentIndex(), int(p[CameraParam::PreviewResolution].value));
+    QVERIFY(ctrl->capturePanel()->snapButton()->isEnabled());
+    QVERIFY(ctrl->capturePanel()->recordButton()->isEnabled());
+}
+
+void TestPanelSet::wiringIsMadeOnceAndUndoneOnClose()
+{
+    QVERIFY(openWith("[kovracam]\ncameras = colour\n[kovranam]\ncameras = none\n", 1));
+    KvCtrlPanel* ctrl = m_window->ctrlPanel();
+    // Every row of the table has both ends while a camera is open.
+    QCOMPARE(ctrl->wiredConnections(), KvCtrlPanel::wiringRows());
+
+    // A still through the panel's own button opens one page.
+    KvTabWidget* tabs = m_window->tabWidget();
+    ctrl->capturePanel()->snapButton()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(tabs->count(), 2, 20000);
+    QTest::qWait(300);
+    QCOMPARE(tabs->count(), 2);
+
+    // Closing the live page closes the camera and empties the lists.
+    kvtest::closeModalsDuring([&] { m_window->videoView()->closeRequest(false); });
+    QVERIFY(!ctrl->isCameraOpen());
+    QCOMPARE(ctrl->wiredConnections(), 0);
+    QCOMPARE(ctrl->capturePanel()->previewResBox()->count(), 0);
+    // Controls of a closed camera send nothing anywhere.
+    ctrl->capturePanel()->snapButton()->setEnabled(true);
+    ctrl->capturePanel()->snapButton()->click();
+    QTest::qWait(300);
+
+    // A second opening wires once again: one click, one still.
+    QVERIFY(kvtest::openCameraOfKind(m_window, 1));
+    QCOMPARE(ctrl->wiredConnections(), KvCtrlPanel::wiringRows());
+    const int before = tabs->count();
+    ctrl->capturePanel()->snapButton()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(tabs->count(), before + 1, 20000);
+    QTest::qWait(500);
+    QCOMPARE(tabs->count(), before + 1);
+}
+
+void TestPanelSet::collapseStatesSavedOnlyWhenRestored()
+{
+    const auto store = [] {
+        return QSettings(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(oemCompanyName()),
+                         QString::fromLatin1(oemProductName()));
+    };
+    {
+        QSettings s = store();
+        s.setValue("PanelStatus/PanelHist", 7);
+        s.setValue("PanelStatus/PanelColor", 0);
+        s.remove("PanelStatus/PanelMisc");
+    }
+    QVERIFY(kvtest::writeSimConfig(m_dir, "[kovracam]\ncameras = colour\n[kovranam]\ncameras = none\n"));
+    m_window = new MainWindow;
+    KvCtrlPanel* ctrl = m_window->ctrlPanel();
+    // A close without a camera (nothing was restored) writes nothing.
+    ctrl->onViewClose(eVideoView);
+    QCOMPARE(store().value("PanelStatus/PanelHist").toInt(), 7);
+    QVERIFY(!store().contains("PanelStatus/PanelMisc"));
+
+    QVERIFY(kvtest::openCameraOfKind(m_window, 1));
+    QVERIFY(ctrl->histPanel()->isCollapsed()); // 7 reads as 1
+    QVERIFY(!ctrl->colorPanel()->isCollapsed());
+    QVERIFY(ctrl->miscPanel()->isCollapsed()); // the default
+    QVERIFY(!ctrl->capturePanel()->isCollapsed());
+    ctrl->histPanel()->hideGroupBox();
+    kvtest::closeModalsDuring([&] { m_window->videoView()->closeRequest(false); });
+    QCOMPARE(store().value("PanelStatus/PanelHist").toInt(), 0);
+    QCOMPARE(store().value("PanelStatus/PanelColor").toInt(), 0);
+    QCOMPARE(store().value("PanelStatus/PanelMisc").toInt(), 1);
+    store().remove("PanelStatus");
+}
+
+void TestPanelSet::triggerPanelFollowsCameraEvents_data()
+{
+    QTest::addColumn<int>("event");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("check");
+    QTest::newRow("3 auto exposure on") << 3 << 1 << "autoOn";
+    QTest::newRow("3 auto exposure off") << 3 << 0 << "autoOff";
+    QTest::newRow("4 exposure target") << 4 << 150 << "target";
+    QTest::newRow("6 exposure time") << 6 << 1500 << "timeText";
+    QTest::newRow("7 gain set") << 7 << 250 << "gainLabel";
+    QTest::newRow("9 gain reported") << 9 << 300 << "gainSlider";
+    QTest::newRow("10 exposure reported") << 10 << 25000 << "timeSlider";
+    QTest::newRow("13 mode 3 ignored") << 13 << 3 << "unchanged";
+    QTest::newRow("31 trigger finished") << 31 << 0 << "triggerReset";
+    QTest::newRow("32 repaint 5") << 32 << 5 << "unchanged";
+    QTest::newRow("40 ignored") << 40 << 1 << "unchanged";
+    QTest::newRow("8 ignored") << 8 << 1 << "unchanged";
+}
+
+void TestPanelSet::triggerPanelFollowsCameraEvents()
+{
+    QFETCH(int, event);
+    QFETCH(int, value);
+    QFETCH(QString, check);
+    QVERIFY(openWith("[kovracam]\ncameras = colour\n[kovranam]\ncameras = none\n", 1));
+    KvCtrlPanel* ctrl = m_window->ctrlPanel();
+    auto* trig = qobject_cast<KvTriggerPanel*>(ctrl->capturePanel());
+    QVERIFY(trig);
+    const QString timeBefore = trig->expTimeButton()->text();
+    const QString gainBefore = trig->gainValueLabel()->text();
+    const int sliderBefore = trig->expTimeSlider()->value();
+    const bool autoBefore = trig->isAutoExp();
+    if (check == "triggerReset") {
+        trig->setCaptureMode(false);
+        trig->sourceBox()->setCurrentIndex(trig->sourceBox()->findText(textById("ids_sw")));
+        QTest::mousePress(trig->singleButton(), Qt::LeftButton);
+        QVERIFY(trig->isTriggerRunning());
+    }
+
+    ctrl->handleEvent(eEvent(event), value);
+
+    if (check == "autoOn") {
+        QVERIFY(trig->isAutoExp());
+        QVERIFY(!trig->expTimeSlider()->isEnabled());
+        QVERIFY(trig->targetSlider()->isEnabled());
+    } else if (check == "autoOff") {
+        QVERIFY(!trig->isAutoExp());
+        QVERIFY(trig->expTimeSlider()->isEnabled());
+    } else if (check == "target") {
+        QCOMPARE(trig->targetSlider()->value(), value);
+    } else if (check == "timeText") {
+        QCOMPARE(trig->expTimeButton()->text(), KvTriggerPanel::expTimeText(uint(value)));
+        QCOMPARE(ctrl->cachedExpTime(), value);
+        // The same time again changes nothing.
+        trig->setExpTimeText(999);
+        ctrl->handleEvent(eEvent(event), value);
+        QCOMPARE(trig->expTimeButton()->text(), KvTriggerPanel::expTimeText(999));
+    } else if (check == "gainLabel") {
+        QCOMPARE(trig->gainValueLabel()->text(), QStringLiteral("2.5"));
+    } else if (check == "gainSlider") {
+        QCOMPARE(trig->gainSlider()->value(), value);
+        QCOMPARE(trig->gainValueLabel()->text(), QStringLiteral("3.0"));
+    } else if (check == "timeSlider") {
+        const int t = ctrl->quantizeExpTime(value);
+        QCOMPARE(trig->expTimeButton()->text(), KvTriggerPanel::expTimeText(uint(t)));
+        const int position = ctrl->camera()->expTimeToSliderPos(t);
+        QVERIFY(qAbs(trig->expTimeSlider()->value() - position) <= 1);
+    } else if (check == "triggerReset") {
+        QVERIFY(!trig->isTriggerRunning());
+        QCOMPARE(trig->singleButton()->text(), textById("IDD_CAMERATRIGGER.si"));
+    } else {
+        QCOMPARE(trig->expTimeButton()->text(), timeBefore);
+        QCOMPARE(trig->gainValueLabel()->text(), gainBefore);
+        QCOMPARE(trig->expTimeSlider()->value(), sliderBefore);
+        QCOMPARE(trig->isAutoExp(), autoBefore);
+        QVERIFY(ctrl->isCameraOpen());
+    }
+}
+
+void TestPanelSet::triggerPanelControlsReachTheCamera()
+{
+    QVERIFY(openWith("[kovracam]\ncameras = colour\n[kovranam]\ncameras = none\n", 1));
+    KvCtrlPanel* ctrl = m_window->ctrlPanel();
+    auto* trig = qobject_cast<KvTriggerPanel*>(ctrl->capturePanel());
+    QVERIFY(trig);
+    auto* camera = qobject_cast<KvUCamera*>(ctrl->camera());
+    QVERIFY(camera);
+    const CameraParam& p = camera->currentParams();
+
+    // Auto exposure through the box: the camera switches, the panel follows.
+    trig->autoExpBox()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(p[CameraParam::AutoExposureEnable].value != 0, trig->isAutoExp(), 5000);
+    QCOMPARE(trig->expTimeSlider()->isEnabled(), !trig->isAutoExp());
+    if (trig->isAutoExp())
+        trig->autoExpBox()->click();
+    QVERIFY(!trig->isAutoExp());
+    QCOMPARE(p[CameraParam::AutoExposureEnable].value, 0);
+
+    // Gain.
+    const int gain = trig->gainSlider()->minimum() + (trig->gainSlider()->maximum() - trig->gainSlider()->minimum()) / 2;
+    trig->gainSlider()->setValue(gain);
+    QCOMPARE(int(p[CameraParam::ExposureAGain].value), gain);
+
+    // Trigger mode, source, frame count and time.
+    trig->triggerModeButton()->click();
+    QVERIFY(camera->inTriggerMode());
+    QVERIFY(trig->triggerGroup()->isEnabled());
+    QVERIFY(!ctrl->dfcPanel()->content()->isEnabled());
+    trig->frameCountBox()->setValue(4);
+    QCOMPARE(int(p[CameraParam::TriggerNumber].value), 4);
+    trig->videoModeButton()->click();
+    QVERIFY(!camera->inTriggerMode());
+    QVERIFY(ctrl->dfcPanel()->content()->isEnabled());
+
+    // The preview list changes the camera's resolution; the live page follows.
+    const int other = int(p[CameraParam::PreviewResolution].value) == 0 ? 1 : 0;
+    trig->previewResBox()->setCurrentIndex(other);
+    QCOMPARE(int(p[CameraParam::PreviewResolution].value), other);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->videoView()->imageSize(), camera->resolutions().at(other), 10000);
+}
+
+void TestPanelSet::plainPanelOnTheNetworkCamera()
+{
+    QVERIFY(openWith("[kovracam]\ncameras = none\n[kovranam]\ncameras = colour\n", 2));
+    KvCtrlPanel* ctrl = m_window->ctrlPanel();
+    KvCapturePanel* c = ctrl->capturePanel();
+    QVERIFY(qobject_cast<KvNCapturePanel*>(c));
+    QCOMPARE(ctrl->wiredConnections(), KvCtrlPanel::wiringRows());
+    // The standard panel takes the trigger and exposure events and ignores them.
+    for (int e : { 3, 4, 6, 7, 9, 10, 31 })
+        ctrl->handleEvent(eEvent(e), 5000);
+    QVERIFY(ctrl->isCameraOpen());
+    QVERIFY(!c->isAutoExp());
+    // The still comes through the panel's button.
+    const int before = m_window->tabWidget()->count();
+    c->snapButton()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->tabWidget()->count(), before + 1, 20000);
+}
+
+void TestPanelSet::errorEventClosesAndReportsLater()
+{
+    QVERIFY(openWith("[kovracam]\ncameras = colour\n[kovranam]\ncameras = none\n", 1));
+    KvCtrlPanel* ctrl = m_window->ctrlPanel();
+    QSignalSpy errors(ctrl, &KvCtrlPanel::errorOccured);
+    QPointer<KvCamera> camera = ctrl->camera();
+    // The camera emits its own error event; the dispatch closes it at once
+    // but neither deletes it nor shows a message while the camera's call is
+    // on the stack.
+    QStringList boxes = kvtest::closeModalsDuring([&] {
+        emit camera->sendEvent(eEvtError, eCamErrCamera);
+        QVERIFY(!ctrl->isCameraOpen());
+        QVERIFY(camera);
+        QCOMPARE(errors.count(), 0);
+        QVERIFY(!ctrl->capturePanel()->snapButton()->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 5000);
+    });
+    QCOMPARE(errors.first().at(0).value<eErrors>(), eErrCamera);
+    QCOMPARE(boxes.size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(camera.isNull(), 5000);
+}
+
+void TestPanelSet::quantizedExposureTimes_data()
+{
+    QTest::addColumn<float>("stepMs");
+    QTest::addColumn<int>("requested");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("60 Hz, 10 ms") << 8.333333f << 10000 << 8333;
+    QTest::newRow("60 Hz, 100 us") << 8.333333f << 100 << 8333;
+    QTest::newRow("50 Hz, 25 ms") << 10.0f << 25000 << 30000;
+    QTest::newRow("50 Hz, at the bound") << 10.0f << 5000000 << 5000000;
+    QTest::newRow("50 Hz, a step and a half past") << 10.0f << 5014999 << 5000000;
+    QTest::newRow("DC") << 0.001f << 12345 << 12345;
+}
+
+void TestPanelSet::quantizedExposureTimes()
+{
+    QFETCH(float, stepMs);
+    QFETCH(int, requested);
+    QFETCH(int, expected);
+    QVERIFY(openWith("[kovracam]\ncameras = colour\n[kovranam]\ncameras = none\n", 1));
+    KvCtrlPanel* ctrl = m_window->ctrlPanel();
+    QVERIFY(ctrl->camera()->currentParams()[CameraParam::TriggerSwitch].supported);
+    ctrl->onExpTimeStepChanged(stepMs);
+    QCOMPARE(ctrl->quantizeExpTime(requested), expected);
+}
+
+QTEST_MAIN(TestPanelSet)
+#include "tst_panelset.moc"

@@ -1,0 +1,452 @@
+// The camera panels against a simulated USB camera, driven through their
+// own widgets: each change reaches the camera, comes back as the camera's
+// event into the panel, and shows in the live frame the way it should.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QtTest>
+
+#include "camera/cameraparam.h"
+#include "camera/kvdfc.h"
+#include "camera/sdkentrytable.h"
+#include "kovracam_api.h"
+#include "panels/kvbitdepthpanel.h"
+#include "panels/kvchromapanel.h"
+#include "panels/kvcolorpanel.h"
+#include "panels/kvdfcpanel.h"
+#include "panels/kvexpcontrols.h"
+#include "panels/kvflippanel.h"
+#include "panels/kvgainpanel.h"
+#include "panels/kvhistpanel.h"
+#include "panels/kvhistwidget.h"
+#include "panels/kvmiscpanel.h"
+#include "panels/kvnexppanel.h"
+#include "panels/kvpowerpanel.h"
+#include "panels/kvsamplepanel.h"
+#include "panels/kvtecpanel.h"
+#include "panels/kvtwbpanel.h"
+#include "support_simrig.h"
+
+using C = CameraParam;
+using kvsim::channelMeans;
+
+namespace {
+QList<int> codes(const QList<QPair<int, int>>& events)
+{
+    QList<int> c;
+    for (const auto& e : events)
+        c << e.first;
+    return c;
+}
+
+bool hasEvent(const QList<QPair<int, int>>& events, int code, int value)
+{
+    return events.contains(qMakePair(code, value));
+}
+
+void putOption(KvCamera* cam, unsigned option, int value)
+{
+    sdkEntry<PKovracam_put_Option>(&SdkEntryTable::Kovracam_put_Option)(cam->deviceHandle(), option, value);
+}
+
+// Pixels of any channel above the limit.
+int brightPixels(const QImage& img, int limit)
+{
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y) {
+        const uchar* p = img.constScanLine(y);
+        for (int x = 0; x < img.width() * 3; x += 3)
+            if (p[x] > limit || p[x + 1] > limit || p[x + 2] > limit)
+                ++n;
+    }
+    return n;
+}
+
+// Share of green values in the shadow band an 8-bit converter cannot give.
+double shadowBandShare(const QImage& img)
+{
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y) {
+        const uchar* p = img.constScanLine(y);
+        for (int x = 0; x < img.width(); ++x)
+            if (p[x * 3 + 1] >= 9 && p[x * 3 + 1] <= 16)
+                ++n;
+    }
+    return double(n) / (double(img.width()) * img.height());
+}
+
+void switchAutoExposureOff(kvsim::Rig& rig)
+{
+    QCheckBox* box = rig.exp->controls()->autoExp;
+    if (box->isChecked())
+        box->click();
+}
+} // namespace
+
+class TestPanelsLive : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { kvsim::setUp("colour, mono"); }
+
+    void longerExposureBrightens();
+    void exposureSliderStaysInRange();
+    void gainBrightens();
+    void whiteBalanceTemperatureShiftsRedAndBlue();
+    void whiteBalanceRoundTripsWithoutDrift();
+    void saturationZeroGreys();
+    void chromaGreyGivesGreyFrame();
+    void flipsMirror_data();
+    void flipsMirror();
+    void higherBitDepthFillsShadows();
+    void histogramShowsAndLevelsChangePicture();
+    void histogramChannelsFromTheCamera();
+    void darkFieldCaptureCorrectsHotPixels();
+    void coolerFollowsTarget();
+    void miscDefaultsComeBack();
+};
+
+void TestPanelsLive::longerExposureBrightens()
+{
+    kvsim::Rig rig;
+    QVERIFY(rig.open("Colour"));
+    switchAutoExposureOff(rig);
+    QSlider* s = rig.exp->controls()->timeSlider;
+    QVERIFY(s->isEnabled());
+    // Shortest time by keyboard, then a drag to a quarter of the way.
+    QTest::keyClick(s, Qt::Key_Home);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.cam->currentParams()[C::ExposureTime].value,
+                              rig.cam->currentParams()[C::ExposureTime].min, 10000);
+    const double dark = channelMeans(rig.nextFrame()).luma();
+    rig.takeEvents();
+    kvsim::dragSlider(s, s->minimum() + (s->maximum() - s->minimum()) / 4);
+    const int t = int(rig.cam->currentParams()[C::ExposureTime].value);
+    QVERIFY(t > rig.cam->currentParams()[C::ExposureTime].min);
+    const auto events = rig.takeEvents();
+    QVERIFY(codes(events).contains(eEvtExposureTime));
+    QCOMPARE(events.last(), qMakePair(int(eEvtExposureTime), t));
+    QCOMPARE(rig.exp->controls()->timeButton->text(), KvExpPanel::timeText(quint64(t)));
+    const double bright = channelMeans(rig.nextFrame()).luma();
+    QVERIFY2(bright > dark + 20, qPrintable(QString("%1 -> %2").arg(dark).arg(bright)));
+}
+
+void TestPanelsLive::exposureSliderStaysInRange()
+{
+    kvsim::Rig rig;
+    QVERIFY(rig.open("Colour"));
+    switchAutoExposureOff(rig);
+    const ParamItem range = rig.cam->currentParams()[C::ExposureTime];
+    QSlider* s = rig.exp->controls()->timeSlider;
+    for (Qt::Key k : { Qt::Key_End, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_PageUp, Qt::Key_Right }) {
+        QTest::keyClick(s, k);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        const qint64 v = rig.cam->currentParams()[C::ExposureTime].value;
+        QVERIFY2(v >= range.min && v <= range.max, qPrintable(QString::number(v)));
+    }
+    // Every position of the slider maps inside the camera's range.
+    for (int p = s->minimum() - 2; p <= s->maximum() + 2; ++p) {
+        const int t = rig.cam->sliderPosToExpTime(p);
+        QVERIFY2(t >= range.min && t <= range.max, qPrintable(QString("%1 -> %2").arg(p).arg(t)));
+    }
+}
+
+void TestPanelsLive::gainBrightens()
+{
+    kvsim::Rig rig;
+    QVERIFY(rig.open("Colour"));
+    switchAutoExposureOff(rig);
+    QTest::keyClick(rig.exp->controls()->timeSlider, Qt::Key_Home);
+    QSlider* g = rig.exp->controls()->gainSlider;
+    QTest::keyClick(g, Qt::Key_Home);
+    QCOMPARE(rig.cam->currentParams()[C::ExposureAGain].value, qint64(g->minimum()));
+    const double low = channelMeans(rig.nextFrame()).luma();
+    rig.takeEvents();
+    kvsim::dragSlider(g, g->minimum() + (g->maximum() - g->minimum()) / 3);
+    const int gain = g->value();
+    QVERIFY(gain > g->minimum());
+    QCOMPARE(rig.cam->currentParams()[C::ExposureAGain].value, qint64(gain));
+    QVERIFY(hasEvent(rig.takeEvents(), eEvtGainSet, gain));
+    QCOMPARE(rig.exp->controls()->gainValue->text(), QString::number(gain / 100.0, 'f', 2));
+    const double high = channelMeans(rig.nextFrame()).luma();
+    QVERIFY2(high > low + 10, qPrintable(QString("%1 -> %2").arg(low).arg(high)));
+}
+
+void TestPanelsLive::whiteBalanceTemperatureShiftsRedAndBlue()
+{
+    kvsim::Rig rig;
+    QVERIFY(rig.open("Colour"));
+    QSlider* t = rig.wb->tempSlider();
+    kvsim::dragSlider(t, 3000);
+    const int low = t->value();
+    QCOMPARE(rig.cam->currentParams()[C::WhiteBalanceTemp].value, qint64(low));
+    QVERIFY(hasEvent(rig.takeEvents(), eEvtTemperature, low));
+    const kvsim::Means warm = channelMeans(rig.nextFrame());
+    kvsim::dragSlider(t, 12000);
+    const int high = t->value();
+    QVERIFY(high > low + 5000);
+    QCOMPARE(rig.wb->tempValue()->text(), QString::number(high));
+    const kvsim::Means cold = channelMeans(rig.nextFrame());
+    // A higher white-balance temperature lifts red against blue.
+    QVERIFY2(cold.r / cold.b > 1.2 * (warm.r / warm.b),
+             qPrintable(QString("r/b %1 -> %2").arg(warm.r / warm.b).arg(cold.r / cold.b)));
+}
+
+void TestPanelsLive::whiteBalanceRoundTripsWithoutDrift()
+{
+    kvsim::Rig rig;
+    QVERIFY(rig.open("Colour"));
+    QSlider* tint = rig.wb->tintSlider();
+    for (int round = 0; round < 5; ++round) {
+        QTest::keyClick(tint, round % 2 ? Qt::Key_Left : Qt::Key_Right);
+        const int v = tint->value();
+        QCOMPARE(rig.cam->currentParams()[C::WhiteBalanceTint].value, qint64(v));
+        QCOMPARE(rig.wb->tintValue()->text(), QString::number(v));
+    }
+    // The defaults come back as events and land where the camera says.
+    rig.takeEvents();
+    rig.wb->defaultsButton()->click();
+    const auto events = rig.takeEvents();
+    const int defTemp = int(rig.cam->defaultParams()[C::WhiteBalanceTemp].value);
+    const int defTint = int(rig.cam->defaultParams()[C::WhiteBalanceTint].value);
+    QVERIFY(hasEvent(events, eEvtTint, defTint));
+    QVERIFY(hasEvent(events, eEvtTemperature, defTemp));
+    QCOMPARE(rig.wb->temp(), defTemp);
+    QCOMPARE(rig.wb->tint(), defTint);
+    int temp = 0, tnt = 0;
+    sdkEntry<PKovracam_get_TempTint>(&SdkEntryTable::Kovracam_get_TempTint)(rig.cam->deviceHandle(), &temp, &tnt);
+    QCOMPARE(temp, defTemp);
+    QCOMPARE(tnt, defTint);
+}
+
+void TestPanelsLive::saturationZeroGreys()
+{
+    kvsim::Rig rig;
+    QVERIFY(rig.open("Colour"));
+    QSlider* sat = rig.color->slider(KvColorPanel::Saturation);
+    const kvsim::Means before = channelMeans(rig.nextFrame());
+    QTest::keyClick(sat, Qt::Key_Home);
+    QCOMPARE(rig.cam->currentParams()[C::Saturation].value, qint64(0));
+    QVERIFY(hasEvent(rig.takeEvents(), eEvtSaturation, 0));
+    QCOMPARE(rig.color->valueLabel(KvColorPanel::Saturation)->text(), QStringLiteral("0"));
+    const kvsim::Means after = channelMeans(rig.nextFrame());
+    const double spreadBefore = qAbs(before.r - before.g) + qAbs(before.b - before.g);
+    const double spreadAfter = qAbs(after.r - after.g) + qAbs(after.b - after.g);
+    QVERIFY2(spreadAfter < spreadBefore / 3 && spreadAfter < 4,
+             qPrintable(QString("%1 -> %2").arg(spreadBefore).arg(spreadAfter)));
+}
+
+void TestPanelsLive::chromaGreyGivesGreyFrame()
+{
+    kvsim::Rig rig;
+    QVERIFY(rig.open("Colour"));
+    rig.chroma->greyRadio()->click();
+    QCOMPARE(rig.cam->currentParams()[C::MonochromeEnable].value, qint64(1));
+    QVERIFY(hasEvent(rig.takeEvents(), eEvtColorMode, 1));
+    // The histogram follows the camera: grey only.
+    QCOMPARE(rig.hist->channelCombo()->count(), 1);
+    const QImage grey = rig.nextFrame();
+    int coloured = 0;
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar* p = grey.constScanLine(y);
+        for (int x = 0; x < grey.width(); ++x, p += 3)
+            if (p[0] != p[1] || p[1] != p[2])
+                ++coloured;
+    }
+    QCOMPARE(coloured, 0);
+    rig.chroma->colorRadio()->click();
+    QCOMPARE(rig.hist->channelCombo()->count(), 4);
+    const kvsim::Means colour = channelMeans(rig.nextFrame());
+    QVERIFY(qAbs(colour.r - colour.b) > 2);
+}
+
+void TestPanelsLive::flipsMirror_data()
+{
+    QTest::addColumn<bool>("horizontal");
+    QTest::newRow("horizontal") << true;
+    QTest::newRow("vertical") << false;
+}
+
+void TestPanelsLive::flipsMirror()
+{
+    QFETCH(bool, horizontal);
+    kvsim::Rig rig;
+    QVERIFY(rig.open("Colour"));
+    putOption(rig.cam.get(), KOVRACAM_OPTION_SIM_PATTERN, 1);
+    const QImage before = rig.nextFrame();
+    QCheckBox* box = horizontal ? rig.flip->hFlipBox() : rig.flip->vFlipBox();
+    QVERIFY(box->isEnabled());
+    box->click();
+    QCOMPARE(rig.cam->currentParams()[horizontal ? C::HFlip : C::VFlip].value, qint64(1));
+    const QImage mirrored = before.mirrored(horizontal, !horizontal);
+    // Frames already on their way show the old orientation; the new one
+    // follows within a few.
+    QTRY_VERIFY_WITH_TIMEOUT(rig.nextFrame(1) == mirrored, 20000);
+    box->click();
+    QTRY_VERIFY_WITH_TIMEOUT(rig.nextFrame(1) == before, 20000);
+}
+
+void TestPanelsLive::higherBitDepthFillsShadows()
+{
+    kvsim::Rig rig;
+    QVERIFY(rig.open("Colour"));
+    switchAutoExposureOff(rig);
+    QTest::keyClick(rig.exp->controls()->timeSlider, Qt::Key_Home);
+    rig.misc->setDenoise(100, 0, 0); // less noise, clearer converter steps
+    QVERIFY(rig.bitdepth->eightBitRadio()->isChecked());
+    QVERIFY(rig.bitdepth->highDepthRadio()->isEnabled());
+    QVERIFY(rig.bitdepth->highDepthRadio()->text().endsWith("-bit"));
+    const double eight = shadowBandShare(rig.nextFrame());
+    rig.bitdepth->highDepthRadio()->click();
+    QCOMPARE(rig.cam->currentParams()[C::BitDepth].value, qint64(1));
+    const double high = shadowBandShare(rig.nextFrame());
+    QVERIFY2(high > 2 * eight + 0.01, qPrintable(QString("%1 -> %2").arg(eight).arg(high)));
+}
+
+namespace {
+void histogramToPanel(const float* grey, const float* blue, const float* green, const float* red, void* context)
+{
+    static_cast<KvHistPanel*>(context)->postCameraHistogram(grey, blue, green, red);
+}
+
+double meanBin(const KvHistWidget* w, int channel)
+{
+    double sum = 0, weight = 0;
+    for (int i = 0; i < KvHistWidget::kBins; ++i) {
+        sum += i * double(w->bin(channel, i));
+        weight += w->bin(channel, i);
+    }
+    return weight > 0 ? sum / weight : -1;
+}
+} // namespace
+
+void TestPanelsLive::histogramShowsAndLevelsChangePicture()
+{
+    kvsim::Rig rig;
+    QVERIFY(rig.open("Colour"));
+    switchAutoExposureOff(rig);
+    rig.cam->startHistogram(&histogramToPanel, rig.hist);
+    KvHistWidget* w = rig.hist->histWidget();
+    QTRY_VERIFY_WITH_TIMEOUT(meanBin(w, 1) > 0, 20000);
+    const double before = channelMeans(rig.nextFrame()).luma();
+    // Drag the RGB high handle down to the middle: the picture brightens.
+    w->resize(255, w->height());
+    const int y = w->height() / 2;
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(255, y));
+    QMouseEvent move(QEvent::MouseMove, QPointF(128, y), w->mapToGlobal(QPoint(128, y)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(128, y));
+    QCOMPARE(w->high(0), ushort(128));
+    QCOMPARE(w->high(2), ushort(128));
+    ushort lo[4], hi[4];
+    sdkEntry<PKovracam_get_LevelRange>(&SdkEntryTable::Kovracam_get_LevelRange)(rig.cam->deviceHandle(), lo, hi);
+    QCOMPARE(hi[0], ushort(128));
+    QCOMPARE(hi[2], ushort(128));
+    const double after = channelMeans(rig.nextFrame()).luma();
+    QVERIFY2(after > before + 15, qPrintable(QString("%1 -> %2").arg(before).arg(after)));
+    // Defaults come back through the camera and the picture returns.
+    rig.hist->defaultsButton()->click();
+    QCOMPARE(w->high(0), ushort(255));
+    const double back = channelMeans(rig.nextFrame()).luma();
+    QVERIFY(qAbs(back - before) < 8);
+    rig.cam->startHistogram(nullptr, nullptr);
+}
+
+void TestPanelsLive::histogramChannelsFromTheCamera()
+{
+    // A specimen whose channels differ: a warm white balance makes red the
+    // brightest and blue the darkest channel; the panel's red, green and
+    // blue histograms must rank the same way as the frame's channels.
+    kvsim::Rig rig;
+    QVERIFY(rig.open("Colour"));
+    kvsim::dragSlider(rig.wb->tempSlider(), 15000);
+    rig.cam->startHistogram(&histogramToPanel, rig.hist);
+    KvHistWidget* w = rig.hist->histWidget();
+    const kvsim::Means m = channelMeans(rig.nextFrame(5));
+    QVERIFY2(m.r > m.g + 5 && m.g > m.b + 5, qPrintable(QString("%1 %2 %3").arg(m.r).arg(m.g).arg(m.b)));
+    QTRY_VERIFY_WITH_TIMEOUT(meanBin(w, 0) > meanBin(w, 1) + 5 && meanBin(w, 1) > meanBin(w, 2) + 5, 20000);
+    QVERIFY(meanBin(w, 3) > meanBin(w, 2) && meanBin(w, 3) < meanBin(w, 0));
+    rig.cam->startHistogram(nullptr, nullptr);
+}
+
+void TestPanelsLive::darkFieldCaptureCorrectsHotPixels()
+{
+    kvsim::Rig rig;
+    QVERIFY(rig.open("Colour"));
+    // Lens capped: the lamp off, only the sensor's dark signal is left;
+    // skipping keeps the hot pixels that fall on the kept sensor pixels at
+    // their full strength.
+    rig.cam->onLightValueChanged(0);
+    rig.sample->skipRadio()->click();
+    QCOMPARE(rig.cam->currentParams()[C::BinSkip].value, qint64(1));
+    rig.nextFrame(5);
+    const QImage dark = rig.nextFrame();
+    const int hotBefore = brightPixels(dark, 40);
+    QVERIFY2(hotBefore >= 3, qPrintable(QString::number(hotBefore)));
+    QVERIFY(!rig.dfc->enableBox()->isEnabled());
+    rig.dfc->frameSpin()->setValue(5);
+    QStringList progress;
+    connect(rig.cam.get(), &KvCamera::dfcCaptureCallback, [&](int, int) { progress << rig.dfc->statusLabel()->text(); });
+    rig.dfc->captureButton()->click();
+    QCOMPARE(rig.dfc->captureButton()->text(), QStringLiteral("Stop"));
+    QTRY_VERIFY_WITH_TIMEOUT(rig.dfc->enableBox()->isEnabled(), 30000);
+    QCOMPARE(progress, (QStringList{ "1 / 5", "2 / 5", "3 / 5", "4 / 5", " " }));
+    QCOMPARE(rig.dfc->captureButton()->text(), QStringLiteral("Capture"));
+    QVERIFY(rig.cam->dfc()->hasDarkFrame());
+    rig.dfc->enableBox()->click();
+    QVERIFY(rig.cam->dfc()->isEnabled());
+    const int hotAfter = brightPixels(rig.nextFrame(), 40);
+    QVERIFY2(hotAfter == 0, qPrintable(QString("%1 -> %2").arg(hotBefore).arg(hotAfter)));
+    rig.dfc->enableBox()->click();
+    QVERIFY(brightPixels(rig.nextFrame(), 40) >= hotBefore / 2);
+}
+
+void TestPanelsLive::coolerFollowsTarget()
+{
+    kvsim::Rig rig;
+    QVERIFY(rig.open("Colour"));
+    QVERIFY(rig.tec->onRadio()->isEnabled());
+    const float start = rig.cam->temperature();
+    QVERIFY(start > -100);
+    rig.tec->onRadio()->click();
+    rig.tec->targetSpin()->setValue(-10);
+    rig.tec->applyButton()->click();
+    QCOMPARE(rig.cam->currentParams()[C::TargetTempture].value, qint64(-100));
+    QCOMPARE(rig.cam->currentParams()[C::TecSwitch].value, qint64(1));
+    // The sensor cools towards the target over the cooler's time.
+    float last = start;
+    QTRY_VERIFY_WITH_TIMEOUT((last = rig.cam->temperature()) < start - 5, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(rig.cam->temperature() - (-10.0f)) < 1.5f, 30000);
+    // Off: it warms again.
+    const float cold = rig.cam->temperature();
+    rig.tec->offRadio()->click();
+    QCOMPARE(rig.cam->currentParams()[C::TecSwitch].value, qint64(0));
+    QTRY_VERIFY_WITH_TIMEOUT(rig.cam->temperature() > cold + 5, 30000);
+    Q_UNUSED(last);
+}
+
+void TestPanelsLive::miscDefaultsComeBack()
+{
+    kvsim::Rig rig;
+    QVERIFY(rig.open("Colour"));
+    QSlider* sharp = rig.misc->sharpnessSlider();
+    QVERIFY(sharp->isEnabled());
+    QTest::keyClick(sharp, Qt::Key_PageUp);
+    const int v = sharp->value();
+    QCOMPARE(rig.cam->currentParams()[C::Sharpness].value, qint64(v));
+    QVERIFY(hasEvent(rig.takeEvents(), eEvtSharpening, v));
+    rig.misc->defaultsButton()->click();
+    const int def = int(rig.cam->defaultParams()[C::Sharpness].value);
+    QVERIFY(hasEvent(rig.takeEvents(), eEvtSharpening, def));
+    QCOMPARE(sharp->value(), def);
+    QCOMPARE(rig.misc->sharpnessValue()->text(), QString::number(def));
+}
+
+QTEST_MAIN(TestPanelsLive)
+#include "tst_panelslive.moc"
