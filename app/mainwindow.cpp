@@ -29,9 +29,8 @@ MainWindow::MainWindow(QWidget* parent)
     KvCameraHost::setInstance(m_cameraHost);
     loadLanguage(textTable());
 
-    // The settings, trigger-option and time-lapse dialogs are created here,
-    // once, when they exist.
-    buildSavePanel();
+    // The settings, trigger-option and time-lapse dialogs, made once.
+    buildOptionDialogs();
 
     buildStatusBar();
     buildSideDock();

@@ -8,6 +8,7 @@
 #include <QTabWidget>
 
 #include "app/kvadvbar.h"
+#include "app/kvautocapturedlg.h"
 #include "app/kvsavepanel.h"
 #include "app/kvtabwidget.h"
 #include "app/texttable.h"
@@ -155,22 +156,27 @@ void MainWindow::setUnitIndex(int index)
 
 QString MainWindow::makeSaveFileName(int kind)
 {
-    const QString name = m_savePanel->makeFileName(kind);
+    // The settings page names the files; it follows the window's record,
+    // which the time-lapse and trigger dialogs may have changed since (not
+    // while the user edits it).
+    KvSavePanel* panel = m_setDlg->savePanel();
+    if (!m_setDlg->isVisible())
+        panel->setSettings(m_settings.saveSettings());
+    const QString name = panel->makeFileName(kind);
     if (name.isEmpty())
         showMessage(QStringLiteral("Failed to make path"));
     return name;
 }
 
-// The time-lapse dialog and the timed-capture panel supply these once they
-// exist; until then no series is set up.
+// The time-lapse dialog's values.
 double MainWindow::timeLapseInterval() const
 {
-    return 0.0;
+    return m_autoCaptureDlg ? double(m_autoCaptureDlg->interval()) : 0.0;
 }
 
 int MainWindow::timeLapseCount() const
 {
-    return 0;
+    return m_autoCaptureDlg ? m_autoCaptureDlg->count() : 0;
 }
 
 int MainWindow::timedCaptureTotalTime() const
@@ -181,21 +187,6 @@ int MainWindow::timedCaptureTotalTime() const
 int MainWindow::timedCaptureOption() const
 {
     return -1;
-}
-
-IoControlSettings MainWindow::ioControlSettings() const
-{
-    // Fields 5, 6, 7, 10, 11, 12 and 14 are kept in the settings, the others
-    // start at 0.
-    IoControlSettings io;
-    io.debouncerTimeIsolated = m_settings.debouncerTimeIso;
-    io.debouncerTimeGpio0 = m_settings.debouncerTimeG0;
-    io.triggerDelay = m_settings.triggerDelay;
-    io.strobeDelayTime = m_settings.strobeDelayTime;
-    io.strobeDuration = m_settings.strobeDuration;
-    io.userValue = m_settings.userValue;
-    io.counterValue = m_settings.counterValue;
-    return io;
 }
 
 void MainWindow::setTimeLapseEnabled(bool enable)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "camera/iocontrolsettings.h"
+
 #include <QImage>
 #include <QList>
 #include <QPair>
@@ -39,6 +41,11 @@ public:
     KvCamListPanel* camListPanel() const { return m_camList; }
 
     KvCamera* camera() const { return m_camera; }
+    // The picked USB device's model has I/O-control lines (false before
+    // any USB camera was picked).
+    bool currentUsbModelHasIoLines() const;
+    // Hands the trigger options' I/O settings to the open camera.
+    void applyIoControl(const IoControlSettings& settings);
     bool isCameraOpen() const { return m_camera != nullptr; }
     // The open camera's video information, empty without a camera.
     QString videoInfoText() const;

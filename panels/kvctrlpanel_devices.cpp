@@ -254,3 +254,14 @@ KvCamera* KvCtrlPanel::createNetCamera()
 {
     return new KvNCamera(m_devices->selectedNet);
 }
+
+bool KvCtrlPanel::currentUsbModelHasIoLines() const
+{
+    return m_devices && m_devices->selectedUsb.model && m_devices->selectedUsb.model->ioctrol > 0;
+}
+
+void KvCtrlPanel::applyIoControl(const IoControlSettings& settings)
+{
+    if (m_camera)
+        m_camera->applyIoConfig(settings);
+}
