@@ -181,6 +181,10 @@ public slots:
     void onOpenTriggerOptionDlg();
     void onTriggerCounterReset();
     void onExportClicked();
+    // Shows an image in the current page when that is an image page.
+    void onHistImageChanged(QImage& image);
+    void onUpdateList(QString browseName);
+    void onCurMeasureTabChanged(int index);
     void handleWarning(eWarnings warnings);
 
     // The trigger-time warning: the minimum at the first "%s" (up to the

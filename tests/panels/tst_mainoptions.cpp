@@ -95,6 +95,7 @@ private slots:
     void triggerOptionsReachTheCamera();
     void timeLapseNeedsACameraAndFollowsTheAction();
     void exportWritesTheListedShapes();
+    void histogramImageGoesToImagePagesOnly();
 
 private:
     bool openColour()
@@ -114,6 +115,8 @@ void TestMainOptions::settingsTakeEffectOnOkOnly()
 {
     AppSettings& s = m_window->settings();
     s.calibrations = { Calibration{ "10X", 2e6, 2 }, Calibration{ "40X", 8e6, 2 } };
+    s.measureState = QVector<bool>(19, true).toList();
+    s.settingLang = "en";
     const QList<bool> columnsBefore = s.measureState;
     const QString langBefore = s.settingLang;
 
@@ -286,6 +289,24 @@ void TestMainOptions::exportWritesTheListedShapes()
     const QStringList boxes = kvtest::closeModalsDuring([&] { m_window->onExportClicked(); });
     QCOMPARE(boxes.size(), 1);
     QVERIFY(!QFile::exists(bad));
+}
+
+void TestMainOptions::histogramImageGoesToImagePagesOnly()
+{
+    QImage replacement(320, 240, QImage::Format_RGB888);
+    replacement.fill(Qt::red);
+    // Without a page nothing happens.
+    m_window->onHistImageChanged(replacement);
+
+    QImage image(640, 480, QImage::Format_RGB888);
+    image.fill(Qt::white);
+    const QString path = m_dir.path() + "/hist.png";
+    QVERIFY(image.save(path));
+    m_window->onShowImage(QFileInfo(path));
+    KvView* page = m_window->currentPage();
+    QVERIFY(page && page->viewType() == eImageView);
+    m_window->onHistImageChanged(replacement);
+    QCOMPARE(page->imageSize(), QSize(320, 240));
 }
 
 QTEST_MAIN(TestMainOptions)
