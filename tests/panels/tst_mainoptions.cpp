@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -10,6 +11,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUndoStack>
 #include <QtTest>
 
 #include "app/edition.h"
@@ -21,6 +23,7 @@
 #include "app/mainwindow.h"
 #include "app/texttable.h"
 #include "camera/kvcamera.h"
+#include "measure/addshapecommand.h"
 #include "measure/infotable.h"
 #include "measure/kvcalibmanagerpanel.h"
 #include "measure/kvmeasureinfo.h"
@@ -96,6 +99,7 @@ private slots:
     void timeLapseNeedsACameraAndFollowsTheAction();
     void exportWritesTheListedShapes();
     void histogramImageGoesToImagePagesOnly();
+    void closingFinishesRecordingAndTimeLapse();
 
 private:
     bool openColour()
@@ -307,6 +311,53 @@ void TestMainOptions::histogramImageGoesToImagePagesOnly()
     QVERIFY(page && page->viewType() == eImageView);
     m_window->onHistImageChanged(replacement);
     QCOMPARE(page->imageSize(), QSize(320, 240));
+}
+
+void TestMainOptions::closingFinishesRecordingAndTimeLapse()
+{
+    AppSettings& s = m_window->settings();
+    SaveSettings save = s.saveSettings();
+    save.video.folder = m_dir.path() + "/videos";
+    save.video.fileType = 0; // mp4
+    save.image.folder = m_dir.path() + "/lapse";
+    s.setSaveSettings(save);
+    s.panelWidth = 333;
+    QVERIFY(openColour());
+    QPointer<KvCamera> camera = m_window->ctrlPanel()->camera();
+    runDialog([&] { m_window->timeLapseAction()->trigger(); }, [](QDialog*) {}, true);
+    QVERIFY(camera->isAutoCapture());
+    camera->onRecordVideoClicked(true);
+    QTRY_VERIFY_WITH_TIMEOUT(camera && camera->isRecording(), 20000);
+    const QString video = camera->videoPath();
+    QVERIFY(!video.isEmpty());
+    QTest::qWait(1500); // some frames into the file
+
+    // A modified image page asks first; "No" lets the close go on.
+    QImage image(200, 100, QImage::Format_RGB888);
+    image.fill(Qt::white);
+    const QString path = m_dir.path() + "/page.png";
+    QVERIFY(image.save(path));
+    m_window->onShowImage(QFileInfo(path));
+    KvView* page = m_window->currentPage();
+    KvShape* line = KvMeasureManager::createShape(eShapeArbLine);
+    line->setControlPoints({ { 10, 10 }, { 90, 50 } });
+    page->measureManager()->undoStack()->push(new AddShapeCommand(page->measureManager(), line));
+    QVERIFY(page->isModified());
+
+    const QStringList prompts = kvtest::answerModalsDuring([&] { m_window->close(); }, textById("ids_no"));
+    QCOMPARE(prompts.size(), 1);
+    QVERIFY(!m_window->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!camera, 20000);
+    // The recording was finished: the file plays to its end.
+    QProcess probe;
+    probe.start("ffprobe", { "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                             "stream=nb_read_frames", "-of", "csv=p=0", video });
+    QVERIFY(probe.waitForFinished(60000));
+    QCOMPARE(probe.exitCode(), 0);
+    QVERIFY(QString::fromUtf8(probe.readAllStandardOutput()).trimmed().toInt() > 0);
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(oemCompanyName()),
+                    QString::fromLatin1(oemProductName()));
+    QCOMPARE(store.value("PanelWidth").toInt(), 333);
 }
 
 QTEST_MAIN(TestMainOptions)
