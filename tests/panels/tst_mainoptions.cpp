@@ -23,6 +23,8 @@
 #include "app/mainwindow.h"
 #include "app/texttable.h"
 #include "camera/kvcamera.h"
+#include "camera/kvucamera.h"
+#include "kovracam_api.h"
 #include "measure/addshapecommand.h"
 #include "measure/infotable.h"
 #include "measure/kvcalibmanagerpanel.h"
@@ -193,6 +195,11 @@ void TestMainOptions::triggerOptionsReachTheCamera()
     QCOMPARE(m_window->ioControlSettings().triggerDelay, 1234);
     QCOMPARE(m_window->settings().triggerDelay, 1234);
     QCOMPARE(m_window->settings().counterValue, 17);
+    // The camera has them: read back through the SDK.
+    auto* usb = qobject_cast<KvUCamera*>(camera);
+    QVERIFY(usb);
+    QCOMPARE(usb->readIoControl(0, KOVRACAM_IOCONTROL_GET_TRIGGERDELAY), 1234);
+    QCOMPARE(usb->readIoControl(0, KOVRACAM_IOCONTROL_GET_COUNTERVALUE), 17);
 
     // Cancel keeps the accepted values.
     runDialog([&] { m_window->ctrlPanel()->openTriggerOptionDlg(); },
