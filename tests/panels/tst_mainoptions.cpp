@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QUndoStack>
 #include <QtTest>
+#include <memory>
 
 #include "app/edition.h"
 #include "app/kvautocapturedlg.h"
@@ -31,6 +32,7 @@
 #include "measure/kvmeasureinfo.h"
 #include "measure/kvmeasuremanager.h"
 #include "measure/kvoptionpanel.h"
+#include "measure/kvshapesetpanel.h"
 #include "measure/kvshape.h"
 #include "measure/kvview.h"
 #include "panels/kvcamlistpanel.h"
@@ -160,6 +162,11 @@ void TestMainOptions::settingsTakeEffectOnOkOnly()
                   QList<Calibration> list = dlg->calibPanel()->calibrations();
                   list.removeFirst();
                   dlg->calibPanel()->setCalibrations(list);
+                  QList<DefaultProperty> pens = dlg->shapeSetPanel()->defaultProperties();
+                  QVERIFY(pens.size() > int(eShapeArbLine));
+                  pens[eShapeArbLine].width = 5;
+                  pens[eShapeArbLine].color = QColor(10, 200, 30);
+                  dlg->shapeSetPanel()->setDefaultProperties(pens);
               },
               true);
     QCOMPARE(s.settingLang, QStringLiteral("ptbr"));
@@ -167,6 +174,10 @@ void TestMainOptions::settingsTakeEffectOnOkOnly()
     QVERIFY(m_window->measureInfo()->table()->isColumnHidden(3));
     QCOMPARE(s.calibrations.size(), 1);
     QCOMPARE(s.calibrations[0].magnification, QStringLiteral("40X"));
+    // New shapes take the new pen.
+    std::unique_ptr<KvShape> line(KvMeasureManager::createShape(eShapeArbLine));
+    QCOMPARE(line->penWidth(), 5);
+    QCOMPARE(line->penColor(), QColor(10, 200, 30));
     const QString name = m_window->makeSaveFileName(0);
     QVERIFY2(name.startsWith(folder + "/Slide") && name.endsWith(".png"), qPrintable(name));
 
