@@ -32,9 +32,8 @@ MainWindow::MainWindow(QWidget* parent)
     KvPanelHost::setInstance(m_panelHost);
     loadLanguage(textTable());
 
-    // The settings, trigger-option and time-lapse dialogs are created here,
-    // once, when they exist.
-    buildSavePanel();
+    // The settings, trigger-option and time-lapse dialogs, made once.
+    buildOptionDialogs();
 
     buildStatusBar();
     buildSideDock();

@@ -4,8 +4,10 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QString>
+#include <functional>
 
 #include "app/appsettings.h"
+#include "app/kvsetdlg.h"
 #include "camera/iocontrolsettings.h"
 #include "measure/calibration.h"
 #include "measure/kvviewhost.h"
@@ -14,6 +16,8 @@
 #include "panels/kvctrltypes.h"
 
 class KvAdvBar;
+class KvAutoCaptureDlg;
+class KvTriggerOptionDlg;
 class KvCalibrationDlg;
 class KvMeasureBar;
 class KvMeasureInfo;
@@ -101,16 +105,23 @@ public:
     int timeLapseCount() const;
     int timedCaptureTotalTime() const;
     int timedCaptureOption() const;
+    // The next time-lapse image name: the time-lapse dialog's own naming,
+    // or the save settings' in timed-capture mode.
+    QString nextTimeLapseFileName();
     // The I/O-line settings of the trigger options.
-    IoControlSettings ioControlSettings() const;
+    IoControlSettings ioControlSettings() const { return m_ioSettings; }
+    // The control panel's timed capture takes the time lapse over.
+    void setTimedCaptureMode(const bool& on);
+
+    // The option dialogs (mainwindow_options.cpp).
+    KvSetDlg* settingsDialog() const { return m_setDlg; }
+    KvTriggerOptionDlg* triggerOptionDialog() const { return m_triggerDlg; }
+    KvAutoCaptureDlg* timeLapseDialog() const { return m_autoCaptureDlg; }
+    // Tests name the export file instead of the file dialog.
+    void setExportFileNameSource(std::function<QString()> source) { m_exportNameForTests = std::move(source); }
 
     void setTimeLapseEnabled(bool enable);
-    // Timed capture from the customer capture panel: the time-lapse values
-    // then come from the current capture panel.
-    void setTimedCaptureMode(bool on);
     bool timedCaptureMode() const { return m_timedCapture; }
-    // The next time-lapse image name; empty when none can be made.
-    QString nextTimeLapseFileName();
     void resetAdvBar(bool enable);
     void updateStatusBar();
 
@@ -165,9 +176,19 @@ public slots:
     void onUnitIndexChanged(int index);
     void onResLabelDoubleClicked();
     void handleError(eErrors error);
-    void handleWarning(eWarnings warnings);
-    // A time-lapse series ended by itself.
+
+    // Settings, time lapse, trigger options and CSV export
+    // (mainwindow_options.cpp).
+    void onSetting();
     void onAutoCap();
+    void onOpenTriggerOptionDlg();
+    void onTriggerCounterReset();
+    void onExportClicked();
+    // Shows an image in the current page when that is an image page.
+    void onHistImageChanged(QImage& image);
+    void onUpdateList(QString browseName);
+    void onCurMeasureTabChanged(int index);
+    void handleWarning(eWarnings warnings);
 
     // The trigger-time warning: the minimum at the first "%s" (up to the
     // next "<"), the maximum at every "%s" left.
@@ -207,7 +228,11 @@ protected:
 
 private:
     // Construction steps (mainwindow_build.cpp).
-    void buildSavePanel();
+    void buildOptionDialogs();
+    KvSetDlg::Contents settingsContents() const;
+    IoControlSettings ioSettingsFromStore() const;
+    void showTimeLapseState(bool running);
+    QString exportFileName();
     void buildStatusBar();
     void buildSideDock();
     void buildCentralArea();
@@ -255,9 +280,6 @@ private:
     KvDeviceNotifier* m_deviceNotifier = nullptr;
     MainWindowCameraHost* m_cameraHost = nullptr;
     MainWindowPanelHost* m_panelHost = nullptr;
-    // Makes the save names until the settings dialog's save page takes over.
-    KvSavePanel* m_savePanel = nullptr;
-    KvSavePanel* m_triggerSavePanel = nullptr;
 
     KvView* m_currentPage = nullptr;
     int m_untitledCount = 0;
@@ -268,6 +290,12 @@ private:
     bool m_timedCapture = false;
     int m_magnifyIndex = 0;
     int m_unitIndex = 0;
+
+    KvSetDlg* m_setDlg = nullptr;
+    KvTriggerOptionDlg* m_triggerDlg = nullptr;
+    KvAutoCaptureDlg* m_autoCaptureDlg = nullptr;
+    IoControlSettings m_ioSettings;
+    std::function<QString()> m_exportNameForTests;
 
     KvMeasureInfo* m_measureInfo = nullptr;
     KvMeasureBar* m_measureBar = nullptr;

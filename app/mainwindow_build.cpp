@@ -22,13 +22,6 @@
 #include "panels/kvctrlpanel.h"
 #include "panels/kvpanel.h"
 
-void MainWindow::buildSavePanel()
-{
-    m_savePanel = new KvSavePanel(1, this);
-    m_savePanel->hide();
-    m_savePanel->setSettings(m_settings.saveSettings());
-}
-
 void MainWindow::buildStatusBar()
 {
     m_timeLapseItem = new KvStatusBarItem(QString());
@@ -64,8 +57,8 @@ void MainWindow::buildSideDock()
     connect(m_ctrlPanel, &KvCtrlPanel::notifyAutoCapInfo, m_timeLapseItem, &KvStatusBarItem::setText);
     connect(m_ctrlPanel, &KvCtrlPanel::notifyTempInfo, m_tempItem, &KvStatusBarItem::setText);
     connect(m_ctrlPanel, &KvCtrlPanel::notifyProfileInfo, this, &MainWindow::onNotifyProfile);
-    // openTriggerOptionDlg goes to the trigger-option command once it exists.
     connect(m_ctrlPanel, &KvCtrlPanel::autoCaptureFinished, this, &MainWindow::onAutoCap);
+    connect(m_ctrlPanel, &KvCtrlPanel::openTriggerOptionDlg, this, &MainWindow::onOpenTriggerOptionDlg);
     connect(m_ctrlPanel, &KvCtrlPanel::errorOccured, this, &MainWindow::handleError);
     connect(m_ctrlPanel, &KvCtrlPanel::warnOccured, this, &MainWindow::handleWarning);
     connect(m_dockTitle, &KvDockTitle::hideDock, this, &MainWindow::onHideSideDocks);
@@ -152,8 +145,8 @@ void MainWindow::buildToolBars()
     connect(m_openAct, &QAction::triggered, this, &MainWindow::onOpenImage);
     connect(m_saveAct, &QAction::triggered, this, &MainWindow::onSaveImage);
     connect(m_aboutAct, &QAction::triggered, this, &MainWindow::onOpenAbout);
-    // Time lapse and options reach their commands once the time-lapse and
-    // settings dialogs exist.
+    connect(m_timeLapseAct, &QAction::triggered, this, &MainWindow::onAutoCap);
+    connect(m_optionAct, &QAction::triggered, this, &MainWindow::onSetting);
     connect(m_quickSaveAct, &QAction::triggered, m_ctrlPanel, &KvCtrlPanel::onQuickSaveImage);
     connect(m_zoomCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &MainWindow::onCurZoomScaleIndexChanged);

@@ -15,6 +15,7 @@
 #include "app/kvfileprompt.h"
 #include "app/kvmessagebox.h"
 #include "app/kvsavepanel.h"
+#include "app/kvtriggeroptiondlg.h"
 #include "app/kvstatusbaritem.h"
 #include "app/kvtabwidget.h"
 #include "app/texttable.h"
@@ -144,14 +145,7 @@ void MainWindow::onSaveImage()
 
 KvSavePanel* MainWindow::triggerSavePanel()
 {
-    // The trigger options' own save page: its running counter lasts for the
-    // life of the program, so successive sequences continue the numbering.
-    if (!m_triggerSavePanel) {
-        m_triggerSavePanel = new KvSavePanel(0, this);
-        m_triggerSavePanel->hide();
-        m_triggerSavePanel->setSettings(m_settings.saveSettings());
-    }
-    return m_triggerSavePanel;
+    return m_triggerDlg->savePanel();
 }
 
 void MainWindow::onMultiTrigger(QImage img)

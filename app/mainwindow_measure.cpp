@@ -49,6 +49,7 @@ void MainWindow::buildMeasureBar()
     connect(m_measureBar, &KvMeasureBar::deleteAllClicked, this, &MainWindow::onDeleteAllClicked);
     connect(m_measureBar, &KvMeasureBar::scaleBarClicked, this, &MainWindow::onScaleBarClicked);
     connect(m_measureBar, &KvMeasureBar::calibrationClicked, this, &MainWindow::onCalibrationClicked);
+    connect(m_measureBar, &KvMeasureBar::exportClicked, this, &MainWindow::onExportClicked);
     connect(m_measureBar, &KvMeasureBar::curMagnifyChanged, this, &MainWindow::onMagnifyIndexChanged);
     connect(m_measureBar, &KvMeasureBar::curUnitChanged, this, &MainWindow::onUnitIndexChanged);
     connect(m_measureBar, &KvMeasureBar::saveWithLayer, this,

@@ -139,3 +139,15 @@ void MainWindow::reLayoutActions()
         m_dockBar->addPanel(panel);
     }
 }
+
+void MainWindow::onHistImageChanged(QImage& image)
+{
+    if (m_currentPage && m_currentPage->viewType() == eImageView)
+        m_currentPage->setImage(image);
+}
+
+// The results list needs nothing when a file is browsed.
+void MainWindow::onUpdateList(QString) {}
+
+// The measurement dock's tabs need nothing when they switch.
+void MainWindow::onCurMeasureTabChanged(int) {}

@@ -8,6 +8,7 @@
 #include <QTabWidget>
 
 #include "app/kvadvbar.h"
+#include "app/kvautocapturedlg.h"
 #include "app/kvsavepanel.h"
 #include "app/kvtabwidget.h"
 #include "app/texttable.h"
@@ -157,27 +158,32 @@ void MainWindow::setUnitIndex(int index)
 
 QString MainWindow::makeSaveFileName(int kind)
 {
-    const QString name = m_savePanel->makeFileName(kind);
+    // The settings page names the files; it follows the window's record,
+    // which the time-lapse and trigger dialogs may have changed since (not
+    // while the user edits it).
+    KvSavePanel* panel = m_setDlg->savePanel();
+    if (!m_setDlg->isVisible())
+        panel->setSettings(m_settings.saveSettings());
+    const QString name = panel->makeFileName(kind);
     if (name.isEmpty())
         showMessage(QStringLiteral("Failed to make path"));
     return name;
 }
 
 // Time lapse. In timed-capture mode the values come from the current
-// capture panel; the time-lapse dialog supplies them otherwise once it
-// exists, until then no series is set up outside timed-capture mode.
+// capture panel, otherwise from the time-lapse dialog.
 double MainWindow::timeLapseInterval() const
 {
     if (m_timedCapture && m_ctrlPanel->capturePanel())
         return m_ctrlPanel->capturePanel()->captureInterval();
-    return 0.0;
+    return m_autoCaptureDlg ? double(m_autoCaptureDlg->interval()) : 0.0;
 }
 
 int MainWindow::timeLapseCount() const
 {
     if (m_timedCapture && m_ctrlPanel->capturePanel())
         return m_ctrlPanel->capturePanel()->captureCount();
-    return 0;
+    return m_autoCaptureDlg ? m_autoCaptureDlg->count() : 0;
 }
 
 int MainWindow::timedCaptureTotalTime() const
@@ -192,44 +198,6 @@ int MainWindow::timedCaptureOption() const
     if (m_timedCapture && m_ctrlPanel->capturePanel())
         return m_ctrlPanel->capturePanel()->lightComp();
     return -1;
-}
-
-void MainWindow::setTimedCaptureMode(bool on)
-{
-    // A series that runs keeps its mode until it is switched off.
-    KvCamera* camera = m_ctrlPanel->camera();
-    if (on && camera && camera->isAutoCapture())
-        return;
-    m_timedCapture = on;
-    m_timeLapseAct->setEnabled(!on && camera != nullptr);
-}
-
-QString MainWindow::nextTimeLapseFileName()
-{
-    return m_savePanel->makeFileName(0);
-}
-
-void MainWindow::onAutoCap()
-{
-    if (KvCamera* camera = m_ctrlPanel->camera())
-        camera->setAutoCapture(false);
-    m_timedCapture = false;
-    m_timeLapseAct->setEnabled(m_ctrlPanel->camera() != nullptr);
-}
-
-IoControlSettings MainWindow::ioControlSettings() const
-{
-    // Fields 5, 6, 7, 10, 11, 12 and 14 are kept in the settings, the others
-    // start at 0.
-    IoControlSettings io;
-    io.debouncerTimeIsolated = m_settings.debouncerTimeIso;
-    io.debouncerTimeGpio0 = m_settings.debouncerTimeG0;
-    io.triggerDelay = m_settings.triggerDelay;
-    io.strobeDelayTime = m_settings.strobeDelayTime;
-    io.strobeDuration = m_settings.strobeDuration;
-    io.userValue = m_settings.userValue;
-    io.counterValue = m_settings.counterValue;
-    return io;
 }
 
 void MainWindow::setTimeLapseEnabled(bool enable)

@@ -84,6 +84,14 @@ int KvUCamera::ioControl(unsigned line, unsigned code, int value, int* out)
     return USBCALL(IoControl, m_handle, line, code, value, out);
 }
 
+int KvUCamera::readIoControl(unsigned line, unsigned code) const
+{
+    int out = -1;
+    if (!m_handle || USBCALL(IoControl, m_handle, line, code, 0, &out) < 0)
+        return -1;
+    return out;
+}
+
 QSize KvUCamera::deviceSize() const
 {
     int w = 0, h = 0;

@@ -39,6 +39,9 @@ public:
     QByteArray settingsGroup() const;
     const UsbDeviceInfo& deviceInfo() const { return m_info; }
     bool inTriggerMode() const { return m_captureMode == 1; }
+    // One I/O-control value as the device reports it (a GET code); -1 when
+    // the device gives none.
+    int readIoControl(unsigned line, unsigned code) const;
     int sequenceCount() const { return m_seqCount; }
     // Frames pulled from the device since the stream (re)started.
     unsigned pulledFrames() const { return m_ownFrames; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "camera/iocontrolsettings.h"
+
 #include <QImage>
 #include <QList>
 #include <QPair>
@@ -89,6 +91,9 @@ public:
     KvGainPanel* gainPanel() const { return m_gain; }
 
     KvCamera* camera() const { return m_camera; }
+    // The picked USB device's model has I/O-control lines (false before
+    // any USB camera was picked).
+    bool currentUsbModelHasIoLines() const;
     bool isCameraOpen() const { return m_camera != nullptr; }
     // The open camera's video information, empty without a camera.
     QString videoInfoText() const;

@@ -259,3 +259,8 @@ quint32 KvCtrlPanel::netDeviceFlags() const
 {
     return m_devices->selectedNet.flags;
 }
+
+bool KvCtrlPanel::currentUsbModelHasIoLines() const
+{
+    return m_devices && m_devices->selectedUsb.model && m_devices->selectedUsb.model->ioctrol > 0;
+}

@@ -1,0 +1,103 @@
+#include "app/csvexport.h"
+
+#include <QSaveFile>
+
+#include "app/measurenames.h"
+#include "app/shapenames.h"
+#include "app/texttable.h"
+#include "measure/measuretypes.h"
+
+namespace CsvExport {
+
+QStringList csvHeaderCaptions(bool translated)
+{
+    QStringList captions;
+    if (translated)
+        captions << textById("ids_type") << textById("ids_name");
+    else
+        captions << QStringLiteral("Type") << QStringLiteral("Name");
+    captions << measureValueNames(translated);
+    return captions;
+}
+
+QString csvNumberText(double value)
+{
+    if (!(value >= 0))
+        return QString();
+    return QString::number(value, 'f', 2);
+}
+
+QString csvPointText(const QPointF& point)
+{
+    return quoteField(QStringLiteral("(%1,%2)").arg(QString::number(point.x(), 'f', 2),
+                                                    QString::number(point.y(), 'f', 2)));
+}
+
+bool hasEndPoints(int type)
+{
+    switch (type) {
+    case eShapeRect:
+    case eShapeHLine:
+    case eShapeVLine:
+    case eShapeArbLine:
+    case eShapeArrow:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString quoteField(const QString& field)
+{
+    if (!field.contains(QLatin1Char(',')) && !field.contains(QLatin1Char('"'))
+        && !field.contains(QLatin1Char('\n')) && !field.contains(QLatin1Char('\r')))
+        return field;
+    QString quoted = field;
+    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString csvRowText(const ShapeInfo& row)
+{
+    const bool ends = hasEndPoints(row.type);
+    QStringList fields;
+    fields << quoteField(shapeGroupName(row.type)) << quoteField(row.name) << quoteField(row.text)
+           << csvPointText(row.center) << (ends ? csvPointText(row.start) : QString())
+           << (ends ? csvPointText(row.end) : QString()) << csvNumberText(row.diameter)
+           << csvNumberText(row.perimeter) << csvNumberText(row.area) << csvNumberText(row.length)
+           << csvNumberText(row.angle) << csvNumberText(row.distance) << csvNumberText(row.width);
+    return fields.join(QLatin1Char(','));
+}
+
+QString csvDocument(const QList<ShapeInfo>& rows)
+{
+    QStringList header = csvHeaderCaptions(true);
+    header.removeAt(2); // the label caption: the file has no label column
+    for (QString& caption : header)
+        caption = quoteField(caption);
+    QString text = header.join(QLatin1Char(',')) + QLatin1Char('\n');
+    for (const ShapeInfo& row : rows)
+        if (row.visible)
+            text += csvRowText(row) + QLatin1Char('\n');
+    return text;
+}
+
+bool writeCsvFile(const QString& path, const QString& text, QString* error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+} // namespace CsvExport

@@ -1,0 +1,303 @@
+#include "app/kvtriggeroptiondlg.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "app/kvsavepanel.h"
+#include "app/texttable.h"
+
+namespace {
+
+QComboBox* makeList(QWidget* parent, std::initializer_list<const char*> ids)
+{
+    auto* list = new QComboBox(parent);
+    for (const char* id : ids)
+        list->addItem(textById(id));
+    return list;
+}
+
+QSpinBox* makeBox(QWidget* parent, int minimum, int maximum)
+{
+    auto* box = new QSpinBox(parent);
+    box->setRange(minimum, maximum);
+    box->setValue(minimum);
+    return box;
+}
+
+QString rangeText(int minimum, int maximum, bool micro)
+{
+    QString text = QStringLiteral("[%1,%2]").arg(minimum).arg(maximum);
+    if (micro)
+        text += textById("ids_us");
+    return text;
+}
+
+} // namespace
+
+KvTriggerOptionDlg::KvTriggerOptionDlg(QWidget* parent)
+    : QDialog(parent)
+{
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
+
+    m_tabs = new QTabWidget(this);
+    m_tabs->addTab(buildSequencePage(), textById("ids_seqopt"));
+    m_ioPage = buildIoPage();
+    m_tabs->addTab(m_ioPage, textById("ids_ioctrl"));
+
+    auto* cancel = new QPushButton(textById("ids_cancel"), this);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    auto* ok = new QPushButton(textById("ids_ok"), this);
+    ok->setObjectName(QStringLiteral("ok"));
+    connect(cancel, &QPushButton::released, this, &QDialog::reject);
+    connect(ok, &QPushButton::released, this, &KvTriggerOptionDlg::onAccept);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cancel);
+    buttons->addWidget(ok);
+
+    auto* top = new QVBoxLayout(this);
+    top->addWidget(m_tabs);
+    top->addLayout(buttons);
+    setShowMode(0);
+    setFixedSize(sizeHint());
+}
+
+QWidget* KvTriggerOptionDlg::buildSequencePage()
+{
+    auto* page = new QWidget(this);
+    m_modeGroup = new QButtonGroup(page);
+    const char* ids[3] = { "IDD_AUTO.sv", "IDD_AUTO.sw", "IDD_AUTO.sd" };
+    QRadioButton* buttons[3];
+    for (int i = 0; i < 3; ++i) {
+        buttons[i] = new QRadioButton(textById(ids[i]), page);
+        m_modeGroup->addButton(buttons[i], i);
+    }
+    connect(m_modeGroup, QOverload<int>::of(&QButtonGroup::buttonClicked), this,
+            &KvTriggerOptionDlg::onTriggerModeClicked);
+    m_savePanel = new KvSavePanel(0, page);
+
+    auto* inner = new QVBoxLayout;
+    inner->setSpacing(5);
+    inner->addWidget(buttons[2]);
+    inner->addWidget(m_savePanel);
+    auto* layout = new QVBoxLayout(page);
+    layout->setSpacing(10);
+    layout->addWidget(buttons[0]);
+    layout->addWidget(buttons[1]);
+    layout->addLayout(inner);
+    return page;
+}
+
+QWidget* KvTriggerOptionDlg::buildIoPage()
+{
+    auto* page = new QWidget(this);
+    m_lineSelector = makeList(page, { "ids_ioctrlii", "ids_ioctrlio", "ids_ioctrlg0" });
+    m_gpioMode = makeList(page, { "ids_ioctrlip", "ids_ioctrlop" });
+    m_outputInverter = makeList(page, { "ids_no", "ids_yes" });
+    m_inputActivation = makeList(page, { "ids_ioctrlpo", "ids_ioctrlne" });
+    m_outputMode = makeList(page, { "ids_ioctrlft", "ids_ioctrlea", "ids_ioctrlsb", "ids_ioctrluo" });
+    m_strobeDelayMode = makeList(page, { "ids_ioctrlpd", "ids_ioctrldl" });
+    m_counterSource = makeList(page, { "ids_ioctrlii", "ids_ioctrlg0", "ids_ioctrlg1" });
+    m_psSource = makeList(page, { "ids_ioctrlii", "ids_ioctrlg0", "ids_ioctrlg1" });
+    m_debouncer = makeBox(page, 0, 20000);
+    m_triggerDelay = makeBox(page, 0, 15000000);
+    m_strobeDelay = makeBox(page, 0, 15000000);
+    m_strobeDuration = makeBox(page, 0, 15000000);
+    m_userValue = makeBox(page, 0, 99);
+    m_counterValue = makeBox(page, 1, 1023);
+    m_format = new QLabel(textById("ids_ioctrloc"), page);
+    m_reset = new QPushButton(textById("ids_reset"), page);
+
+    auto* grid = new QGridLayout(page);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(15);
+    grid->setContentsMargins(10, 10, 10, 10);
+    auto label = [page](const char* id) { return new QLabel(textById(id), page); };
+    // Each half of a row: a caption over 3 columns, then a list over 4 or a
+    // box over 2 with its range over 2.
+    auto listHalf = [&](int row, int col, const char* id, QWidget* list) {
+        grid->addWidget(label(id), row, col, 1, 3);
+        grid->addWidget(list, row, col + 3, 1, 4);
+    };
+    auto boxHalf = [&](int row, int col, const char* id, QSpinBox* box, const QString& range) {
+        grid->addWidget(label(id), row, col, 1, 3);
+        grid->addWidget(box, row, col + 3, 1, 2);
+        grid->addWidget(new QLabel(range, page), row, col + 5, 1, 2);
+    };
+    listHalf(0, 0, "IDD_IOCONTROL.ls", m_lineSelector);
+    listHalf(0, 7, "IDD_IOCONTROL.om", m_outputMode);
+    listHalf(1, 0, "IDD_IOCONTROL.gm", m_gpioMode);
+    boxHalf(1, 7, "IDD_IOCONTROL.td", m_triggerDelay, rangeText(0, 15000000, true));
+    listHalf(2, 0, "ids_format", m_format);
+    listHalf(2, 7, "IDD_IOCONTROL.sdt", m_strobeDelayMode);
+    boxHalf(3, 0, "IDD_IOCONTROL.dt", m_debouncer, rangeText(0, 20000, true));
+    boxHalf(3, 7, "IDD_IOCONTROL.sdm", m_strobeDelay, rangeText(0, 15000000, true));
+    listHalf(4, 0, "IDD_IOCONTROL.ia", m_inputActivation);
+    boxHalf(4, 7, "IDD_IOCONTROL.sd", m_strobeDuration, rangeText(0, 15000000, true));
+    listHalf(5, 0, "IDD_IOCONTROL.oi", m_outputInverter);
+    boxHalf(5, 7, "IDD_IOCONTROL.uv", m_userValue, QString());
+    auto* line = new QFrame(page);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    grid->addWidget(line, 6, 0, 1, 14);
+    listHalf(7, 0, "IDD_IOCONTROL.cs", m_counterSource);
+    listHalf(7, 7, "IDD_IOCONTROL.ps", m_psSource);
+    boxHalf(8, 0, "IDD_IOCONTROL.cv", m_counterValue, rangeText(1, 1023, false));
+    grid->addWidget(label("IDD_IOCONTROL.cr"), 8, 7, 1, 3);
+    grid->addWidget(m_reset, 8, 10, 1, 4);
+
+    m_gpioMode->setEnabled(false);
+    m_outputInverter->setEnabled(false);
+    m_outputMode->setEnabled(false);
+    setStrobeControls(false);
+    m_userValue->setEnabled(false);
+    m_debouncer->setValue(m_io.debouncerTimeIsolated);
+
+    connect(m_lineSelector, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &KvTriggerOptionDlg::onLsComboIndexChanged);
+    connect(m_gpioMode, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &KvTriggerOptionDlg::onGmComboIndexChanged);
+    connect(m_outputMode, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &KvTriggerOptionDlg::onOmComboIndexChanged);
+    connect(m_reset, &QPushButton::clicked, this, &KvTriggerOptionDlg::counterReset);
+    return page;
+}
+
+void KvTriggerOptionDlg::setInputSide(bool on)
+{
+    m_debouncer->setEnabled(on);
+    m_inputActivation->setEnabled(on);
+    m_triggerDelay->setEnabled(on);
+}
+
+void KvTriggerOptionDlg::setOutputSide(bool on)
+{
+    m_outputInverter->setEnabled(on);
+    m_outputMode->setEnabled(on);
+}
+
+void KvTriggerOptionDlg::setStrobeControls(bool on)
+{
+    m_strobeDelayMode->setEnabled(on);
+    m_strobeDelay->setEnabled(on);
+    m_strobeDuration->setEnabled(on);
+}
+
+void KvTriggerOptionDlg::onGmComboIndexChanged(int index)
+{
+    if (index == 0 || index == 1) {
+        setInputSide(index == 0);
+        setOutputSide(index == 1);
+    }
+    setStrobeControls(false);
+    m_userValue->setEnabled(false);
+    if (m_outputMode->isEnabled())
+        onOmComboIndexChanged(m_outputMode->currentIndex());
+}
+
+void KvTriggerOptionDlg::onOmComboIndexChanged(int index)
+{
+    if (index < 0 || index > 3)
+        return;
+    setStrobeControls(index == 2);
+    m_userValue->setEnabled(index == 3);
+}
+
+void KvTriggerOptionDlg::onLsComboIndexChanged(int index)
+{
+    if (index == 0 || index == 1) {
+        m_gpioMode->setEnabled(false);
+        onGmComboIndexChanged(index);
+        m_format->setText(textById("ids_ioctrloc"));
+        m_outputInverter->setCurrentIndex(0);
+        // The isolated output line has no debouncer: its box shows 0 and is
+        // never written back.
+        m_debouncer->setValue(index == 0 ? m_io.debouncerTimeIsolated : 0);
+    } else if (index == 2) {
+        m_gpioMode->setEnabled(true);
+        setInputSide(true);
+        setOutputSide(false);
+        setStrobeControls(false);
+        m_userValue->setEnabled(false);
+        m_format->setText(QStringLiteral("TTL"));
+        m_outputInverter->setCurrentIndex(1);
+        m_debouncer->setValue(m_io.debouncerTimeGpio0);
+    }
+}
+
+void KvTriggerOptionDlg::onTriggerModeClicked(int index)
+{
+    setShowMode(index);
+}
+
+void KvTriggerOptionDlg::setShowMode(const int& mode)
+{
+    m_showMode = mode;
+    if (QAbstractButton* button = m_modeGroup->button(mode))
+        button->setChecked(true);
+    m_savePanel->setEnabled(mode == 2);
+}
+
+void KvTriggerOptionDlg::setIoPageVisible(bool visible)
+{
+    if (visible == m_ioPageVisible)
+        return;
+    if (visible)
+        m_tabs->addTab(m_ioPage, textById("ids_ioctrl"));
+    else
+        m_tabs->removeTab(m_tabs->indexOf(m_ioPage));
+    m_ioPageVisible = visible;
+}
+
+void KvTriggerOptionDlg::setIoSettings(const IoControlSettings& settings)
+{
+    m_io = settings;
+    // The debouncer box shows the field of the line the list shows, so that
+    // accepting never moves one line's value into another's field.
+    const int line = m_lineSelector->currentIndex();
+    m_debouncer->setValue(line == 2 ? m_io.debouncerTimeGpio0 : line == 1 ? 0 : m_io.debouncerTimeIsolated);
+    m_triggerDelay->setValue(m_io.triggerDelay);
+    m_strobeDelay->setValue(m_io.strobeDelayTime);
+    m_strobeDuration->setValue(m_io.strobeDuration);
+    m_userValue->setValue(m_io.userValue);
+    m_counterValue->setValue(m_io.counterValue);
+}
+
+void KvTriggerOptionDlg::onAccept()
+{
+    m_io.lineSelector = m_lineSelector->currentIndex();
+    m_io.gpioMode = m_gpioMode->currentIndex();
+    m_io.outputInverter = m_outputInverter->currentIndex();
+    m_io.inputActivation = m_inputActivation->currentIndex();
+    m_io.outputMode = m_outputMode->currentIndex();
+    m_io.strobeDelayMode = m_strobeDelayMode->currentIndex();
+    m_io.counterSource = m_counterSource->currentIndex();
+    m_io.psSource = m_psSource->currentIndex();
+    if (m_io.lineSelector == 2)
+        m_io.debouncerTimeGpio0 = m_debouncer->value();
+    else if (m_io.lineSelector == 0)
+        m_io.debouncerTimeIsolated = m_debouncer->value();
+    // A stored value outside a box's range is kept as it was unless the
+    // user changed the box: the box can only show its nearest limit.
+    auto take = [](int& field, const QSpinBox* box) {
+        if (field >= box->minimum() && field <= box->maximum())
+            field = box->value();
+        else if (box->value() != qBound(box->minimum(), field, box->maximum()))
+            field = box->value();
+    };
+    take(m_io.triggerDelay, m_triggerDelay);
+    take(m_io.strobeDelayTime, m_strobeDelay);
+    take(m_io.strobeDuration, m_strobeDuration);
+    take(m_io.userValue, m_userValue);
+    take(m_io.counterValue, m_counterValue);
+    accept();
+}

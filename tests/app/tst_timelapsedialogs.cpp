@@ -1,0 +1,170 @@
+#include <QtTest>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTabWidget>
+
+#include "app/kvautocapturedlg.h"
+#include "app/kvsavepanel.h"
+#include "app/kvtriggeroptiondlg.h"
+#include "app/texttable.h"
+
+// The time-lapse dialog and the trigger option dialog.
+class TestTimeLapseDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_texts = TextTable{ { "ids_ioctrl", "I/O" }, { "ids_seqopt", "Sequence" }, { "ids_ioctrloc", "Opto" } };
+        installTextTable(m_texts);
+    }
+    void cleanupTestCase() { releaseTextTable(); }
+
+    void timeLapseDefaultsAndSwitches()
+    {
+        KvAutoCaptureDlg dlg;
+        QCOMPARE(dlg.interval(), 5);
+        QCOMPARE(dlg.count(), 10);
+        dlg.everyFrameButton()->click();
+        QVERIFY(!dlg.intervalBox()->isEnabled());
+        QCOMPARE(dlg.interval(), 0);
+        dlg.intervalButton()->click();
+        QVERIFY(dlg.intervalBox()->isEnabled());
+        dlg.intervalBox()->setValue(7);
+        QCOMPARE(dlg.interval(), 7);
+        dlg.countCheck()->setChecked(false);
+        QVERIFY(!dlg.countBox()->isEnabled());
+        QCOMPARE(dlg.count(), 0);
+        QVERIFY(dlg.windowFlags() & Qt::WindowCloseButtonHint);
+        QVERIFY(!(dlg.windowFlags() & Qt::WindowMaximizeButtonHint));
+    }
+
+    void lineSelectorRules()
+    {
+        KvTriggerOptionDlg dlg;
+        IoControlSettings io;
+        io.debouncerTimeIsolated = 300;
+        io.debouncerTimeGpio0 = 700;
+        dlg.setIoSettings(io);
+        QCOMPARE(dlg.debouncerBox()->value(), 300);
+        QVERIFY(!dlg.gpioModeList()->isEnabled());
+
+        dlg.lineSelectorList()->setCurrentIndex(2);
+        QVERIFY(dlg.gpioModeList()->isEnabled());
+        QCOMPARE(dlg.formatLabel()->text(), QStringLiteral("TTL"));
+        QCOMPARE(dlg.outputInverterList()->currentIndex(), 1);
+        QCOMPARE(dlg.debouncerBox()->value(), 700);
+
+        dlg.lineSelectorList()->setCurrentIndex(1);
+        QCOMPARE(dlg.debouncerBox()->value(), 0);
+        QVERIFY(dlg.outputModeList()->isEnabled());
+        QVERIFY(!dlg.debouncerBox()->isEnabled());
+        dlg.outputModeList()->setCurrentIndex(2);
+        QVERIFY(dlg.strobeDelayBox()->isEnabled() && dlg.strobeDurationBox()->isEnabled());
+        QVERIFY(!dlg.userValueBox()->isEnabled());
+        dlg.outputModeList()->setCurrentIndex(3);
+        QVERIFY(!dlg.strobeDelayBox()->isEnabled());
+        QVERIFY(dlg.userValueBox()->isEnabled());
+    }
+
+    // Accepting writes the debouncer box into the field of the line shown,
+    // and never into another line's field.
+    void debouncerStaysWithItsLine_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("isolated");
+        QTest::addColumn<int>("gpio");
+        QTest::newRow("line 0") << 0 << 500 << 700;
+        QTest::newRow("line 1 writes neither") << 1 << 300 << 700;
+        QTest::newRow("line 2") << 2 << 300 << 500;
+    }
+    void debouncerStaysWithItsLine()
+    {
+        QFETCH(int, line);
+        QFETCH(int, isolated);
+        QFETCH(int, gpio);
+        KvTriggerOptionDlg dlg;
+        IoControlSettings io;
+        io.debouncerTimeIsolated = 300;
+        io.debouncerTimeGpio0 = 700;
+        dlg.setIoSettings(io);
+        dlg.lineSelectorList()->setCurrentIndex(line);
+        if (line != 1)
+            dlg.debouncerBox()->setValue(500);
+        dlg.onAccept();
+        QCOMPARE(dlg.ioSettings().debouncerTimeIsolated, isolated);
+        QCOMPARE(dlg.ioSettings().debouncerTimeGpio0, gpio);
+        QCOMPARE(dlg.ioSettings().lineSelector, line);
+
+        // Reloaded with the list still on the line, the box shows that
+        // line's own field, so accepting again changes nothing.
+        dlg.setIoSettings(dlg.ioSettings());
+        const IoControlSettings before = dlg.ioSettings();
+        dlg.onAccept();
+        QCOMPARE(dlg.ioSettings().debouncerTimeIsolated, before.debouncerTimeIsolated);
+        QCOMPARE(dlg.ioSettings().debouncerTimeGpio0, before.debouncerTimeGpio0);
+    }
+
+    void outOfRangeValuesAreNotCut()
+    {
+        KvTriggerOptionDlg dlg;
+        IoControlSettings io;
+        io.userValue = 150;
+        io.counterValue = 5;
+        io.reserved = 42;
+        dlg.setIoSettings(io);
+        QCOMPARE(dlg.userValueBox()->value(), 99);
+        dlg.onAccept();
+        QCOMPARE(dlg.ioSettings().userValue, 150);
+        QCOMPARE(dlg.ioSettings().counterValue, 5);
+        QCOMPARE(dlg.ioSettings().reserved, 42);
+        // A box the user changes does take the new value.
+        dlg.setIoSettings(io);
+        dlg.userValueBox()->setValue(12);
+        dlg.onAccept();
+        QCOMPARE(dlg.ioSettings().userValue, 12);
+        // Typing past a box's range is refused by the box.
+        dlg.counterValueBox()->setValue(7);
+        QTest::keyClick(dlg.counterValueBox(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(dlg.counterValueBox(), "5000");
+        QVERIFY(dlg.counterValueBox()->value() <= 1023);
+    }
+
+    void showModeAndIoPage()
+    {
+        KvTriggerOptionDlg dlg;
+        QVERIFY(!dlg.savePanel()->isEnabled());
+        dlg.modeButtons()->button(2)->click();
+        QCOMPARE(dlg.showMode(), 2);
+        QVERIFY(dlg.savePanel()->isEnabled());
+        dlg.setShowMode(1);
+        QVERIFY(dlg.modeButtons()->button(1)->isChecked());
+        QVERIFY(!dlg.savePanel()->isEnabled());
+
+        QCOMPARE(dlg.tabs()->count(), 2);
+        dlg.setIoPageVisible(false);
+        dlg.setIoPageVisible(false);
+        QCOMPARE(dlg.tabs()->count(), 1);
+        dlg.setIoPageVisible(true);
+        QCOMPARE(dlg.tabs()->count(), 2);
+        QCOMPARE(dlg.tabs()->tabText(1), QStringLiteral("I/O"));
+
+        QSignalSpy reset(&dlg, &KvTriggerOptionDlg::counterReset);
+        dlg.resetButton()->click();
+        QCOMPARE(reset.count(), 1);
+    }
+
+private:
+    TextTable m_texts;
+};
+
+QTEST_MAIN(TestTimeLapseDialogs)
+#include "tst_timelapsedialogs.moc"
