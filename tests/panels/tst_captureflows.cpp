@@ -494,10 +494,11 @@ void TestCaptureFlows::unplugWhileTheExposureDialogIsOpen()
     QTimer::singleShot(0, trig->expTimeButton(), [trig] { trig->expTimeButton()->click(); });
     QTRY_VERIFY_WITH_TIMEOUT(sawDialog, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!ctrl->isCameraOpen(), 30000);
+    // The removal is reported once the camera's call has returned.
+    QTRY_VERIFY_WITH_TIMEOUT(!messages.isEmpty(), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, 10000);
     poll.stop();
     QVERIFY(!ctrl->isCameraOpen());
-    QVERIFY(!messages.isEmpty()); // the removal was reported
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // The program goes on: the camera list still answers.
     QVERIFY(!ctrl->camListPanel()->entries().isEmpty());
