@@ -47,6 +47,15 @@ void swapPixelPairScalar(uchar* a, uchar* b, int count)
     }
 }
 
+void swapPixelCopyScalar(const uchar* s, uchar* d, int count)
+{
+    for (int j = 0; j < count; ++j, s += 3, d += 3) {
+        d[0] = s[2];
+        d[1] = s[1];
+        d[2] = s[0];
+    }
+}
+
 #ifdef KV_X86
 // 16 pixels (48 bytes) as three vectors; every output byte comes from one of
 // the three inputs, so each output is two or three byte shuffles or-ed.
@@ -126,6 +135,31 @@ __attribute__((target("ssse3"))) void flipSwapPairsSsse3(uchar* data, int width,
     }
 }
 
+// Rows of the converting copy. Plain stores: streaming stores measured
+// slower here, and the canvas is read again soon for painting.
+__attribute__((target("ssse3"))) void flipSwapCopySsse3(const uchar* src, int width, int height, uchar* dst,
+                                                        qsizetype dstStride, int firstRow, int endRow)
+{
+    const SwapMasks m = swapMasks();
+    const qsizetype srcStride = frameStride24(width);
+    for (int y = firstRow; y < endRow; ++y) {
+        const uchar* s = src + srcStride * (height - 1 - y);
+        uchar* d = dst + dstStride * y;
+        int j = 0;
+        for (; j + 16 <= width; j += 16, s += 48, d += 48) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16));
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 32));
+            __m128i o0, o1, o2;
+            shuffle48(m, a, b, c, o0, o1, o2);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), o0);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16), o1);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 32), o2);
+        }
+        swapPixelCopyScalar(s, d, width - j);
+    }
+}
+
 bool haveSsse3()
 {
     static const bool have = __builtin_cpu_supports("ssse3");
@@ -195,4 +229,24 @@ void flipSwapRowPairs24(uchar* data, int width, int height, int firstPair, int e
     uchar* bottom = data + stride * (height - 1 - firstPair);
     for (int i = firstPair; i < endPair; ++i, top += stride, bottom -= stride)
         swapPixelPairScalar(top, bottom, width);
+}
+
+void flipSwapCopyRows24(const uchar* src, int width, int height, uchar* dst, qsizetype dstStride, int firstRow,
+                        int endRow)
+{
+    if (!src || !dst || width <= 0 || height <= 0 || dstStride < qsizetype(3) * width)
+        return;
+    firstRow = firstRow < 0 ? 0 : firstRow;
+    endRow = endRow > height ? height : endRow;
+    if (firstRow >= endRow)
+        return;
+#ifdef KV_X86
+    if (haveSsse3()) {
+        flipSwapCopySsse3(src, width, height, dst, dstStride, firstRow, endRow);
+        return;
+    }
+#endif
+    const qsizetype srcStride = frameStride24(width);
+    for (int y = firstRow; y < endRow; ++y)
+        swapPixelCopyScalar(src + srcStride * (height - 1 - y), dst + dstStride * y, width);
 }

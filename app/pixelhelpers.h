@@ -22,3 +22,11 @@ void swapRedBlue24(uchar* data, int width, int height);
 // (i, height - 1 - i) with firstPair <= i < endPair; the middle row of an odd
 // height is no pair (swapRedBlue24 it alone). Disjoint ranges may run at once.
 void flipSwapRowPairs24(uchar* data, int width, int height, int firstPair, int endPair);
+// Copies rows firstRow <= y < endRow of the top-down R,G,B image that the raw
+// frame src (bottom-up B,G,R) holds into dst, whose rows are dstStride bytes
+// apart: dst row y is src row height - 1 - y with red and blue exchanged.
+// Reads each source byte and writes each destination byte once; the bytes of
+// dst beyond 3 * width in a row are not written. Disjoint ranges may run at
+// once; src and dst must not overlap.
+void flipSwapCopyRows24(const uchar* src, int width, int height, uchar* dst, qsizetype dstStride, int firstRow,
+                        int endRow);

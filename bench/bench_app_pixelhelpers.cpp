@@ -74,15 +74,33 @@ void BM_SwapOnly(benchmark::State& state)
     setCounters(state, f);
 }
 
+// OpenCV out of place into buffers made once (in place, cvtColor would copy
+// its input into fresh memory on every call).
 void BM_OpenCvFlipAndCvtColor(benchmark::State& state)
 {
     Frame f(int(state.range(0)), int(state.range(1)));
     cv::setNumThreads(1); // the helpers run on one thread too
-    cv::Mat m(f.height, f.width, CV_8UC3, f.data.data(), size_t(f.stride));
+    const cv::Mat m(f.height, f.width, CV_8UC3, f.data.data(), size_t(f.stride));
+    cv::Mat flipped(f.height, f.width, CV_8UC3), rgb(f.height, f.width, CV_8UC3);
     for (auto _ : state) {
-        cv::flip(m, m, 0);
-        cv::cvtColor(m, m, cv::COLOR_BGR2RGB);
-        benchmark::DoNotOptimize(m.data);
+        cv::flip(m, flipped, 0);
+        cv::cvtColor(flipped, rgb, cv::COLOR_BGR2RGB);
+        benchmark::DoNotOptimize(rgb.data);
+        benchmark::ClobberMemory();
+    }
+    cv::setNumThreads(-1);
+    setCounters(state, f);
+}
+
+// The converting copy of the live page on one thread: flip and swap while
+// the frame is copied.
+void BM_FlipSwapCopy(benchmark::State& state)
+{
+    Frame f(int(state.range(0)), int(state.range(1)));
+    std::vector<uchar> dst(f.data.size());
+    for (auto _ : state) {
+        flipSwapCopyRows24(f.data.data(), f.width, f.height, dst.data(), f.stride, 0, f.height);
+        benchmark::DoNotOptimize(dst.data());
         benchmark::ClobberMemory();
     }
     setCounters(state, f);
@@ -94,6 +112,7 @@ BENCHMARK(BM_FlipAndSwap)->FRAME_SIZES;
 BENCHMARK(BM_FlipOnly)->FRAME_SIZES;
 BENCHMARK(BM_SwapOnly)->FRAME_SIZES;
 BENCHMARK(BM_OpenCvFlipAndCvtColor)->FRAME_SIZES;
+BENCHMARK(BM_FlipSwapCopy)->FRAME_SIZES;
 } // namespace
 
 BENCHMARK_MAIN();

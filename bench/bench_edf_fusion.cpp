@@ -11,6 +11,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -59,6 +60,49 @@ void BM_Fuse(benchmark::State& state)
         benchmark::DoNotOptimize(out.data);
     }
     applyThreads(0);
+}
+
+// A series as the live worker runs it: a new engine starts with the first
+// frame (shown unchanged), then fuses the following ones. Reports the start,
+// the first fusion and the mean of the next ones (frames 3 to 6); the first
+// series of the program is left out (its buffers are the program's first).
+void BM_Series(benchmark::State& state)
+{
+    const int mode = int(state.range(0));
+    const cv::Size size(int(state.range(1)), int(state.range(2)));
+    const cv::Mat a = texturedFrame(size, 0, 1);
+    const cv::Mat b = texturedFrame(size, 2.0, 2);
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    double start = 0, first = 0, running = 0;
+    const auto series = [&](bool count) {
+        CEdfEngine engine(mode);
+        cv::Mat frame, out;
+        b.copyTo(frame);
+        const auto t0 = Clock::now();
+        engine.start(a);
+        const auto t1 = Clock::now();
+        engine.fuse(frame, out);
+        const auto t2 = Clock::now();
+        for (int k = 0; k < 4; ++k) {
+            b.copyTo(frame);
+            engine.fuse(frame, out);
+        }
+        const auto t3 = Clock::now();
+        if (count) {
+            start += ms(t1 - t0);
+            first += ms(t2 - t1);
+            running += ms(t3 - t2) / 4;
+        }
+        benchmark::DoNotOptimize(out.data);
+    };
+    series(false);
+    for (auto _ : state)
+        series(true);
+    const double n = double(state.iterations());
+    state.counters["start_ms"] = start / n;
+    state.counters["first_fuse_ms"] = first / n;
+    state.counters["running_ms"] = running / n;
 }
 
 // A whole engine step: brightness, alignment, warp and fusion.
@@ -157,6 +201,12 @@ BENCHMARK(BM_EngineStep)
     ->Args({0, 1920, 1080, 1})
     ->Args({2, 1920, 1080, 0})
     ->Args({0, 4096, 3000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_Series)
+    ->ArgNames({"mode", "w", "h"})
+    ->Args({0, 1920, 1080})
+    ->Args({1, 1920, 1080})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_Alignment)

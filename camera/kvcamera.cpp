@@ -6,7 +6,7 @@
 #include <new>
 
 #include "app/pixelhelpers.h"
-#include "camera/frameconvert.h"
+#include "app/frameconvert.h"
 #include "app/texttable.h"
 #include "camera/kvcamerahost.h"
 #include "app/timehelpers.h"
@@ -171,6 +171,7 @@ QImage KvCamera::makeImage(const uchar* data, int width, int height)
 
 bool KvCamera::allocateFrame(int width, int height, qint64 capacity)
 {
+    m_rawFrame = QSize();
     m_header.setSize(qMax(0, width), qMax(0, height));
     const qint64 need = qMax(m_header.imageSize, capacity);
     try {
@@ -188,6 +189,7 @@ bool KvCamera::allocateFrame(int width, int height, qint64 capacity)
 
 void KvCamera::freeFrame()
 {
+    m_rawFrame = QSize();
     m_frame.clear();
     m_frame.shrink_to_fit();
 }

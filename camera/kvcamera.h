@@ -229,7 +229,19 @@ public slots:
 
 protected:
     // Frame pipeline steps.
+    // A converted (top-down R,G,B) frame to the current page.
     void showOnLiveView(const uchar* data, int width, int height);
+    // The conversion and showOnLiveView of the raw frame in the frame
+    // buffer (bottom-up B,G,R), after the steps that read it raw: the live
+    // page converts it while it copies it into its canvas, and the buffer is
+    // then converted in place only when a later step reads it (rgbData);
+    // other pages get the frame converted.
+    void showRawOnLiveView(uchar* data, int width, int height);
+    // data as top-down R,G,B: the frame buffer is converted in place first
+    // when it still holds the raw frame that the live page showed.
+    const uchar* rgbData(const uchar* data);
+    // The frame buffer as top-down R,G,B (see rgbData).
+    uchar* rgbFrame();
     void emitCaptureIfRequested(const uchar* data, int width, int height);
     void saveIfRequested(const uchar* data, int width, int height);
     void pushToProcessor(const uchar* data, int width, int height, int bits);
@@ -262,6 +274,8 @@ protected:
 
     KvDfc* m_dfc = nullptr;
     std::vector<uchar> m_frame;
+    // Size of the raw frame the buffer still holds; empty once converted.
+    QSize m_rawFrame;
     FrameHeader m_header;
     CameraParam m_defaults;
     CameraParam m_current;

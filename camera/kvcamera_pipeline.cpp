@@ -17,12 +17,39 @@ void KvCamera::showOnLiveView(const uchar* data, int width, int height)
         page->updateFrame(data, width, height);
 }
 
+void KvCamera::showRawOnLiveView(uchar* data, int width, int height)
+{
+    m_rawFrame = QSize();
+    KvView* page = KvCameraHost::instance()->currentPage();
+    if (page && page->viewType() != eImageView && data && data == frameData()
+        && page->updateRawFrame(data, width, height)) {
+        m_rawFrame = QSize(width, height);
+        return;
+    }
+    convertFrame(data, width, height);
+    showOnLiveView(data, width, height);
+}
+
+uchar* KvCamera::rgbFrame()
+{
+    uchar* data = frameData();
+    if (m_rawFrame.isValid() && data)
+        convertFrame(data, m_rawFrame.width(), m_rawFrame.height());
+    m_rawFrame = QSize();
+    return data;
+}
+
+const uchar* KvCamera::rgbData(const uchar* data)
+{
+    return data && data == frameData() ? rgbFrame() : data;
+}
+
 void KvCamera::emitCaptureIfRequested(const uchar* data, int width, int height)
 {
     if (!m_captureRequested)
         return;
     m_captureRequested = false;
-    emit imageCaptured(makeImage(data, width, height));
+    emit imageCaptured(makeImage(rgbData(data), width, height));
 }
 
 void KvCamera::saveIfRequested(const uchar* data, int width, int height)
@@ -30,7 +57,7 @@ void KvCamera::saveIfRequested(const uchar* data, int width, int height)
     if (!m_saveRequested)
         return;
     m_saveRequested = false;
-    saveImage(makeImage(data, width, height));
+    saveImage(makeImage(rgbData(data), width, height));
 }
 
 double KvCamera::stillCalibrationFactor() const

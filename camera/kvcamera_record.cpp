@@ -149,7 +149,7 @@ void KvCamera::autoCaptureTick()
     }
     ++m_autoCount;
     m_autoSeconds += i;
-    emit imageAutoCaptured(makeImage(frameData(), m_header.width, m_header.height));
+    emit imageAutoCaptured(makeImage(rgbFrame(), m_header.width, m_header.height));
     if ((n > 0 && m_autoCount >= n) || (total > 0 && m_autoSeconds >= limit))
         emit imageAutoCaptured(QImage());
 }

@@ -101,6 +101,7 @@ void KvCamera::pushToProcessor(const uchar* data, int width, int height, int bit
         stopProcessing();
         return;
     }
+    data = rgbData(data);
     if (m_stitch)
         m_stitch->pushFrame(data, width, height, bits, 0);
     else if (m_edf)

@@ -76,8 +76,7 @@ void KvNCamera::handleFrame()
     const float fps = ms > 0 ? float(m_totalFrames) * 1000.0f / float(ms) : 0.0f;
     m_deviceFps = fps;
     m_averageFps = fps;
-    convertFrame(data, w, h);
-    showOnLiveView(data, w, h);
+    showRawOnLiveView(data, w, h);
     if (m_autoCapture && !m_autoTimer)
         autoCaptureTick();
     if (isProcessing()) {

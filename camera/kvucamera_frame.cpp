@@ -88,8 +88,7 @@ void KvUCamera::handleLiveFrame()
     }
     if (!isProcessing())
         writeVideoFrame(data, width, height);
-    convertFrame(data, width, height);
-    showOnLiveView(data, width, height);
+    showRawOnLiveView(data, width, height);
     if (m_autoCapture && !m_autoTimer)
         autoCaptureTick();
     if (isProcessing()) {
@@ -133,7 +132,7 @@ void KvUCamera::onCaptureImageClicked(bool)
         return;
     if (m_captureMode == 1) {
         if (frameData())
-            emit imageCaptured(makeImage(frameData(), m_header.width, m_header.height));
+            emit imageCaptured(makeImage(rgbFrame(), m_header.width, m_header.height));
         return;
     }
     m_captureRequested = true;
@@ -152,7 +151,7 @@ void KvUCamera::snapToFile(bool)
         return;
     if (m_captureMode == 1) {
         if (frameData())
-            saveImage(makeImage(frameData(), m_header.width, m_header.height));
+            saveImage(makeImage(rgbFrame(), m_header.width, m_header.height));
         return;
     }
     m_saveRequested = true;
@@ -209,7 +208,7 @@ void KvUCamera::onCurPreviewResIndexChanged(int index)
     if (m_captureMode == 1) {
         KvView* page = KvCameraHost::instance()->currentPage();
         if (page && page->viewType() == eVideoView) {
-            page->setImage(makeImage(frameData(), m_header.width, m_header.height));
+            page->setImage(makeImage(rgbFrame(), m_header.width, m_header.height));
             page->fitToWindow();
         }
         if (ioLines() && hasFlag(20)) {

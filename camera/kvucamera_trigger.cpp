@@ -104,7 +104,7 @@ void KvUCamera::triggerBookkeeping()
 {
     if (m_triggerType == eTriggerSequence) {
         ++m_seqCount;
-        emit multiTriggerd(makeImage(frameData(), m_header.width, m_header.height));
+        emit multiTriggerd(makeImage(rgbFrame(), m_header.width, m_header.height));
         if (m_seqCount == m_current[C::TriggerNumber].value && isSoftwareSource()) {
             stopTriggerTimer();
             emit sendEvent(eEvtTriggerFinished, 0);

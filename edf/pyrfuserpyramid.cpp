@@ -2,24 +2,86 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <cstdlib>
+#include <new>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 namespace {
 
-// A header of the given size over the start of a larger float buffer, so
-// that one scratch buffer serves every level.
-cv::Mat levelView(cv::Mat& buffer, cv::Size size)
+constexpr size_t kLineBytes = 64;
+constexpr size_t kHugePage = size_t(2) << 20;
+
+// Bytes of one CV_32FC3 level, rounded up to a cache line.
+size_t levelBytes(cv::Size s)
 {
-    CV_Assert(buffer.type() == CV_32FC1 && buffer.isContinuous()
-              && size_t(size.area()) <= buffer.total());
-    return cv::Mat(size, CV_32FC1, buffer.data);
+    return (size_t(s.area()) * 3 * sizeof(float) + kLineBytes - 1) / kLineBytes * kLineBytes;
+}
+
+cv::Size halved(cv::Size s)
+{
+    return cv::Size((s.width + 1) / 2, (s.height + 1) / 2);
 }
 
 } // namespace
 
-void CPyrFuser::allocatePyramid(cv::Size size, Pyramid& pyr)
+// One block for everything: on Linux it is asked for in huge pages, so that
+// the first frame of a series does not spend its time on the first touch of
+// tens of thousands of small pages.
+CPyrFuser::Buffers::Buffers(cv::Size s)
+    : size(s)
+{
+    size_t pyramid = 0;
+    for (int i = 0; i < kLevels; ++i, s = halved(s))
+        pyramid += levelBytes(s);
+    bytes = 2 * pyramid + levelBytes(size);
+#ifdef __linux__
+    const size_t align = bytes >= kHugePage ? kHugePage : kLineBytes;
+    const size_t rounded = (bytes + align - 1) / align * align;
+    if (posix_memalign(&block, align, rounded) != 0)
+        throw std::bad_alloc();
+    if (align == kHugePage)
+        madvise(block, rounded, MADV_HUGEPAGE); // a hint; small pages work too
+#else
+    block = cv::fastMalloc(bytes);
+#endif
+    uchar* p = static_cast<uchar*>(block);
+    for (Pyramid* pyr : { &stored, &gauss }) {
+        pyr->resize(kLevels);
+        s = size;
+        for (int i = 0; i < kLevels; ++i, s = halved(s)) {
+            (*pyr)[i] = cv::Mat(s, CV_32FC3, p);
+            p += levelBytes(s);
+        }
+    }
+    up = cv::Mat(size, CV_32FC3, p);
+}
+
+CPyrFuser::Buffers::~Buffers()
+{
+    stored.clear();
+    gauss.clear();
+    up.release();
+#ifdef __linux__
+    std::free(block);
+#else
+    cv::fastFree(block);
+#endif
+}
+
+cv::Mat CPyrFuser::levelView(cv::Mat& buffer, cv::Size size)
+{
+    CV_Assert(buffer.isContinuous() && size_t(size.area()) <= buffer.total());
+    return cv::Mat(size, buffer.type(), buffer.data);
+}
+
+void CPyrFuser::allocatePyramid(cv::Size size, int type, Pyramid& pyr)
 {
     pyr.resize(kLevels);
     for (int i = 0; i < kLevels; ++i) {
-        pyr[i].create(size, CV_32FC1);
+        pyr[i].create(size, type);
         size = cv::Size((size.width + 1) / 2, (size.height + 1) / 2);
     }
 }
@@ -27,7 +89,7 @@ void CPyrFuser::allocatePyramid(cv::Size size, Pyramid& pyr)
 void CPyrFuser::buildPyramid(const cv::Mat& image, int c, Pyramid& pyr, cv::Mat& upTmp)
 {
     CV_Assert(image.depth() == CV_8U && c >= 0 && c < image.channels());
-    allocatePyramid(image.size(), pyr);
+    allocatePyramid(image.size(), CV_32FC1, pyr);
     if (upTmp.type() != CV_32FC1 || upTmp.total() < size_t(image.total()))
         upTmp.create(image.size(), CV_32FC1);
 
@@ -53,7 +115,7 @@ void CPyrFuser::buildPyramid(const cv::Mat& image, int c, Pyramid& pyr, cv::Mat&
 void CPyrFuser::collapse(const Pyramid& pyr, Pyramid& work, cv::Mat& out8)
 {
     CV_Assert(int(pyr.size()) == kLevels);
-    allocatePyramid(pyr[0].size(), work);
+    allocatePyramid(pyr[0].size(), pyr[0].type(), work);
     pyr[kLevels - 1].copyTo(work[kLevels - 1]);
     for (int i = kLevels - 2; i >= 0; --i) {
         cv::pyrUp(work[i + 1], work[i], pyr[i].size(), cv::BORDER_REFLECT_101);

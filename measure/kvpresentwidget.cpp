@@ -3,6 +3,7 @@
 #include <QtGlobal>
 #include <cstring>
 
+#include "app/frameconvert.h"
 #include "app/texttable.h"
 #include "measure/kvauxrect.h"
 #include "measure/kvwidgetstate.h"
@@ -69,6 +70,14 @@ void KvPresentWidget::updateFrame(const uchar* data, int width, int height)
         for (int y = 0; y < height; ++y)
             std::memcpy(bits + y * stride, data + y * frameStride, row);
     }
+    update();
+}
+
+void KvPresentWidget::updateRawFrame(const uchar* raw, int width, int height)
+{
+    if (!raw || m_image.isNull() || width != m_imageSize.width() || height != m_imageSize.height())
+        return;
+    flipSwapCopy24(raw, width, height, m_image.bits(), m_image.bytesPerLine());
     update();
 }
 

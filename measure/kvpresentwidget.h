@@ -29,6 +29,10 @@ public:
     // A top-down R,G,B frame with rows padded to 4 bytes; ignored unless it
     // has the image's size.
     void updateFrame(const uchar* data, int width, int height);
+    // The camera's raw frame (bottom-up B,G,R rows padded to 4 bytes),
+    // flipped and colour-swapped while it is copied; ignored unless it has
+    // the image's size.
+    void updateRawFrame(const uchar* raw, int width, int height);
     void setScale(double scale);
 
     void setAuxRectVisible(eAuxRectType type, bool hidden);

@@ -41,6 +41,12 @@ void KvVideoView::updateFrame(const uchar* data, int width, int height)
     m_canvas->updateFrame(data, width, height);
 }
 
+bool KvVideoView::updateRawFrame(const uchar* raw, int width, int height)
+{
+    m_canvas->updateRawFrame(raw, width, height);
+    return true;
+}
+
 eViewType KvVideoView::viewType() const { return eVideoView; }
 
 bool KvVideoView::closeRequest(bool)

@@ -24,6 +24,7 @@ public:
     bool canQuickSave() const override;
     double scale() const override;
     void updateFrame(const uchar* data, int width, int height) override;
+    bool updateRawFrame(const uchar* raw, int width, int height) override;
     eViewType viewType() const override;
     bool closeRequest(bool save) override;
     void setWatermark(const QString& text) override;

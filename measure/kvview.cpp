@@ -71,6 +71,7 @@ bool KvView::isModified() const { return false; }
 bool KvView::canQuickSave() const { return false; }
 void KvView::setRunning(const bool& running) { m_running = running; }
 double KvView::scale() const { return 1.0; }
+bool KvView::updateRawFrame(const uchar*, int, int) { return false; }
 QImage KvView::image() const { return QImage(); }
 bool KvView::canEmbedMeasurements() const { return true; }
 bool KvView::closeRequest(bool) { return true; }

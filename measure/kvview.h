@@ -38,6 +38,10 @@ public:
     virtual void setRunning(const bool& running);
     virtual double scale() const;
     virtual void updateFrame(const uchar* data, int width, int height) = 0;
+    // The camera's raw frame (bottom-up B,G,R rows padded to 4 bytes),
+    // converted while it is copied into the page. False when the page takes
+    // only converted frames (updateFrame); the frame is then not used.
+    virtual bool updateRawFrame(const uchar* raw, int width, int height);
     virtual eViewType viewType() const = 0;
     virtual QImage image() const;
     virtual bool canEmbedMeasurements() const;

@@ -6,6 +6,8 @@
 
 #include "camera/kvucamera.h"
 #include "measure/kvmeasureio.h"
+#include "measure/kvpresentwidget.h"
+#include "measure/kvvideoview.h"
 #include "support_camera.h"
 
 namespace {
@@ -21,6 +23,22 @@ int videoFrames(const QString& path)
     bool ok = false;
     const int n = QString::fromUtf8(p.readAllStandardOutput()).trimmed().toInt(&ok);
     return ok ? n : -1;
+}
+
+// The simulated test pattern in top-down coordinates: blue = x & 255,
+// green = y & 255, red from the high bits of both.
+bool showsPattern(const QImage& image)
+{
+    if (image.size() != QSize(648, 486))
+        return false;
+    const QPoint probes[] = {{0, 0}, {300, 5}, {5, 400}, {647, 485}};
+    for (const QPoint& p : probes) {
+        const QRgb c = image.pixel(p);
+        if (qBlue(c) != (p.x() & 255) || qGreen(c) != (p.y() & 255)
+            || qRed(c) != 0x80 + ((p.x() >> 8) & 0x0f) + (((p.y() >> 8) << 4) & 0x70))
+            return false;
+    }
+    return true;
 }
 
 quint32 le32(const QByteArray& b, int at)
@@ -94,6 +112,32 @@ private slots:
             QCOMPARE(qGreen(c), p.y() & 255);
             QCOMPARE(qRed(c), 0x80 + ((p.x() >> 8) & 0x0f) + (((p.y() >> 8) << 4) & 0x70));
         }
+        cam.close();
+    }
+
+    // The live page converts the raw frame while it copies it; a capture
+    // served by the same frame afterwards still leaves in R,G,B.
+    void livePageAndCaptureBothGetTopDownRgb()
+    {
+        TestCameraHost host;
+        KvVideoView page;
+        page.resetImage(648, 486);
+        host.page = &page;
+        UsbDeviceInfo info;
+        QVERIFY(findUsbCamera(QStringLiteral("Colour"), &info));
+        KvUCamera cam(info);
+        QCOMPARE(cam.open(), 0);
+        cam.onCurPreviewResIndexChanged(2);
+        cam.onCurSnapResIndexChanged(2);
+        auto put = sdkEntry<PKovracam_put_Option>(&SdkEntryTable::Kovracam_put_Option);
+        QVERIFY(put);
+        QCOMPARE(put(cam.deviceHandle(), KOVRACAM_OPTION_SIM_PATTERN, 1), 0);
+        QVERIFY(waitUntil([&] { return showsPattern(page.canvas()->currentImage()); }, 10000));
+        QSignalSpy stills(&cam, &KvCamera::imageCaptured);
+        cam.onCaptureImageClicked();
+        QVERIFY(waitUntil([&] { return stills.count() > 0; }, 10000));
+        QVERIFY(showsPattern(stills.at(0).at(0).value<QImage>()));
+        QVERIFY(showsPattern(page.canvas()->currentImage()));
         cam.close();
     }
 

@@ -135,3 +135,29 @@ TEST(EdfStackFuser, MuchSharperFrameTakesOver)
     fuser.fuse(sharp, out);
     EXPECT_GT(cv::PSNR(out, sharp), 35.0);
 }
+
+// The vectorised merge of mode 0 against the rule written out, on runs that
+// end off the vector width, with ties, signs and the residual (no u).
+TEST(EdfPyrFuser, MergeMaxKeepsLargerMagnitudeTiesStored)
+{
+    const int lengths[] = {1, 3, 4, 7, 16, 37};
+    cv::RNG rng(5);
+    for (const int n : lengths) {
+        for (const bool expanded : {true, false}) {
+            std::vector<float> g(n), u(n), d(n);
+            for (int k = 0; k < n; ++k) {
+                g[k] = float(rng.uniform(-4, 5)) * 0.25f;
+                u[k] = expanded ? float(rng.uniform(-4, 5)) * 0.25f : 0.0f;
+                d[k] = float(rng.uniform(-4, 5)) * 0.25f; // quarters: many ties
+            }
+            std::vector<float> want = d;
+            for (int k = 0; k < n; ++k) {
+                const float v = g[k] - u[k];
+                if (std::fabs(v) > std::fabs(want[k]))
+                    want[k] = v;
+            }
+            CPyrFuser::mergeMax(g.data(), expanded ? u.data() : nullptr, d.data(), n);
+            EXPECT_EQ(d, want) << "n " << n << (expanded ? " expanded" : " residual");
+        }
+    }
+}

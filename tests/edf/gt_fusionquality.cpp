@@ -59,6 +59,9 @@ struct Case
     // of its sharp and blurred frames: it is sharper than any single frame
     // overall, but does not reach 0.9 of the best frame in every band.
     bool everyBand = true;
+    // The PSNR this series gave with the fuser written channel by channel,
+    // one thread each; a faster fuser keeps it within 0.1 dB.
+    double golden = 0;
 };
 
 std::string caseName(const testing::TestParamInfo<Case>& info)
@@ -140,6 +143,7 @@ TEST_P(FusionQuality, SharpEverywhereAndFaithful)
                           : psnr(fused.image, stack.truth, roi);
     EXPECT_GE(p, c.minPsnr);
     std::printf("[ metrics  ] %s psnr %.2f dB\n", c.name, p);
+    EXPECT_NEAR(p, c.golden, 0.1);
 
     // Moving series stay in the first frame's geometry, everywhere.
     if (c.options.drift != cv::Point() || c.options.magnification != 0) {
@@ -153,29 +157,29 @@ TEST_P(FusionQuality, SharpEverywhereAndFaithful)
 INSTANTIATE_TEST_SUITE_P(
     PyramidMax, FusionQuality,
     testing::Values(
-        Case{"BandsPyr0", 0, opts(DepthKind::Bands, {320, 240}, 9), 30},
-        Case{"TiltPyr0", 0, opts(DepthKind::Tilt, {320, 240}, 10), 30},
-        Case{"DomePyr0", 0, opts(DepthKind::Dome, {400, 300}, 10), 30},
-        Case{"FlickerPyr0", 0, withFlicker(opts(DepthKind::Bands, {320, 240}, 9)), 30},
-        Case{"LargeBandsPyr0", 0, opts(DepthKind::Bands, {640, 480}, 9), 30},
-        Case{"DriftPyr0", 0, withDrift(opts(DepthKind::Tilt, {320, 240}, 10)), 30},
-        Case{"ZoomPyr0", 0, withZoom(opts(DepthKind::Dome, {320, 240}, 10)), 24}),
+        Case{"BandsPyr0", 0, opts(DepthKind::Bands, {320, 240}, 9), 30, true, 33.51},
+        Case{"TiltPyr0", 0, opts(DepthKind::Tilt, {320, 240}, 10), 30, true, 32.84},
+        Case{"DomePyr0", 0, opts(DepthKind::Dome, {400, 300}, 10), 30, true, 32.62},
+        Case{"FlickerPyr0", 0, withFlicker(opts(DepthKind::Bands, {320, 240}, 9)), 30, true, 31.39},
+        Case{"LargeBandsPyr0", 0, opts(DepthKind::Bands, {640, 480}, 9), 30, true, 34.07},
+        Case{"DriftPyr0", 0, withDrift(opts(DepthKind::Tilt, {320, 240}, 10)), 30, true, 32.90},
+        Case{"ZoomPyr0", 0, withZoom(opts(DepthKind::Dome, {320, 240}, 10)), 24, true, 25.25}),
     caseName);
 
 INSTANTIATE_TEST_SUITE_P(
     PyramidWeighted, FusionQuality,
     testing::Values(
-        Case{"BandsPyr1", 1, opts(DepthKind::Bands, {320, 240}, 9), 20, false},
-        Case{"DomePyr1", 1, opts(DepthKind::Dome, {320, 240}, 10), 20, false},
-        Case{"DriftPyr1", 1, withDrift(opts(DepthKind::Bands, {320, 240}, 9)), 20, false}),
+        Case{"BandsPyr1", 1, opts(DepthKind::Bands, {320, 240}, 9), 20, false, 22.24},
+        Case{"DomePyr1", 1, opts(DepthKind::Dome, {320, 240}, 10), 20, false, 22.72},
+        Case{"DriftPyr1", 1, withDrift(opts(DepthKind::Bands, {320, 240}, 9)), 20, false, 22.31}),
     caseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Stack, FusionQuality,
     testing::Values(
-        Case{"BandsStack", 2, opts(DepthKind::Bands, {320, 240}, 9), 30},
-        Case{"TiltStack", 2, opts(DepthKind::Tilt, {320, 240}, 10), 30},
-        Case{"DriftStack", 2, withDrift(opts(DepthKind::Dome, {320, 240}, 10)), 30},
-        Case{"FlickerStack", 2, withFlicker(opts(DepthKind::Dome, {320, 240}, 10)), 30},
-        Case{"LargeTiltStack", 2, opts(DepthKind::Tilt, {640, 480}, 8), 30}),
+        Case{"BandsStack", 2, opts(DepthKind::Bands, {320, 240}, 9), 30, true, 36.85},
+        Case{"TiltStack", 2, opts(DepthKind::Tilt, {320, 240}, 10), 30, true, 35.97},
+        Case{"DriftStack", 2, withDrift(opts(DepthKind::Dome, {320, 240}, 10)), 30, true, 35.90},
+        Case{"FlickerStack", 2, withFlicker(opts(DepthKind::Dome, {320, 240}, 10)), 30, true, 34.58},
+        Case{"LargeTiltStack", 2, opts(DepthKind::Tilt, {640, 480}, 8), 30, true, 31.75}),
     caseName);
