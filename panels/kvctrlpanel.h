@@ -113,6 +113,7 @@ private:
     class KvView* createLivePage();
     KvCamera* createUsbCamera();
     KvCamera* createNetCamera();
+    KvCamera* createScmosCamera();
     void forwardNetworkEvent(unsigned event, unsigned value);
 
     KvCamListPanel* m_camList = nullptr;

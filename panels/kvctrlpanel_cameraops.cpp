@@ -41,8 +41,9 @@ KvCamera* KvCtrlPanel::createCamera(const KVCamList& entry)
         return createUsbCamera();
     case 2:
         return createNetCamera();
+    case 3:
+        return createScmosCamera();
     default:
-        // sCMOS cameras are made here once their class exists.
         return nullptr;
     }
 }
