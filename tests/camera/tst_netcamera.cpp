@@ -323,10 +323,10 @@ private slots:
         cam.onVFlipClicked(true);
         QCOMPARE(devicePara(cam, KOVRANAM_PARA_VFLIP_ALT), 1);
         QCOMPARE(int(cam.currentParams()[CameraParam::VFlip].value), 1);
-        // The mark follows the flip: now at the bottom-left of the picture.
-        const int seen = page.frames;
-        QVERIFY(waitUntil([&] { return page.frames >= seen + 3; }, 20000));
-        QVERIFY(isGreyMark(page.last, 0, page.last.height() - 16));
+        // The mark follows the flip: now at the bottom-left of the picture,
+        // once the frames made before the flip have passed.
+        QVERIFY(waitUntil([&] { return !page.last.isNull() && isGreyMark(page.last, 0, page.last.height() - 16); },
+                          30000));
         QVERIFY(!isGreyMark(page.last, 0, 0));
         cam.close();
         m_relay.camera = nullptr;

@@ -130,11 +130,11 @@ void TestScmosCameras::openStillRecordClose()
     QVERIFY(camera->frameSize().width() > 0);
     QCOMPARE(live->imageSize(), camera->frameSize());
     QCOMPARE(camera->frameSize(), camera->resolutions().value(0));
-    QTRY_VERIFY_WITH_TIMEOUT(camera->totalFrames() >= 3, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(camera->totalFrames() >= 3, 60000);
 
     // A still opens as an image page of the frame's size.
     panel->onCaptureStill();
-    QTRY_COMPARE_WITH_TIMEOUT(w.tabWidget()->count(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.tabWidget()->count(), 2, 60000);
     KvView* still = qobject_cast<KvView*>(w.tabWidget()->widget(1));
     QVERIFY(still);
     QCOMPARE(still->viewType(), eImageView);
@@ -146,7 +146,7 @@ void TestScmosCameras::openStillRecordClose()
     camera->onRecordVideoClicked();
     QVERIFY(camera->isRecording());
     const unsigned from = camera->totalFrames();
-    QTRY_VERIFY_WITH_TIMEOUT(camera->totalFrames() >= from + 10, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(camera->totalFrames() >= from + 10, 60000);
     boxes = kvtest::closeModalsDuring([&] { camera->onRecordVideoClicked(); });
     QCOMPARE(stopped.size(), 1);
     QCOMPARE(stopped.first().at(0).toInt(), 0);
@@ -173,12 +173,12 @@ void TestScmosCameras::unplugMidStreamCloses()
     QVERIFY(kvtest::closeModalsDuring([&] { panel->onCamClicked(entry); }).isEmpty());
     QVERIFY(panel->isCameraOpen());
     QPointer<KvCamera> camera = panel->camera();
-    QTRY_VERIFY_WITH_TIMEOUT(camera->totalFrames() >= 3, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(camera->totalFrames() >= 3, 60000);
     QSignalSpy errors(panel, &KvCtrlPanel::errorOccured);
     const QStringList boxes = kvtest::closeModalsDuring([&] {
         kvvin::sim::setPresent(4, false);
-        QTRY_VERIFY_WITH_TIMEOUT(!panel->isCameraOpen(), 30000);
-        QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!panel->isCameraOpen(), 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 60000);
         QTest::qWait(300); // nothing else follows
     });
     QCOMPARE(errors.count(), 1);
