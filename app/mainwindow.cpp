@@ -12,6 +12,7 @@
 #include "kovranam_api.h"
 #include "panels/kvctrlpanel.h"
 #include "platform/host/kvdevicenotifier.h"
+#include "kvvideoinput.h"
 
 MainWindow* MainWindow::instance = nullptr;
 
@@ -101,6 +102,8 @@ void MainWindow::watchDevices()
         if (sdk->netLib)
             m_deviceNotifier->attach(sdk->netLib);
     }
+    // sCMOS cameras come and go through the video-input layer.
+    m_deviceNotifier->attach(&kvvin::setDeviceNotify);
     connect(m_deviceNotifier, &KvDeviceNotifier::devicesChanged, m_ctrlPanel,
             [this] { emit m_ctrlPanel->eventHotPlug(QString()); });
 }

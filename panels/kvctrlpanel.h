@@ -214,6 +214,7 @@ private:
     CameraTexts cameraTexts() const;
     KvCamera* createUsbCamera();
     KvCamera* createNetCamera();
+    KvCamera* createScmosCamera();
     void forwardNetworkEvent(unsigned event, unsigned value);
     // Errors and warnings leave queued: the main window's message box runs
     // an event loop of its own, which must not run inside a camera's call.

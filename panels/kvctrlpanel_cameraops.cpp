@@ -40,8 +40,9 @@ KvCamera* KvCtrlPanel::createCamera(const KVCamList& entry)
         return createUsbCamera();
     case 2:
         return createNetCamera();
+    case 3:
+        return createScmosCamera();
     default:
-        // sCMOS cameras have no driver on this platform.
         return nullptr;
     }
 }

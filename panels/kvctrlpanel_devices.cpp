@@ -13,6 +13,8 @@
 #include "kovranam_api.h"
 #include "camera/kvucamera.h"
 #include "camera/kvncamera.h"
+#include "camera/kvscamera.h"
+#include "camera/scmos/kvscmoscamerawin.h"
 #include "panels/kvcamlistpanel.h"
 
 namespace {
@@ -149,12 +151,15 @@ void KvCtrlPanel::enumerateCameras(bool initial)
 
 void KvCtrlPanel::enumerateScmos()
 {
-    // The sCMOS device manager is created on first use and fills the list
-    // with (device path, friendly name) pairs once it exists; its hot-plug
-    // signal is then tied to onEventHotPlug, once.
+    // The sCMOS device manager is created on first use; its hot-plug
+    // signal is tied to onEventHotPlug exactly once.
     DeviceTables& d = *m_devices;
+    KVSCMOSCAMERAWIN* manager = KVSCMOSCAMERAWIN::instance();
+    d.scmos = manager->enumerate();
     for (int i = 0; i < d.scmos.size(); ++i)
         m_camList->addCamera(d.scmos.at(i).second, 3, i);
+    disconnect(manager, &KVSCMOSCAMERA::scmosHotPlug, this, &KvCtrlPanel::onEventHotPlug);
+    connect(manager, &KVSCMOSCAMERA::scmosHotPlug, this, &KvCtrlPanel::onEventHotPlug);
 }
 
 bool KvCtrlPanel::selectDevice(const KVCamList& entry)
@@ -263,4 +268,9 @@ quint32 KvCtrlPanel::netDeviceFlags() const
 bool KvCtrlPanel::currentUsbModelHasIoLines() const
 {
     return m_devices && m_devices->selectedUsb.model && m_devices->selectedUsb.model->ioctrol > 0;
+}
+
+KvCamera* KvCtrlPanel::createScmosCamera()
+{
+    return new KvSCamera(m_devices->selectedScmos);
 }

@@ -22,7 +22,11 @@ bool KvDeviceNotifier::attach(QLibrary* library)
 {
     if (!library || !library->isLoaded())
         return false;
-    auto set = reinterpret_cast<SetNotify>(library->resolve("KovraSim_SetDeviceNotify"));
+    return attach(reinterpret_cast<SetNotify>(library->resolve("KovraSim_SetDeviceNotify")));
+}
+
+bool KvDeviceNotifier::attach(SetNotify set)
+{
     if (!set)
         return false;
     if (std::find(m_entries.begin(), m_entries.end(), set) == m_entries.end())

@@ -17,6 +17,9 @@ class KvDeviceNotifier : public QObject
 {
     Q_OBJECT
 public:
+    // A notice entry: (function, context), a null function unregisters.
+    using SetNotify = void (*)(void (*)(void*), void*);
+
     explicit KvDeviceNotifier(QObject* parent = nullptr);
     ~KvDeviceNotifier() override;
 
@@ -25,7 +28,9 @@ public:
     bool attach(QLibrary* library);
     // Loads the library at that path (kept loaded) and registers with it.
     bool attach(const QString& libraryPath);
-    // Libraries registered with.
+    // Registers with a notice entry the program links (the video-input layer).
+    bool attach(SetNotify entry);
+    // Libraries and entries registered with.
     int attachedCount() const { return static_cast<int>(m_entries.size()); }
 
 signals:
@@ -36,7 +41,6 @@ private slots:
 
 private:
     static void onNotice(void* context);
-    using SetNotify = void (*)(void (*)(void*), void*);
 
     std::vector<SetNotify> m_entries;
     std::vector<QLibrary*> m_ownLibraries;

@@ -20,6 +20,8 @@ bool loadSimulatedSdk();
 void writeSimConfig(const QString& text);
 // The enumerated USB camera whose display name contains `name`.
 bool findUsbCamera(const QString& name, UsbDeviceInfo* info);
+// Frames in a video file, as ffprobe counts them; -1 when unreadable.
+int videoFrames(const QString& path);
 // Runs the event loop until done() holds or the time is up.
 bool waitUntil(const std::function<bool()>& done, int ms);
 // The ceiling of a wait for frames: a simulated camera makes its specimen

@@ -12,19 +12,6 @@
 
 namespace {
 
-// Frames in a video file, as ffprobe counts them; -1 when unreadable.
-int videoFrames(const QString& path)
-{
-    QProcess p;
-    p.start(QStringLiteral("ffprobe"), {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
-                                         "stream=nb_read_frames", "-of", "csv=p=0", path});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return -1;
-    bool ok = false;
-    const int n = QString::fromUtf8(p.readAllStandardOutput()).trimmed().toInt(&ok);
-    return ok ? n : -1;
-}
-
 // The simulated test pattern in top-down coordinates: blue = x & 255,
 // green = y & 255, red from the high bits of both.
 bool showsPattern(const QImage& image)

@@ -45,7 +45,7 @@ void TestCameraOpen::writeConfig(const QByteArray& usbCameras)
 {
     QFile f(m_dir.path() + "/sim.conf");
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write("[kovracam]\ncameras = " + usbCameras + "\n[kovranam]\ncameras = none\n");
+    f.write("[kovracam]\ncameras = " + usbCameras + "\n[kovranam]\ncameras = none\n[kvvideoinput]\ndevices = none\n");
 }
 
 void TestCameraOpen::initTestCase()

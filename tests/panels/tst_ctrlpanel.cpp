@@ -82,7 +82,7 @@ void TestCtrlPanel::writeConfig(const QByteArray& usbCameras)
 {
     QFile f(m_dir.path() + "/sim.conf");
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write("[kovracam]\ncameras = " + usbCameras + "\n[kovranam]\ncameras = colour, mono\n");
+    f.write("[kovracam]\ncameras = " + usbCameras + "\n[kovranam]\ncameras = colour, mono\n[kvvideoinput]\ndevices = none\n");
 }
 
 void TestCtrlPanel::initTestCase()

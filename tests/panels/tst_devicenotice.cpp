@@ -30,7 +30,7 @@ void TestDeviceNotice::initTestCase()
     QVERIFY(f.open(QIODevice::WriteOnly));
     // The second network camera goes away shortly after the library starts
     // (it restarts its clock when the main window registers with it).
-    f.write("[kovracam]\ncameras = none\n[kovranam]\ncameras = colour, mono\nfaults = unplug:1@300\n");
+    f.write("[kovracam]\ncameras = none\n[kovranam]\ncameras = colour, mono\nfaults = unplug:1@300\n[kvvideoinput]\ndevices = none\n");
     f.close();
     qputenv("KOVRA_SIM_CONFIG", conf.toLocal8Bit());
     kvtest::setUpProgram();

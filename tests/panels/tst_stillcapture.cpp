@@ -44,7 +44,7 @@ void TestStillCapture::initTestCase()
     QVERIFY(m_dir.isValid());
     QFile f(m_dir.path() + "/sim.conf");
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write("[kovracam]\ncameras = colour\n[kovranam]\ncameras = none\n");
+    f.write("[kovracam]\ncameras = colour\n[kovranam]\ncameras = none\n[kvvideoinput]\ndevices = none\n");
     f.close();
     qputenv("KOVRA_SIM_CONFIG", (m_dir.path() + "/sim.conf").toLocal8Bit());
     kvtest::setUpProgram();

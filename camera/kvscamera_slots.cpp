@@ -1,0 +1,309 @@
+// Panel slots of an sCMOS camera and its 500 ms monitor.
+#include "camera/kvscamera.h"
+
+#include <QTimer>
+
+#include "camera/kvcamerahost.h"
+#include "camera/scmos/kvscmoswin.h"
+#include "measure/kvview.h"
+
+namespace {
+using C = CameraParam;
+}
+
+void KvSCamera::setEntry(int entry, int value, int (KVSCMOSWIN::*write)(int), eEvent event)
+{
+    if (!m_device || !supported(entry))
+        return;
+    m_current[entry].value = value;
+    if (write)
+        (m_device->*write)(value);
+    emit sendEvent(event, value);
+}
+
+void KvSCamera::onExpTimeValueChanged(int value)
+{
+    if (!m_device || !supported(C::ExposureTime))
+        return;
+    // A time past what the device takes is clamped, and the panel is told
+    // the time in force.
+    const ParamItem& e = m_current[C::ExposureTime];
+    if (e.max >= e.min)
+        value = int(qBound(e.min, qint64(value), e.max));
+    m_current[C::ExposureTime].value = value;
+    if (!m_current[C::AutoExposureEnable].value)
+        m_device->setExposureTime(value);
+    emit sendEvent(eEvtExposureTime, value);
+}
+
+void KvSCamera::onExpGainValueChanged(int value)
+{
+    if (!m_device || !supported(C::ExposureAGain))
+        return;
+    m_current[C::ExposureAGain].value = value;
+    if (!m_current[C::AutoExposureEnable].value)
+        m_device->setGain(value);
+    emit sendEvent(eEvtGainSet, value);
+}
+
+void KvSCamera::onExpTgtValueChanged(int value) { setEntry(C::AutoExposureTarget, value, &KVSCMOSWIN::setAeTarget, eEvtExposureTarget); }
+void KvSCamera::onWBRValueChanged(int value) { setEntry(C::WhiteBalanceR, value, &KVSCMOSWIN::setRedGain, eEvtRedGain); }
+void KvSCamera::onWBGValueChanged(int value) { setEntry(C::WhiteBalanceG, value, &KVSCMOSWIN::setGreenGain, eEvtGreenGain); }
+void KvSCamera::onWBBValueChanged(int value) { setEntry(C::WhiteBalanceB, value, &KVSCMOSWIN::setBlueGain, eEvtBlueGain); }
+void KvSCamera::onHueValueChanged(int value) { setEntry(C::Hue, value, &KVSCMOSWIN::setHue, eEvtHue); }
+void KvSCamera::onSatValueChanged(int value) { setEntry(C::Saturation, value, &KVSCMOSWIN::setSaturation, eEvtSaturation); }
+void KvSCamera::onBriValueChanged(int value) { setEntry(C::Brightness, value, &KVSCMOSWIN::setBrightness, eEvtBrightness); }
+void KvSCamera::onContrastValueChanged(int value) { setEntry(C::Contrast, value, &KVSCMOSWIN::setContrast, eEvtContrast); }
+void KvSCamera::onGammaValueChanged(int value) { setEntry(C::Gamma, value, &KVSCMOSWIN::setGamma, eEvtGamma); }
+void KvSCamera::onSharpnessValueChanged(int value) { setEntry(C::Sharpness, value, &KVSCMOSWIN::setSharpness, eEvtSharpening); }
+void KvSCamera::onDenoiseValueChanged(int value) { setEntry(C::Denoise, value, &KVSCMOSWIN::setDenoise, eEvtDenoise); }
+
+void KvSCamera::onWBTempValueChanged(int value)
+{
+    if (!m_device || !m_defaults[C::WhiteBalanceTemp].supported)
+        return;
+    m_current[C::WhiteBalanceTemp].value = value;
+    m_device->setWbTemp(value);
+    emit sendEvent(eEvtTemperature, value);
+}
+
+void KvSCamera::onColorModeClicked(int mode, bool)
+{
+    if (!m_device || !supported(C::MonochromeEnable))
+        return;
+    m_current[C::MonochromeEnable].value = mode;
+    m_device->setMonochrome(mode);
+}
+
+void KvSCamera::onHFlipClicked(bool on)
+{
+    if (!m_device || !supported(C::HFlip))
+        return;
+    m_current[C::HFlip].value = on ? 1 : 0;
+    if (!m_cannotFlipH)
+        m_device->setFlip(0, on ? 1 : 0);
+    updateSoftFlips();
+    refreshAuxRects();
+}
+
+void KvSCamera::onVFlipClicked(bool on)
+{
+    if (!m_device || !supported(C::VFlip))
+        return;
+    m_current[C::VFlip].value = on ? 1 : 0;
+    if (!m_cannotFlipV)
+        m_device->setFlip(1, on ? 1 : 0);
+    updateSoftFlips();
+    refreshAuxRects();
+}
+
+void KvSCamera::onAutoExpStateChanged(int state)
+{
+    if (!m_device)
+        return;
+    m_device->setAutoExposure(state != 0);
+    m_current[C::AutoExposureEnable].value = state ? 1 : 0;
+    KvView* page = KvCameraHost::instance()->currentPage();
+    if (page && page->viewType() == eVideoView && hasExpRect())
+        page->setAuxRectVisible(eAuxRectType(2), state == 0);
+}
+
+void KvSCamera::onAWBStateChanged(int state)
+{
+    if (!m_device)
+        return;
+    m_device->setAutoWhiteBalance(state);
+    m_current[C::AutoWhiteBalance].value = state;
+    emit auxRectChanged();
+    emit sendEvent(eEvtAutoWhiteBalance, int(m_current[C::AutoWhiteBalance].value));
+}
+
+void KvSCamera::onWBMode(int mode)
+{
+    if (!m_device)
+        return;
+    m_device->setWbMode(mode);
+    if (mode == 0) {
+        m_device->setBlueGain(int(m_current[C::WhiteBalanceB].value));
+        m_device->setGreenGain(int(m_current[C::WhiteBalanceG].value));
+        m_device->setRedGain(int(m_current[C::WhiteBalanceR].value));
+    }
+    emit sendEvent(eEvtWhiteBalanceMode, mode);
+}
+
+void KvSCamera::onWBClicked(bool)
+{
+    if (!m_device)
+        return;
+    m_device->whiteBalanceOnce();
+    emit sendEvent(eEvtRedGain, int(m_defaults[C::WhiteBalanceR].value));
+    emit sendEvent(eEvtGreenGain, int(m_defaults[C::WhiteBalanceG].value));
+    emit sendEvent(eEvtBlueGain, int(m_defaults[C::WhiteBalanceB].value));
+    emit sendEvent(eEvtRepaintPanel, 2);
+}
+
+void KvSCamera::onWBDftClicked(bool)
+{
+    if (!m_device)
+        return;
+    const CameraParam& d = m_defaults;
+    if (d[C::WhiteBalanceB].supported) {
+        m_device->setBlueGain(int(d[C::WhiteBalanceB].value));
+        emit sendEvent(eEvtBlueGain, int(d[C::WhiteBalanceB].value));
+    }
+    if (d[C::WhiteBalanceG].supported) {
+        m_device->setGreenGain(int(d[C::WhiteBalanceG].value));
+        emit sendEvent(eEvtGreenGain, int(d[C::WhiteBalanceG].value));
+    }
+    if (d[C::WhiteBalanceR].supported) {
+        m_device->setRedGain(int(d[C::WhiteBalanceR].value));
+        emit sendEvent(eEvtRedGain, int(d[C::WhiteBalanceR].value));
+    }
+    if (d[C::WhiteBalanceTemp].supported) {
+        emit sendEvent(eEvtTemperature, int(d[C::WhiteBalanceTemp].value));
+        emit sendEvent(eEvtAutoWhiteBalance, m_device->awbSupported() ? 1 : 0);
+    }
+    emit sendEvent(eEvtRepaintPanel, 2);
+}
+
+void KvSCamera::onColorDftClicked(bool)
+{
+    if (!m_device)
+        return;
+    struct Step
+    {
+        int entry;
+        int (KVSCMOSWIN::*write)(int);
+        eEvent event;
+    };
+    static const Step steps[] = {
+        {C::Hue, &KVSCMOSWIN::setHue, eEvtHue},
+        {C::Brightness, &KVSCMOSWIN::setBrightness, eEvtBrightness},
+        {C::Saturation, &KVSCMOSWIN::setSaturation, eEvtSaturation},
+        {C::Contrast, &KVSCMOSWIN::setContrast, eEvtContrast},
+        {C::Gamma, &KVSCMOSWIN::setGamma, eEvtGamma},
+    };
+    for (const Step& s : steps) {
+        if (!m_defaults[s.entry].supported)
+            continue;
+        const int v = int(m_defaults[s.entry].value);
+        (m_device->*s.write)(v);
+        emit sendEvent(s.event, v);
+    }
+    emit sendEvent(eEvtRepaintPanel, 3);
+}
+
+void KvSCamera::onExpDftClicked(bool)
+{
+    if (!m_device)
+        return;
+    const CameraParam& d = m_defaults;
+    if (d[C::AutoExposureEnable].supported)
+        emit sendEvent(eEvtAutoExposure, int(d[C::AutoExposureEnable].value));
+    if (!d[C::AutoExposureEnable].value) {
+        if (d[C::ExposureTime].supported)
+            emit sendEvent(eEvtExposureReported, int(d[C::ExposureTime].value));
+        if (d[C::ExposureAGain].supported)
+            emit sendEvent(eEvtGainReported, int(d[C::ExposureAGain].value));
+    } else if (d[C::AutoExposureTarget].supported) {
+        emit sendEvent(eEvtExposureTarget, int(d[C::AutoExposureTarget].value));
+    }
+    emit sendEvent(eEvtRepaintPanel, 1);
+}
+
+void KvSCamera::onMiscDftClicked()
+{
+    if (!m_device)
+        return;
+    if (supported(C::Denoise))
+        emit sendEvent(eEvtDenoise, int(m_defaults[C::Denoise].value));
+    if (supported(C::Sharpness))
+        emit sendEvent(eEvtSharpening, int(m_defaults[C::Sharpness].value));
+    emit sendEvent(eEvtRepaintPanel, 4);
+}
+
+void KvSCamera::onLightFrequencyClicked(int index, bool)
+{
+    if (!m_device || index < 0 || index > 2)
+        return;
+    if (supported(C::PowerFrequency)) {
+        m_device->setPowerFrequency(deviceFrequencyIndex(index));
+        m_current[C::PowerFrequency].value = index;
+    }
+    if (supported(C::ExposureTime)) {
+        const int us = m_device->exposureTime();
+        m_current[C::ExposureTime].value = us;
+        emit sendEvent(eEvtExposureTime, us);
+    }
+}
+
+void KvSCamera::onCurPreviewResIndexChanged(int index)
+{
+    if (!m_device || index < 0 || index >= m_device->resolutions().size()
+        || index == m_current[C::PreviewResolution].value)
+        return;
+    m_current[C::PreviewResolution].value = index;
+    m_current[C::SnapResolution].value = index;
+    const bool running = m_device->setResolution(index);
+    if (!running || !resizeFrame(m_device->frameSize())) {
+        // The device does not stream at the new size: reported, and the
+        // control panel closes the camera.
+        emit sendEvent(eEvtError, eCamErrResolution);
+        return;
+    }
+    m_totalFrames = 0;
+    loadAuxRects();
+    emit sendEvent(eEvtResolutionChanged, 0);
+    restartStream();
+}
+
+void KvSCamera::onRecordVideoClicked(bool)
+{
+    if (!m_device)
+        return;
+    const QSize size = m_device->frameSize();
+    startRecord(size.width(), size.height());
+    emit sendEvent(eEvtRepaintPanel, 0);
+}
+
+void KvSCamera::onCaptureImageClicked(bool)
+{
+    if (m_device)
+        m_captureRequested = true;
+}
+
+void KvSCamera::onPanelHideStatusChanged(int type)
+{
+    if (type == 1 || type == 2)
+        refreshAuxRects();
+}
+
+void KvSCamera::pollEntry(int entry, int value, eEvent event)
+{
+    if (value == m_current[entry].value)
+        return;
+    m_current[entry].value = value;
+    emit sendEvent(event, value);
+}
+
+void KvSCamera::onMonitor()
+{
+    if (!m_device)
+        return;
+    if (m_current[C::AutoExposureEnable].value) {
+        if (supported(C::ExposureTime))
+            pollEntry(C::ExposureTime, m_device->exposureTime(), eEvtExposureReported);
+        if (supported(C::ExposureAGain))
+            pollEntry(C::ExposureAGain, m_device->gain(), eEvtGainReported);
+    }
+    if (m_current[C::AutoWhiteBalance].value) {
+        if (supported(C::AutoWhiteBalance))
+            pollEntry(C::WhiteBalanceTemp, m_device->wbTemp(), eEvtTemperature);
+        if (supported(C::WhiteBalanceR))
+            pollEntry(C::WhiteBalanceR, m_device->redGain(), eEvtRedGain);
+        if (supported(C::WhiteBalanceG))
+            pollEntry(C::WhiteBalanceG, m_device->greenGain(), eEvtGreenGain);
+        if (supported(C::WhiteBalanceB))
+            pollEntry(C::WhiteBalanceB, m_device->blueGain(), eEvtBlueGain);
+    }
+}

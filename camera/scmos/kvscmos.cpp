@@ -1,0 +1,3 @@
+#include "camera/scmos/kvscmos.h"
+
+#include "moc_kvscmos.cpp"

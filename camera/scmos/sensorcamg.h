@@ -1,0 +1,14 @@
+#pragma once
+
+#include "camera/scmos/kvscmosxuwin.h"
+
+// Extension-unit conversions of sCMOS model G: logarithmic gain over two registers, exposure timing of 6 bytes, flips in 0x304F/0x304E.
+class SensorCamG : public KVSCMOSXUWIN
+{
+protected:
+    int modelRange(int type, int* minimum, int* maximum, int* def) override;
+    int modelSet(int type, int value) override;
+    int modelGet(int type, int* out) override;
+
+    int flip(int type, bool on) override;
+};

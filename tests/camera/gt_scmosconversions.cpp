@@ -1,0 +1,198 @@
+// Unit conversions of the sCMOS models with extension units, and the
+// device ids: the documented cases, and reading as the exact inverse of
+// writing.
+#include <gtest/gtest.h>
+
+#include "camera/scmos/scmosdeviceids.h"
+#include "camera/scmos/sensorconversions.h"
+
+using M = eSensorModel;
+using namespace SensorMath;
+
+namespace {
+
+struct GainCase
+{
+    M model;
+    int percent;
+    int code; // as the registers hold it
+};
+
+class GainWrite : public ::testing::TestWithParam<GainCase>
+{
+};
+
+TEST_P(GainWrite, WritesTheRegistersAndReadsBack)
+{
+    const GainCase c = GetParam();
+    EXPECT_EQ(gainToCode(c.model, c.percent), c.code);
+    EXPECT_EQ(gainFromCode(c.model, c.code), c.percent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, GainWrite,
+                         ::testing::Values(GainCase {M::A, 150, 0x18},             // 1 x 16 + 8
+                                           GainCase {M::B, 100, 3 << 8 | 32},      // coarse 3, fine 32
+                                           GainCase {M::B, 800, 31 << 8 | 32},     // coarse 31, fine 32
+                                           GainCase {M::D, 100, 3 << 8 | 32},
+                                           GainCase {M::C, 100, 0},
+                                           GainCase {M::E, 150, 0x2008},
+                                           GainCase {M::F, 150, 0x2008},
+                                           GainCase {M::H, 200, 0x04 << 8 | 0x00}, // x = 1024
+                                           GainCase {M::G, 100, 0},
+                                           GainCase {M::J, 200, 0x02 << 8 | 0x00}));
+
+class GainInverse : public ::testing::TestWithParam<M>
+{
+};
+
+// Every percent the model reads, written again, gives the same registers;
+// and every percent in range, written and read, comes back as a value that
+// writes the same registers.
+TEST_P(GainInverse, ReadIsTheInverseOfWrite)
+{
+    const M m = GetParam();
+    const ModelRanges r = rangesOf(m);
+    for (int g = r.gainMin; g <= r.gainMax; ++g) {
+        const int code = gainToCode(m, g);
+        const int back = gainFromCode(m, code);
+        ASSERT_GE(back, 0) << "gain " << g;
+        EXPECT_EQ(gainToCode(m, back), code) << "gain " << g << " read as " << back;
+        EXPECT_EQ(gainFromCode(m, gainToCode(m, back)), back);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, GainInverse, ::testing::Values(M::A, M::B, M::C, M::E, M::G, M::H, M::J));
+
+TEST(GainRead, UnknownCoarseValueReadsAsNothing)
+{
+    EXPECT_EQ(gainFromCode(M::B, 5 << 8 | 40), -1);
+}
+
+TEST(GainWriteRange, OutOfRangePercentIsClamped)
+{
+    EXPECT_EQ(gainToCode(M::A, 5000), gainToCode(M::A, 1500));
+    EXPECT_EQ(gainToCode(M::C, 10), gainToCode(M::C, 100));
+}
+
+QByteArray bytes(std::initializer_list<int> values)
+{
+    QByteArray b;
+    for (int v : values)
+        b.append(char(v));
+    return b;
+}
+
+struct TimingCase
+{
+    M model;
+    int microseconds;
+    QByteArray timing;
+    int readBack;
+};
+
+class ExposureTiming : public ::testing::TestWithParam<TimingCase>
+{
+};
+
+TEST_P(ExposureTiming, EncodesAndReadsBack)
+{
+    const TimingCase c = GetParam();
+    EXPECT_EQ(exposureToTiming(c.model, c.microseconds).toHex(), c.timing.toHex());
+    EXPECT_EQ(exposureFromTiming(c.model, c.timing), c.readBack);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Models, ExposureTiming,
+    ::testing::Values(
+        // 0 us: F = 802, E = 1; 1478 us: 36 lines (F stays 802)
+        TimingCase {M::A, 0, bytes({802 & 0xFF, 802 >> 8, 1, 0}), 41},
+        TimingCase {M::A, 1478, bytes({802 & 0xFF, 802 >> 8, 36, 0}), 1478},
+        // 10 000 us: 436 lines, C = 688, F = 1125; read back as the shortest
+        // time that writes 436 lines again (9982 us)
+        TimingCase {M::C, 10000, bytes({688 & 0xFF, 688 >> 8, 0, 1125 & 0xFF, 1125 >> 8, 0}), 9982},
+        // 3 bytes of L = int(t x 74.25 x 2 / 2200)
+        TimingCase {M::B, 10000, bytes({0, 675 >> 4, (675 << 4) & 0xFF}), 10000},
+        TimingCase {M::J, 0, bytes({3100 & 0xFF, 3100 >> 8, 1, 0}), 16}));
+
+class ExposureInverse : public ::testing::TestWithParam<M>
+{
+};
+
+TEST_P(ExposureInverse, ReadIsTheInverseOfWrite)
+{
+    const M m = GetParam();
+    for (int t = 100; t <= 2000000; t = t * 5 / 4 + 7) {
+        const QByteArray timing = exposureToTiming(m, t);
+        const int back = exposureFromTiming(m, timing);
+        EXPECT_EQ(exposureToTiming(m, back).toHex(), timing.toHex()) << "time " << t << " read as " << back;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, ExposureInverse, ::testing::Values(M::A, M::B, M::C, M::G, M::H, M::J));
+
+TEST(ExposureLimit, TimesPastTheRegisterAreClampedNotCut)
+{
+    // Models B and D hold 16 bits of lines: about 0.97 s, not the 2 s of the line.
+    const int most = exposureMax(M::B, 0);
+    EXPECT_LT(most, 2000000);
+    EXPECT_EQ(exposureToTiming(M::B, 2000000).toHex(), exposureToTiming(M::B, most).toHex());
+    EXPECT_EQ(exposureFromTiming(M::B, exposureToTiming(M::B, 2000000)), exposureFromTiming(M::B, exposureToTiming(M::B, most)));
+    // Models E and F: the line count register, at their line length.
+    EXPECT_EQ(exposureToLines(1000000, 2200), exposureToLines(exposureMax(M::E, 2200), 2200));
+    EXPECT_LE(exposureToLines(1000000, 2200), 0xFFFF);
+    EXPECT_EQ(exposureMax(M::A, 0), 2000000);
+}
+
+TEST(ExposureLines, LineCountReadsBackExactly)
+{
+    for (int t = 100; t < 370000; t += 997) {
+        const int lines = exposureToLines(t, 2200);
+        EXPECT_EQ(exposureToLines(exposureFromLines(lines, 2200), 2200), lines) << t;
+    }
+}
+
+struct PathCase
+{
+    const char* path;
+    bool maker;
+    int kind;
+    M model;
+    char edition;
+};
+
+class DevicePath : public ::testing::TestWithParam<PathCase>
+{
+};
+
+TEST_P(DevicePath, Classifies)
+{
+    const PathCase c = GetParam();
+    const QString path = QString::fromLatin1(c.path);
+    EXPECT_EQ(isMakerDevice(path), c.maker);
+    EXPECT_EQ(scmosKindOfPath(path), c.kind);
+    EXPECT_EQ(sensorModelOfPath(path), c.model);
+    EXPECT_EQ(editionModelOfPath(path), c.edition);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ids, DevicePath,
+    ::testing::Values(PathCase {"\\\\?\\usb#vid_2ca7&pid_1200&mi_00#x", true, 3, M::None, 0},
+                      PathCase {"\\\\?\\usb#vid_2ca7&pid_1410&mi_00#x", true, 4, M::None, 'C'},
+                      PathCase {"\\\\?\\usb#vid_2ca7&pid_1510&mi_00#x", true, 5, M::None, 'B'},
+                      PathCase {"\\\\?\\usb#vid_2ca7&pid_1511&mi_00#x", true, 5, M::None, 'A'},
+                      PathCase {"\\\\?\\usb#vid_2ca7&pid_161d&mi_00#x", true, 6, M::None, 0},
+                      PathCase {"\\\\?\\usb#vid_2ca7&pid_1306&mi_00#x", true, 3, M::C, 0},
+                      PathCase {"\\\\?\\usb#vid_2ca7&pid_130e&mi_00#x", true, 3, M::B, 0},
+                      PathCase {"\\\\?\\usb#vid_2ca7&pid_1303&mi_00#x", true, 3, M::G, 0},
+                      // upper-case hex is not the maker's form
+                      PathCase {"\\\\?\\usb#VID_2CA7&PID_1306&mi_00#x", false, 3, M::None, 0},
+                      PathCase {"\\\\?\\usb#vid_1d6b&pid_0102&mi_00#x", false, 3, M::None, 0}));
+
+TEST(DevicePathText, FourLowerCaseDigits)
+{
+    EXPECT_EQ(usbIdText(0x2ca7, 0x0a1), QStringLiteral("vid_2ca7&pid_00a1"));
+    EXPECT_TRUE(dropsLastResolution(QStringLiteral("vid_2ca7&pid_1302")));
+    EXPECT_FALSE(dropsLastResolution(QStringLiteral("vid_2ca7&pid_1306")));
+}
+
+} // namespace

@@ -1,0 +1,321 @@
+// The sCMOS camera on the simulated video-input layer: open, frames to the
+// live page, resolution change, stills, recording, the stored rectangles,
+// the mains frequency and the exposure slider.
+#include <QSettings>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "app/settingsstore.h"
+#include "camera/kvscamera.h"
+#include "camera/scmos/kvscmoscamerawin.h"
+#include "camera/scmos/kvscmoswin.h"
+#include "kvvideoinput.h"
+#include "support_camera.h"
+
+namespace {
+enum Dev { Plain, CamB, CamC, K4, K6 };
+
+QPair<QString, QString> entryOf(int index)
+{
+    const auto list = KVSCMOSCAMERAWIN::instance()->enumerate();
+    const char* pid[] = {"pid_1200", "pid_130e", "pid_1306", "pid_1410", "pid_1610"};
+    for (const auto& e : list)
+        if (e.first.contains(QLatin1String(pid[index])))
+            return e;
+    return {};
+}
+
+long plainPowerLine()
+{
+    std::shared_ptr<kvvin::DeviceMoniker> m;
+    std::shared_ptr<kvvin::SourceFilter> source;
+    if (kvvin::parseDisplayName(entryOf(Plain).first.toStdString(), &m) < 0 || m->bindSource(&source) < 0)
+        return -1;
+    long v = -1, flags = 0;
+    source->procAmp()->get(kvvin::kPowerLineFrequency, &v, &flags);
+    return v;
+}
+} // namespace
+
+class TestScmosCamera : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void opensAndStreamsToTheLivePage_data();
+    void opensAndStreamsToTheLivePage();
+    void resolutionChangeKeepsStreaming();
+    void stillAndRecording();
+    void failedStartIsAFailedOpen();
+    void rectanglesInPerMille_data();
+    void rectanglesInPerMille();
+    void storedRectanglesDoNotDrift();
+    void flippedRectangleReachesTheDevice();
+    void mainsFrequencyRoundTrip();
+    void exposureSliderOfKind3();
+    void exposurePastTheRegisterIsClampedAndReported();
+    void softwareFlipOnlyWhereTheDeviceCannot();
+    void autoExposureStoresButDoesNotWrite();
+};
+
+void TestScmosCamera::initTestCase()
+{
+    QVERIFY(loadSimulatedSdk());
+    writeSimConfig(QStringLiteral("[kvvideoinput]\ndevices = plain, camB, camC, k4, k6\nfps = 30\n"));
+    kvvin::sim::reload();
+    QCOMPARE(KVSCMOSCAMERAWIN::instance()->enumerate().size(), 5);
+}
+
+void TestScmosCamera::opensAndStreamsToTheLivePage_data()
+{
+    QTest::addColumn<int>("device");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("kind 3, MJPG") << int(Plain) << 3;
+    QTest::newRow("kind 3, model C") << int(CamC) << 3;
+    QTest::newRow("kind 4") << int(K4) << 4;
+    QTest::newRow("kind 6") << int(K6) << 6;
+}
+
+void TestScmosCamera::opensAndStreamsToTheLivePage()
+{
+    QFETCH(int, device);
+    TestCameraHost host;
+    CountingPage page;
+    host.page = &page;
+    KvSCamera cam(entryOf(device));
+    QCOMPARE(cam.open(), 0);
+    QTEST(cam.cameraKind(), "kind");
+    QVERIFY(cam.frameSize().width() > 0);
+    QCOMPARE(cam.frameSize(), cam.device()->frameSize());
+    QCOMPARE(cam.resolutions(), cam.device()->resolutions());
+    QTRY_VERIFY_WITH_TIMEOUT(page.frames >= 3, 60000);
+    QCOMPARE(page.last.size(), cam.frameSize());
+    QCOMPARE(cam.hasWBRect(), cam.cameraKind() == 6);
+    QCOMPARE(cam.hasExpRect(), device == CamC);
+    QVERIFY(cam.title().contains(entryOf(device).second));
+    cam.close();
+    QVERIFY(!cam.isOpen());
+    const int after = page.frames;
+    QTest::qWait(200);
+    QCOMPARE(page.frames, after);
+}
+
+void TestScmosCamera::resolutionChangeKeepsStreaming()
+{
+    TestCameraHost host;
+    CountingPage page;
+    host.page = &page;
+    KvSCamera cam(entryOf(CamC));
+    QCOMPARE(cam.open(), 0);
+    QSignalSpy events(&cam, &KvCamera::sendEvent);
+    const QSize second = cam.resolutions().at(1);
+    cam.onCurPreviewResIndexChanged(1);
+    QCOMPARE(cam.frameSize(), second);
+    bool changed = false;
+    for (const auto& e : events)
+        changed |= e.at(0).value<eEvent>() == eEvtResolutionChanged;
+    QVERIFY(changed);
+    QTRY_VERIFY_WITH_TIMEOUT(page.last.size() == second, 60000);
+    cam.onCurPreviewResIndexChanged(0);
+    QTRY_VERIFY_WITH_TIMEOUT(page.last.size() == cam.resolutions().at(0), 60000);
+    cam.close();
+}
+
+void TestScmosCamera::stillAndRecording()
+{
+    TestCameraHost host;
+    CountingPage page;
+    host.page = &page;
+    KvSCamera cam(entryOf(K4));
+    QCOMPARE(cam.open(), 0);
+    QSignalSpy stills(&cam, &KvCamera::imageCaptured);
+    cam.onCaptureImageClicked();
+    QVERIFY(stills.wait(60000));
+    QCOMPARE(stills.first().first().value<QImage>().size(), cam.frameSize());
+
+    QSignalSpy started(&cam, &KvCamera::startedRecVideo);
+    QSignalSpy stopped(&cam, &KvCamera::stopedRecVideo);
+    cam.onRecordVideoClicked();
+    QCOMPARE(started.size(), 1);
+    QCOMPARE(started.first().first().toInt(), 0);
+    const int from = page.frames;
+    QTRY_VERIFY_WITH_TIMEOUT(page.frames >= from + 8, 60000);
+    cam.onRecordVideoClicked();
+    QCOMPARE(stopped.size(), 1);
+    QCOMPARE(stopped.first().first().toInt(), 0);
+    const QString path = stopped.first().at(1).toString();
+    QVERIFY(path.endsWith(QLatin1String(".mp4")));
+    QVERIFY(videoFrames(path) > 0);
+    cam.close();
+}
+
+void TestScmosCamera::failedStartIsAFailedOpen()
+{
+    kvvin::sim::setRunFails(Plain, true);
+    KvSCamera cam(entryOf(Plain));
+    QCOMPARE(cam.open(), 1);
+    QVERIFY(!cam.isOpen());
+    kvvin::sim::setRunFails(Plain, false);
+    KvSCamera gone(qMakePair(QStringLiteral("\\\\?\\usb#vid_2ca7&pid_1200#nothing"), QStringLiteral("x")));
+    QCOMPARE(gone.open(), 1);
+}
+
+void TestScmosCamera::rectanglesInPerMille_data()
+{
+    QTest::addColumn<int>("perMille");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("edge");
+    // 400 to 600 per mille of 2048 x 1536.
+    QTest::newRow("left") << 400 << 2048 << 819;
+    QTest::newRow("right") << 600 << 2048 << 1228;
+    QTest::newRow("top") << 400 << 1536 << 614;
+    QTest::newRow("bottom") << 600 << 1536 << 921;
+    QTest::newRow("narrow frame") << 401 << 640 << 256;
+}
+
+void TestScmosCamera::rectanglesInPerMille()
+{
+    QFETCH(int, perMille);
+    QFETCH(int, size);
+    QFETCH(int, edge);
+    QCOMPARE(KvSCamera::edgeFromPerMille(perMille, size), edge);
+    // Saved back: the stored value, not one less (no drift per open).
+    if (size >= 1000)
+        QCOMPARE(KvSCamera::perMilleFromEdge(edge, size), perMille);
+    const int saved = KvSCamera::perMilleFromEdge(edge, size);
+    QCOMPARE(KvSCamera::edgeFromPerMille(saved, size), edge);
+}
+
+void TestScmosCamera::storedRectanglesDoNotDrift()
+{
+    TestCameraHost host;
+    const auto entry = entryOf(CamC);
+    const QByteArray group = entry.second.toUtf8();
+    writeSetting(group.constData(), "ExpRectLeftP", 333);
+    writeSetting(group.constData(), "WBRectRightP", 777);
+    for (int round = 0; round < 3; ++round) {
+        KvSCamera cam(entry);
+        QCOMPARE(cam.open(), 0);
+        cam.close(); // saves
+    }
+    QCOMPARE(readSettingInRange(group.constData(), "ExpRectLeftP", -1, -1, 1000), 333);
+    QCOMPARE(readSettingInRange(group.constData(), "WBRectRightP", -1, -1, 1000), 777);
+}
+
+void TestScmosCamera::flippedRectangleReachesTheDevice()
+{
+    TestCameraHost host;
+    KvSCamera cam(entryOf(K6));
+    QCOMPARE(cam.open(), 0);
+    cam.onHFlipClicked(true);
+    cam.onAuxRectChanged(QRect(QPoint(100, 20), QPoint(199, 79)), eAuxRectType(1));
+    // Register 6 (x) and 7 (width) of the kind-6 convention.
+    std::shared_ptr<kvvin::DeviceMoniker> m;
+    std::shared_ptr<kvvin::SourceFilter> source;
+    QVERIFY(kvvin::parseDisplayName(cam.devicePath().toStdString(), &m) >= 0 && m->bindSource(&source) >= 0);
+    auto reg = [&](int n) {
+        long v = -1, f = 0;
+        source->cameraControl()->set(kvvin::kRoll, n, 0);
+        source->cameraControl()->get(kvvin::kZoom, &v, &f);
+        return v;
+    };
+    const int w = cam.frameSize().width();
+    QCOMPARE(reg(6), long(w - 199));
+    QCOMPARE(reg(7), 100L);
+    QRect exp, wb;
+    cam.getAuxRects(&exp, &wb);
+    QCOMPARE(wb, QRect(QPoint(100, 20), QPoint(199, 79)));
+    cam.onHFlipClicked(false);
+    cam.close();
+}
+
+void TestScmosCamera::mainsFrequencyRoundTrip()
+{
+    TestCameraHost host;
+    {
+        KvSCamera cam(entryOf(Plain));
+        QCOMPARE(cam.open(), 0);
+        // Index 0 (60 Hz) passes 1 to the device and is stored as 0.
+        cam.onLightFrequencyClicked(0);
+        QCOMPARE(cam.currentParams()[CameraParam::PowerFrequency].value, 0);
+        QCOMPARE(plainPowerLine(), 2L); // the standard property's 60 Hz
+        cam.close();
+    }
+    KvSCamera again(entryOf(Plain));
+    QCOMPARE(again.open(), 0);
+    // The next open applies 60 Hz again and reads it back as index 0.
+    QCOMPARE(plainPowerLine(), 2L);
+    QCOMPARE(again.currentParams()[CameraParam::PowerFrequency].value, 0);
+    again.onLightFrequencyClicked(1);
+    QCOMPARE(plainPowerLine(), 1L);
+    again.close();
+}
+
+void TestScmosCamera::exposureSliderOfKind3()
+{
+    TestCameraHost host;
+    KvSCamera cam(entryOf(Plain));
+    QCOMPARE(cam.open(), 0);
+    int lo = 0, hi = 0;
+    cam.setExpTimeRange(100, 2000000, &lo, &hi);
+    QCOMPARE(lo, 1);
+    QCOMPARE(hi, 15);
+    QCOMPARE(cam.sliderPosToExpTime(15), 2000000);
+    QCOMPARE(cam.expTimeToSliderPos(2000000), 15);
+    QCOMPARE(cam.expTimeToSliderPos(cam.sliderPosToExpTime(8)), 8);
+    cam.close();
+}
+
+void TestScmosCamera::exposurePastTheRegisterIsClampedAndReported()
+{
+    TestCameraHost host;
+    KvSCamera cam(entryOf(CamB));
+    QCOMPARE(cam.open(), 0);
+    const ParamItem range = cam.currentParams()[CameraParam::ExposureTime];
+    QVERIFY(range.supported);
+    QCOMPARE(range.max, 970888);
+    cam.onAutoExpStateChanged(0);
+    QSignalSpy events(&cam, &KvCamera::sendEvent);
+    cam.onExpTimeValueChanged(2000000);
+    QCOMPARE(events.size(), 1);
+    QCOMPARE(events.first().at(0).value<eEvent>(), eEvtExposureTime);
+    QCOMPARE(events.first().at(1).toInt(), 970888);
+    QCOMPARE(cam.currentParams()[CameraParam::ExposureTime].value, 970888);
+    QVERIFY(qAbs(cam.device()->exposureTime() - 970888) < 20);
+    cam.close();
+}
+
+void TestScmosCamera::softwareFlipOnlyWhereTheDeviceCannot()
+{
+    TestCameraHost host;
+    KvSCamera plain(entryOf(Plain));
+    QCOMPARE(plain.open(), 0);
+    QVERIFY(plain.deviceCannotFlipV() && plain.deviceCannotFlipH());
+    plain.close();
+    KvSCamera unit(entryOf(CamC));
+    QCOMPARE(unit.open(), 0);
+    QVERIFY(!unit.deviceCannotFlipV() && !unit.deviceCannotFlipH());
+    unit.close();
+}
+
+void TestScmosCamera::autoExposureStoresButDoesNotWrite()
+{
+    TestCameraHost host;
+    KvSCamera cam(entryOf(K4));
+    QCOMPARE(cam.open(), 0);
+    cam.onAutoExpStateChanged(0);
+    cam.onExpTimeValueChanged(40);
+    QCOMPARE(cam.device()->exposureTime(), 40);
+    cam.onAutoExpStateChanged(2);
+    QSignalSpy events(&cam, &KvCamera::sendEvent);
+    cam.onExpTimeValueChanged(80);
+    QCOMPARE(events.size(), 1);
+    QCOMPARE(cam.currentParams()[CameraParam::ExposureTime].value, 80);
+    QCOMPARE(cam.device()->exposureTime(), 40);
+    cam.onAutoExpStateChanged(0);
+    cam.close();
+}
+
+QTEST_MAIN(TestScmosCamera)
+#include "tst_scmoscamera.moc"

@@ -1,0 +1,194 @@
+// The simulated sCMOS cameras in the program: listed, opened to a live page
+// of their size, a still, an MP4 recording, closed; and unplugged mid-stream.
+#include <QFileInfo>
+#include <QPointer>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "app/kvtabwidget.h"
+#include "app/mainwindow.h"
+#include "app/texttable.h"
+#include "camera/kvcamera.h"
+#include "kvvideoinput.h"
+#include "measure/kvview.h"
+#include "panels/kvcamlistpanel.h"
+#include "panels/kvctrlpanel.h"
+#include "support_modal.h"
+
+namespace {
+const char* kDevices = "plain, camC, k4, k5, k6";
+const QStringList kNames = {"Sim sCMOS S1", "Sim sCMOS XC", "HERON20", "ORIOLE21", "Sim sCMOS K6"};
+const QList<int> kKinds = {3, 3, 4, 5, 6};
+
+bool ffprobeAccepts(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("ffprobe"), {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                                         "stream=codec_name,width,height,nb_read_frames", "-of", "csv=p=0", path});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return false;
+    const QStringList f = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(',');
+    return f.size() == 4 && f[3].toInt() > 0;
+}
+} // namespace
+
+class TestScmosCameras : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void everyCameraIsListed();
+    void openStillRecordClose_data();
+    void openStillRecordClose();
+    void unplugMidStreamCloses();
+
+private:
+    KVCamList entryNamed(const QString& name) const;
+
+    QTemporaryDir m_dir;
+    MainWindow* m_window = nullptr;
+};
+
+void TestScmosCameras::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QFile f(m_dir.path() + "/sim.conf");
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("[kovracam]\ncameras = none\n[kovranam]\ncameras = none\n[kvvideoinput]\nfps = 20\ndevices = ")
+            + kDevices + "\n");
+    f.close();
+    qputenv("KOVRA_SIM_CONFIG", (m_dir.path() + "/sim.conf").toLocal8Bit());
+    kvtest::setUpProgram();
+}
+
+void TestScmosCameras::init()
+{
+    for (int i = 0; i < kvvin::sim::deviceCount(); ++i)
+        kvvin::sim::setPresent(i, true);
+    m_window = new MainWindow;
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+}
+
+void TestScmosCameras::cleanup()
+{
+    kvtest::closeModalsDuring([this] { m_window->close(); });
+    delete m_window;
+    m_window = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+KVCamList TestScmosCameras::entryNamed(const QString& name) const
+{
+    for (const KVCamList& e : m_window->ctrlPanel()->camListPanel()->entries())
+        if (e.name == name)
+            return e;
+    return KVCamList();
+}
+
+void TestScmosCameras::everyCameraIsListed()
+{
+    const QList<KVCamList> entries = m_window->ctrlPanel()->camListPanel()->entries();
+    QCOMPARE(entries.size(), kNames.size());
+    for (int i = 0; i < entries.size(); ++i) {
+        QCOMPARE(entries[i].name, kNames[i]);
+        QCOMPARE(entries[i].kind, 3);
+        QCOMPARE(entries[i].index, i);
+    }
+}
+
+void TestScmosCameras::openStillRecordClose_data()
+{
+    QTest::addColumn<int>("which");
+    for (int i = 0; i < kNames.size(); ++i)
+        QTest::newRow(qPrintable(kNames[i])) << i;
+}
+
+void TestScmosCameras::openStillRecordClose()
+{
+    QFETCH(int, which);
+    MainWindow& w = *m_window;
+    KvCtrlPanel* panel = w.ctrlPanel();
+    const KVCamList entry = entryNamed(kNames[which]);
+    QCOMPARE(entry.kind, 3);
+    QStringList boxes = kvtest::closeModalsDuring([&] { panel->onCamClicked(entry); });
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('|')));
+    QVERIFY(panel->isCameraOpen());
+    QPointer<KvCamera> camera = panel->camera();
+    QCOMPARE(camera->cameraKind(), kKinds[which]);
+
+    // A live page of the camera's size, with frames.
+    QCOMPARE(w.tabWidget()->count(), 1);
+    KvView* live = w.currentPage();
+    QVERIFY(live);
+    QCOMPARE(live->viewType(), eVideoView);
+    QVERIFY(camera->frameSize().width() > 0);
+    QCOMPARE(live->imageSize(), camera->frameSize());
+    QCOMPARE(camera->frameSize(), camera->resolutions().value(0));
+    QTRY_VERIFY_WITH_TIMEOUT(camera->totalFrames() >= 3, 60000);
+
+    // A still opens as an image page of the frame's size.
+    panel->onCaptureStill();
+    QTRY_COMPARE_WITH_TIMEOUT(w.tabWidget()->count(), 2, 60000);
+    KvView* still = qobject_cast<KvView*>(w.tabWidget()->widget(1));
+    QVERIFY(still);
+    QCOMPARE(still->viewType(), eImageView);
+    QCOMPARE(still->imageSize(), camera->frameSize());
+    w.tabWidget()->setCurrentIndex(0);
+
+    // An MP4 through the network library's writer.
+    QSignalSpy stopped(camera.data(), &KvCamera::stopedRecVideo);
+    camera->onRecordVideoClicked();
+    QVERIFY(camera->isRecording());
+    const unsigned from = camera->totalFrames();
+    QTRY_VERIFY_WITH_TIMEOUT(camera->totalFrames() >= from + 10, 60000);
+    boxes = kvtest::closeModalsDuring([&] { camera->onRecordVideoClicked(); });
+    QCOMPARE(stopped.size(), 1);
+    QCOMPARE(stopped.first().at(0).toInt(), 0);
+    const QString path = stopped.first().at(1).toString();
+    QVERIFY2(QFileInfo(path).size() > 0, qPrintable(path));
+    QVERIFY(path.endsWith(QLatin1String(".mp4")));
+    QVERIFY(ffprobeAccepts(path));
+    QFile::remove(path);
+
+    // Closing the live page closes the camera; the still stays.
+    boxes = kvtest::closeModalsDuring([&] { w.tabWidget()->closeWidgetAt(0); });
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('|')));
+    QCOMPARE(w.tabWidget()->count(), 1);
+    QCOMPARE(w.tabWidget()->widget(0), still);
+    QVERIFY(!panel->isCameraOpen());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(camera.isNull());
+}
+
+void TestScmosCameras::unplugMidStreamCloses()
+{
+    KvCtrlPanel* panel = m_window->ctrlPanel();
+    const KVCamList entry = entryNamed(kNames[4]);
+    QVERIFY(kvtest::closeModalsDuring([&] { panel->onCamClicked(entry); }).isEmpty());
+    QVERIFY(panel->isCameraOpen());
+    QPointer<KvCamera> camera = panel->camera();
+    QTRY_VERIFY_WITH_TIMEOUT(camera->totalFrames() >= 3, 60000);
+    QSignalSpy errors(panel, &KvCtrlPanel::errorOccured);
+    const QStringList boxes = kvtest::closeModalsDuring([&] {
+        kvvin::sim::setPresent(4, false);
+        QTRY_VERIFY_WITH_TIMEOUT(!panel->isCameraOpen(), 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 60000);
+        QTest::qWait(300); // nothing else follows
+    });
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(errors.first().at(0).value<eErrors>(), eErrRemoved);
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY(boxes[0].contains(textById("ids_surpriseremoval")));
+    QCOMPARE(panel->camListPanel()->entries().size(), kNames.size() - 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(camera.isNull());
+}
+
+QTEST_MAIN(TestScmosCameras)
+#include "tst_scmoscameras.moc"
