@@ -144,9 +144,14 @@ typedef int (*PKovranam_Record)(HKovranam h, const char* utf8Path);
 typedef HKovranamVideo (*PKovranam_OpenVideo)(int width, int height, int fps, int bitRate, int keyInterval,
                                               const char* utf8Path, int reserved);
 // Appends a bottom-up B,G,R frame (rows padded to 4 bytes); time stamp in
-// milliseconds. 0 on success, negative when the frame could not be written.
+// milliseconds. The frame is copied and encoded on the writer's own thread.
+// 0 when it was taken, 1 when it was dropped because the encoder is behind
+// (the recording goes on), negative when the file takes no more frames (a
+// write failed, say on a full disk).
 typedef int (*PKovranam_WriteVideo)(HKovranamVideo v, const void* frame, unsigned long long timeStampMs);
-// Finishes the file and releases the handle; 0 when the file is complete.
+// Encodes what is waiting, finishes the file and releases the handle: the
+// number of frames dropped (0 when every frame is in the file) when the file
+// is complete, negative when it is not.
 typedef int (*PKovranam_CloseVideo)(HKovranamVideo v);
 
 // ---- MJPEG decoder ----------------------------------------------------------

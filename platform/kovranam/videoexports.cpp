@@ -1,6 +1,8 @@
 // Video-writer entries of the library, used for every camera kind.
 #include "kovranam_api.h"
 
+#include <algorithm>
+
 #include "calllog.h"
 #include "handleregistry.h"
 #include "videohandle.h"
@@ -33,7 +35,16 @@ KOVRANAM_API HKovranamVideo Kovranam_OpenVideo(int width, int height, int fps, i
                              writer ? "ok" : "failed");
     if (!writer)
         return nullptr;
-    return videoHandles().add(std::make_shared<VideoHandle>(std::move(writer)));
+    // Up to about 512 MB of frames wait for the encoder: a couple of seconds
+    // of the largest cameras' frames, so that a busy moment costs none.
+    const size_t frameBytes = size_t(VideoWriter::rowBytes(width)) * size_t(height);
+    const size_t capacity = VideoHandle::capacityFor(frameBytes, size_t(512) << 20, 4, 256);
+    try {
+        return videoHandles().add(std::make_shared<VideoHandle>(std::move(writer), frameBytes, capacity));
+    } catch (const std::exception&) {
+        CallLog::instance().line("Kovranam_OpenVideo: no encoder thread");
+        return nullptr;
+    }
 }
 
 KOVRANAM_API int Kovranam_WriteVideo(HKovranamVideo v, const void* frame, unsigned long long timeStampMs)
@@ -41,7 +52,11 @@ KOVRANAM_API int Kovranam_WriteVideo(HKovranamVideo v, const void* frame, unsign
     std::shared_ptr<VideoHandle> h = videoHandles().find(v);
     if (!h || !frame)
         return -1;
-    return h->write(static_cast<const uint8_t*>(frame), timeStampMs) ? 0 : -2;
+    switch (h->write(static_cast<const uint8_t*>(frame), timeStampMs)) {
+    case VideoHandle::Queued: return 0;
+    case VideoHandle::Dropped: return 1;
+    default: return -2;
+    }
 }
 
 KOVRANAM_API int Kovranam_CloseVideo(HKovranamVideo v)
@@ -49,9 +64,12 @@ KOVRANAM_API int Kovranam_CloseVideo(HKovranamVideo v)
     std::shared_ptr<VideoHandle> h = videoHandles().take(v);
     if (!h)
         return -1;
-    const bool ok = h->finish();
-    CallLog::instance().line("Kovranam_CloseVideo -> %s", ok ? "complete" : "incomplete");
-    return ok ? 0 : -2;
+    const long long dropped = h->finish();
+    CallLog::instance().line("Kovranam_CloseVideo -> %s, %lld dropped", dropped >= 0 ? "complete" : "incomplete",
+                             dropped);
+    if (dropped < 0)
+        return -2;
+    return int(std::min<long long>(dropped, 0x7fffffff));
 }
 
 } // extern "C"

@@ -1,39 +1,69 @@
 #pragma once
-// One open video file as the library hands it out: the writer and the lock
-// that makes the calls on one handle safe from any thread.
+// One open video file as the library hands it out: the writer, fed by a
+// worker thread of its own from a bounded queue of frame copies, so that
+// the caller (a camera's frame handler on the GUI thread) never waits for
+// the encoder. Calls on one handle are safe from any thread.
 
 #include "videowriter.h"
 
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 namespace kovranam {
 
 class VideoHandle
 {
 public:
-    explicit VideoHandle(std::unique_ptr<VideoWriter> writer) : m_writer(std::move(writer)) {}
+    // frameBytes: the size of one frame as write receives it; capacity:
+    // the most frames waiting for the encoder at once (at least 1). Starts
+    // the worker; throws std::system_error when no thread can be made.
+    VideoHandle(std::unique_ptr<VideoWriter> writer, size_t frameBytes, size_t capacity);
+    ~VideoHandle();
+    VideoHandle(const VideoHandle&) = delete;
+    VideoHandle& operator=(const VideoHandle&) = delete;
 
-    bool write(const uint8_t* frame, uint64_t timeStampMs)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_writer && m_writer->write(frame, timeStampMs);
-    }
+    enum WriteResult { Queued = 0, Dropped = 1, Failed = -1 };
+    // Copies the frame into the queue. Dropped when the queue is full (the
+    // frame is counted and left out), Failed once the writer has failed or
+    // the file was finished.
+    WriteResult write(const uint8_t* frame, uint64_t timeStampMs);
 
-    // Finishes the file; later writes fail.
-    bool finish()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_writer)
-            return false;
-        const bool ok = m_writer->finish();
-        m_writer.reset();
-        return ok;
-    }
+    // Writes what is queued and finishes the file: the number of frames
+    // dropped (0 or more) when the file is complete, -1 when it is not.
+    // Later writes fail.
+    long long finish();
+
+    // The queue length that keeps about `budgetBytes` of frames, within
+    // [minFrames, maxFrames].
+    static size_t capacityFor(size_t frameBytes, size_t budgetBytes, size_t minFrames, size_t maxFrames);
 
 private:
+    struct Frame
+    {
+        std::vector<uint8_t> data;
+        uint64_t timeStampMs = 0;
+    };
+
+    void run();
+
     std::mutex m_mutex;
-    std::unique_ptr<VideoWriter> m_writer;
+    std::condition_variable m_wake;
+    std::deque<Frame> m_queue;
+    std::vector<std::vector<uint8_t>> m_spare; // buffers of written frames, reused
+    size_t m_frameBytes;
+    size_t m_capacity;
+    long long m_dropped = 0;
+    bool m_failed = false;
+    bool m_closing = false;
+    bool m_finished = false;
+    long long m_result = -1;
+    std::unique_ptr<VideoWriter> m_writer; // used by the worker only until it ends
+    std::thread m_thread;
 };
 
 } // namespace kovranam

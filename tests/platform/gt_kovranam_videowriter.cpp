@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <ctime>
@@ -253,20 +254,31 @@ TEST_F(KovranamVideo, SerCutShortByAFullDiskKeepsTheCompleteFrames)
     const std::string file = path("full.ser");
     HKovranamVideo v = open(w, h, file);
     ASSERT_NE(v, nullptr);
-    int written = 0;
+    int accepted = 0;
     {
         FileSizeLimit limit(rlim_t(178 + 3 * frameBytes + frameBytes / 2));
+        // Frames are encoded behind the call: the failure of the fourth shows
+        // at a later write, and from then on every write fails.
+        bool failed = false;
         for (int i = 0; i < 6; ++i) {
             const std::vector<uint8_t> f = makeFrame(w, h, i);
-            if (writeVideo(v, f.data(), 100ull * unsigned(i)) != 0)
+            if (writeVideo(v, f.data(), 100ull * unsigned(i)) < 0) {
+                failed = true;
                 break;
-            ++written;
+            }
+            ++accepted;
         }
         const std::vector<uint8_t> f = makeFrame(w, h, 9);
-        EXPECT_NE(writeVideo(v, f.data(), 1000), 0) << "a failed writer stays failed";
-        EXPECT_NE(closeVideo(v), 0) << "the file is reported incomplete";
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!failed && std::chrono::steady_clock::now() < deadline) {
+            failed = writeVideo(v, f.data(), 1000) < 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_TRUE(failed) << "the failure reaches the caller";
+        EXPECT_LT(writeVideo(v, f.data(), 1001), 0) << "a failed writer stays failed";
+        EXPECT_LT(closeVideo(v), 0) << "the file is reported incomplete";
     }
-    EXPECT_EQ(written, 3);
+    EXPECT_GE(accepted, 3);
     QFile in(QString::fromStdString(file));
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
     const QByteArray b = in.readAll();
@@ -288,15 +300,21 @@ TEST_F(KovranamVideo, Mp4CutShortByAFullDiskStaysReadable)
         FileSizeLimit limit(400 * 1024);
         std::vector<uint8_t> f(size_t(rowBytes(w)) * h);
         uint32_t seed = 12345;
-        for (int i = 0; i < 600; ++i) {
+        // Frames are encoded behind the call: writes go on until the failure
+        // of an earlier frame reaches them.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        int result = 0;
+        for (int i = 0; std::chrono::steady_clock::now() < deadline; ++i) {
             for (uint8_t& byte : f) // noise compresses badly: the limit is met soon
                 byte = uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
-            if (writeVideo(v, f.data(), 200ull * unsigned(i)) != 0)
+            result = writeVideo(v, f.data(), 200ull * unsigned(i));
+            if (result < 0)
                 break;
-            ++accepted;
+            if (result == 0)
+                ++accepted;
         }
-        EXPECT_LT(accepted, 600) << "the limit was never reached";
-        closeVideo(v);
+        EXPECT_LT(result, 0) << "the limit was never reached";
+        EXPECT_LT(closeVideo(v), 0) << "the file is reported incomplete";
     }
     const Probe p = probe(QString::fromStdString(file));
     EXPECT_GT(p.frames, 0) << "the fragments written before the failure play";
@@ -370,3 +388,45 @@ TEST_F(KovranamVideo, OneHandleTakesFramesFromTwoThreads)
 }
 
 } // namespace
+
+// Frames are copied and encoded on the writer's own thread: a burst of
+// frames of the largest simulated camera is taken at once, and all of them
+// reach the file.
+TEST_F(KovranamVideo, BurstAtTheLargestResolutionKeepsEveryFrame)
+{
+    const int w = 2592, h = 1944, n = 24;
+    const std::string file = path("burst.mp4");
+    HKovranamVideo v = open(w, h, file, 12);
+    ASSERT_NE(v, nullptr);
+    std::vector<std::vector<uint8_t>> frames;
+    for (int i = 0; i < 3; ++i)
+        frames.push_back(makeFrame(w, h, i));
+    for (int i = 0; i < n; ++i)
+        ASSERT_EQ(writeVideo(v, frames[size_t(i % 3)].data(), 80ull * unsigned(i)), 0) << i;
+    EXPECT_EQ(closeVideo(v), 0) << "no frame dropped";
+    const Probe p = probe(QString::fromStdString(file));
+    EXPECT_EQ(p.frames, n);
+    EXPECT_EQ(p.width, w);
+}
+
+// When the encoder falls behind a burst longer than its queue, frames are
+// dropped, never lost silently: the close says how many are not in the file.
+TEST_F(KovranamVideo, DroppedFramesAreCountedAtTheEnd)
+{
+    const int w = 1296, h = 972, n = 400;
+    const std::string file = path("dropped.mp4");
+    HKovranamVideo v = open(w, h, file, 25);
+    ASSERT_NE(v, nullptr);
+    const std::vector<uint8_t> f = makeFrame(w, h, 1);
+    int taken = 0, dropped = 0;
+    for (int i = 0; i < n; ++i) {
+        const int r = writeVideo(v, f.data(), 40ull * unsigned(i));
+        ASSERT_GE(r, 0) << i;
+        (r == 0 ? taken : dropped) += 1;
+    }
+    const int reported = closeVideo(v);
+    EXPECT_EQ(reported, dropped);
+    const Probe p = probe(QString::fromStdString(file));
+    EXPECT_EQ(p.frames, taken);
+    EXPECT_EQ(p.frames + reported, n);
+}
