@@ -180,7 +180,11 @@ void TestCameraOpen::cameraErrorClosesWithoutDeletingUnderTheSignal()
 
     // A warning is passed on unchanged and leaves the camera alone.
     QSignalSpy warns(m_window->ctrlPanel(), &KvCtrlPanel::warnOccured);
-    kvtest::closeModalsDuring([&] { emit m_window->ctrlPanel()->camera()->sendEvent(eEvtWarning, 1); });
+    // It is passed on once the camera's call has returned.
+    kvtest::closeModalsDuring([&] {
+        emit m_window->ctrlPanel()->camera()->sendEvent(eEvtWarning, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(warns.count(), 1, 30000);
+    });
     QCOMPARE(warns.count(), 1);
     QCOMPARE(warns.first().at(0).value<eWarnings>(), eWarnMakePath);
     QVERIFY(m_window->ctrlPanel()->isCameraOpen());

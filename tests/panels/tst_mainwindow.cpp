@@ -131,10 +131,11 @@ void TestMainWindow::constructionShowsDocksAndBars()
     QCOMPARE(w.focusPolicy(), Qt::ClickFocus);
     QCOMPARE(w.sizeHint(), QSize(1000, 800));
 
-    // Every panel visible and not compact, each with its fold-away button.
-    QVERIFY(!w.ctrlPanel()->panels().isEmpty());
-    QCOMPARE(w.dockBar()->panels(), w.ctrlPanel()->panels());
-    for (KvPanel* p : w.ctrlPanel()->panels()) {
+    // Every panel of the visible list shown and not compact, each with its
+    // fold-away button; hidden variants stay out of the bar.
+    QVERIFY(!w.ctrlPanel()->visiblePanels().isEmpty());
+    QCOMPARE(w.dockBar()->panels(), w.ctrlPanel()->visiblePanels());
+    for (KvPanel* p : w.ctrlPanel()->visiblePanels()) {
         QVERIFY(p->isVisible());
         QVERIFY(!p->isCompact());
     }
@@ -551,7 +552,7 @@ void TestMainWindow::foldAndUnfoldSideDock()
     w.dockTitle()->hideButton()->click();
     QVERIFY(!w.sideDock()->isVisible());
     QVERIFY(w.dockBar()->isVisible());
-    for (KvPanel* p : w.ctrlPanel()->panels())
+    for (KvPanel* p : w.ctrlPanel()->visiblePanels())
         QVERIFY(p->isCompact());
 
     // A panel shown from the bar, then the show button unfolds the dock.
@@ -562,7 +563,7 @@ void TestMainWindow::foldAndUnfoldSideDock()
     QVERIFY(!w.dockBar()->isVisible());
     QVERIFY(!w.dockBar()->container()->isVisible());
     QVERIFY(w.sideDock()->isVisible());
-    for (KvPanel* p : w.ctrlPanel()->panels()) {
+    for (KvPanel* p : w.ctrlPanel()->visiblePanels()) {
         QVERIFY(!p->isCompact());
         QVERIFY(p->isVisible());
         QVERIFY(w.ctrlPanel()->isAncestorOf(p)); // back in the dock's column
@@ -571,11 +572,11 @@ void TestMainWindow::foldAndUnfoldSideDock()
     // Refilling the bar follows the folded state.
     w.dockTitle()->hideButton()->click();
     w.reLayoutActions();
-    for (KvPanel* p : w.ctrlPanel()->panels()) {
+    for (KvPanel* p : w.ctrlPanel()->visiblePanels()) {
         QVERIFY(p->isCompact());
         QVERIFY(!p->isVisible());
     }
-    QCOMPARE(w.dockBar()->panels().size(), w.ctrlPanel()->panels().size());
+    QCOMPARE(w.dockBar()->panels().size(), w.ctrlPanel()->visiblePanels().size());
 }
 
 void TestMainWindow::acceptedCloseWritesSettings()
