@@ -61,6 +61,14 @@ const NetEntry kNetEntries[] = {
 static_assert(sizeof(kUsbEntries) / sizeof(kUsbEntries[0]) == 71, "71 USB entries");
 static_assert(sizeof(kNetEntries) / sizeof(kNetEntries[0]) == 21, "18 network + 3 MJPEG entries");
 
+SdkEntryTable::~SdkEntryTable()
+{
+    delete usbLib;
+    delete netLib;
+    if (g_table == this)
+        g_table = nullptr;
+}
+
 SdkEntryTable* sdkTable()
 {
     return g_table;
@@ -75,6 +83,9 @@ bool loadCameraSdkFrom(SdkEntryTable* table, const QString& folder)
 {
     g_table = table;
 
+    delete table->usbLib;
+    delete table->netLib;
+    table->netLib = nullptr;
     table->usbLib = new QLibrary(folder + "/" + QString::fromLatin1(oemUsbSdkName()));
     table->usbLib->load();
     if (!table->usbLib->isLoaded())
@@ -94,6 +105,7 @@ bool loadCameraSdkFrom(SdkEntryTable* table, const QString& folder)
     }
     table->DllputPrivateFlag = table->usbLib->resolve("DllputPrivateFlag");
 
+    delete table->netLib;
     table->netLib = new QLibrary(folder + "/" + QString::fromLatin1(oemNetSdkName()));
     table->netLib->load();
     if (!table->netLib->isLoaded())

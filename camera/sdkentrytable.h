@@ -7,6 +7,13 @@
 // entry as a failed operation (see sdkEntry() below), never call it.
 struct SdkEntryTable
 {
+    SdkEntryTable() = default;
+    SdkEntryTable(const SdkEntryTable&) = delete;
+    SdkEntryTable& operator=(const SdkEntryTable&) = delete;
+    // Forgets the library objects (the libraries stay loaded) and, when it
+    // is the process-wide table, the table itself.
+    ~SdkEntryTable();
+
     QLibrary* usbLib = nullptr;
     QLibrary* netLib = nullptr;
 

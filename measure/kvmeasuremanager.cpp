@@ -23,6 +23,9 @@ KvMeasureManager::KvMeasureManager()
 KvMeasureManager::~KvMeasureManager()
 {
     // The commands first: they delete the shapes they hold out of the list.
+    // The page that listens to the stack may be half destroyed by now: the
+    // stack's last signals reach nobody.
+    m_undoStack->blockSignals(true);
     delete m_undoStack;
     m_undoStack = nullptr;
     m_current = nullptr;
