@@ -20,6 +20,8 @@ KvTimerDialog::KvTimerDialog(QWidget* parent)
     layout->addWidget(m_count);
     setFixedSize(sizeHint());
     m_timer = new QTimer(this);
+    // A coarse timer may fire up to 5 % early; the wait must last its seconds.
+    m_timer->setTimerType(Qt::PreciseTimer);
     connect(m_timer, &QTimer::timeout, this, &KvTimerDialog::tick);
 }
 
