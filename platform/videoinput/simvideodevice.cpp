@@ -78,6 +78,21 @@ int timingLength(char model)
 
 long stride24(int width) { return (24L * width + 31) / 32 * 4; }
 
+// A standard property's value and flags (manual unless set otherwise).
+int32_t readProperty(const std::map<long, long>& values, const std::map<long, long>& flagTable, long p,
+                     long* value, long* flags)
+{
+    const auto it = values.find(p);
+    if (it == values.end())
+        return kNotFound;
+    *value = it->second;
+    if (flags) {
+        const auto f = flagTable.find(p);
+        *flags = f != flagTable.end() ? f->second : kFlagManual;
+    }
+    return kOk;
+}
+
 } // namespace
 
 const std::vector<SimDeviceSpec>& simDeviceSpecs()
@@ -267,13 +282,7 @@ int32_t SimVideoDevice::procAmpGet(long p, long* value, long* flags)
     }
     if (c == Convention::Selector)
         return kNotFound; // the kind-4 convention uses the interface for selectors only
-    auto it = m_procAmp.find(p);
-    if (it == m_procAmp.end())
-        return kNotFound;
-    *value = it->second;
-    if (flags)
-        *flags = m_procAmpFlags.count(p) ? m_procAmpFlags[p] : kFlagManual;
-    return kOk;
+    return readProperty(m_procAmp, m_procAmpFlags, p, value, flags);
 }
 
 int32_t SimVideoDevice::procAmpSet(long p, long value, long flags)
@@ -368,13 +377,7 @@ int32_t SimVideoDevice::cameraGet(long p, long* value, long* flags)
     }
     if (c == Convention::Selector)
         return kNotFound;
-    auto it = m_camera.find(p);
-    if (it == m_camera.end())
-        return kNotFound;
-    *value = it->second;
-    if (flags)
-        *flags = m_cameraFlags.count(p) ? m_cameraFlags[p] : kFlagManual;
-    return kOk;
+    return readProperty(m_camera, m_cameraFlags, p, value, flags);
 }
 
 int32_t SimVideoDevice::cameraSet(long p, long value, long flags)
