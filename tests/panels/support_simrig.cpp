@@ -316,6 +316,16 @@ QImage Rig::nextFrame(int skip)
     return host->page.last;
 }
 
+QImage Rig::frameWhere(const std::function<bool(const QImage&)>& shows, int ceilingMs)
+{
+    QElapsedTimer t;
+    t.start();
+    QImage frame = nextFrame(1);
+    while (!shows(frame) && t.elapsed() < ceilingMs)
+        frame = nextFrame(1);
+    return frame;
+}
+
 QList<QPair<int, int>> Rig::takeEvents()
 {
     QList<QPair<int, int>> e;

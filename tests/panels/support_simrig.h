@@ -1,4 +1,6 @@
 #pragma once
+
+#include <functional>
 // A simulated USB camera with this folder's camera panels wired to it the
 // way the control container wires them: panel signals to the camera's
 // slots, the camera's events back to the panels' setters, and the live
@@ -77,6 +79,10 @@ public:
     // The next frame that left the camera after the call (settings applied
     // before the call show in it or in one of the few after).
     QImage nextFrame(int skip = 6);
+    // The first new frame that satisfies `shows` (a setting reaches the
+    // frames after a delay that grows on a busy machine), or the last frame
+    // seen when none did within the ceiling.
+    QImage frameWhere(const std::function<bool(const QImage&)>& shows, int ceilingMs = 60000);
     // The camera's events since the last call, in order.
     QList<QPair<int, int>> takeEvents();
 

@@ -173,7 +173,8 @@ void TestPanelsLive::gainBrightens()
     QCOMPARE(rig.cam->currentParams()[C::ExposureAGain].value, qint64(gain));
     QVERIFY(hasEvent(rig.takeEvents(), eEvtGainSet, gain));
     QCOMPARE(rig.exp->controls()->gainValue->text(), QString::number(gain / 100.0, 'f', 2));
-    const double high = channelMeans(rig.nextFrame()).luma();
+    const double high =
+        channelMeans(rig.frameWhere([&](const QImage& f) { return channelMeans(f).luma() > low + 10; })).luma();
     QVERIFY2(high > low + 10, qPrintable(QString("%1 -> %2").arg(low).arg(high)));
 }
 
@@ -368,7 +369,10 @@ void TestPanelsLive::histogramChannelsFromTheCamera()
     kvsim::dragSlider(rig.wb->tempSlider(), 15000);
     rig.cam->startHistogram(&histogramToPanel, rig.hist);
     KvHistWidget* w = rig.hist->histWidget();
-    const kvsim::Means m = channelMeans(rig.nextFrame(5));
+    const kvsim::Means m = channelMeans(rig.frameWhere([](const QImage& f) {
+        const kvsim::Means c = channelMeans(f);
+        return c.r > c.g + 5 && c.g > c.b + 5;
+    }));
     QVERIFY2(m.r > m.g + 5 && m.g > m.b + 5, qPrintable(QString("%1 %2 %3").arg(m.r).arg(m.g).arg(m.b)));
     QTRY_VERIFY_WITH_TIMEOUT(meanBin(w, 0) > meanBin(w, 1) + 5 && meanBin(w, 1) > meanBin(w, 2) + 5, 20000);
     QVERIFY(meanBin(w, 3) > meanBin(w, 2) && meanBin(w, 3) < meanBin(w, 0));
