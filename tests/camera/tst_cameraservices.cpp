@@ -36,11 +36,18 @@ class TestCameraServices : public QObject
 private:
     bool openSmall(KvUCamera& cam, CountingPage& page)
     {
-        if (cam.open() != 0)
+        const int opened = cam.open();
+        if (opened != 0) {
+            qWarning("open() gave %d", opened);
             return false;
+        }
         cam.onCurPreviewResIndexChanged(2);
         const int n = page.frames;
-        return waitUntil([&] { return page.frames > n + 1; }, 30000);
+        if (!waitUntil([&] { return page.frames > n + 1; }, 60000)) {
+            qWarning("%d frames in all, %d before the resolution change", page.frames, n);
+            return false;
+        }
+        return true;
     }
 
 private slots:

@@ -348,7 +348,8 @@ void TestMainOptions::closingFinishesRecordingAndTimeLapse()
     QTRY_VERIFY_WITH_TIMEOUT(camera && camera->isRecording(), 20000);
     const QString video = camera->videoPath();
     QVERIFY(!video.isEmpty());
-    QTest::qWait(1500); // some frames into the file
+    // Some frames into the file before the close.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(video).size() > 20000, 60000);
 
     // A modified image page asks first; "No" lets the close go on.
     QImage image(200, 100, QImage::Format_RGB888);

@@ -433,7 +433,9 @@ TEST_F(KovranamCamera, ScriptedErrorAndSlowFrameAndTheCallLog)
     const auto started = std::chrono::steady_clock::now();
     // Both faults meet only a running stream: they come late enough for a
     // busy machine to have started it.
-    startLibrary("cameras = colour\nfaults = slow:0@3000+500, error:0@4000\nlog = " + log + "\n");
+    // The error comes well after the slow frame, so that frames delivered
+    // between the two show the gap even when the dispatch thread was held up.
+    startLibrary("cameras = colour\nfaults = slow:0@3000+500, error:0@6000\nlog = " + log + "\n");
     HKovranam h = open(&devs[0]);
     ASSERT_NE(h, nullptr);
     ASSERT_EQ(start(h, &events), 0);
@@ -443,7 +445,7 @@ TEST_F(KovranamCamera, ScriptedErrorAndSlowFrameAndTheCallLog)
         ASSERT_LT(events.list.front().when - started, 3000ms) << "the stream started after the slow frame was due";
     }
     ASSERT_TRUE(events.waitFor(KOVRANAM_EVENT_ERROR, 0));
-    EXPECT_GE(std::chrono::steady_clock::now() - started, 4000ms);
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 6000ms);
     close(h);
 
     // The slow frame shows as one long gap between two frame events.
@@ -457,7 +459,7 @@ TEST_F(KovranamCamera, ScriptedErrorAndSlowFrameAndTheCallLog)
     auto longest = std::chrono::steady_clock::duration::zero();
     for (size_t i = 1; i < at.size(); ++i)
         longest = std::max(longest, at[i] - at[i - 1]);
-    EXPECT_GE(longest, 450ms);
+    EXPECT_GE(longest, 450ms) << at.size() << " frame events";
 
     FILE* f = std::fopen(log.c_str(), "r");
     ASSERT_NE(f, nullptr);
