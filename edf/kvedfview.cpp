@@ -1,5 +1,7 @@
 #include "edf/kvedfview.h"
 
+#include "edf/pyrfuser.h"
+
 #include <QHBoxLayout>
 #include <QUndoStack>
 
@@ -14,6 +16,11 @@ KvEdfView::KvEdfView(QWidget* parent, ePOS corner)
     connect(m_canvas, &KvWidget::postProMsg, this, &KvView::profileMsg);
     if (QUndoStack* stack = m_canvas->undoStack())
         connect(stack, &QUndoStack::canUndoChanged, this, &KvView::canUndoChanged);
+}
+
+KvEdfView::~KvEdfView()
+{
+    CPyrFuser::dropSpare();
 }
 
 void KvEdfView::showEdfImage(const uchar* data, int width, int height)

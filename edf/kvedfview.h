@@ -13,6 +13,8 @@ class KvEdfView : public KvProView
 
 public:
     KvEdfView(QWidget* parent, ePOS corner);
+    // The fusion's buffers kept for a next series go with the page.
+    ~KvEdfView() override;
 
     KvEdfWidget* canvas() const { return m_canvas; }
 

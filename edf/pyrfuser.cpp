@@ -118,6 +118,12 @@ void CPyrFuser::dropSpare()
     spare = std::move(s_spare);
 }
 
+bool CPyrFuser::hasSpare()
+{
+    std::lock_guard<std::mutex> lock(s_spareMutex);
+    return bool(s_spare);
+}
+
 void CPyrFuser::mergeMax(const float* g, const float* u, float* stored, int n)
 {
     if (u)

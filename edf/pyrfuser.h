@@ -35,6 +35,8 @@ public:
 
     // Frees the buffers that the last fuser left for the next series.
     static void dropSpare();
+    // Whether buffers are kept for the next series.
+    static bool hasSpare();
 
     typedef std::vector<cv::Mat> Pyramid;
 

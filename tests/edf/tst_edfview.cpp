@@ -12,6 +12,7 @@
 #include "edf/kvadditionwidget.h"
 #include "edf/kvedfview.h"
 #include "edf/kvedfwidget.h"
+#include "edf/pyrfuser.h"
 #include "measure/kvviewprompt.h"
 
 namespace {
@@ -70,6 +71,7 @@ private slots:
     void releaseAwayFromCornersKeepsInset();
     void stopHidesInsetAndSaveClearsModified();
     void closeWithSaveWritesResult();
+    void closingThePageFreesTheFusionBuffers();
 };
 
 void TestEdfView::resultGoesToCanvasAndLiveFramesToInset()
@@ -282,6 +284,22 @@ void TestEdfView::closeWithSaveWritesResult()
     page.resetImage(8, 8);
     QVERIFY(!page.closeRequest(true));
     KvViewPrompt::setSaveNameAsker(nullptr);
+}
+
+void TestEdfView::closingThePageFreesTheFusionBuffers()
+{
+    auto* page = new KvEdfView(nullptr, ePOS(0));
+    {
+        // A series that ends leaves its buffers for the next one.
+        cv::Mat frame(64, 96, CV_8UC3, cv::Scalar(40, 120, 200));
+        cv::Mat out;
+        CPyrFuser fuser(0);
+        fuser.reset(frame);
+        fuser.fuse(frame, out);
+    }
+    QVERIFY(CPyrFuser::hasSpare());
+    delete page;
+    QVERIFY(!CPyrFuser::hasSpare());
 }
 
 QTEST_MAIN(TestEdfView)
