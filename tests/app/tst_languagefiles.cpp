@@ -223,8 +223,6 @@ private slots:
 
     void everyTableLanguageHasAFile()
     {
-        if (qEnvironmentVariableIsEmpty("KV_ALL_LANGUAGES_REQUIRED"))
-            QSKIP("set KV_ALL_LANGUAGES_REQUIRED=1 to require a language file for every code of the language table");
         QStringList missing;
         for (int row = 0; row < languageTableSize(); ++row) {
             const QString code = QString::fromLatin1(languageTable()[row].code);
