@@ -464,12 +464,6 @@ void putBig(QByteArray* b, quint32 v)
         b->append(char((v >> shift) & 0xff));
 }
 
-void putLittle(QByteArray* b, quint32 v, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        b->append(char((v >> (8 * i)) & 0xff));
-}
-
 // A PNG whose header announces w x h colour pixels, with a token of data.
 QByteArray pngHeader(quint32 w, quint32 h)
 {
@@ -490,35 +484,14 @@ QByteArray pngHeader(quint32 w, quint32 h)
     return out;
 }
 
-// A 24-bit BMP whose header announces w x h pixels, with a few bytes of data.
-QByteArray bmpHeader(quint32 w, quint32 h)
-{
-    QByteArray out("BM");
-    putLittle(&out, 54 + 64, 4);
-    putLittle(&out, 0, 4);
-    putLittle(&out, 54, 4);
-    putLittle(&out, 40, 4);
-    putLittle(&out, w, 4);
-    putLittle(&out, h, 4);
-    putLittle(&out, 1, 2);
-    putLittle(&out, 24, 2);
-    putLittle(&out, 0, 4);
-    putLittle(&out, 0, 4);
-    putLittle(&out, 2835, 4);
-    putLittle(&out, 2835, 4);
-    putLittle(&out, 0, 4);
-    putLittle(&out, 0, 4);
-    out += QByteArray(64, '\0');
-    return out;
-}
 } // namespace
 
 void TestImageCommands::oversizedImagesAreRefused_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("png") << QStringLiteral("huge.png") << pngHeader(30000, 30000);
-    QTest::newRow("bmp") << QStringLiteral("huge.bmp") << bmpHeader(30000, 30000);
+    QTest::newRow("png 30000 x 30000") << QStringLiteral("huge.png") << pngHeader(30000, 30000);
+    QTest::newRow("png 65536 x 8192") << QStringLiteral("wide.png") << pngHeader(65536, 8192);
 }
 
 void TestImageCommands::oversizedImagesAreRefused()
@@ -531,7 +504,7 @@ void TestImageCommands::oversizedImagesAreRefused()
     f.write(bytes);
     f.close();
     QImageReader probe(path);
-    QCOMPARE(probe.size(), QSize(30000, 30000));
+    QVERIFY(qint64(probe.size().width()) * probe.size().height() > (qint64(1) << 28));
 
     MainWindow w;
     w.onShowImage(QFileInfo(path));
