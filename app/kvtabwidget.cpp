@@ -178,7 +178,11 @@ void KvTabWidget::setPageTitle(int index, const QString& title)
 
 void KvTabWidget::setCurrentModified(const bool& modified)
 {
-    const int index = currentIndex();
+    setPageModified(currentIndex(), modified);
+}
+
+void KvTabWidget::setPageModified(int index, bool modified)
+{
     QWidget* page = widget(index);
     if (!page)
         return;

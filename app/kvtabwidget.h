@@ -22,6 +22,8 @@ public:
     bool closeAllExcept(int keep);
     // Shows or removes the modified mark on the current tab.
     void setCurrentModified(const bool& modified);
+    // The same for the tab at index, current or not.
+    void setPageModified(int index, bool modified);
 
     // The title of a tab without its modified mark, and setting it while
     // keeping the mark.

@@ -92,6 +92,13 @@ void MainWindow::onShowImage(QFileInfo fileinfo)
     } else {
         QImageReader reader(path);
         reader.setDecideFormatFromContent(true);
+        // The size from the header, before any pixel is decoded: an image
+        // beyond the bound the FITS reader keeps is refused with a reason.
+        const QSize size = reader.size();
+        if (size.isValid() && qint64(size.width()) * qint64(size.height()) > FitsReader::kMaxPixels) {
+            KvViewPrompt::ask(this, withPath("ids_imagetoolarge", QDir::toNativeSeparators(path)), MSG_OK, MSG_OK);
+            return;
+        }
         image = reader.read();
     }
     if (image.isNull()) {

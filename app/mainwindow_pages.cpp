@@ -10,6 +10,7 @@
 #include "app/kvdockbar.h"
 #include "app/kvstatusbaritem.h"
 #include "app/kvtabwidget.h"
+#include "livestitch/kvproview.h"
 #include "measure/kvimageview.h"
 #include "measure/kvmeasuremanager.h"
 #include "measure/kvview.h"
@@ -81,15 +82,27 @@ void MainWindow::updateStatusBar()
     }
 }
 
-void MainWindow::onCanUndoChanged(bool canUndo)
+void MainWindow::onCanUndoChanged(bool)
 {
-    // Only a page opened from a file follows its undo stack; an image that
-    // was never saved counts as modified whatever the stack says.
-    auto* image = qobject_cast<KvImageView*>(m_currentPage);
-    if (!image || image->isUnsaved())
+    // The page whose stack changed, which need not be the one shown.
+    auto* page = qobject_cast<KvView*>(sender());
+    if (!page)
+        page = m_currentPage;
+    if (!page || page->viewType() == eVideoView)
         return;
-    m_saveAct->setEnabled(canUndo);
-    m_tabWidget->setCurrentModified(canUndo);
+    // A page that was never saved carries its mark in the title from the
+    // start and counts as modified whatever its stack says; a saved one
+    // shows the mark while it has changes.
+    bool neverSaved = false;
+    if (auto* image = qobject_cast<KvImageView*>(page))
+        neverSaved = image->isUnsaved();
+    else if (auto* processed = qobject_cast<KvProView*>(page))
+        neverSaved = !processed->isSaved();
+    const int index = m_tabWidget->indexOf(page);
+    if (index >= 0 && !neverSaved)
+        m_tabWidget->setPageModified(index, page->isModified());
+    if (page == m_currentPage)
+        m_saveAct->setEnabled(page->isModified() && !page->isRunning());
 }
 
 void MainWindow::onNotifyProfile()

@@ -30,6 +30,11 @@ int MainWindowMeasureHost::currentUnit() const
     return m_window->currentUnit();
 }
 
+int MainWindowMeasureHost::chosenUnit() const
+{
+    return m_window->unitIndex();
+}
+
 DefaultProperty MainWindowMeasureHost::defaultProperty(int type) const
 {
     const QList<DefaultProperty>& list = m_window->settings().defaultProperties;

@@ -21,6 +21,7 @@ public:
     bool askShapeText(QString* text) override;
     bool editShapeInfo(ShapeInfo* info) override;
     bool ctrlHeld() const override;
+    int chosenUnit() const override;
 
 private:
     MainWindow* m_window;

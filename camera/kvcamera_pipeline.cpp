@@ -92,23 +92,20 @@ bool KvCamera::saveImage(QImage image)
         const int snap = int(m_current[CameraParam::SnapResolution].value);
         const int preview = int(m_current[CameraParam::PreviewResolution].value);
         KvMeasureManager* manager = page->measureManager();
+        // Each save is written beside the file and replaces it only whole.
+        using Result = KvMeasureIo::SaveResult;
         if (snap != preview) {
             // A still of another resolution: only the calibration, scaled so
             // that a feature measures the same length as on the live page.
-            Q_UNUSED(snap);
-            Q_UNUSED(preview);
-            ok = image.save(name, nullptr, 100);
-            if (ok)
-                ok = io.writeToFile(name, host->currentResolution() * stillCalibrationFactor(), QList<KvShape*>());
+            ok = io.saveImage(image, name, true, host->currentResolution() * stillCalibrationFactor(),
+                              QList<KvShape*>()) == Result::Saved;
         } else if (host->layerMode()) {
-            ok = image.save(name, nullptr, 100);
-            if (ok)
-                ok = io.writeToFile(name, host->currentResolution(),
-                                    manager ? manager->shapes() : QList<KvShape*>());
+            ok = io.saveImage(image, name, true, host->currentResolution(),
+                              manager ? manager->shapes() : QList<KvShape*>()) == Result::Saved;
         } else {
             if (manager)
                 io.burnShapes(manager->shapes(), &image);
-            ok = image.save(name, nullptr, 100);
+            ok = io.saveImage(image, name, false, 0.0, QList<KvShape*>()) == Result::Saved;
         }
     }
     if (!ok)

@@ -57,6 +57,8 @@ void KvEdfView::setScale(const double& s) { m_canvas->setScale(s); }
 QSize KvEdfView::canvasSize() const { return m_canvas->size(); }
 QSize KvEdfView::imageSize() const { return m_canvas->imageSize(); }
 
+QString KvEdfView::saveFailureText(const QString& path) const { return m_canvas->saveFailureText(path); }
+
 bool KvEdfView::saveImage(const QString& path, const bool& withLayer)
 {
     if (!m_canvas->saveImage(path, withLayer))

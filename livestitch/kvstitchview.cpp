@@ -78,6 +78,8 @@ QSize KvStitchView::contentSize() const
     return QSize(int(std::lround(s.width() / 4.0)), int(std::lround(s.height() / 4.0)));
 }
 
+QString KvStitchView::saveFailureText(const QString& path) const { return m_canvas->saveFailureText(path); }
+
 bool KvStitchView::saveImage(const QString& path, const bool& withLayer)
 {
     if (!m_canvas->saveImage(path, withLayer))

@@ -39,6 +39,7 @@ public:
     QSize imageSize() const override;
     QSize contentSize() const override;
     bool saveImage(const QString& path, const bool& withLayer) override;
+    QString saveFailureText(const QString& path) const override;
     void setVerticalOffset(const int& y) override;
     void setHorizontalOffset(const int& x) override;
     QPoint scrollPosition() const override;

@@ -217,6 +217,7 @@ void KvStitchWidget::finishStitch()
     }
     m_viewImage = QImage();
     m_liveFrame = QImage();
+    m_uncovered = QRegion();
     m_viewport = QRect();
 
     CKvProcessor* processor = m_processor;
@@ -245,8 +246,51 @@ void KvStitchWidget::finishStitch()
         KvViewPrompt::ask(host ? host->hostWindow() : this, textById("ids_stitchfail"), MSG_OK, MSG_OK);
         return;
     }
+    markUncovered(processor, x, y, w, h);
     emit canvasSizeChanged(m_scale);
     update();
+}
+
+void KvStitchWidget::markUncovered(CKvProcessor* processor, int x, int y, int w, int h)
+{
+    m_uncovered = QRegion();
+    QImage coverage(w, h, QImage::Format_Grayscale8);
+    if (coverage.isNull()
+        || !processor->canvas.copyCoverage(coverage.bits(), coverage.bytesPerLine(), x, y, w, h))
+        return;
+    // Rows of uncovered runs, merged with the row above where they repeat.
+    QVector<QRect> rects;
+    QVector<QRect> band;
+    QVector<QPair<int, int>> runs, last;
+    const QRgb plain = qRgb(255, 255, 255);
+    for (int row = 0; row <= h; ++row) {
+        runs.clear();
+        if (row < h) {
+            const uchar* c = coverage.constScanLine(row);
+            for (int col = 0; col < w;) {
+                if (c[col]) {
+                    ++col;
+                    continue;
+                }
+                const int start = col;
+                while (col < w && !c[col])
+                    m_image.setPixel(col++, row, plain);
+                runs.append({ start, col - start });
+            }
+        }
+        if (runs != last) {
+            rects += band;
+            band.clear();
+            for (const auto& r : runs)
+                band.append(QRect(r.first, row, r.second, 1));
+            last = runs;
+        } else {
+            for (QRect& r : band)
+                r.setHeight(r.height() + 1);
+        }
+    }
+    if (!rects.isEmpty())
+        m_uncovered.setRects(rects.constData(), rects.size());
 }
 
 #include "moc_kvstitchwidget.cpp"

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QBrush>
 #include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 #include <QSize>
 
 #include "measure/kvwidget.h"
@@ -81,6 +83,8 @@ protected:
 
 private:
     void paintLiveFrame(QPainter* painter);
+    static QBrush checkerBrush();
+    void markUncovered(CKvProcessor* processor, int x, int y, int w, int h);
     void refreshView(int posX, int posY, int curW, int curH);
     QPointF eventPoint(QMouseEvent* event) const;
 
@@ -88,6 +92,9 @@ private:
     QPoint m_framePos;
     QSize m_frameSize = QSize(-1, -1);
     QImage m_viewImage;
+    // The parts of the finished mosaic no frame covered: plain in the image
+    // (and so in saved files), drawn over with a checkerboard on screen.
+    QRegion m_uncovered;
     QRect m_viewport;
     bool m_track = false;
     bool m_needsRefresh = false;

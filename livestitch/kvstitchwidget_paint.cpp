@@ -12,6 +12,17 @@
 #include "measure/kvmeasuremanager.h"
 #include "measure/kvviewgeometry.h"
 
+QBrush KvStitchWidget::checkerBrush()
+{
+    QImage tile(256, 256, QImage::Format_RGB888);
+    tile.fill(QColor(255, 255, 255));
+    QPainter p(&tile);
+    p.fillRect(0, 0, 128, 128, QColor(204, 204, 204));
+    p.fillRect(128, 128, 128, 128, QColor(204, 204, 204));
+    p.end();
+    return QBrush(tile);
+}
+
 void KvStitchWidget::drawPart(QPainter* painter, const QRect& target, const QImage& image)
 {
     painter->drawImage(QRectF(target.left(), target.top(), target.width(), target.height()), image);
@@ -43,8 +54,15 @@ void KvStitchWidget::paintEvent(QPaintEvent* event)
         painter.translate(centre);
         painter.scale(m_scale, m_scale);
         painter.translate(-QPointF(m_scroll));
-        if (!m_image.isNull())
+        if (!m_image.isNull()) {
             painter.drawImage(QPoint(-m_imageOffset.x(), -m_imageOffset.y()), m_image);
+            if (!m_uncovered.isEmpty()) {
+                // The checkerboard is for the screen only.
+                const QRegion shown = m_uncovered.translated(-m_imageOffset);
+                painter.setClipRegion(shown, Qt::IntersectClip);
+                painter.fillRect(shown.boundingRect(), checkerBrush());
+            }
+        }
         painter.restore();
     }
 

@@ -275,6 +275,19 @@ bool CStitchCanvas::copyRegion(unsigned char* dst, int dstW, int dstH, int x, in
     return out.data == dst;
 }
 
+bool CStitchCanvas::copyCoverage(unsigned char* dst, int dstStride, int x, int y, int w, int h)
+{
+    if (m_growing || !dst || w <= 0 || h <= 0)
+        return false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const cv::Rect src(x, y, w, h);
+    if (m_mask.empty() || (src & cv::Rect(0, 0, m_W, m_H)) != src)
+        return false;
+    cv::Mat out(h, w, CV_8UC1, dst, size_t(dstStride));
+    m_mask(src).copyTo(out);
+    return out.data == dst;
+}
+
 bool CStitchCanvas::snapshot(cv::Mat& image, cv::Mat& mask)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

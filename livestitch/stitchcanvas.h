@@ -56,6 +56,9 @@ public:
 
     // Scaled copy into dst (rows padded to 4 bytes), any thread.
     bool copyRegion(unsigned char* dst, int dstW, int dstH, int x, int y, int w, int h);
+    // The coverage mask of a region at full size into dst (one byte a pixel,
+    // rows of dstStride bytes, 0 where nothing was placed), any thread.
+    bool copyCoverage(unsigned char* dst, int dstStride, int x, int y, int w, int h);
     // Deep copies of the whole canvas and coverage mask, any thread.
     bool snapshot(cv::Mat& image, cv::Mat& mask);
 

@@ -90,6 +90,8 @@ void KvImageView::setScale(const double& s) { m_canvas->setScale(s); }
 QSize KvImageView::canvasSize() const { return m_canvas->size(); }
 QSize KvImageView::imageSize() const { return m_canvas->imageSize(); }
 
+QString KvImageView::saveFailureText(const QString& path) const { return m_canvas->saveFailureText(path); }
+
 bool KvImageView::saveImage(const QString& path, const bool& withLayer)
 {
     if (!m_canvas->saveImage(path, withLayer))

@@ -6,7 +6,22 @@
 
 namespace {
 KvMeasureHost* g_host = nullptr;
+const KvMeasureHost::PageScope* g_scope = nullptr;
 } // namespace
+
+KvMeasureHost::PageScope::PageScope(double scale, double resolution)
+    : m_outer(g_scope)
+    , m_scale(scale)
+    , m_resolution(resolution > 0.0 ? resolution : 0.0)
+    , m_unit(m_resolution > 0.0 && g_host ? g_host->chosenUnit() : 0)
+{
+    g_scope = this;
+}
+
+KvMeasureHost::PageScope::~PageScope()
+{
+    g_scope = m_outer;
+}
 
 KvMeasureHost::~KvMeasureHost()
 {
@@ -20,16 +35,22 @@ void KvMeasureHost::setInstance(KvMeasureHost* host) { g_host = host; }
 
 double KvMeasureHost::scale()
 {
+    if (g_scope)
+        return g_scope->m_scale;
     return g_host ? g_host->currentScale() : 0.0;
 }
 
 double KvMeasureHost::resolution()
 {
+    if (g_scope)
+        return g_scope->m_resolution;
     return g_host ? g_host->currentResolution() : 0.0;
 }
 
 int KvMeasureHost::unit()
 {
+    if (g_scope)
+        return g_scope->m_unit;
     return g_host ? g_host->currentUnit() : 0;
 }
 

@@ -35,6 +35,8 @@ public:
     virtual bool editShapeInfo(ShapeInfo* info) = 0;
     // Ctrl held, as the results panel's key handling keeps it.
     virtual bool ctrlHeld() const = 0;
+    // The eLengthUnit chosen for calibrated pages, whichever page is current.
+    virtual int chosenUnit() const { return currentUnit(); }
 
     static KvMeasureHost* instance();
     static void setInstance(KvMeasureHost* host);
@@ -45,4 +47,23 @@ public:
     static int unit();              // 0 when uncalibrated
     static double unitFactor();     // length of one pixel in the unit in force
     static DefaultProperty defaultPen(int type);
+
+    // While one lives, scale, resolution and unit are those of one page
+    // (saving or burning in a page that is not current) instead of the
+    // current page's. Scopes nest; the GUI thread only.
+    class PageScope
+    {
+    public:
+        PageScope(double scale, double resolution);
+        ~PageScope();
+        PageScope(const PageScope&) = delete;
+        PageScope& operator=(const PageScope&) = delete;
+
+    private:
+        const PageScope* m_outer;
+        double m_scale;
+        double m_resolution;
+        int m_unit;
+        friend class KvMeasureHost;
+    };
 };

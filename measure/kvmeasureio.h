@@ -13,7 +13,24 @@ class QImage;
 class KvMeasureIo
 {
 public:
+    // How a whole image save ended.
+    enum class SaveResult {
+        Saved,
+        WriteFailed,   // not encoded or not written: the old file is as it was
+        BlockTooLarge  // the format cannot hold the measurement block
+    };
+
     static KvMeasureIo& instance();
+
+    // Saves image in the format of path's suffix (quality 100) with the
+    // measurement block of shapes and resolution when withBlock (and there
+    // is something to keep). The file is written beside the target and
+    // replaces it only once it is complete and holds the whole block, so a
+    // failure leaves an existing file untouched and no partial file behind.
+    SaveResult saveImage(const QImage& image, const QString& path, bool withBlock, double resolution,
+                         const QList<KvShape*>& shapes);
+    // Whether a block is due for these shapes and resolution.
+    static bool blockDue(double resolution, const QList<KvShape*>& shapes);
 
     // Writes the block into the image file; false when a block was due and
     // could not be written (nothing is due for no shapes and no resolution).

@@ -57,6 +57,8 @@ public:
     virtual QSize imageSize() const;
     virtual QSize contentSize() const;
     virtual bool saveImage(const QString& path, const bool& withLayer);
+    // The message for a failed saveImage to path (why, when it is known).
+    virtual QString saveFailureText(const QString& path) const;
     virtual void setVerticalOffset(const int& y);
     virtual void setHorizontalOffset(const int& x);
     virtual QPoint scrollPosition() const;
@@ -77,6 +79,10 @@ public:
     // Saves the page image; returns the saved file's name (the whole path
     // for an automatic name), empty when nothing was saved.
     QString saveTo(bool autoName, bool withLayer);
+
+    // The save dialog's list of file types and the entry chosen at first.
+    static QString saveFilter();
+    static QString defaultSaveFilter();
 
     // True while this page is the one the main window shows.
     bool isCurrentPage() const;

@@ -1,6 +1,8 @@
 // The page's save dialog and save.
 #include "measure/kvview.h"
 
+#include <QStringList>
+
 #include "app/texthelpers.h"
 #include "app/texttable.h"
 #include "measure/kvviewhost.h"
@@ -20,7 +22,7 @@ QWidget* messageParent(QWidget* fallback)
 }
 } // namespace
 
-void KvView::reportSaveFailure(const QString& path)
+QString KvView::saveFailureText(const QString& path) const
 {
     // The text comes from a language file: the path goes in by plain
     // replacement, never through a format string.
@@ -29,18 +31,39 @@ void KvView::reportSaveFailure(const QString& path)
         text.replace(QLatin1String("%s"), path);
     else
         text += QLatin1Char(' ') + path;
-    KvViewPrompt::ask(messageParent(this), text, kBtnOk, kBtnOk);
+    return text;
+}
+
+void KvView::reportSaveFailure(const QString& path)
+{
+    KvViewPrompt::ask(messageParent(this), saveFailureText(path), kBtnOk, kBtnOk);
+}
+
+QString KvView::saveFilter()
+{
+    // Every entry names its type, so that none is blank once the details
+    // are hidden, and lists every type offered, so that the folder shows
+    // the files already there whichever entry is chosen.
+    const QString offered = QStringLiteral(" (*.png *.jpg *.jpeg *.tif *.tiff *.fits)");
+    QStringList entries;
+    for (const char* type : { "PNG", "JPEG", "TIFF", "FITS" })
+        entries << QLatin1String(type) + offered;
+    entries << textById("ids_allsupported") + QStringLiteral(" (*.*)");
+    return entries.join(QStringLiteral(";;"));
+}
+
+QString KvView::defaultSaveFilter()
+{
+    return saveFilter().section(QStringLiteral(";;"), 1, 1);
 }
 
 QString KvView::savePath()
 {
     KvViewHost* host = KvViewHost::instance();
-    const QString filter = QStringLiteral("*.png;;*.jpg;;*.tif;;*.tiff;;*.fits;;")
-        + textById("ids_allsupported") + QStringLiteral("(*.*)");
     // "Choose another name" asks again; each round is one dialog.
     for (;;) {
         const QString folder = host ? host->workDir() : QString();
-        const QString name = KvViewPrompt::saveFileName(this, folder, filter, QStringLiteral("*.jpg"));
+        const QString name = KvViewPrompt::saveFileName(this, folder, saveFilter(), defaultSaveFilter());
         if (name.isEmpty() || isImageSuffix(name))
             return name;
         const QString text = textById("IDD_SFT.com") + QStringLiteral("<p>  JPEG(*.jpg;*.jpeg)")

@@ -1,6 +1,7 @@
 #include "measure/kvviewprompt.h"
 
 #include <QFileDialog>
+#include <QScopedPointer>
 
 #include "app/kvmessagebox.h"
 
@@ -36,9 +37,22 @@ QString KvViewPrompt::saveFileName(QWidget* parent, const QString& folder, const
 {
     if (saveNameFn())
         return saveNameFn()(parent, folder, filter, selectedFilter);
-    QString selected = selectedFilter;
-    return QFileDialog::getSaveFileName(parent, QString(), folder, filter, &selected,
-                                        QFileDialog::HideNameFilterDetails);
+    QScopedPointer<QFileDialog> dialog(createSaveDialog(parent, folder, filter, selectedFilter));
+    if (dialog->exec() != QDialog::Accepted)
+        return QString();
+    return dialog->selectedFiles().value(0);
+}
+
+QFileDialog* KvViewPrompt::createSaveDialog(QWidget* parent, const QString& folder, const QString& filter,
+                                            const QString& selectedFilter)
+{
+    auto* dialog = new QFileDialog(parent, QString(), folder, filter);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setOption(QFileDialog::HideNameFilterDetails, true);
+    if (!selectedFilter.isEmpty())
+        dialog->selectNameFilter(selectedFilter);
+    return dialog;
 }
 
 void KvViewPrompt::setAsker(AskFn fn)

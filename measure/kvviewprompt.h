@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class QFileDialog;
 class QWidget;
 
 // The questions the pages and the tab widget put to the user: the message
@@ -22,6 +23,10 @@ public:
     // Asks for a file name to save under; empty when cancelled.
     static QString saveFileName(QWidget* parent, const QString& folder, const QString& filter,
                                 const QString& selectedFilter);
+
+    // The interactive save dialog saveFileName shows (owned by the caller).
+    static QFileDialog* createSaveDialog(QWidget* parent, const QString& folder, const QString& filter,
+                                         const QString& selectedFilter);
 
     // An empty function restores the interactive default.
     static void setAsker(AskFn fn);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "measure/kvmeasureio.h"
 #include "measure/kvview.h"
 
 class QAction;
@@ -46,6 +47,8 @@ public:
     // The page became current: the shapes are limited by this image again.
     void activate();
     bool saveImage(const QString& path, bool withLayer);
+    // Why the last saveImage failed, with the path put in.
+    QString saveFailureText(const QString& path) const;
 
     // True when the page that holds this canvas is the one shown.
     bool isOnCurrentPage() const;
@@ -94,7 +97,7 @@ protected:
 private:
     void createManager();
     void destroyManager();
-    bool writeImageFile(const QImage& image, const QString& path) const;
+    KvMeasureIo::SaveResult m_lastSave = KvMeasureIo::SaveResult::Saved;
 
     QAction* m_undoAct = nullptr;
     QAction* m_redoAct = nullptr;

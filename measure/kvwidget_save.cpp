@@ -6,7 +6,9 @@
 
 #include "app/fitswriter.h"
 #include "app/texthelpers.h"
-#include "measure/kvviewhost.h"
+#include "app/texttable.h"
+#include "measure/kvmeasurehost.h"
+#include "measure/kvshape.h"
 
 #include "measure/kvmeasureio.h"
 #include "measure/kvmeasuremanager.h"
@@ -19,13 +21,10 @@ QString suffixOf(const QString& path)
 }
 } // namespace
 
-bool KvWidget::writeImageFile(const QImage& image, const QString& path) const
-{
-    return !image.isNull() && image.save(path, nullptr, 100);
-}
 
 bool KvWidget::saveImage(const QString& path, bool withLayer)
 {
+    m_lastSave = KvMeasureIo::SaveResult::WriteFailed;
     if (path.isEmpty() || m_image.isNull())
         return false;
 
@@ -33,12 +32,24 @@ bool KvWidget::saveImage(const QString& path, bool withLayer)
         // The pixels as they are: no watermark, no shapes. The save dialog
         // has confirmed replacing an existing file.
         const QByteArray name = path.toUtf8();
-        return FitsWriter::instance().writeFitsImage(name.constData(), m_image.width(), m_image.height(),
-                                                     m_image.constBits(), 3, 8, true);
+        if (!FitsWriter::instance().writeFitsImage(name.constData(), m_image.width(), m_image.height(),
+                                                   m_image.constBits(), 3, 8, true))
+            return false;
+        // The page is saved: what the file cannot hold is not asked about
+        // again when the page closes.
+        if (QUndoStack* stack = undoStack())
+            stack->clear();
+        m_lastSave = KvMeasureIo::SaveResult::Saved;
+        return true;
     }
 
-    KvViewHost* host = KvViewHost::instance();
-    const double resolution = host ? host->currentResolution() : 0.0;
+    // Everything is measured and drawn for this page, whichever page the
+    // window shows: its calibration, its zoom for the labels, its image for
+    // the bounds the shapes are clipped to.
+    const double resolution = m_manager ? m_manager->resolution() : 0.0;
+    const KvMeasureHost::PageScope scope(m_scale, resolution);
+    const QSizeF bounds = KvShape::imageBounds();
+    KvShape::setImageBounds(QSizeF(m_image.size()));
 
     // The shown image stays as it is until the file is written: the
     // watermark and burned shapes go into copies.
@@ -49,17 +60,16 @@ bool KvWidget::saveImage(const QString& path, bool withLayer)
         io.burnShapes(shapes, &burned);
     QImage out = burned.copy();
     io.drawWatermark(m_watermark, &out);
+    KvShape::setImageBounds(bounds);
 
-    if (!writeImageFile(out, path))
+    // Formats that carry the block must receive it whole, or the save
+    // failed and the page keeps its changes.
+    const bool block = withLayer && isImageSuffix(path);
+    m_lastSave = io.saveImage(out, path, block, resolution, shapes);
+    if (m_lastSave != KvMeasureIo::SaveResult::Saved)
         return false;
 
     if (withLayer) {
-        // Formats that carry the block must receive it, or the save failed
-        // and the page keeps its changes.
-        if (isImageSuffix(path) && (!shapes.isEmpty() || resolution > 0)) {
-            if (!io.writeToFile(path, resolution, shapes))
-                return false;
-        }
         if (QUndoStack* stack = undoStack())
             stack->clear();
         return true;
@@ -71,4 +81,18 @@ bool KvWidget::saveImage(const QString& path, bool withLayer)
         m_manager->clearAll();
     update();
     return true;
+}
+
+QString KvWidget::saveFailureText(const QString& path) const
+{
+    const char* id = m_lastSave == KvMeasureIo::SaveResult::BlockTooLarge ? "ids_savemeasuretoolarge"
+                                                                          : "ids_savefilefail2";
+    // The text comes from a language file: the path goes in by plain
+    // replacement, never through a format string.
+    QString text = textById(id);
+    if (text.contains(QLatin1String("%s")))
+        text.replace(QLatin1String("%s"), path);
+    else
+        text += QLatin1Char(' ') + path;
+    return text;
 }

@@ -3,6 +3,7 @@
 // the finished mosaic kept at full resolution and saved.
 #include <QtTest>
 
+#include <QApplication>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
@@ -103,6 +104,7 @@ private slots:
     void liveFramesOnlyAfterFirstReport();
     void trackModeTogglesScrollBars();
     void stopKeepsFullResolutionMosaicAndSaves();
+    void uncoveredCornersAreSavedPlain();
     void emptyMosaicFinishesQuietly();
     void closingRunningPageFetchesMosaicAndEndsProcessing();
 };
@@ -334,6 +336,58 @@ void TestStitchView::stopKeepsFullResolutionMosaicAndSaves()
     // A second stop changes nothing.
     page.setRunning(false);
     QCOMPARE(canvas->currentImage(), mosaic);
+    KvViewHost::setInstance(nullptr);
+}
+
+// The mosaic's bounds reach 300 x 200 past the one frame placed: that part
+// shows the checkerboard on screen and is plain in the saved file.
+void TestStitchView::uncoveredCornersAreSavedPlain()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("corners.png"));
+    ScratchHost host(path);
+    KvViewHost::setInstance(&host);
+
+    Stitching s;
+    int px = 300, py = 200;
+    bool jump = false, outside = false;
+    s.processor.canvas.checkPosition(px, py, jump, outside);
+    KvStitchView page;
+    page.resize(400, 300);
+    page.setRunning(true);
+    page.resetImage(s.canvasW(), s.canvasH());
+    page.setProcessor(&s.processor);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    int dummy = 1;
+    page.showStitchImage(&dummy, s.canvasW(), s.canvasH(), kFw, kFh, s.x, s.y, eStitchPlaced, 0.f, true, false);
+    page.setRunning(false);
+    const QSize size(kFw + 300, kFh + 200);
+    QCOMPARE(page.imageSize(), size);
+
+    QCOMPARE(page.saveTo(true, true), path);
+    const QImage back = QImage(path).convertToFormat(QImage::Format_RGB888);
+    QCOMPARE(back.size(), size);
+    const cv::Mat f = texturedFrame(0);
+    for (int y = 0; y < size.height(); y += 3)
+        for (int x = 0; x < size.width(); x += 3) {
+            if (x < kFw && y < kFh) {
+                const cv::Vec3b c = f.at<cv::Vec3b>(y, x);
+                QCOMPARE(back.pixel(x, y), qRgb(c[0], c[1], c[2]));
+            } else {
+                QCOMPARE(back.pixel(x, y), qRgb(255, 255, 255));
+            }
+        }
+
+    // On screen the same part still shows both squares of the checkerboard.
+    page.setScale(0.25);
+    QApplication::processEvents();
+    const QImage shown = page.canvas()->grab().toImage().convertToFormat(QImage::Format_RGB888);
+    bool grey = false;
+    for (int y = 0; y < shown.height() && !grey; ++y)
+        for (int x = 0; x < shown.width() && !grey; ++x)
+            grey = shown.pixel(x, y) == qRgb(204, 204, 204);
+    QVERIFY(grey);
     KvViewHost::setInstance(nullptr);
 }
 

@@ -17,6 +17,7 @@ public:
     double currentScale() const override { return scale; }
     double currentResolution() const override { return resolution; }
     int currentUnit() const override { return resolution > 0 ? unit : 0; }
+    int chosenUnit() const override { return unit; }
     DefaultProperty defaultProperty(int type) const override;
     QPointF viewOrigin() const override { return origin; }
     double visibleImageWidth() const override { return visibleWidth; }

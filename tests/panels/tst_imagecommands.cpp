@@ -8,11 +8,13 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QLabel>
 #include <QPointer>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUndoStack>
 #include <QtTest>
 
 #include <exiv2/exiv2.hpp>
@@ -25,6 +27,8 @@
 #include "app/kvtabwidget.h"
 #include "app/mainwindow.h"
 #include "app/texttable.h"
+#include "edf/kvedfview.h"
+#include "measure/addshapecommand.h"
 #include "measure/kvimageview.h"
 #include "measure/kvmeasureio.h"
 #include "measure/kvmeasuremanager.h"
@@ -146,6 +150,13 @@ private slots:
     void layerSaveAndOpenKeepShapesAndResolution();
     void burnModeDrawsShapesIntoThePixels();
     void failedSaveKeepsThePage();
+    void backgroundPageSavedWithItsOwnCalibration_data();
+    void backgroundPageSavedWithItsOwnCalibration();
+    void backgroundUndoLeavesTheCurrentPageAlone();
+    void savedProcessPageFollowsItsChanges_data();
+    void savedProcessPageFollowsItsChanges();
+    void oversizedImagesAreRefused_data();
+    void oversizedImagesAreRefused();
     void damagedFilesOpenWithoutCrashing_data();
     void damagedFilesOpenWithoutCrashing();
     void openDialogCancelAndOpenTitle();
@@ -283,6 +294,224 @@ void TestImageCommands::failedSaveKeepsThePage()
     QVERIFY(w.saveAction()->isEnabled());
     QCOMPARE(w.tabWidget()->pageTitle(index), title);
     QCOMPARE(page->measureManager()->shapeCount(), 2);
+}
+
+void TestImageCommands::backgroundPageSavedWithItsOwnCalibration_data()
+{
+    QTest::addColumn<bool>("wholeWindow");
+    QTest::newRow("close others") << false;
+    QTest::newRow("close window") << true;
+}
+
+// Page B is saved on its way out while page A, with another calibration,
+// is the current page.
+void TestImageCommands::backgroundPageSavedWithItsOwnCalibration()
+{
+    QFETCH(bool, wholeWindow);
+    const QString path = m_dir.filePath(QStringLiteral("background-%1.png").arg(wholeWindow));
+    const QString question = textById("IDD_PROMTSAVE.com");
+    KvViewPrompt::setAsker([&](QWidget*, const QString& text, int, int) {
+        m_asked << text;
+        return text == question ? 0x02 : 0x80; // yes, save it
+    });
+    KvViewPrompt::setSaveNameAsker([&](QWidget*, const QString&, const QString&, const QString&) { return path; });
+
+    MainWindow w;
+    w.settings().measureWithLayer = true;
+    KvImageView* a = w.createImageView(false);
+    w.addView(a, QStringLiteral("a.png"), 64, 48, 1e6, true);
+    a->setImage(patternImage(64, 48));
+    pageWithLines(w, patternImage(160, 120), 2.5e6);
+    w.tabWidget()->setCurrentIndex(w.tabWidget()->indexOf(a));
+    QCOMPARE(w.currentPage(), a);
+    QCOMPARE(w.currentResolution(), 1e6);
+
+    if (wholeWindow)
+        w.close();
+    else
+        w.tabWidget()->onCloseOtherAct();
+    QCOMPARE(m_asked, QStringList{ question });
+    QVERIFY(QFileInfo::exists(path));
+    double resolution = 0;
+    const QList<KvShape*> back = KvMeasureIo::instance().readFromFile(path, &resolution);
+    QCOMPARE(resolution, 2.5e6);
+    QCOMPARE(back.size(), 2);
+    qDeleteAll(back);
+}
+
+// A page that is not shown changes its undo stack: the current page's save
+// action and mark stay as they are, the other page's tab shows its own.
+void TestImageCommands::backgroundUndoLeavesTheCurrentPageAlone()
+{
+    MainWindow w;
+    KvImageView* a = w.createImageView(false);
+    w.addView(a, QStringLiteral("a.png"), 64, 48, 0.0, true);
+    a->setImage(patternImage(64, 48));
+    KvImageView* b = w.createImageView(false);
+    w.addView(b, QStringLiteral("b.png"), 64, 48, 0.0, true);
+    b->setImage(patternImage(64, 48));
+    KvTabWidget* tabs = w.tabWidget();
+    const int ia = tabs->indexOf(a), ib = tabs->indexOf(b);
+
+    // A current and changed.
+    tabs->setCurrentIndex(ia);
+    KvMeasureManager* ma = a->measureManager();
+    KvShape* line = KvMeasureManager::createShape(5);
+    line->setControlPoints({ QPointF(1, 1), QPointF(30, 30) });
+    ma->undoStack()->push(new AddShapeCommand(ma, line));
+    QVERIFY(w.saveAction()->isEnabled());
+    QVERIFY(tabs->isPageMarked(ia));
+
+    // B changes and goes back to its saved state in the background.
+    KvMeasureManager* mb = b->measureManager();
+    KvShape* other = KvMeasureManager::createShape(5);
+    other->setControlPoints({ QPointF(2, 2), QPointF(40, 10) });
+    mb->undoStack()->push(new AddShapeCommand(mb, other));
+    QVERIFY(tabs->isPageMarked(ib));
+    mb->undoStack()->undo();
+    QVERIFY(!tabs->isPageMarked(ib));
+    QVERIFY(w.saveAction()->isEnabled());
+    QVERIFY(tabs->isPageMarked(ia));
+
+    // A saved and B changed again: A's save stays off.
+    ma->undoStack()->clear();
+    QVERIFY(!w.saveAction()->isEnabled());
+    QVERIFY(!tabs->isPageMarked(ia));
+    mb->undoStack()->redo();
+    QVERIFY(!w.saveAction()->isEnabled());
+    QVERIFY(!tabs->isPageMarked(ia));
+    QVERIFY(tabs->isPageMarked(ib));
+}
+
+void TestImageCommands::savedProcessPageFollowsItsChanges_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("png") << QStringLiteral("png");
+    QTest::newRow("fits") << QStringLiteral("fits");
+}
+
+// A processing result saved once, then measured, then saved again.
+void TestImageCommands::savedProcessPageFollowsItsChanges()
+{
+    QFETCH(QString, suffix);
+    const QString path = m_dir.filePath(QStringLiteral("result.") + suffix);
+    KvViewPrompt::setSaveNameAsker([&](QWidget*, const QString&, const QString&, const QString&) { return path; });
+    // A FITS name is kept when the save dialog asks about its type.
+    const QString typeQuestion = textById("IDD_SFT.com");
+    KvViewPrompt::setAsker([&](QWidget*, const QString& text, int, int) {
+        if (text.startsWith(typeQuestion))
+            return 0x10;
+        m_asked << text;
+        return 0x80;
+    });
+    MainWindow w;
+    w.settings().measureWithLayer = true;
+    auto* page = new KvEdfView(w.tabWidget(), ePosBottomLeft);
+    w.addView(page, textById("ids_edf"), 99, 61, 0.0, true);
+    page->setRunning(true);
+    const QImage result = patternImage(99, 61);
+    page->showEdfImage(result.constBits(), result.width(), result.height());
+    page->setRunning(false);
+    KvTabWidget* tabs = w.tabWidget();
+    const int index = tabs->indexOf(page);
+    QVERIFY(page->isModified());
+
+    KvMeasureManager* m = page->measureManager();
+    KvShape* first = KvMeasureManager::createShape(5);
+    first->setControlPoints({ QPointF(1, 1), QPointF(30, 30) });
+    m->undoStack()->push(new AddShapeCommand(m, first));
+    QVERIFY(w.saveAction()->isEnabled());
+    w.saveAction()->trigger();
+    QVERIFY2(m_asked.isEmpty(), qPrintable(m_asked.join('|')));
+    QVERIFY(QFileInfo::exists(path));
+    QVERIFY(!page->isModified());
+    QVERIFY(!w.saveAction()->isEnabled());
+    QVERIFY(!tabs->isPageMarked(index));
+
+    // Measured after the save: modified again, and it can be saved.
+    KvShape* line = KvMeasureManager::createShape(5);
+    line->setControlPoints({ QPointF(3, 3), QPointF(50, 20) });
+    m->undoStack()->push(new AddShapeCommand(m, line));
+    QVERIFY(page->isModified());
+    QVERIFY(w.saveAction()->isEnabled());
+    QVERIFY(tabs->isPageMarked(index));
+    w.saveAction()->trigger();
+    QVERIFY(!page->isModified());
+    QVERIFY(!w.saveAction()->isEnabled());
+    QVERIFY(!tabs->isPageMarked(index));
+
+    // Closing asks nothing.
+    tabs->closeWidgetAt(tabs->indexOf(page));
+    QVERIFY2(m_asked.isEmpty(), qPrintable(m_asked.join('|')));
+    QCOMPARE(tabs->count(), 0);
+}
+
+namespace {
+quint32 crc32(const QByteArray& data)
+{
+    quint32 crc = 0xffffffffu;
+    for (const char c : data) {
+        crc ^= quint8(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void putBig(QByteArray* b, quint32 v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        b->append(char((v >> shift) & 0xff));
+}
+
+// A PNG whose header announces w x h colour pixels, with a token of data.
+QByteArray pngHeader(quint32 w, quint32 h)
+{
+    QByteArray out("\x89PNG\r\n\x1a\n", 8);
+    const auto chunk = [&out](const char* type, const QByteArray& body) {
+        putBig(&out, quint32(body.size()));
+        const QByteArray typed = QByteArray(type) + body;
+        out += typed;
+        putBig(&out, crc32(typed));
+    };
+    QByteArray ihdr;
+    putBig(&ihdr, w);
+    putBig(&ihdr, h);
+    ihdr += QByteArray("\x08\x02\x00\x00\x00", 5);
+    chunk("IHDR", ihdr);
+    chunk("IDAT", QByteArray("\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 9));
+    chunk("IEND", QByteArray());
+    return out;
+}
+
+} // namespace
+
+void TestImageCommands::oversizedImagesAreRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("png 30000 x 30000") << QStringLiteral("huge.png") << pngHeader(30000, 30000);
+    QTest::newRow("png 65536 x 8192") << QStringLiteral("wide.png") << pngHeader(65536, 8192);
+}
+
+void TestImageCommands::oversizedImagesAreRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    const QString path = m_dir.filePath(name);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    QImageReader probe(path);
+    QVERIFY(qint64(probe.size().width()) * probe.size().height() > (qint64(1) << 28));
+
+    MainWindow w;
+    w.onShowImage(QFileInfo(path));
+    QCOMPARE(w.tabWidget()->count(), 0);
+    QString expected = textById("ids_imagetoolarge");
+    expected.replace(QLatin1String("%s"), QDir::toNativeSeparators(path));
+    QCOMPARE(m_asked, QStringList{ expected });
 }
 
 void TestImageCommands::damagedFilesOpenWithoutCrashing_data()
