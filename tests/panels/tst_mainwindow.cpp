@@ -64,6 +64,7 @@ private slots:
     void calibrationAndUnitInForce();
     void storedCalibrationIndexIsClampedToTheList_data();
     void storedCalibrationIndexIsClampedToTheList();
+    void storedCalibrationShowsItsUnitAtStartAndAfterRestart();
     void imagePageKeepsItsResolution();
     void makeSaveFileName();
     void makeSaveFileNameReportsUnmakeableFolder();
@@ -316,7 +317,9 @@ void TestMainWindow::calibrationAndUnitInForce()
     QCOMPARE(w.magnifyIndex(), 3);
     QCOMPARE(w.currentCalibration().magnification, QStringLiteral("M2"));
     QCOMPARE(w.currentResolution(), 250000.0);
-    w.setUnitIndex(3);
+    // The user picks millimetres in the tool bar's unit combo.
+    QComboBox* unit = w.measureBar()->unitCombo();
+    unit->setCurrentIndex(3);
     QCOMPARE(w.currentUnit(), 3);
 
     // "NA" and a calibration without resolution measure in pixels.
@@ -362,6 +365,44 @@ void TestMainWindow::storedCalibrationIndexIsClampedToTheList()
     QCOMPARE(w.magnifyIndex(), selected);
     QCOMPARE(w.measureBar()->magnifyCombo()->currentIndex(), selected);
     QCOMPARE(w.currentResolution(), selected ? 1000.0 * selected : 0.0);
+}
+
+void TestMainWindow::storedCalibrationShowsItsUnitAtStartAndAfterRestart()
+{
+    {
+        QSettings s = store();
+        s.beginWriteArray("Calibration", 2);
+        const char* names[] = { "10X", "20X" };
+        const int units[] = { 2, 3 };
+        for (int i = 0; i < 2; ++i) {
+            s.setArrayIndex(i);
+            s.setValue("Magnification", names[i]);
+            s.setValue("Resolution", 5000.0 * (i + 1));
+            s.setValue("Unit", units[i]);
+        }
+        s.endArray();
+        s.setValue("CalibrationIndex", 2);
+    }
+    for (int start = 0; start < 2; ++start) {
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QComboBox* magnify = w.measureBar()->magnifyCombo();
+        QComboBox* unit = w.measureBar()->unitCombo();
+        QCOMPARE(magnify->currentText(), QStringLiteral("20X"));
+        QCOMPARE(unit->currentIndex(), 3); // millimetres, as 20X was entered
+        QVERIFY(unit->currentText().contains(QStringLiteral("(mm)")));
+        QCOMPARE(w.currentUnit(), 3);
+        // Picking 10X in the combo brings its own unit; back to 20X for the
+        // next start.
+        magnify->setCurrentIndex(1);
+        QCOMPARE(unit->currentIndex(), 2);
+        QCOMPARE(w.currentUnit(), 2);
+        magnify->setCurrentIndex(2);
+        QCOMPARE(unit->currentIndex(), 3);
+        QVERIFY(w.close());
+    }
+    QCOMPARE(store().value("CalibrationIndex").toInt(), 2);
 }
 
 void TestMainWindow::imagePageKeepsItsResolution()
