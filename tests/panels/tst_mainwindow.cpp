@@ -81,6 +81,7 @@ private slots:
     void cancelledCloseKeepsEverything();
     void dockSizesFollowTheUsersDrag();
     void undoStateMarksOpenedFilesOnly();
+    void unreadLanguageFileIsSaidInTheStatusBar();
 };
 
 void TestMainWindow::initTestCase()
@@ -741,6 +742,18 @@ void TestMainWindow::undoStateMarksOpenedFilesOnly()
     s2->undo();
     QVERIFY(w.saveAction()->isEnabled());
     QCOMPARE(w.tabWidget()->tabText(1), QStringLiteral("captured*"));
+}
+
+void TestMainWindow::unreadLanguageFileIsSaidInTheStatusBar()
+{
+    {
+        MainWindow w;
+        QVERIFY2(w.statusBar()->currentMessage().isEmpty(), qPrintable(w.statusBar()->currentMessage()));
+    }
+    store().setValue("SettingLang", "zz"); // no zz.xml beside the program
+    MainWindow w;
+    const QString notice = w.statusBar()->currentMessage();
+    QVERIFY2(notice.contains("zz.xml") && notice.contains("English is shown"), qPrintable(notice));
 }
 
 QTEST_MAIN(TestMainWindow)
