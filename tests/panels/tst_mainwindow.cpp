@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QUndoStack>
 #include <QWheelEvent>
+#include <QWidgetAction>
 #include <QtTest>
 
 #include "app/appglobals.h"
@@ -33,6 +34,15 @@
 #include "support_modal.h"
 
 namespace {
+// The receiver count of a signal, which QObject keeps to itself.
+struct ReceiverPeek : QObject
+{
+    static int count(const QObject* o, const char* signal)
+    {
+        return static_cast<const ReceiverPeek*>(o)->receivers(signal);
+    }
+};
+
 QSettings store()
 {
     return QSettings(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(oemCompanyName()),
@@ -82,6 +92,7 @@ private slots:
     void dockSizesFollowTheUsersDrag();
     void undoStateMarksOpenedFilesOnly();
     void unreadLanguageFileIsSaidInTheStatusBar();
+    void everyEnabledControlReachesAHandler();
 };
 
 void TestMainWindow::initTestCase()
@@ -754,6 +765,43 @@ void TestMainWindow::unreadLanguageFileIsSaidInTheStatusBar()
     MainWindow w;
     const QString notice = w.statusBar()->currentMessage();
     QVERIFY2(notice.contains("zz.xml") && notice.contains("English is shown"), qPrintable(notice));
+}
+
+// Every action and tool button the user can press does something: it has a
+// receiver, belongs to a group that has one, or opens a menu; a control whose
+// feature does nothing is disabled.
+void TestMainWindow::everyEnabledControlReachesAHandler()
+{
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    KvImageView* page = w.createImageView(false);
+    w.addView(page, QStringLiteral("x.png"), 10, 10, 0.5, true); // enables the measure bar
+    QStringList inert;
+    for (QAction* a : w.findChildren<QAction*>()) {
+        // A widget action only holds a widget of a tool bar (a combo, a slider).
+        if (!a->isEnabled() || a->isSeparator() || a->menu() || qobject_cast<QWidgetAction*>(a))
+            continue;
+        const bool reached = ReceiverPeek::count(a, SIGNAL(triggered(bool))) > 0
+                             || ReceiverPeek::count(a, SIGNAL(toggled(bool))) > 0
+                             || (a->actionGroup()
+                                 && ReceiverPeek::count(a->actionGroup(), SIGNAL(triggered(QAction*))) > 0);
+        if (!reached)
+            inert << QStringLiteral("action \"%1\" (%2 in %3)")
+                         .arg(a->text(), a->metaObject()->className(), a->parent()->metaObject()->className());
+    }
+    for (QToolButton* b : w.findChildren<QToolButton*>()) {
+        if (!b->isEnabled() || b->defaultAction() || b->menu())
+            continue;
+        const bool reached = ReceiverPeek::count(b, SIGNAL(clicked(bool))) > 0
+                             || ReceiverPeek::count(b, SIGNAL(released())) > 0
+                             || ReceiverPeek::count(b, SIGNAL(pressed())) > 0
+                             || ReceiverPeek::count(b, SIGNAL(toggled(bool))) > 0;
+        if (!reached)
+            inert << QStringLiteral("tool button \"%1\" (%2 in %3)")
+                         .arg(b->text(), b->objectName(), b->parent()->metaObject()->className());
+    }
+    QVERIFY2(inert.isEmpty(), qPrintable(inert.join("; ")));
 }
 
 QTEST_MAIN(TestMainWindow)
