@@ -9,6 +9,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "app/dialogflags.h"
 #include "app/kvsavepanel.h"
 #include "app/texttable.h"
 
@@ -16,7 +17,7 @@ KvAutoCaptureDlg::KvAutoCaptureDlg(QWidget* parent)
     : QDialog(parent)
 {
     setWindowTitle(textById("IDD_AUTO.tl"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(dialogWindowFlags());
 
     auto* saveBox = new QGroupBox(this);
     m_savePanel = new KvSavePanel(0, saveBox);

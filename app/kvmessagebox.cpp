@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "app/dialogflags.h"
 #include "app/edition.h"
 #include "app/kvmessagebutton.h"
 #include "app/texttable.h"
@@ -13,7 +14,7 @@ KvMessageBox::KvMessageBox(QWidget* parent, const QString& text, int buttons, in
     : QDialog(parent), m_defaultButton(defaultButton)
 {
     setWindowTitle(QString::fromLatin1(oemProductName()));
-    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint & ~Qt::WindowMaximizeButtonHint);
+    setWindowFlags(dialogWindowFlags());
 
     auto* label = new QLabel(text);
     label->setMinimumWidth(320);

@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "app/dialogflags.h"
 #include "app/kvlangpanel.h"
 #include "app/kvsavepanel.h"
 #include "app/languagetable.h"
@@ -20,7 +21,7 @@
 KvSetDlg::KvSetDlg(QWidget* parent)
     : QDialog(parent)
 {
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(dialogWindowFlags());
 
     auto* left = new QFrame(this);
     left->setFrameStyle(QFrame::StyledPanel | QFrame::Plain);

@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "app/dialogflags.h"
 #include "app/kvsavepanel.h"
 #include "app/texttable.h"
 
@@ -46,7 +47,7 @@ QString rangeText(int minimum, int maximum, bool micro)
 KvTriggerOptionDlg::KvTriggerOptionDlg(QWidget* parent)
     : QDialog(parent)
 {
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(dialogWindowFlags());
 
     m_tabs = new QTabWidget(this);
     m_tabs->addTab(buildSequencePage(), textById("ids_seqopt"));

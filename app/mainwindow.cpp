@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QStatusBar>
 
 #include "app/kvmessagebox.h"
 #include "app/kvstatusbaritem.h"
@@ -31,12 +32,16 @@ MainWindow::MainWindow(QWidget* parent)
     KvCameraHost::setInstance(m_cameraHost);
     m_panelHost = new MainWindowPanelHost(this);
     KvPanelHost::setInstance(m_panelHost);
-    loadLanguage(textTable());
+    // A language file that could not be read is said once, in English (its
+    // own texts may be what is missing), in the status bar.
+    const QString languageNotice = loadLanguage(textTable());
 
     // The settings, trigger-option and time-lapse dialogs, made once.
     buildOptionDialogs();
 
     buildStatusBar();
+    if (!languageNotice.isEmpty())
+        statusBar()->showMessage(languageNotice);
     buildSideDock();
     buildCentralArea();
     buildToolBars();

@@ -40,10 +40,6 @@ void MainWindow::buildMeasureBar()
 {
     m_measureBar = new KvMeasureBar(this);
     addToolBar(m_measureBar);
-    m_measureBar->setLayerMode(m_settings.measureWithLayer);
-    m_measureBar->setMagnifyList(m_settings.calibrations);
-    m_measureBar->setCurMagnifyIndex(m_magnifyIndex);
-    m_measureBar->setCurUnitIndex(m_unitIndex);
 
     connect(m_measureBar, &KvMeasureBar::clicked, this, &MainWindow::onShapeClicked);
     connect(m_measureBar, &KvMeasureBar::deleteAllClicked, this, &MainWindow::onDeleteAllClicked);
@@ -54,6 +50,15 @@ void MainWindow::buildMeasureBar()
     connect(m_measureBar, &KvMeasureBar::curUnitChanged, this, &MainWindow::onUnitIndexChanged);
     connect(m_measureBar, &KvMeasureBar::saveWithLayer, this,
             [this](bool withLayer) { m_settings.measureWithLayer = withLayer; });
+
+    // Filled and restored only now that the combos are connected, so that the
+    // stored calibration brings its unit with it. Filling the list passes
+    // through "NA", which would overwrite the restored index: keep it aside.
+    const int restoredMagnify = m_magnifyIndex;
+    m_measureBar->setMagnifyList(m_settings.calibrations);
+    m_measureBar->setLayerMode(m_settings.measureWithLayer);
+    m_measureBar->setCurMagnifyIndex(restoredMagnify);
+    m_measureBar->setCurUnitIndex(currentUnit());
 }
 
 int MainWindow::measureToolFor(int act)

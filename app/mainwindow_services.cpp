@@ -41,7 +41,8 @@ void MainWindow::addView(KvView* page, const QString& title, int width, int heig
     }
 
     setUpdatesEnabled(false);
-    // customMeasureMsg reaches the results panel once it exists.
+    // The page's measurement messages feed the results panel (only the
+    // current page's are used there).
     connect(page, &KvView::profileMsg, this, &MainWindow::onRecvProMsg);
     connect(page, &KvView::customMeasureMsg, this, &MainWindow::onRecvCustomMsg);
     connect(page, &KvView::scaleIndexChanged, m_zoomCombo, &QComboBox::setCurrentIndex);

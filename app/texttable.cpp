@@ -2,8 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
+#include <QVector>
+#include <QXmlStreamReader>
 
 #include "app/appsettings.h"
 
@@ -11,18 +13,30 @@ namespace {
 TextTable* g_textTable = nullptr;
 const QString kEmpty;
 
-void insert(TextTable* table, const QString& id, const QString& text, bool fillOnly)
-{
-    if (fillOnly && table->contains(id))
-        return;
-    table->insert(id, text);
-}
+// The sections in the order they are applied.
+enum Section { SectionAll, SectionString, SectionDialog, SectionMenu, SectionCount };
+const char* const kSectionNames[SectionCount] = { "all", "string", "dialog", "menu" };
 
-// "str" children of one element, each an id/val pair under an optional prefix.
-void readStrChildren(TextTable* table, const QDomElement& parent, const QString& prefix, bool fillOnly)
+struct Entry
 {
-    for (QDomElement e = parent.firstChildElement("str"); !e.isNull(); e = e.nextSiblingElement("str"))
-        insert(table, prefix + e.attribute("id"), e.attribute("val"), fillOnly);
+    QString id;
+    QString text;
+};
+
+// One open element while the file is streamed.
+struct Frame
+{
+    int section = -1;   // the section this element is (the first of its name)
+    bool dlg = false;   // a "dlg" directly under the dialog section
+    QString prefix;     // that dlg's id and "."
+};
+
+int sectionOf(QStringRef name)
+{
+    for (int i = 0; i < SectionCount; ++i)
+        if (name == QLatin1String(kSectionNames[i]))
+            return i;
+    return -1;
 }
 
 // A language code names a file in the i18n folder and nothing else.
@@ -34,6 +48,21 @@ bool isSafeLanguageCode(const QString& code)
         if (c.unicode() < 0x20 || c == ':')
             return false;
     return true;
+}
+
+QString statusReason(LanguageFileStatus status)
+{
+    switch (status) {
+    case LanguageFileStatus::Read: break;
+    case LanguageFileStatus::Missing: return QStringLiteral("it does not exist");
+    case LanguageFileStatus::Unreadable: return QStringLiteral("it cannot be opened");
+    case LanguageFileStatus::Malformed: return QStringLiteral("it is not well-formed XML");
+    case LanguageFileStatus::TooLarge:
+        return QStringLiteral("it is larger than %1 MB").arg(kMaxLanguageFileBytes / (1024 * 1024));
+    case LanguageFileStatus::TooDeep:
+        return QStringLiteral("its elements are nested deeper than %1 levels").arg(kMaxLanguageFileDepth);
+    }
+    return QString();
 }
 } // namespace
 
@@ -61,51 +90,105 @@ QString languageFolder()
     return dir.absolutePath();
 }
 
-void loadLanguage(TextTable* table)
+QString loadLanguage(TextTable* table)
 {
-    loadLanguageFrom(table, languageFolder(), AppSettings::language());
+    return loadLanguageFrom(table, languageFolder(), AppSettings::language());
 }
 
-void loadLanguageFrom(TextTable* table, const QString& folder, const QString& lang)
+QString loadLanguageFrom(TextTable* table, const QString& folder, const QString& lang)
 {
     if (!table)
-        return;
-    if (isSafeLanguageCode(lang))
-        parseLanguageFile(table, folder + "/" + lang + ".xml", false);
-    if (lang != QLatin1String("en"))
-        parseLanguageFile(table, folder + "/en.xml", true);
+        return QString();
+    QStringList problems;
+    const bool english = lang == QLatin1String("en");
+    if (!isSafeLanguageCode(lang)) {
+        problems << QStringLiteral("The language \"%1\" does not name a language file; English is shown.").arg(lang);
+    } else {
+        const QString path = folder + "/" + lang + ".xml";
+        const LanguageFileStatus status = parseLanguageFile(table, path, false);
+        if (status != LanguageFileStatus::Read)
+            problems << (english ? QStringLiteral("The English language file %1 could not be read: %2.")
+                                 : QStringLiteral("The language file %1 could not be read: %2. English is shown."))
+                            .arg(QDir::toNativeSeparators(path), statusReason(status));
+    }
+    if (!english) {
+        const QString path = folder + "/en.xml";
+        const LanguageFileStatus status = parseLanguageFile(table, path, true);
+        if (status != LanguageFileStatus::Read)
+            problems << QStringLiteral("The English language file %1 could not be read: %2.")
+                            .arg(QDir::toNativeSeparators(path), statusReason(status));
+    }
+    return problems.join(QLatin1Char(' '));
 }
 
-void parseLanguageFile(TextTable* table, const QString& path, bool fillOnly)
+LanguageFileStatus parseLanguageFile(TextTable* table, const QString& path, bool fillOnly)
 {
     if (!table)
-        return;
+        return LanguageFileStatus::Unreadable;
     QFile file(path);
+    if (!file.exists())
+        return LanguageFileStatus::Missing;
     if (!file.open(QIODevice::ReadOnly))
-        return;
-    QDomDocument doc;
-    if (!doc.setContent(&file, false))
-        return;
+        return LanguageFileStatus::Unreadable;
+    // The size is checked before anything is read, and the read itself is
+    // bounded, in case the file grows meanwhile (or reports no size).
+    if (file.size() > kMaxLanguageFileBytes)
+        return LanguageFileStatus::TooLarge;
+    const QByteArray bytes = file.read(kMaxLanguageFileBytes + 1);
+    if (bytes.size() > kMaxLanguageFileBytes)
+        return LanguageFileStatus::TooLarge;
+    if (file.error() != QFileDevice::NoError)
+        return LanguageFileStatus::Unreadable;
     file.close();
 
-    const char* sections[] = { "all", "string", "dialog", "menu" };
-    for (const char* name : sections) {
-        const QDomNodeList list = doc.elementsByTagName(name);
-        if (list.isEmpty())
-            continue;
-        const QDomElement section = list.at(0).toElement();
-        if (qstrcmp(name, "dialog") != 0) {
-            readStrChildren(table, section, QString(), fillOnly);
+    // Streamed without recursion: only the open elements are kept, and the
+    // walk stops at the depth limit. Entries are collected per section and
+    // reach the table only when the whole file was read.
+    QXmlStreamReader xml(bytes);
+    xml.setNamespaceProcessing(false);
+    QVector<Entry> entries[SectionCount];
+    bool seen[SectionCount] = {};
+    QVector<Frame> open;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            if (!open.isEmpty())
+                open.removeLast();
             continue;
         }
-        // Direct "str" and "dlg" children in document order.
-        for (QDomElement e = section.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-            if (e.tagName() == QLatin1String("str"))
-                insert(table, e.attribute("id"), e.attribute("val"), fillOnly);
-            else if (e.tagName() == QLatin1String("dlg"))
-                readStrChildren(table, e, e.attribute("id") + ".", fillOnly);
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (open.size() >= kMaxLanguageFileDepth)
+            return LanguageFileStatus::TooDeep;
+        const QStringRef name = xml.qualifiedName();
+        const Frame parent = open.isEmpty() ? Frame() : open.last();
+        Frame frame;
+        const int section = sectionOf(name);
+        if (section >= 0 && !seen[section]) {
+            seen[section] = true;
+            frame.section = section;
+        } else if (name == QLatin1String("str")) {
+            const QXmlStreamAttributes attrs = xml.attributes();
+            if (parent.section >= 0)
+                entries[parent.section].append(
+                    { attrs.value(QLatin1String("id")).toString(), attrs.value(QLatin1String("val")).toString() });
+            else if (parent.dlg)
+                entries[SectionDialog].append({ parent.prefix + attrs.value(QLatin1String("id")).toString(),
+                                                attrs.value(QLatin1String("val")).toString() });
+        } else if (name == QLatin1String("dlg") && parent.section == SectionDialog) {
+            frame.dlg = true;
+            frame.prefix = xml.attributes().value(QLatin1String("id")).toString() + QLatin1Char('.');
         }
+        open.append(frame);
     }
+    if (xml.hasError())
+        return LanguageFileStatus::Malformed;
+
+    for (const QVector<Entry>& list : entries)
+        for (const Entry& e : list)
+            if (!fillOnly || !table->contains(e.id))
+                table->insert(e.id, e.text);
+    return LanguageFileStatus::Read;
 }
 
 const QString& textById(const QString& id)

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/dialogflags.h"
 #include "app/measurenames.h"
 #include "app/shapenames.h"
 #include "app/texttable.h"
@@ -35,7 +36,7 @@ InfoDialog::InfoDialog(QWidget* parent)
     : QDialog(parent)
 {
     setWindowTitle(textById("ids_property"));
-    setWindowFlags(windowFlags() & ~(Qt::WindowContextHelpButtonHint | Qt::WindowMaximizeButtonHint));
+    setWindowFlags(dialogWindowFlags());
 
     auto* basic = new QGroupBox(textById("ids_basic"), this);
     auto* basicGrid = new QGridLayout(basic);

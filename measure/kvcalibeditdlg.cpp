@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "app/dialogflags.h"
 #include "app/kvmessagebox.h"
 #include "app/texthelpers.h"
 #include "app/texttable.h"
@@ -29,7 +30,7 @@ KvCalibEditDlg::KvCalibEditDlg(const Calibration& calibration, const QList<Calib
     for (const Calibration& c : list)
         m_names << c.magnification;
     setWindowTitle(textById("ids_edit"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(dialogWindowFlags());
 
     auto* box = new QGroupBox(this);
     m_magnifyCombo = new QComboBox(box);

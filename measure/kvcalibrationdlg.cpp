@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "app/dialogflags.h"
 #include "app/kvmessagebox.h"
 #include "app/texthelpers.h"
 #include "app/texttable.h"
@@ -19,8 +20,7 @@ KvCalibrationDlg::KvCalibrationDlg(const QList<Calibration>& list, bool withAppl
 {
     qRegisterMetaType<Calibration>("Calibration");
     setWindowTitle(textById("ids_calibrate"));
-    setWindowFlags((windowFlags() | Qt::WindowStaysOnTopHint)
-                   & ~(Qt::WindowContextHelpButtonHint | Qt::WindowMaximizeButtonHint));
+    setWindowFlags(dialogWindowFlags() | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_DeleteOnClose);
     for (const Calibration& c : list)
         m_names << c.magnification;

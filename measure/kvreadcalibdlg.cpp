@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/dialogflags.h"
 #include "app/kvmessagebox.h"
 #include "app/texthelpers.h"
 #include "app/texttable.h"
@@ -20,7 +21,7 @@ KvReadCalibDlg::KvReadCalibDlg(const QList<Calibration>& list, double resolution
     for (const Calibration& c : list)
         m_resolutions << c.resolution;
     setWindowTitle(textById("ids_res"));
-    setWindowFlags(windowFlags() & ~(Qt::WindowContextHelpButtonHint | Qt::WindowMaximizeButtonHint));
+    setWindowFlags(dialogWindowFlags());
 
     auto* group = new QGroupBox(this);
     auto* grid = new QGridLayout(group);

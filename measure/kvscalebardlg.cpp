@@ -9,6 +9,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "app/dialogflags.h"
 #include "app/kvmessagebox.h"
 #include "app/texthelpers.h"
 #include "app/texttable.h"
@@ -19,7 +20,7 @@ KvScaleBarDlg::KvScaleBarDlg(bool withUnits, int unit, QWidget* parent)
     , m_withUnits(withUnits)
 {
     setWindowTitle(textById("ids_scalebar"));
-    setWindowFlags(windowFlags() & ~(Qt::WindowContextHelpButtonHint | Qt::WindowMaximizeButtonHint));
+    setWindowFlags(dialogWindowFlags());
 
     m_lengthEdit = new QLineEdit(this);
     auto* first = new QHBoxLayout;

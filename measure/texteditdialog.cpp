@@ -6,13 +6,14 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "app/dialogflags.h"
 #include "app/texttable.h"
 
 TextEditDialog::TextEditDialog(const QString& text, QWidget* parent)
     : QDialog(parent)
 {
     setWindowTitle(textById("ids_text"));
-    setWindowFlags(windowFlags() & ~(Qt::WindowContextHelpButtonHint | Qt::WindowMaximizeButtonHint));
+    setWindowFlags(dialogWindowFlags());
     auto* group = new QGroupBox(this);
     auto* groupLayout = new QVBoxLayout(group);
     m_edit = new QTextEdit(group);

@@ -12,6 +12,7 @@
 #include <climits>
 #include <cmath>
 
+#include "app/dialogflags.h"
 #include "app/kvmessagebox.h"
 #include "app/texttable.h"
 #include "app/timehelpers.h"
@@ -47,8 +48,7 @@ KvExpTimeEditDialog::KvExpTimeEditDialog(int value, int minimum, int maximum, bo
     , m_msMode(millisecondMode)
 {
     setWindowTitle(textById("ids_expti"));
-    setWindowFlags((windowFlags() & ~(Qt::WindowMaximizeButtonHint | Qt::WindowContextHelpButtonHint))
-                   | Qt::WindowStaysOnTopHint);
+    setWindowFlags(dialogWindowFlags() | Qt::WindowStaysOnTopHint);
     m_minText = formatTime(minimum);
     m_maxText = formatTime(maximum);
 

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QTimer>
 
+#include "app/dialogflags.h"
 #include "app/appglobals.h"
 #include "app/texttable.h"
 
@@ -11,7 +12,7 @@ KvTimerDialog::KvTimerDialog(QWidget* parent)
     : QDialog(parent)
 {
     setWindowTitle(textById("IDD_WAIT.t"));
-    setWindowFlags(windowFlags() & ~(Qt::WindowMaximizeButtonHint | Qt::WindowContextHelpButtonHint));
+    setWindowFlags(dialogWindowFlags());
     m_count = new QLabel;
     m_count->setFixedSize(dpiScaled(120), dpiScaled(40));
     m_count->setAlignment(Qt::AlignCenter);

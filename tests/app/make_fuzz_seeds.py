@@ -80,3 +80,8 @@ write(L, "sections.xml", b"""<?xml version="1.0" encoding="UTF-8"?>
 write(L, "empty_ids.xml", b'<language><string><str/><str id="" val=""/><str val="x"/></string></language>')
 write(L, "unclosed.xml", b'<language><string><str id="a" val="b"/>')
 write(L, "nested.xml", b'<language><dialog><dlg id="A"><dlg id="B"><str id="c" val="d"/></dlg></dlg></dialog></language>')
+# Nesting that crashed a recursive parser at start; refused at the depth limit.
+write(L, "deep_nesting.xml", b"<language><string>" + b"<a>" * 30000 + b"<str id=\"x\" val=\"y\"/>" + b"</a>" * 30000
+      + b"</string></language>")
+# Just inside the depth limit (64 levels with the "str" element).
+write(L, "depth_limit.xml", b"<l>" + b"<a>" * 61 + b"<string><str id=\"x\" val=\"y\"/></string>" + b"</a>" * 61 + b"</l>")

@@ -23,6 +23,7 @@ private slots:
         QVERIFY(m_dir.isValid());
         m_folder = m_dir.path() + "/i18n";
         QVERIFY(QDir().mkpath(m_folder));
+        QDir(m_folder + "/en.xml").removeRecursively(); // a test may leave a folder in its place
         writeFile(m_folder + "/en.xml",
                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?><language>"
                   "<string><str id=\"ids_open\" val=\"Open\"/><str id=\"ids_close\" val=\"Close\"/>"
@@ -124,6 +125,91 @@ private slots:
         loadLanguageFrom(&t, m_folder, code);
         QCOMPARE(t.value("ids_open"), QString("Open"));
         QCOMPARE(t.value("ids_dup"), QString("first")); // fill-only pass: the first definition stays
+    }
+
+    // Files too deep or too large are refused before their entries are
+    // used, without recursion; the table stays as it was.
+    void refusedFilesLeaveTheTable_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("status");
+        const auto nested = [](int depth) {
+            // The root, wrappers, the string section and its "str" element
+            // at the given depth (the root is level 1).
+            QByteArray open, close;
+            for (int i = 0; i < depth - 3; ++i) {
+                open += "<a>";
+                close.prepend("</a>");
+            }
+            return "<l>" + open + "<string><str id=\"ids_open\" val=\"deep\"/></string>" + close + "</l>";
+        };
+        QTest::newRow("at the depth limit") << nested(kMaxLanguageFileDepth) << int(LanguageFileStatus::Read);
+        QTest::newRow("one level too deep") << nested(kMaxLanguageFileDepth + 1) << int(LanguageFileStatus::TooDeep);
+        QByteArray deep = "<l>";
+        for (int i = 0; i < 30000; ++i)
+            deep += "<a>";
+        QTest::newRow("30000 levels, never closed") << deep << int(LanguageFileStatus::TooDeep);
+        QByteArray big = "<l><string><str id=\"ids_open\" val=\"big\"/>";
+        const QByteArray comment = "<!--" + QByteArray(1000, 'x') + "-->";
+        while (big.size() <= kMaxLanguageFileBytes)
+            big += comment;
+        big += "</string></l>";
+        QTest::newRow("past the size limit") << big << int(LanguageFileStatus::TooLarge);
+        QTest::newRow("empty") << QByteArray() << int(LanguageFileStatus::Malformed);
+    }
+    void refusedFilesLeaveTheTable()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, status);
+        writeFile(m_folder + "/xx.xml", content);
+        TextTable t;
+        t.insert("ids_open", "before");
+        QCOMPARE(int(parseLanguageFile(&t, m_folder + "/xx.xml", false)), status);
+        QCOMPARE(t.value("ids_open"), status == int(LanguageFileStatus::Read) ? QString("deep") : QString("before"));
+        QCOMPARE(t.size(), 1);
+    }
+
+    // Whatever could not be read is said once, in English, naming the file;
+    // English fills in wherever it can.
+    void unreadFilesAreNamedInTheNotice_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("removeEnglish");
+        QTest::addColumn<QStringList>("mentions");
+        QTest::addColumn<QString>("openText");
+        QTest::newRow("all read") << "de" << QString() << QStringList() << "Open";
+        QTest::newRow("chosen missing") << "ja" << QString() << QStringList{ "ja.xml", "does not exist", "English" }
+                                        << "Open";
+        QTest::newRow("chosen malformed") << "bad" << QString() << QStringList{ "bad.xml", "not well-formed" }
+                                          << "Open";
+        QTest::newRow("chosen not a code") << "../x" << QString() << QStringList{ "../x", "English" } << "Open";
+        QTest::newRow("chosen unreadable") << "dir" << QString() << QStringList{ "dir.xml", "cannot be opened" }
+                                           << "Open";
+        QTest::newRow("English missing") << "en" << "remove" << QStringList{ "en.xml", "does not exist" }
+                                         << QString();
+        QTest::newRow("English unreadable") << "de" << "dir" << QStringList{ "en.xml", "cannot be opened" }
+                                            << QString();
+    }
+    void unreadFilesAreNamedInTheNotice()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QString, removeEnglish);
+        QFETCH(QStringList, mentions);
+        QFETCH(QString, openText);
+        // A folder in place of a file cannot be opened as one.
+        QVERIFY(QDir().mkpath(m_folder + "/dir.xml"));
+        if (!removeEnglish.isEmpty()) {
+            QVERIFY(QFile::remove(m_folder + "/en.xml"));
+            if (removeEnglish == "dir")
+                QVERIFY(QDir().mkpath(m_folder + "/en.xml"));
+        }
+        TextTable t;
+        const QString notice = loadLanguageFrom(&t, m_folder, lang);
+        if (mentions.isEmpty())
+            QVERIFY2(notice.isEmpty(), qPrintable(notice));
+        for (const QString& m : mentions)
+            QVERIFY2(notice.contains(m), qPrintable(notice));
+        QCOMPARE(t.value("ids_open"), openText);
     }
 
     void lookupThroughTheProcessWideTable()

@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QUndoStack>
 #include <QWheelEvent>
+#include <QWidgetAction>
 #include <QtTest>
 
 #include "app/appglobals.h"
@@ -33,6 +34,15 @@
 #include "support_modal.h"
 
 namespace {
+// The receiver count of a signal, which QObject keeps to itself.
+struct ReceiverPeek : QObject
+{
+    static int count(const QObject* o, const char* signal)
+    {
+        return static_cast<const ReceiverPeek*>(o)->receivers(signal);
+    }
+};
+
 QSettings store()
 {
     return QSettings(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(oemCompanyName()),
@@ -64,6 +74,7 @@ private slots:
     void calibrationAndUnitInForce();
     void storedCalibrationIndexIsClampedToTheList_data();
     void storedCalibrationIndexIsClampedToTheList();
+    void storedCalibrationShowsItsUnitAtStartAndAfterRestart();
     void imagePageKeepsItsResolution();
     void makeSaveFileName();
     void makeSaveFileNameReportsUnmakeableFolder();
@@ -80,6 +91,8 @@ private slots:
     void cancelledCloseKeepsEverything();
     void dockSizesFollowTheUsersDrag();
     void undoStateMarksOpenedFilesOnly();
+    void unreadLanguageFileIsSaidInTheStatusBar();
+    void everyEnabledControlReachesAHandler();
 };
 
 void TestMainWindow::initTestCase()
@@ -316,7 +329,9 @@ void TestMainWindow::calibrationAndUnitInForce()
     QCOMPARE(w.magnifyIndex(), 3);
     QCOMPARE(w.currentCalibration().magnification, QStringLiteral("M2"));
     QCOMPARE(w.currentResolution(), 250000.0);
-    w.setUnitIndex(3);
+    // The user picks millimetres in the tool bar's unit combo.
+    QComboBox* unit = w.measureBar()->unitCombo();
+    unit->setCurrentIndex(3);
     QCOMPARE(w.currentUnit(), 3);
 
     // "NA" and a calibration without resolution measure in pixels.
@@ -362,6 +377,44 @@ void TestMainWindow::storedCalibrationIndexIsClampedToTheList()
     QCOMPARE(w.magnifyIndex(), selected);
     QCOMPARE(w.measureBar()->magnifyCombo()->currentIndex(), selected);
     QCOMPARE(w.currentResolution(), selected ? 1000.0 * selected : 0.0);
+}
+
+void TestMainWindow::storedCalibrationShowsItsUnitAtStartAndAfterRestart()
+{
+    {
+        QSettings s = store();
+        s.beginWriteArray("Calibration", 2);
+        const char* names[] = { "10X", "20X" };
+        const int units[] = { 2, 3 };
+        for (int i = 0; i < 2; ++i) {
+            s.setArrayIndex(i);
+            s.setValue("Magnification", names[i]);
+            s.setValue("Resolution", 5000.0 * (i + 1));
+            s.setValue("Unit", units[i]);
+        }
+        s.endArray();
+        s.setValue("CalibrationIndex", 2);
+    }
+    for (int start = 0; start < 2; ++start) {
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QComboBox* magnify = w.measureBar()->magnifyCombo();
+        QComboBox* unit = w.measureBar()->unitCombo();
+        QCOMPARE(magnify->currentText(), QStringLiteral("20X"));
+        QCOMPARE(unit->currentIndex(), 3); // millimetres, as 20X was entered
+        QVERIFY(unit->currentText().contains(QStringLiteral("(mm)")));
+        QCOMPARE(w.currentUnit(), 3);
+        // Picking 10X in the combo brings its own unit; back to 20X for the
+        // next start.
+        magnify->setCurrentIndex(1);
+        QCOMPARE(unit->currentIndex(), 2);
+        QCOMPARE(w.currentUnit(), 2);
+        magnify->setCurrentIndex(2);
+        QCOMPARE(unit->currentIndex(), 3);
+        QVERIFY(w.close());
+    }
+    QCOMPARE(store().value("CalibrationIndex").toInt(), 2);
 }
 
 void TestMainWindow::imagePageKeepsItsResolution()
@@ -700,6 +753,55 @@ void TestMainWindow::undoStateMarksOpenedFilesOnly()
     s2->undo();
     QVERIFY(w.saveAction()->isEnabled());
     QCOMPARE(w.tabWidget()->tabText(1), QStringLiteral("captured*"));
+}
+
+void TestMainWindow::unreadLanguageFileIsSaidInTheStatusBar()
+{
+    {
+        MainWindow w;
+        QVERIFY2(w.statusBar()->currentMessage().isEmpty(), qPrintable(w.statusBar()->currentMessage()));
+    }
+    store().setValue("SettingLang", "zz"); // no zz.xml beside the program
+    MainWindow w;
+    const QString notice = w.statusBar()->currentMessage();
+    QVERIFY2(notice.contains("zz.xml") && notice.contains("English is shown"), qPrintable(notice));
+}
+
+// Every action and tool button the user can press does something: it has a
+// receiver, belongs to a group that has one, or opens a menu; a control whose
+// feature does nothing is disabled.
+void TestMainWindow::everyEnabledControlReachesAHandler()
+{
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    KvImageView* page = w.createImageView(false);
+    w.addView(page, QStringLiteral("x.png"), 10, 10, 0.5, true); // enables the measure bar
+    QStringList inert;
+    for (QAction* a : w.findChildren<QAction*>()) {
+        // A widget action only holds a widget of a tool bar (a combo, a slider).
+        if (!a->isEnabled() || a->isSeparator() || a->menu() || qobject_cast<QWidgetAction*>(a))
+            continue;
+        const bool reached = ReceiverPeek::count(a, SIGNAL(triggered(bool))) > 0
+                             || ReceiverPeek::count(a, SIGNAL(toggled(bool))) > 0
+                             || (a->actionGroup()
+                                 && ReceiverPeek::count(a->actionGroup(), SIGNAL(triggered(QAction*))) > 0);
+        if (!reached)
+            inert << QStringLiteral("action \"%1\" (%2 in %3)")
+                         .arg(a->text(), a->metaObject()->className(), a->parent()->metaObject()->className());
+    }
+    for (QToolButton* b : w.findChildren<QToolButton*>()) {
+        if (!b->isEnabled() || b->defaultAction() || b->menu())
+            continue;
+        const bool reached = ReceiverPeek::count(b, SIGNAL(clicked(bool))) > 0
+                             || ReceiverPeek::count(b, SIGNAL(released())) > 0
+                             || ReceiverPeek::count(b, SIGNAL(pressed())) > 0
+                             || ReceiverPeek::count(b, SIGNAL(toggled(bool))) > 0;
+        if (!reached)
+            inert << QStringLiteral("tool button \"%1\" (%2 in %3)")
+                         .arg(b->text(), b->objectName(), b->parent()->metaObject()->className());
+    }
+    QVERIFY2(inert.isEmpty(), qPrintable(inert.join("; ")));
 }
 
 QTEST_MAIN(TestMainWindow)
