@@ -14,6 +14,7 @@
 #include "panels/kvctrlpanel.h"
 #include "platform/host/kvdevicenotifier.h"
 #include "kvvideoinput.h"
+#include "measure/kvviewprompt.h"
 
 MainWindow* MainWindow::instance = nullptr;
 
@@ -123,6 +124,12 @@ void MainWindow::showMessage(const QString& text)
 {
     KvMessageBox box(this, text, MSG_OK, MSG_OK);
     box.showModal();
+}
+
+void MainWindow::showMessageLater(const QString& text)
+{
+    QMetaObject::invokeMethod(
+        this, [this, text] { KvViewPrompt::ask(this, text, MSG_OK, MSG_OK); }, Qt::QueuedConnection);
 }
 
 QList<KvStatusBarItem*> MainWindow::statusItems() const

@@ -93,6 +93,9 @@ public:
 
     // File names and the rest of what pages need of the window.
     QString makeSaveFileName(int kind) override;
+    // The same name without any message: for callers that run inside a
+    // camera's handlers and report an empty name themselves, later.
+    QString nextSaveFileName(int kind);
     QWidget* hostWindow() override { return this; }
     QString workDir() const override { return m_settings.defaultWorkDir; }
     void setWorkDir(const QString& folder) override { m_settings.defaultWorkDir = folder; }
@@ -249,6 +252,9 @@ private:
     bool m_netSdkFinished = false; // Kovranam_Fini called by an accepted close
     // Shows a modal message with an OK button.
     void showMessage(const QString& text);
+    // The same once control is back in the event loop: for messages found
+    // while a camera's frame handler may be on the stack.
+    void showMessageLater(const QString& text);
 
     AppSettings m_settings;
 

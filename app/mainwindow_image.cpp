@@ -184,9 +184,11 @@ void MainWindow::onMultiTrigger(QImage img)
         break;
     }
     case 2: {
+        // The frames arrive from inside the camera's frame handler: a
+        // message waits until that has returned.
         QString name = triggerSavePanel()->makeFileName(0);
         if (name.isEmpty()) {
-            KvViewPrompt::ask(this, QStringLiteral("Failed to make path"), MSG_OK, MSG_OK);
+            showMessageLater(QStringLiteral("Failed to make path"));
             return;
         }
         if (QFileInfo::exists(name)) {
@@ -198,8 +200,15 @@ void MainWindow::onMultiTrigger(QImage img)
         if (dot >= 0 && name.mid(dot + 1) == QLatin1String("fits")) {
             const QImage rgb = img.convertToFormat(QImage::Format_RGB888);
             const QByteArray path = name.toUtf8();
-            FitsWriter::instance().writeFitsImage(path.constData(), rgb.width(), rgb.height(), rgb.constBits(), 3,
-                                                  8);
+            if (!FitsWriter::instance().writeFitsImage(path.constData(), rgb.width(), rgb.height(), rgb.constBits(),
+                                                       3, 8)) {
+                QString message = textById("ids_savefilefail2");
+                if (message.contains(QLatin1String("%s")))
+                    message.replace(QLatin1String("%s"), QDir::toNativeSeparators(name));
+                else
+                    message += QLatin1Char(' ') + QDir::toNativeSeparators(name);
+                showMessageLater(message);
+            }
         } else {
             // A failed write of a triggered frame is not reported: the
             // sequence goes on.

@@ -63,8 +63,14 @@ void MainWindow::onSetting()
 
 QString MainWindow::nextTimeLapseFileName()
 {
-    if (m_timedCapture)
-        return makeSaveFileName(0);
+    // Asked while the camera's frame or timer handler runs: the message of
+    // an unmakeable folder waits until that has returned.
+    if (m_timedCapture) {
+        const QString name = nextSaveFileName(0);
+        if (name.isEmpty())
+            showMessageLater(QStringLiteral("Failed to make path"));
+        return name;
+    }
     return m_autoCaptureDlg->savePanel()->makeFileName(0);
 }
 

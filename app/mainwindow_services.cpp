@@ -159,16 +159,21 @@ void MainWindow::setUnitIndex(int index)
 
 QString MainWindow::makeSaveFileName(int kind)
 {
+    const QString name = nextSaveFileName(kind);
+    if (name.isEmpty())
+        showMessage(QStringLiteral("Failed to make path"));
+    return name;
+}
+
+QString MainWindow::nextSaveFileName(int kind)
+{
     // The settings page names the files; it follows the window's record,
     // which the time-lapse and trigger dialogs may have changed since (not
     // while the user edits it).
     KvSavePanel* panel = m_setDlg->savePanel();
     if (!m_setDlg->isVisible())
         panel->setSettings(m_settings.saveSettings());
-    const QString name = panel->makeFileName(kind);
-    if (name.isEmpty())
-        showMessage(QStringLiteral("Failed to make path"));
-    return name;
+    return panel->makeFileName(kind);
 }
 
 // Time lapse. In timed-capture mode the values come from the current
@@ -217,8 +222,8 @@ void MainWindow::handleError(eErrors error)
     const char* id = nullptr;
     switch (int(error)) {
     case eErrPreviewFailed:
-    case eErrResolutionFailed:
-    case eErrCamera: id = "ids_previewfail"; break;
+    case eErrResolutionFailed: id = "ids_previewfail"; break;
+    case eErrCamera: id = "ids_streamfail"; break;
     case eErrRemoved: id = "ids_surpriseremoval"; break;
     case eErrSnapFailed: id = "ids_captureerror"; break;
     case eErrRecordStart:

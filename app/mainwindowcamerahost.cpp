@@ -9,7 +9,8 @@ MainWindowCameraHost::MainWindowCameraHost(MainWindow* window)
 
 QString MainWindowCameraHost::makeSaveFileName(int kind)
 {
-    return m_window->makeSaveFileName(kind);
+    // The camera reports an empty name itself once its handler has returned.
+    return m_window->nextSaveFileName(kind);
 }
 
 KvView* MainWindowCameraHost::currentPage()

@@ -1,5 +1,6 @@
 #include "camera/kvcamera.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 #include <cmath>
@@ -212,14 +213,14 @@ void KvCamera::convertFrame(uchar* data, int width, int height)
 
 // Dark field.
 
-bool KvCamera::startDfcCapture(int frames)
+KvDfc::StartResult KvCamera::startDfcCapture(int frames)
 {
     if (!isOpen() || m_header.width <= 0 || m_header.height <= 0)
-        return false;
+        return KvDfc::Refused;
     if (!m_dfc)
         m_dfc = new (std::nothrow) KvDfc;
     if (!m_dfc)
-        return false;
+        return KvDfc::Refused;
     return m_dfc->startCapture(m_header.width, m_header.height, frames, &KvCamera::dfcProgress, this);
 }
 
@@ -236,6 +237,41 @@ void KvCamera::deleteDfc()
 {
     delete m_dfc;
     m_dfc = nullptr;
+}
+
+// Handler bookkeeping.
+
+KvCamera::HandlerScope::HandlerScope(KvCamera* camera)
+    : m_camera(camera)
+{
+    ++m_camera->m_handlerDepth;
+}
+
+KvCamera::HandlerScope::~HandlerScope()
+{
+    if (--m_camera->m_handlerDepth == 0 && m_camera->m_deleteWhenIdle) {
+        m_camera->m_deleteWhenIdle = false;
+        m_camera->deleteLater();
+    }
+}
+
+void KvCamera::deleteWhenIdle()
+{
+    if (m_handlerDepth > 0)
+        m_deleteWhenIdle = true;
+    else
+        deleteLater();
+}
+
+void KvCamera::reportLater(std::function<void(KvCameraHost*)> report)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) {
+        report(KvCameraHost::instance());
+        return;
+    }
+    QMetaObject::invokeMethod(
+        app, [report] { report(KvCameraHost::instance()); }, Qt::QueuedConnection);
 }
 
 // Slots with nothing to do in the base.

@@ -11,17 +11,19 @@
 #include <QVector>
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <vector>
 
 #include "camera/cameraparam.h"
 #include "camera/cameratypes.h"
 #include "camera/iocontrolsettings.h"
+#include "camera/kvdfc.h"
 #include "measure/kvviewtypes.h"
 
 class CEdfProcessor;
 class CKvProcessor;
-class KvDfc;
+class KvCameraHost;
 class KvView;
 class QTimer;
 
@@ -128,8 +130,16 @@ public:
     void toggleProcessing(int mode);
     void stopProcessing();
 
-    // Dark-field capture of that many frames.
-    bool startDfcCapture(int frames);
+    // Dark-field capture of that many frames; Refused also when the camera
+    // is closed, has no frame size yet or no corrector can be made.
+    KvDfc::StartResult startDfcCapture(int frames);
+
+    // True while one of the camera's frame or SDK-event handlers runs.
+    bool isHandling() const { return m_handlerDepth > 0; }
+    // Deletes the (closed) camera once none of its handlers is on the
+    // stack: at once (deferred) when none runs, otherwise as soon as the
+    // outermost one returns.
+    void deleteWhenIdle();
 
     // A deep RGB888 copy of a top-down R,G,B frame with padded rows.
     static QImage makeImage(const uchar* data, int width, int height);
@@ -228,6 +238,24 @@ public slots:
     void onDoEdfEvent(int evt);
 
 protected:
+    // Marks a frame or SDK-event handler of the camera for its lifetime.
+    class HandlerScope
+    {
+    public:
+        explicit HandlerScope(KvCamera* camera);
+        ~HandlerScope();
+        HandlerScope(const HandlerScope&) = delete;
+        HandlerScope& operator=(const HandlerScope&) = delete;
+
+    private:
+        KvCamera* m_camera;
+    };
+
+    // Runs report with the camera host once control is back in the event
+    // loop: messages found inside a handler never open a modal box under
+    // it. The report must not use the camera, which may be gone by then.
+    static void reportLater(std::function<void(KvCameraHost*)> report);
+
     // Frame pipeline steps.
     // A converted (top-down R,G,B) frame to the current page.
     void showOnLiveView(const uchar* data, int width, int height);
@@ -309,4 +337,6 @@ protected:
     // The page of the running processing; cleared when its tab closes.
     QPointer<KvView> m_processPage;
     void* m_handle = nullptr;
+    int m_handlerDepth = 0;
+    bool m_deleteWhenIdle = false;
 };

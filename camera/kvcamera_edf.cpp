@@ -81,6 +81,7 @@ void KvCamera::pushEdfFrame(const uchar* data, int width, int height, int bits)
 
 void KvCamera::onShowEdfImage(int, void*, int stride, int outW, int outH, int)
 {
+    const HandlerScope scope(this);
     if (!m_edf || stride <= 0 || outH <= 0)
         return;
     const size_t bytes = size_t(stride) * size_t(outH);
@@ -104,6 +105,7 @@ void KvCamera::onShowEdfImage(int, void*, int stride, int outW, int outH, int)
 
 void KvCamera::onDoEdfEvent(int evt)
 {
+    const HandlerScope scope(this);
     // Handled while the EDF page is the running processing page, whichever
     // tab is shown.
     if (m_edf && m_processPage && KvCameraHost::instance()->runningProcessingView() == m_processPage

@@ -81,8 +81,10 @@ bool KvCamera::saveImage(QImage image)
     if (!page || page->viewType() != eVideoView)
         return false;
     const QString name = host->makeSaveFileName(0);
-    if (name.isEmpty())
-        return false; // the host has said why
+    if (name.isEmpty()) {
+        reportLater([](KvCameraHost* h) { h->reportMakePathFailure(); });
+        return false;
+    }
     bool ok = false;
     if (QFileInfo(name).suffix().compare(QLatin1String("fits"), Qt::CaseInsensitive) == 0) {
         ok = FitsWriter::instance().writeImage(name, image);
@@ -109,6 +111,6 @@ bool KvCamera::saveImage(QImage image)
         }
     }
     if (!ok)
-        host->reportWriteFailure(name);
+        reportLater([name](KvCameraHost* h) { h->reportWriteFailure(name); });
     return ok;
 }

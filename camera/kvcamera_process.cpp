@@ -50,8 +50,9 @@ void KvCamera::onProcessingError()
 {
     KvCameraHost* host = KvCameraHost::instance();
     const QString text = m_edf ? textById("ids_errgeneric") : textById("ids_stitchfail");
-    // Stop first, so that no further report arrives while the message shows.
+    // Stop first, so that no further report arrives while the message shows;
+    // the message waits until this processor report has returned.
     stopProcessing();
     host->resetAdvBar(true);
-    host->showMessage(text);
+    reportLater([text](KvCameraHost* h) { h->showMessage(text); });
 }

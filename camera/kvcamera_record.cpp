@@ -9,6 +9,8 @@
 
 QString KvCamera::recordFilePath()
 {
+    // The host shows nothing for an empty name: the warning is the one
+    // message (the control panel passes it on once the call has returned).
     const QString path = KvCameraHost::instance()->makeSaveFileName(1);
     if (path.isEmpty())
         emit sendEvent(eEvtWarning, 1);
@@ -137,6 +139,7 @@ void KvCamera::autoCaptureTick()
 {
     if (!m_autoCapture)
         return;
+    const HandlerScope scope(this);
     KvCameraHost* host = KvCameraHost::instance();
     const int n = host->timeLapseCount();
     const int total = host->timedCaptureTotalTime();

@@ -111,6 +111,7 @@ void KvCamera::pushToProcessor(const uchar* data, int width, int height, int bit
 void KvCamera::onShowStitchImage(void* outData, int outW, int outH, int curW, int curH, int posX, int posY,
                                  int quality, float sharpness, bool bupdate, bool bsize)
 {
+    const HandlerScope scope(this);
     if (!m_stitch)
         return;
     if (!outData) {
@@ -128,6 +129,7 @@ void KvCamera::onShowStitchImage(void* outData, int outW, int outH, int curW, in
 
 void KvCamera::onDoStitchEvent(int evt)
 {
+    const HandlerScope scope(this);
     if (!m_stitch || !m_processPage)
         return;
     KvStitchView* stitchPage = runningStitchPage(m_processPage);

@@ -57,6 +57,11 @@ void KvCameraHost::reportWriteFailure(const QString& path)
     showMessage(text);
 }
 
+void KvCameraHost::reportMakePathFailure()
+{
+    showMessage(QStringLiteral("Failed to make path"));
+}
+
 void KvCameraHost::showMessage(const QString& text)
 {
     KvViewPrompt::ask(messageParent(), text, 0x80, 0x80);

@@ -18,7 +18,8 @@ public:
     virtual ~KvCameraHost();
 
     // The next file name of the save rules (0 image, 1 video); empty when
-    // none could be made (the host has told the user why).
+    // none could be made. It shows nothing (it is asked from inside frame
+    // handlers): the camera reports an empty name itself, once.
     virtual QString makeSaveFileName(int kind);
     // The page of the current tab, null when there is none.
     virtual KvView* currentPage();
@@ -31,6 +32,9 @@ public:
 
     // Tells the user that an image or video file could not be written.
     virtual void reportWriteFailure(const QString& path);
+    // Tells the user that no file name could be made (the folder was not
+    // created).
+    virtual void reportMakePathFailure();
     // Shows a message with an OK button.
     virtual void showMessage(const QString& text);
 

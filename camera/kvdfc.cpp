@@ -30,17 +30,17 @@ const LumaTables& luma()
 
 } // namespace
 
-bool KvDfc::startCapture(int width, int height, int frames, Callback callback, void* context)
+KvDfc::StartResult KvDfc::startCapture(int width, int height, int frames, Callback callback, void* context)
 {
     m_callback = callback;
     m_context = context;
     if (!m_sums.empty()) {
         // A second press finishes the running capture with what it has.
         finish();
-        return true;
+        return Finished;
     }
     if (width <= 0 || height <= 0 || frames <= 0)
-        return true;
+        return Refused;
     if (width != m_width || height != m_height) {
         // A dark frame of another size cannot correct these frames.
         m_dark.clear();
@@ -52,12 +52,12 @@ bool KvDfc::startCapture(int width, int height, int frames, Callback callback, v
         m_sums.assign(size_t(width) * size_t(height) * 3, 0);
     } catch (const std::bad_alloc&) {
         m_sums.clear();
-        return true;
+        return Refused;
     }
     // The sums hold 16 bits: more than 257 frames of full value would wrap.
     m_target = qMin(frames, 257);
     m_added = 0;
-    return false;
+    return Started;
 }
 
 bool KvDfc::addFrame(const uchar* rawFrame)

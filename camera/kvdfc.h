@@ -15,12 +15,18 @@ public:
     // (context, step or width, total or height, dark frame or null).
     typedef void (*Callback)(void* context, int a, int b, const uchar* darkFrame);
 
+    // What a start request did.
+    enum StartResult
+    {
+        Started,  // a capture of the frames asked runs now
+        Finished, // a running capture was finished early with what it had
+        Refused,  // nothing runs: no size or frame count, or no memory
+    };
+
     KvDfc() = default;
     virtual ~KvDfc() = default;
 
-    // False when a capture has started; true when instead a running capture
-    // was finished early or the size is not positive.
-    bool startCapture(int width, int height, int frames, Callback callback, void* context);
+    StartResult startCapture(int width, int height, int frames, Callback callback, void* context);
     // True when no capture runs (the caller then corrects the frame); false
     // when the frame was added to the capture.
     bool addFrame(const uchar* rawFrame);

@@ -24,6 +24,7 @@ void KvNCamera::onEventCome(uint event, uint param)
 {
     if (!m_handle)
         return; // queued before the camera closed
+    const HandlerScope scope(this);
     switch (event) {
     case KOVRANAM_EVENT_PARA: {
         if (m_sliderDrag)

@@ -166,6 +166,7 @@ void KvSCamera::onImageCome(void* data, int w, int h)
 
 void KvSCamera::handleFrame()
 {
+    const HandlerScope scope(this);
     int width = 0, height = 0;
     {
         // The lock is held only to copy the frame out.

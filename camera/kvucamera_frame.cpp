@@ -13,6 +13,7 @@ void KvUCamera::onEventCome(uint event, uint)
 {
     if (!m_handle)
         return; // queued before the camera closed
+    const HandlerScope scope(this);
     switch (event) {
     case KOVRACAM_EVENT_EXPOSURE:
         if (m_captureMode == 0 && m_current[CameraParam::AutoExposureEnable].value) {

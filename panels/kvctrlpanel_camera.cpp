@@ -81,6 +81,11 @@ void KvCtrlPanel::closeCamera()
         m_infoTimer->stop();
         delete m_infoTimer;
         m_infoTimer = nullptr;
+        // The status area shows nothing of a camera that is gone.
+        emit notifyFpsInfo(QString());
+        emit notifyTempInfo(QString());
+        emit notifyRecordInfo(QString());
+        emit notifyAutoCapInfo(QString());
     }
     if (m_camera)
         releaseCamera();

@@ -66,11 +66,12 @@ void KvCtrlPanel::releaseCamera()
     disconnect(camera, nullptr, this, nullptr);
     // The close may have been asked by one of the camera's own signals, or
     // while a camera event waits under a modal dialog: the object goes only
-    // once no dispatch is on the stack and control is back in the event loop.
+    // once no dispatch and none of the camera's handlers is on the stack and
+    // control is back in the event loop.
     if (m_dispatchDepth > 0)
         m_retired << camera;
     else
-        camera->deleteLater();
+        camera->deleteWhenIdle();
 }
 
 void KvCtrlPanel::reportError(eErrors error)

@@ -151,7 +151,7 @@ void KvCtrlPanel::handleEvent(eEvent event, int value)
         const QList<KvCamera*> retired = m_retired;
         m_retired.clear();
         for (KvCamera* camera : retired)
-            camera->deleteLater();
+            camera->deleteWhenIdle();
     }
 }
 

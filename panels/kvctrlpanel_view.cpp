@@ -29,7 +29,7 @@ void KvCtrlPanel::onDfcCaptureClicked()
 {
     if (!m_camera)
         return;
-    if (m_camera->startDfcCapture(m_dfc->frameCount()) == false)
+    if (m_camera->startDfcCapture(m_dfc->frameCount()) == KvDfc::Started)
         m_dfc->setCaptureText(textById("ids_stop"));
 }
 

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <functional>
 
+#include "camera/kvcamera.h"
 #include "camera/kvcamerahost.h"
 #include "camera/sdkentrytable.h"
 #include "kovracam_api.h"
@@ -46,6 +47,12 @@ private:
 
 class TestCameraHost : public KvCameraHost
 {
+    void noteReport()
+    {
+        if (watched && watched->isHandling())
+            ++reportsInHandler;
+    }
+
 public:
     TestCameraHost();
     ~TestCameraHost() override;
@@ -55,8 +62,16 @@ public:
     double currentResolution() override { return resolution; }
     bool layerMode() override { return layer; }
     QWidget* messageParent() override { return nullptr; }
-    void reportWriteFailure(const QString& path) override { failures << path; }
-    void showMessage(const QString& text) override { messages << text; }
+    void reportWriteFailure(const QString& path) override
+    {
+        noteReport();
+        failures << path;
+    }
+    void showMessage(const QString& text) override
+    {
+        noteReport();
+        messages << text;
+    }
     double timeLapseInterval() override { return interval; }
     int timeLapseCount() override { return count; }
     int timedCaptureTotalTime() override { return totalTime; }
@@ -73,6 +88,10 @@ public:
     int totalTime = 0;
     int counter = 0;
     QStringList failures;
+    // The camera whose handlers are watched, and how many reports arrived
+    // while one of them ran (a modal box there would run under it).
+    KvCamera* watched = nullptr;
+    int reportsInHandler = 0;
     QStringList messages;
     QStringList names;
 };

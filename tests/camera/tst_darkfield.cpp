@@ -53,7 +53,7 @@ private slots:
     {
         KvDfc dfc;
         Report r;
-        QVERIFY(!dfc.startCapture(5, 3, 4, &record, &r));
+        QCOMPARE(dfc.startCapture(5, 3, 4, &record, &r), KvDfc::Started);
         for (int i = 0; i < 4; ++i) {
             std::vector<uchar> f = flatFrame(5, 3, uchar(10 + i)); // 10, 11, 12, 13
             QVERIFY(!dfc.addFrame(f.data()));
@@ -75,14 +75,56 @@ private slots:
     {
         KvDfc dfc;
         Report r;
-        QVERIFY(!dfc.startCapture(4, 4, 10, &record, &r));
+        QCOMPARE(dfc.startCapture(4, 4, 10, &record, &r), KvDfc::Started);
         std::vector<uchar> f = flatFrame(4, 4, 20);
         dfc.addFrame(f.data());
         dfc.addFrame(f.data());
-        QVERIFY(dfc.startCapture(4, 4, 10, &record, &r));
+        QCOMPARE(dfc.startCapture(4, 4, 10, &record, &r), KvDfc::Finished);
         QCOMPARE(r.finished, 1);
         QVERIFY(!dfc.isCapturing());
         QCOMPARE(int(dfc.darkFrame().front()), 20);
+    }
+
+    // Every answer of a start request reads one way only.
+    void startResults_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("frames");
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("a fresh capture") << 4 << 4 << 10 << false << int(KvDfc::Started);
+        QTest::newRow("a press while one runs") << 4 << 4 << 10 << true << int(KvDfc::Finished);
+        QTest::newRow("no width") << 0 << 4 << 10 << false << int(KvDfc::Refused);
+        QTest::newRow("no height") << 4 << -1 << 10 << false << int(KvDfc::Refused);
+        QTest::newRow("no frames") << 4 << 4 << 0 << false << int(KvDfc::Refused);
+    }
+
+    void startResults()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(int, frames);
+        QFETCH(bool, running);
+        QFETCH(int, expected);
+        KvDfc dfc;
+        Report r;
+        if (running)
+            QCOMPARE(dfc.startCapture(4, 4, 10, &record, &r), KvDfc::Started);
+        QCOMPARE(int(dfc.startCapture(width, height, frames, &record, &r)), expected);
+        QCOMPARE(dfc.isCapturing(), expected == int(KvDfc::Started));
+    }
+
+    // A camera that is not open starts nothing and says so.
+    void closedCameraRefusesTheCapture()
+    {
+        writeSimConfig(QStringLiteral("[kovracam]\ncameras = colour\n"));
+        QVERIFY(loadSimulatedSdk());
+        UsbDeviceInfo info;
+        QVERIFY(findUsbCamera(QStringLiteral("Colour"), &info));
+        KvUCamera cam(info);
+        QCOMPARE(cam.startDfcCapture(10), KvDfc::Refused);
+        QVERIFY(!cam.dfc() || !cam.dfc()->isCapturing());
     }
 
     void hotPixelsInteriorOnlyAndReplaced()
@@ -95,7 +137,7 @@ private slots:
         setRed(7, 3, 255);
         KvDfc dfc;
         Report r;
-        QVERIFY(!dfc.startCapture(w, h, 1, &record, &r));
+        QCOMPARE(dfc.startCapture(w, h, 1, &record, &r), KvDfc::Started);
         dfc.finish(); // nothing added: no dark frame
         QVERIFY(!dfc.hasDarkFrame());
         dfc.setDarkFrame(dark);
@@ -130,7 +172,7 @@ private slots:
         QVERIFY2(maxByte(page.last) >= 60, "the stand-in's hot pixels show before correction");
 
         QSignalSpy progress(&cam, &KvCamera::dfcCaptureCallback);
-        QVERIFY(!cam.startDfcCapture(10));
+        QCOMPARE(cam.startDfcCapture(10), KvDfc::Started);
         QVERIFY(waitUntil([&] { return !progress.isEmpty() && progress.last().at(0).toInt() == 0; }, kFrameWaitMs));
         QCOMPARE(progress.count(), 10);
         QCOMPARE(progress.at(8).at(0).toInt(), 9);

@@ -128,6 +128,45 @@ private slots:
         cam.close();
     }
 
+    // A quick save that fails inside the frame handler is reported once,
+    // after the handler has returned (no modal box runs under it).
+    void quickSaveFailureIsReportedAfterTheFrameHandler_data()
+    {
+        QTest::addColumn<bool>("noName");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("folder not made") << true << "Failed to make path";
+        QTest::newRow("write failed") << false << "file2.nosuchformat";
+    }
+
+    void quickSaveFailureIsReportedAfterTheFrameHandler()
+    {
+        QFETCH(bool, noName);
+        QFETCH(QString, expected);
+        TestCameraHost host;
+        CountingPage page;
+        host.page = &page;
+        UsbDeviceInfo info;
+        QVERIFY(findUsbCamera(QStringLiteral("Colour"), &info));
+        KvUCamera cam(info);
+        host.watched = &cam;
+        QCOMPARE(cam.open(), 0);
+        cam.onCurPreviewResIndexChanged(2);
+        cam.onCurSnapResIndexChanged(2);
+        QVERIFY(waitUntil([&] { return page.frames > 0; }, kFrameWaitMs));
+        host.counter = 1;
+        host.failNames = noName;
+        host.suffix = QStringLiteral("nosuchformat");
+        cam.snapToFile(true);
+        QVERIFY(waitUntil([&] { return host.failures.size() + host.messages.size() > 0; }, kFrameWaitMs));
+        const int frames = page.frames;
+        QVERIFY(waitUntil([&] { return page.frames > frames + 2; }, kFrameWaitMs));
+        const QStringList reports = host.messages + host.failures;
+        QCOMPARE(reports.size(), 1);
+        QVERIFY2(reports.first().endsWith(expected), qPrintable(reports.first()));
+        QCOMPARE(host.reportsInHandler, 0);
+        cam.close();
+    }
+
     void quickSaveWritesTheNextFileOrReportsTheFailure()
     {
         TestCameraHost host;

@@ -203,8 +203,7 @@ void Rig::wire()
     QObject::connect(gain, &KvGainPanel::clickedGain, c, &KvCamera::onGainClicked);
     // Dark field: the container starts the capture and follows its progress.
     QObject::connect(dfc, &KvDfcPanel::clickedDfcCapture, c, [this, c] {
-        c->startDfcCapture(dfc->frameCount());
-        if (c->dfc() && c->dfc()->isCapturing())
+        if (c->startDfcCapture(dfc->frameCount()) == KvDfc::Started)
             dfc->setCaptureText(QStringLiteral("Stop"));
     });
     QObject::connect(c, &KvCamera::dfcCaptureCallback, dfc, [this, c](int step, int total) {

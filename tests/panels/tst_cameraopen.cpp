@@ -167,7 +167,7 @@ void TestCameraOpen::cameraErrorClosesWithoutDeletingUnderTheSignal()
     QVERIFY(closedAfterEmit);
     QCOMPARE(errors.first().at(0).value<eErrors>(), eErrCamera);
     QCOMPARE(boxes.size(), 1);
-    QVERIFY(boxes[0].contains(textById("ids_previewfail")));
+    QVERIFY(boxes[0].contains(textById("ids_streamfail")));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(camera.isNull());
 

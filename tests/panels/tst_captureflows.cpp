@@ -18,8 +18,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <memory>
+#include <sys/resource.h>
+
 #include "app/edition.h"
 #include "app/kvmessagebox.h"
+#include "app/kvstatusbaritem.h"
 #include "app/kvtabwidget.h"
 #include "app/mainwindow.h"
 #include "app/texttable.h"
@@ -163,6 +168,11 @@ private slots:
     void rectangleDragsReachTheCamera();
     void unplugWhileTheExposureDialogIsOpen();
     void unplugWhileTheCustomerPanelAsks();
+    void unplugWhileACameraMessageIsUp_data();
+    void unplugWhileACameraMessageIsUp();
+    void recordingFailureIsReported_data();
+    void recordingFailureIsReported();
+    void unplugClearsTheCameraStatus();
 
 private:
     bool openUsb(const QString& extra = QString());
@@ -546,6 +556,184 @@ void TestCaptureFlows::unplugWhileTheCustomerPanelAsks()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     KvPanelHost::setInstance(nullptr);
+}
+
+namespace {
+enum CameraAction
+{
+    QuickSave,
+    Record,
+};
+
+// A folder that cannot be made: a plain file stands where its parent should be.
+QString unmakeableFolder(const QTemporaryDir& dir)
+{
+    QFile blocker(dir.filePath("blocker"));
+    if (!blocker.exists() && blocker.open(QIODevice::WriteOnly))
+        blocker.close();
+    return dir.filePath("blocker/inside");
+}
+
+// A folder that exists but takes no files, even for the superuser.
+const char* const kRefusingFolder = "/proc/self/fdinfo";
+
+// Writes into a file size limit, the way a full disk refuses writes.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit r = m_old;
+        r.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &r);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old {};
+    void (*m_oldHandler)(int) = nullptr;
+};
+} // namespace
+
+// A message found by the camera's own calls is up when the camera is
+// unplugged: the camera goes once its calls have returned, and the program
+// goes on (the AddressSanitizer build catches any use of the freed camera).
+void TestCaptureFlows::unplugWhileACameraMessageIsUp_data()
+{
+    QTest::addColumn<int>("action");
+    QTest::addColumn<bool>("folderMade");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("quick save, folder not made") << int(QuickSave) << false << "Failed to make path";
+    QTest::newRow("quick save, write refused") << int(QuickSave) << true << textById("ids_savefilefail2").section("%s", 0, 0);
+    QTest::newRow("record, folder not made") << int(Record) << false << "Failed to make path";
+    QTest::newRow("record, file refused") << int(Record) << true << textById("ids_recordfail1");
+}
+
+void TestCaptureFlows::unplugWhileACameraMessageIsUp()
+{
+    QFETCH(int, action);
+    QFETCH(bool, folderMade);
+    QFETCH(QString, message);
+    QVERIFY(!message.isEmpty());
+    const QString folder = folderMade ? QString::fromLatin1(kRefusingFolder) : unmakeableFolder(m_dir);
+    {
+        QSettings s = store();
+        s.setValue(action == QuickSave ? "SavePath_Image" : "SavePath_Video", folder);
+        s.setValue(action == QuickSave ? "SaveRules_Image" : "SaveRules_Video", 4);
+    }
+    QVERIFY(openUsb("fault.unplug = 4.0\nfault.replug = 0.5\n"));
+    KvCtrlPanel* ctrl = m_window->ctrlPanel();
+    QStringList messages;
+    bool keptUp = false;
+    // Boxes already noted (one may come back on top when a box opened over
+    // it closes).
+    QList<QPointer<KvMessageBox>> seen;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<KvMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        if (!seen.contains(box)) {
+            seen << box;
+            QString texts;
+            for (QLabel* l : box->findChildren<QLabel*>())
+                texts += l->text();
+            messages << texts;
+        }
+        // The camera's message stays up until the camera is gone.
+        if (ctrl->isCameraOpen())
+            keptUp = true;
+        else
+            box->reject();
+    });
+    poll.start(20);
+    if (action == QuickSave)
+        QTimer::singleShot(0, m_window, [this] { m_window->quickSaveAction()->trigger(); });
+    else
+        QTimer::singleShot(0, ctrl, [ctrl] { QTest::mouseClick(ctrl->capturePanel()->recordButton(), Qt::LeftButton); });
+    QTRY_VERIFY_WITH_TIMEOUT(!ctrl->isCameraOpen(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(messages.size() >= 2 && QApplication::activeModalWidget() == nullptr, 30000);
+    poll.stop();
+    QVERIFY2(keptUp, "the camera's message was not up before the unplug");
+    QVERIFY2(messages.first().contains(message), qPrintable(messages.join(" | ")));
+    QVERIFY2(messages.filter(message).size() == 1, qPrintable(messages.join(" | ")));
+    QVERIFY2(!messages.filter(textById("ids_surpriseremoval")).isEmpty(), qPrintable(messages.join(" | ")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The program goes on: the camera comes back and opens again.
+    QVERIFY(QTest::qWaitFor([ctrl] {
+        ctrl->enumerateCameras(true);
+        return ctrl->camListPanel()->entries().value(0).kind == 1;
+    }, 20000));
+    QVERIFY(kvtest::openCameraOfKind(m_window, 1));
+}
+
+// A recording that cannot start, or that the disk stops, says so once and
+// the record button reads "record" again.
+void TestCaptureFlows::recordingFailureIsReported_data()
+{
+    QTest::addColumn<bool>("fullDisk");
+    QTest::newRow("folder takes no files") << false;
+    QTest::newRow("disk full while recording") << true;
+}
+
+void TestCaptureFlows::recordingFailureIsReported()
+{
+    QFETCH(bool, fullDisk);
+    const QString folder = fullDisk ? m_dir.filePath("fullvideo") : QString::fromLatin1(kRefusingFolder);
+    {
+        QSettings s = store();
+        s.setValue("SavePath_Video", folder);
+        s.setValue("SaveType_Video", 1); // ser: every frame goes to the file as it is
+        s.setValue("SaveRules_Video", 4);
+    }
+    QVERIFY(openUsb());
+    KvCtrlPanel* ctrl = m_window->ctrlPanel();
+    KvCamera* camera = ctrl->camera();
+    QPushButton* record = ctrl->capturePanel()->recordButton();
+    QStringList messages;
+    const QStringList boxes = kvtest::closeModalsDuring([&] {
+        std::unique_ptr<FileSizeLimit> limit;
+        if (fullDisk)
+            limit.reset(new FileSizeLimit(256 * 1024));
+        QTest::mouseClick(record, Qt::LeftButton);
+        if (fullDisk)
+            QVERIFY(camera->isRecording());
+        (void)QTest::qWaitFor([&] { return !camera->isRecording(); }, 60000);
+        limit.reset();
+        // The report comes once the camera's call has returned.
+        (void)QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 10000);
+        QTest::qWait(200);
+    });
+    QVERIFY(!camera->isRecording());
+    QCOMPARE(boxes.filter(textById("ids_recordfail1")).size(), 1);
+    QCOMPARE(record->text(), textById("ids_reco"));
+    QVERIFY(ctrl->isCameraOpen());
+}
+
+// After an unplug the status bar shows no frame rate, count or other
+// camera state.
+void TestCaptureFlows::unplugClearsTheCameraStatus()
+{
+    QVERIFY(openUsb("fault.unplug = 4.0\nfault.replug = 0.5\n"));
+    KvCtrlPanel* ctrl = m_window->ctrlPanel();
+    KvStatusBarItem* fps = m_window->statusItems().at(2);
+    QTRY_VERIFY_WITH_TIMEOUT(!fps->text().isEmpty(), 30000);
+    QVERIFY(fps->text().contains(textById("ids_framerate")));
+    const QStringList boxes = kvtest::closeModalsDuring([&] {
+        if (QTest::qWaitFor([ctrl] { return !ctrl->isCameraOpen(); }, 60000))
+            (void)QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 10000);
+        QTest::qWait(100);
+    });
+    QVERIFY(!ctrl->isCameraOpen());
+    QCOMPARE(boxes.filter(textById("ids_surpriseremoval")).size(), 1);
+    for (KvStatusBarItem* item : m_window->statusItems().mid(0, 4))
+        QVERIFY2(item->text().isEmpty() && item->isHidden(), qPrintable(item->text()));
 }
 
 QTEST_MAIN(TestCaptureFlows)

@@ -165,6 +165,7 @@ private slots:
     void triggerShowModeNewPages();
     void triggerShowModeFiles();
     void triggerShowModeUnmakeableFolder();
+    void triggerShowModeFitsWriteFailure();
     void aboutShowsEditionConstants();
 
 private:
@@ -752,7 +753,30 @@ void TestImageCommands::triggerShowModeUnmakeableFolder()
     w.triggerSavePanel()->setSettings(save);
     w.onMultiTrigger(patternImage(8, 8));
     w.onMultiTrigger(patternImage(8, 8));
+    // The frames come from inside the camera's frame handler: no box opens
+    // under it, each one comes once the call has returned.
+    QVERIFY2(m_asked.isEmpty(), qPrintable(m_asked.join('|')));
+    QTRY_COMPARE_WITH_TIMEOUT(m_asked.size(), 2, 10000);
     QCOMPARE(m_asked, QStringList({ QStringLiteral("Failed to make path"), QStringLiteral("Failed to make path") }));
+}
+
+// A FITS frame the disk refuses is reported once the call has returned.
+void TestImageCommands::triggerShowModeFitsWriteFailure()
+{
+    MainWindow w;
+    w.settings().triggerShowMode = 2;
+    SaveSettings save;
+    save.image.folder = QStringLiteral("/proc/self/fdinfo"); // exists, takes no files
+    save.image.prefix = QStringLiteral("t");
+    save.image.namingRule = 4;
+    save.image.fileType = 3; // fits
+    w.triggerSavePanel()->setSettings(save);
+    w.onMultiTrigger(patternImage(8, 8));
+    QVERIFY2(m_asked.isEmpty(), qPrintable(m_asked.join('|')));
+    QTRY_COMPARE_WITH_TIMEOUT(m_asked.size(), 1, 10000);
+    const QString expected = QString(textById("ids_savefilefail2")).replace(
+        QStringLiteral("%s"), QStringLiteral("/proc/self/fdinfo/t0001.fits"));
+    QCOMPARE(m_asked.first(), expected);
 }
 
 void TestImageCommands::aboutShowsEditionConstants()

@@ -490,7 +490,7 @@ void TestMainWindow::handleErrorTexts_data()
     QTest::newRow("open failed") << 0 << "ids_previewfail";
     QTest::newRow("resolution") << 1 << "ids_previewfail";
     QTest::newRow("removed") << 2 << "ids_surpriseremoval";
-    QTest::newRow("camera error") << 3 << "ids_previewfail";
+    QTest::newRow("camera error while streaming") << 3 << "ids_streamfail";
     QTest::newRow("snapshot") << 4 << "ids_captureerror";
     QTest::newRow("record start") << 5 << "ids_recordfail1";
     QTest::newRow("record end") << 6 << "ids_recordfail1";
