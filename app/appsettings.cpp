@@ -9,6 +9,7 @@
 #include "app/edition.h"
 #include "app/measurenames.h"
 #include "app/shapecolors.h"
+#include "app/unithelpers.h"
 
 namespace {
 QString g_language = QStringLiteral("en");
@@ -125,6 +126,15 @@ void AppSettings::read()
         c.magnification = s.value("Magnification", QString()).toString();
         c.resolution = s.value("Resolution", 0.0).toDouble();
         c.unit = s.value("Unit", 0).toInt();
+        // A stored value no microscope can have (damaged or edited by
+        // hand) would make every length 0 or infinite: the entry keeps its
+        // place and name (the stored index still picks it) but measures in
+        // pixels, as an entry without a resolution does.
+        if (c.resolution != 0.0 && !isPlausibleResolution(c.resolution)) {
+            qWarning("Calibration \"%s\": resolution %g pixels per metre is out of range; not used",
+                     qPrintable(c.magnification), c.resolution);
+            c.resolution = 0.0;
+        }
         calibrations.append(c);
     }
     s.endArray();

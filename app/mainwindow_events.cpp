@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QSlider>
 #include <QWheelEvent>
+#include <algorithm>
 
 #include "app/kvmessagebox.h"
 #include "app/kvtabwidget.h"
@@ -16,6 +17,7 @@
 #include "kovranam_api.h"
 #include "measure/kvmeasureinfo.h"
 #include "measure/kvmeasuremanager.h"
+#include "measure/kvshape.h"
 #include "measure/kvview.h"
 #include "panels/kvctrlpanel.h"
 
@@ -97,6 +99,10 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
         manager->nudgeSelected(nudge, 1);
         return;
     }
+    // Nothing selected: nothing to ask about and nothing to delete.
+    const QList<KvShape*> shapes = manager->shapes();
+    if (std::none_of(shapes.cbegin(), shapes.cend(), [](const KvShape* s) { return s->isSelected(); }))
+        return;
     KvMessageBox box(this, textById("ids_deleteitem"), MSG_CANCEL | MSG_OK, MSG_OK);
     if (box.showModal() == MSG_OK) {
         // The page may have gone while the question was open.

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QStringList>
 #include <QTabWidget>
 
 #include "app/edition.h"
@@ -19,7 +20,9 @@
 #include "app/kvstatusbaritem.h"
 #include "app/kvtabwidget.h"
 #include "app/texttable.h"
+#include "app/unithelpers.h"
 #include "measure/kvimageview.h"
+#include "measure/kvmeasureinfo.h"
 #include "measure/kvmeasureio.h"
 #include "measure/kvmeasuremanager.h"
 #include "measure/kvshape.h"
@@ -32,8 +35,6 @@ namespace {
 // The build this edition stands for.
 const char kBuildDate[] = "Aug 28 2022";
 const char kBuildTime[] = "20:26:09";
-// Pixels per metre.
-constexpr double kMaxResolution = 1e12;
 
 bool isFitsName(const QString& path)
 {
@@ -111,13 +112,19 @@ void MainWindow::onShowImage(QFileInfo fileinfo)
 
     // A FITS file holds no measurement block.
     double resolution = 0.0;
+    int skipped = 0;
     QList<KvShape*> shapes;
     if (!fits)
-        shapes = KvMeasureIo::instance().readFromFile(path, &resolution);
-    // A damaged block can give any number: only a plausible resolution (up
-    // to one pixel per picometre) is taken.
-    if (!(resolution > 0.0 && resolution <= kMaxResolution))
+        shapes = KvMeasureIo::instance().readFromFile(path, &resolution, &skipped);
+    // A damaged block can give any number: only a resolution a microscope
+    // can have is taken, anything else but 0 (none) is said.
+    QStringList notes;
+    if (resolution != 0.0 && !isPlausibleResolution(resolution)) {
         resolution = 0.0;
+        notes << textById("ids_measureresrange");
+    }
+    if (skipped > 0)
+        notes << QString(textById("ids_measureskipped")).replace(QLatin1String("%1"), QString::number(skipped));
 
     addView(page, fileinfo.fileName(), image.width(), image.height(), resolution, true);
     if (m_tabWidget->indexOf(page) < 0) {
@@ -127,13 +134,18 @@ void MainWindow::onShowImage(QFileInfo fileinfo)
     }
     page->setImage(image);
     if (KvMeasureManager* m = page->measureManager()) {
+        // The rows of all shapes are built in one pass.
+        m_measureInfo->beginBatch();
         m->setShapes(shapes);
         m->refresh();
+        m_measureInfo->endBatch();
     } else {
         qDeleteAll(shapes);
     }
     m_settings.defaultWorkDir = fileinfo.absolutePath();
     updateStatusBar();
+    if (!notes.isEmpty())
+        KvViewPrompt::ask(this, notes.join(QLatin1Char('\n')), MSG_OK, MSG_OK);
 }
 
 void MainWindow::onSaveImage()

@@ -104,6 +104,7 @@ void MainWindow::onScaleBarClicked()
     m->setTool(eToolSelect);
     const Calibration cal = currentCalibration();
     KvScaleBarDlg dlg(cal.resolution > 0, cal.unit, this);
+    dlg.setResolution(currentResolution());
     if (dlg.exec() != QDialog::Accepted)
         return;
     // The page may have gone while the dialog was open.
@@ -194,6 +195,7 @@ void MainWindow::onCalibrationClicked()
 
     auto* dialog = new KvCalibrationDlg(m_settings.calibrations, page->viewType() == eImageView, this);
     m_calibrationDlg = dialog;
+    dialog->setUnit(m_measureBar->unitCombo()->currentIndex());
     const int w = page->width();
     const int h = page->height();
     const int d = dialog->width();

@@ -16,8 +16,10 @@ void MainWindow::refreshMeasurePanel()
     if (m) {
         m->setTool(eToolSelect);
         m_measureBar->checkSelectTool();
+        m_measureInfo->beginBatch();
         for (const ShapeInfo& info : m->shapeInfos())
             m_measureInfo->insertRow(info);
+        m_measureInfo->endBatch();
     }
     m_measureBar->setResultActionsEnabled(m_currentPage && m_measureInfo->rowCount() > 0);
 }

@@ -42,3 +42,14 @@ QStringList physicalUnitEntries(const QString& gap)
         textById("ids_in") + open + QStringLiteral("in)"),
     };
 }
+
+bool isPlausibleResolution(double pixelsPerMetre)
+{
+    // NaN fails both comparisons.
+    return pixelsPerMetre >= kMinPixelsPerMetre && pixelsPerMetre <= kMaxPixelsPerMetre;
+}
+
+bool isPlausiblePixelLength(double pixels)
+{
+    return pixels > 0.0 && pixels <= kMaxPixelLength;
+}

@@ -14,3 +14,19 @@ QString unitSuffix(int unit);
 // The combo texts of the physical units 1 to 6 in code order, e.g.
 // "Micrometer(um)"; `gap` stands between the name and its abbreviation.
 QStringList physicalUnitEntries(const QString& gap = QString());
+
+// The calibrations a microscope can have, in pixels per metre: from one
+// pixel per metre (a macro lens on a large sensor is far finer) to one
+// pixel per picometre (beyond any optical resolution). Every resolution
+// taken from a file, the settings or a dialog lies in this range.
+constexpr double kMinPixelsPerMetre = 1.0;
+constexpr double kMaxPixelsPerMetre = 1e12;
+// The longest length kept in image pixels (a scale bar): the side of the
+// largest image a page holds, stitched mosaics included; stored points lie
+// within the same distance of the origin.
+constexpr double kMaxPixelLength = 1e6;
+
+// True for a finite resolution within [kMinPixelsPerMetre, kMaxPixelsPerMetre].
+bool isPlausibleResolution(double pixelsPerMetre);
+// True for a finite length above 0 and up to kMaxPixelLength.
+bool isPlausiblePixelLength(double pixels);

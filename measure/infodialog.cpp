@@ -25,6 +25,8 @@
 
 namespace {
 
+constexpr int kValueColumnWidth = 140;
+
 bool nullPoint(const QPointF& p)
 {
     return p.x() == 0 && p.y() == 0;
@@ -56,10 +58,10 @@ InfoDialog::InfoDialog(QWidget* parent)
     auto* valuesLayout = new QVBoxLayout(valuesBox);
     m_captions = measureValueNames(true);
     m_values = new InfoTable(m_captions, false, valuesBox);
-    m_values->setColumnWidth(0, 140);
+    m_values->setColumnWidth(0, kValueColumnWidth);
     for (int r = 0; r < m_captions.size(); ++r)
         m_values->setCellWidget(r, 0, new KvMeasureItem(propertyColumnIndex(m_captions[r])));
-    m_values->verticalHeader()->setFixedWidth(qMax(60, m_values->sizeHint().width() - 140));
+    m_values->verticalHeader()->setFixedWidth(qMax(60, m_values->sizeHint().width() - kValueColumnWidth));
     valuesLayout->addWidget(m_values);
 
     auto* look = new QGroupBox(textById("ids_appearance"), this);
@@ -137,6 +139,29 @@ void InfoDialog::setShapeInfo(const ShapeInfo& info)
         }
         m_values->setRowHidden(r, !shown);
     }
+    fitValueColumn();
+}
+
+void InfoDialog::fitValueColumn()
+{
+    // The value column is as wide as its widest content (coordinates of a
+    // large image, values in a small unit), never narrower than it starts.
+    int need = kValueColumnWidth;
+    for (int r = 0; r < m_captions.size(); ++r) {
+        KvMeasureItem* cell = valueCell(r);
+        if (cell && !m_values->isRowHidden(r))
+            need = qMax(need, cell->contentWidth());
+    }
+    const int table = m_values->sizeHint().width() + need - kValueColumnWidth;
+    if (table <= m_values->minimumWidth() || need <= kValueColumnWidth)
+        return;
+    m_values->setMinimumWidth(table);
+    m_values->setColumnWidth(0, need);
+    // The dialog is of fixed size: it takes the size of its wider layout.
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    layout()->activate();
+    setFixedSize(sizeHint());
 }
 
 void InfoDialog::onLockBoxToggled(bool on)

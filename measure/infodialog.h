@@ -37,6 +37,8 @@ public slots:
     void onAccepted();
 
 private:
+    void fitValueColumn();
+
     ShapeInfo m_record;
     QStringList m_captions;
     QLabel* m_typeLabel = nullptr;

@@ -96,6 +96,12 @@ double KvCalibrationDlg::metreFactor(int comboIndex)
     }
 }
 
+void KvCalibrationDlg::setUnit(int unit)
+{
+    if (unit >= 1 && unit <= m_unitCombo->count())
+        m_unitCombo->setCurrentIndex(unit - 1);
+}
+
 void KvCalibrationDlg::onLengthChanged(double length)
 {
     if (std::fabs(length - m_pixelLength) <= 0.000001)
@@ -161,7 +167,8 @@ void KvCalibrationDlg::onOk(bool)
         box.showModal();
         return;
     }
-    accept();
+    if (!refuseOutOfRange())
+        accept();
 }
 
 void KvCalibrationDlg::onFinished(int result)
@@ -177,7 +184,19 @@ void KvCalibrationDlg::onApply()
     // An infinite or negative value would leave the page without sound measures.
     if (std::isinf(m_resolution) || m_resolution < 0)
         return;
-    emit calibrationApply(m_resolution);
+    if (!refuseOutOfRange())
+        emit calibrationApply(m_resolution);
+}
+
+bool KvCalibrationDlg::refuseOutOfRange()
+{
+    // 0 is no calibration (Apply before a length was typed); OK refuses
+    // it on its own.
+    if (m_resolution == 0.0 || isPlausibleResolution(m_resolution))
+        return false;
+    KvMessageBox box(this, textById("ids_resolutionrange"), MSG_OK, MSG_OK);
+    box.showModal();
+    return true;
 }
 
 #include "moc_kvcalibrationdlg.cpp"

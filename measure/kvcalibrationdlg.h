@@ -31,6 +31,10 @@ public:
     QPushButton* okButton() const { return m_ok; }
     QPushButton* applyButton() const { return m_apply; }
 
+    // Starts the unit combo at a length unit (1 nm to 6 inch, as the tool
+    // bar numbers them); pixels or any other number keep the combo as it is.
+    void setUnit(int unit);
+
     // Metre factor of a unit of the six-entry unit list (index = unit - 1).
     static double metreFactor(int comboIndex);
 
@@ -49,6 +53,9 @@ public slots:
 
 private:
     void computeResolution();
+    // Says so and is true when the resolution (other than 0, none) lies
+    // outside what a microscope can have.
+    bool refuseOutOfRange();
     void updateOk(const QString& magnification);
 
     QString m_magnification;

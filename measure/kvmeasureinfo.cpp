@@ -39,19 +39,65 @@ KvMeasureItem* KvMeasureInfo::cell(int row, int column) const
     return qobject_cast<KvMeasureItem*>(m_table->cellWidget(row, column));
 }
 
-void KvMeasureInfo::insertRow(const ShapeInfo& info)
+void KvMeasureInfo::addCells(int row)
 {
-    const int index = info.row >= 0 && info.row < m_infos.size() ? info.row : m_table->rowCount();
-    m_infos.insert(index, info);
-    m_table->insertRow(index);
     for (int c = 0; c < m_columns.size(); ++c) {
         auto* item = new KvMeasureItem(propertyColumnIndex(m_columns[c]));
         m_table->setColumnWidth(c, qMax(m_table->columnWidth(c), item->minimumWidth()));
-        m_table->setCellWidget(index, c, item);
+        m_table->setCellWidget(row, c, item);
     }
+}
+
+void KvMeasureInfo::insertRow(const ShapeInfo& info)
+{
+    const int index = info.row >= 0 && info.row < m_infos.size() ? info.row : m_infos.size();
+    m_infos.insert(index, info);
+    if (m_batch > 0) {
+        m_batchChanged = true;
+        return;
+    }
+    m_table->insertRow(index);
+    addCells(index);
     fillRow(index, info);
-    m_table->resizeRowsToContents();
+    // Only the new row needs its height.
+    m_table->resizeRowToContents(index);
+    ++m_layoutPasses;
     m_table->scrollToBottom();
+}
+
+void KvMeasureInfo::beginBatch()
+{
+    ++m_batch;
+}
+
+void KvMeasureInfo::endBatch()
+{
+    if (m_batch == 0 || --m_batch > 0)
+        return;
+    if (!m_batchChanged)
+        return;
+    m_batchChanged = false;
+    rebuildTable();
+}
+
+void KvMeasureInfo::rebuildTable()
+{
+    m_table->setUpdatesEnabled(false);
+    m_table->setRowCount(0);
+    m_table->setRowCount(m_infos.size());
+    for (int r = 0; r < m_infos.size(); ++r) {
+        addCells(r);
+        fillRow(r, m_infos.at(r));
+    }
+    m_table->resizeRowsToContents();
+    ++m_layoutPasses;
+    m_table->setUpdatesEnabled(true);
+    m_table->scrollToBottom();
+    if (!m_selection.isEmpty()) {
+        const int column = m_table->currentColumn() < 0 ? 0 : m_table->currentColumn();
+        m_table->setCurrentCell(m_selection.last(), column);
+    }
+    refreshHighlight(false);
 }
 
 void KvMeasureInfo::updateRow(const ShapeInfo& info)
@@ -59,14 +105,38 @@ void KvMeasureInfo::updateRow(const ShapeInfo& info)
     if (info.row < 0 || info.row >= m_infos.size())
         return;
     m_infos[info.row] = info;
+    if (m_batch > 0) {
+        m_batchChanged = true;
+        return;
+    }
     fillRow(info.row, info);
 }
 
 void KvMeasureInfo::removeRow(const int& row)
 {
+    if (m_batch > 0) {
+        m_batchChanged = true;
+        if (row == -1) {
+            m_infos.clear();
+            m_selection.clear();
+            m_anchor = -1;
+            return;
+        }
+        if (row < 0 || row >= m_infos.size())
+            return;
+        m_infos.removeAt(row);
+        QList<int> kept;
+        for (int r : m_selection) {
+            if (r != row)
+                kept << (r < row ? r : r - 1);
+        }
+        m_selection = kept;
+        if (m_anchor >= m_infos.size())
+            m_anchor = -1;
+        return;
+    }
     if (row == -1) {
-        for (int r = m_infos.size() - 1; r >= 0; --r)
-            m_table->removeRow(r);
+        m_table->setRowCount(0);
         m_infos.clear();
         m_selection.clear();
         m_anchor = -1;
@@ -148,6 +218,21 @@ void KvMeasureInfo::fillRow(int row, const ShapeInfo& info)
             item->setLocked(info.locked);
             connect(item, &KvMeasureItem::contentChanged, this, &KvMeasureInfo::onContentChanged);
         }
+    }
+    // Coordinates and values of any size stay whole: the name, the text,
+    // the points and the measured values widen their column as needed.
+    for (int c = 3; c < n && c <= 15; ++c) {
+        if (c != 4)
+            fitColumn(row, c);
+    }
+}
+
+void KvMeasureInfo::fitColumn(int row, int column)
+{
+    if (KvMeasureItem* item = cell(row, column)) {
+        const int need = item->contentWidth();
+        if (need > m_table->columnWidth(column))
+            m_table->setColumnWidth(column, need);
     }
 }
 

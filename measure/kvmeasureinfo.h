@@ -23,6 +23,15 @@ public:
     explicit KvMeasureInfo(QWidget* parent = nullptr);
 
     void insertRow(const ShapeInfo& info);
+    // Between beginBatch and endBatch rows are inserted, updated and
+    // removed in the records only; endBatch builds the table once and
+    // sizes its rows once (a page with many shapes opens in one pass).
+    // Cells are not there to be read in between.
+    void beginBatch();
+    void endBatch();
+    bool inBatch() const { return m_batch > 0; }
+    // How often the table was built or sized for inserted rows.
+    int layoutPasses() const { return m_layoutPasses; }
     void updateRow(const ShapeInfo& info);
     void removeRow(const int& row);
     ShapeInfo rowInfo(int row) const;
@@ -61,6 +70,9 @@ protected:
 
 private:
     void fillRow(int row, const ShapeInfo& info);
+    void addCells(int row);
+    void fitColumn(int row, int column);
+    void rebuildTable();
     void refreshHighlight(bool focus);
 
     QList<ShapeInfo> m_infos;
@@ -68,4 +80,7 @@ private:
     QStringList m_columns;
     int m_anchor = -1;
     QList<int> m_selection;
+    int m_batch = 0;
+    bool m_batchChanged = false;
+    int m_layoutPasses = 0;
 };

@@ -19,6 +19,7 @@ const unsigned char KvMeasureIo::kInnerMarker[16] = {0xe1, 0x02, 0xa1, 0x2e, 0xc
 namespace {
 constexpr int kBodyHeader = 156;
 constexpr int kRecordHeader = 197;
+constexpr int kNameUnits = 64; // at record offset 69, the terminating 0 included
 
 // Coordinates are stored truncated toward zero; values beyond the int32
 // range are held at its ends and a NaN is stored as 0.
@@ -280,7 +281,15 @@ void KvMeasureIo::writeRecordHeader(QByteArray* out, const KvShape* s, int recor
     out->append(char(k.subKind));
     const QPointF label = text ? p0 : s->labelOffset();
     putPoint(out, label);
-    putZeros(out, 128);
+    // The free 128 bytes hold the name: UTF-16 code units ending in 0, all
+    // zero for a shape without one (as files of older writers have them).
+    const QString name = s->name().left(kNameUnits - 1);
+    for (const QChar c : name) {
+        char b[2];
+        qToLittleEndian<quint16>(c.unicode(), b);
+        out->append(b, 2);
+    }
+    putZeros(out, 128 - 2 * name.size());
 }
 
 QByteArray KvMeasureIo::buildBlock(const QList<KvShape*>& shapes, double resolution)
@@ -320,9 +329,12 @@ QByteArray KvMeasureIo::buildTagValue(const QList<KvShape*>& shapes, double reso
     return value;
 }
 
-bool KvMeasureIo::parseTagValue(const QByteArray& value, double* resolution, QList<KvShape*>* shapes)
+bool KvMeasureIo::parseTagValue(const QByteArray& value, double* resolution, QList<KvShape*>* shapes,
+                                int* skipped)
 {
+    if (skipped)
+        *skipped = 0;
     if (value.size() <= 16 || std::memcmp(value.constData(), kOuterMarker, 16) != 0)
         return false;
-    return parseBlock(value.mid(16), resolution, shapes);
+    return parseBlock(value.mid(16), resolution, shapes, skipped);
 }

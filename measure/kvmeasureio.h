@@ -36,8 +36,9 @@ public:
     // could not be written (nothing is due for no shapes and no resolution).
     bool writeToFile(const QString& path, double resolution, const QList<KvShape*>& shapes);
     // The shapes of the file's block (new objects owned by the caller);
-    // *resolution is set only when a block was parsed.
-    QList<KvShape*> readFromFile(const QString& path, double* resolution);
+    // *resolution is set only when a block was parsed; *skipped (when
+    // given) is the number of stored records that gave no shape.
+    QList<KvShape*> readFromFile(const QString& path, double* resolution, int* skipped = nullptr);
 
     void drawWatermark(const QString& text, QImage* image);
     void burnShapes(const QList<KvShape*>& shapes, QImage* image);
@@ -51,11 +52,15 @@ public:
     // The whole tag value: outer marker and block.
     static QByteArray buildTagValue(const QList<KvShape*>& shapes, double resolution);
     static void writeRecordHeader(QByteArray* out, const KvShape* shape, int recordSize);
-    // Reads a block (after the outer marker); bad records are skipped, a
-    // block too short for its header gives no shapes and false.
-    static bool parseBlock(const QByteArray& block, double* resolution, QList<KvShape*>* shapes);
+    // Reads a block (after the outer marker); bad records are skipped and
+    // counted in *skipped, a block too short for its header gives no
+    // shapes and false. Shapes carry the names stored with them (empty
+    // when the record holds none).
+    static bool parseBlock(const QByteArray& block, double* resolution, QList<KvShape*>* shapes,
+                           int* skipped = nullptr);
     // Reads a whole tag value; false when the marker or block is missing.
-    static bool parseTagValue(const QByteArray& value, double* resolution, QList<KvShape*>* shapes);
+    static bool parseTagValue(const QByteArray& value, double* resolution, QList<KvShape*>* shapes,
+                              int* skipped = nullptr);
 
 private:
     KvMeasureIo() = default;

@@ -48,8 +48,10 @@ bool KvMeasureIo::writeToFile(const QString& path, double resolution, const QLis
     }
 }
 
-QList<KvShape*> KvMeasureIo::readFromFile(const QString& path, double* resolution)
+QList<KvShape*> KvMeasureIo::readFromFile(const QString& path, double* resolution, int* skipped)
 {
+    if (skipped)
+        *skipped = 0;
     QList<KvShape*> shapes;
     QByteArray value;
     try {
@@ -73,7 +75,7 @@ QList<KvShape*> KvMeasureIo::readFromFile(const QString& path, double* resolutio
         return shapes;
     }
     double res = 0;
-    if (parseTagValue(value, &res, &shapes) && resolution)
+    if (parseTagValue(value, &res, &shapes, skipped) && resolution)
         *resolution = res;
     return shapes;
 }

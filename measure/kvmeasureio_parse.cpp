@@ -4,6 +4,7 @@
 #include "measure/kvmeasureio.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -14,6 +15,8 @@ namespace {
 constexpr int kBlockHeader = 36; // inner marker, digest, total size
 constexpr int kBodyHeader = 156;
 constexpr int kRecordHeader = 197;
+constexpr int kNameOffset = 69;
+constexpr int kNameUnits = 64;
 
 // A bounds-checked little-endian view of some bytes.
 class ByteView
@@ -225,6 +228,14 @@ KvShape* makeShape(const ByteView& rec, const Parsed& p)
     shape->updateDerivedPoints();
     shape->setLabelOffset(rec.point(61));
     shape->setPenWidth(qBound(0, int(rec.i32(32)), 8));
+    QString name;
+    for (int i = 0; i < kNameUnits; ++i) {
+        const quint16 unit = rec.u16(kNameOffset + 2 * i);
+        if (unit == 0)
+            break;
+        name.append(QChar(unit));
+    }
+    shape->setName(name);
     if (p.type == eShapeText) {
         shape->setText(p.text);
         shape->setPenColor(p.textColor);
@@ -236,8 +247,10 @@ KvShape* makeShape(const ByteView& rec, const Parsed& p)
 }
 } // namespace
 
-bool KvMeasureIo::parseBlock(const QByteArray& block, double* resolution, QList<KvShape*>* shapes)
+bool KvMeasureIo::parseBlock(const QByteArray& block, double* resolution, QList<KvShape*>* shapes, int* skipped)
 {
+    if (skipped)
+        *skipped = 0;
     if (block.size() < kBlockHeader + kBodyHeader)
         return false;
     const ByteView body(block.constData() + kBlockHeader, block.size() - kBlockHeader);
@@ -249,19 +262,29 @@ bool KvMeasureIo::parseBlock(const QByteArray& block, double* resolution, QList<
 
     const qint32 count = body.i32(20);
     qint64 offset = kBodyHeader;
+    int lost = 0;
     for (qint32 r = 0; r < count; ++r) {
-        if (!body.has(offset, 4))
-            break; // fewer records than counted
-        const qint64 size = body.i32(offset);
-        if (size < kRecordHeader || !body.has(offset, size))
-            break; // a size that cannot be followed ends the block
+        const qint64 size = body.has(offset, 4) ? body.i32(offset) : -1;
+        if (size < kRecordHeader || !body.has(offset, size)) {
+            // Fewer records than counted, or a size that cannot be followed:
+            // the block ends here. The records left count as lost, as many
+            // as the bytes left could hold (at least the one that broke).
+            const qint64 room = std::max<qint64>(1, (body.size() - offset) / kRecordHeader);
+            lost += int(std::min<qint64>(qint64(count) - r, room));
+            break;
+        }
         const ByteView rec = body.sub(offset, size);
         const Parsed p = parseRecord(rec, res);
-        if (p.type >= 0 && shapes) {
-            if (KvShape* s = makeShape(rec, p))
-                shapes->append(s);
-        }
+        KvShape* s = p.type >= 0 ? makeShape(rec, p) : nullptr;
+        if (!s)
+            ++lost; // a kind or form this reader does not take
+        else if (shapes)
+            shapes->append(s);
+        else
+            delete s;
         offset += size;
     }
+    if (skipped)
+        *skipped = lost;
     return true;
 }

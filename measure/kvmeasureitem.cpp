@@ -1,6 +1,7 @@
 #include "measure/kvmeasureitem.h"
 
 #include <QHBoxLayout>
+#include <QLayout>
 
 #include "measure/infobaseitem.h"
 #include "measure/infopointitem.h"
@@ -83,6 +84,16 @@ int KvMeasureItem::minimumWidthOf(int kind)
     if (kind == 9)
         return 140;
     return 100;
+}
+
+int KvMeasureItem::contentWidth() const
+{
+    int need = m_editor->minimumSizeHint().width();
+    if (QLayout* l = layout()) {
+        const QMargins m = l->contentsMargins();
+        need += m.left() + m.right();
+    }
+    return qMax(minimumWidth(), need);
 }
 
 bool KvMeasureItem::flag() const

@@ -19,6 +19,9 @@ public:
     int kind() const { return m_kind; }
     QWidget* editor() const { return m_editor; }
     static int minimumWidthOf(int kind);
+    // The width that shows the current content unclipped (at least the
+    // kind's minimum): a column or box is made at least this wide.
+    int contentWidth() const;
 
     bool flag() const;
     void setFlag(bool on);

@@ -2,6 +2,7 @@
 // commands call.
 #include "measure/kvmeasuremanager.h"
 
+#include <QHash>
 #include <QUndoStack>
 #include <cmath>
 
@@ -185,6 +186,15 @@ void KvMeasureManager::setShapes(const QList<KvShape*>& list)
     }
     if (fresh.isEmpty())
         return;
+    // A shape that comes without a name is named as a drawn one would be at
+    // its place in the list: short name and its number among those.
+    QHash<QString, int> numbers;
+    for (KvShape* s : fresh) {
+        const QString prefix = shapeShortName(s->type());
+        const int n = ++numbers[prefix];
+        if (s->name().isEmpty())
+            s->setName(prefix + QString::number(n));
+    }
     // Shapes given from outside replace what the page holds: the edits of
     // the old list cannot be undone any more, and its shapes that the new
     // list does not hold are deleted.

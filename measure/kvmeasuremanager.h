@@ -78,7 +78,7 @@ public:
     // A deep copy in the shape's own class; null for null.
     static KvShape* cloneShape(const KvShape* shape);
     // Sets a scale bar's length in pixels (KvScaleBar::setBarLength);
-    // false for any other shape.
+    // false for any other shape and for a length no image can hold.
     static bool setScaleBarLength(KvShape* shape, double pixels);
 
     // What a tool draws: the shape type (-1 none) and the points that

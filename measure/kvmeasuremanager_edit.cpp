@@ -153,6 +153,10 @@ void KvMeasureManager::applyShapeInfo(const ShapeInfo& info)
     }
     m_undoStack->push(new SetPtsCommand(this, r, r->points()));
     m_undoStack->endMacro();
+    // The edited shape need not be selected (a double click on the canvas
+    // clears the selection) and may now be locked or hidden: every row is
+    // refreshed, so that its row shows the edit at once.
+    refresh();
 }
 
 void KvMeasureManager::setCalibrationMode(bool on)
@@ -190,7 +194,10 @@ void KvMeasureManager::addScaleBar(float length, int unit)
     if (!bar)
         return;
     const double pixels = double(length) / pixelsPerMeter(KvMeasureHost::resolution(), unit);
-    setScaleBarLength(bar, pixels);
+    if (!setScaleBarLength(bar, pixels)) {
+        delete bar; // the dialog refuses such lengths; nothing is added
+        return;
+    }
     const QSizeF b = KvShape::imageBounds();
     bar->setPoint(0, QPointF(b.width() * 0.5, b.height() * 0.5));
     bar->updateDecorPoints();

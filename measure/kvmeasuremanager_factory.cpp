@@ -2,6 +2,7 @@
 // bar's own length; the classes themselves come from KvShapeFactory.
 #include "measure/kvmeasuremanager.h"
 
+#include "app/unithelpers.h"
 #include "measure/kvscalebar.h"
 #include "measure/kvshapefactory.h"
 
@@ -27,5 +28,5 @@ bool KvMeasureManager::setScaleBarLength(KvShape* shape, double pixels)
     if (!shape || shape->type() != eShapeScaleBar)
         return false;
     static_cast<KvScaleBar*>(shape)->setBarLength(pixels);
-    return true;
+    return isPlausiblePixelLength(pixels);
 }

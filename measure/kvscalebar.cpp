@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <cmath>
 
+#include "app/unithelpers.h"
+
 namespace {
 const double kTick = 12;
 }
@@ -14,8 +16,8 @@ KvScaleBar::KvScaleBar()
 
 void KvScaleBar::setBarLength(double pixels)
 {
-    // A length that is not a finite, non-negative number gives no bar.
-    m_barLength = (std::isfinite(pixels) && pixels > 0) ? pixels : 0;
+    // A length that no image can hold (or no number at all) gives no bar.
+    m_barLength = isPlausiblePixelLength(pixels) ? pixels : 0;
     updateDecorPoints();
     m_dirty = true;
 }

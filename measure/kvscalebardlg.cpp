@@ -74,13 +74,22 @@ int KvScaleBarDlg::unitIndex() const
     return (m_withUnits && m_unitCombo) ? m_unitCombo->currentIndex() : 0;
 }
 
+double KvScaleBarDlg::pixelLength() const
+{
+    return double(length()) / pixelsPerMeter(m_resolution, unitIndex());
+}
+
 void KvScaleBarDlg::onAccept()
 {
+    const char* refusal = "ids_inputv";
     if (length() > FLT_MIN) {
-        accept();
-        return;
+        if (isPlausiblePixelLength(pixelLength())) {
+            accept();
+            return;
+        }
+        refusal = "ids_scalebarrange";
     }
-    KvMessageBox box(this, textById("ids_inputv"), MSG_OK, MSG_OK);
+    KvMessageBox box(this, textById(refusal), MSG_OK, MSG_OK);
     box.showModal();
 }
 

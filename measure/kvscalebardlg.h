@@ -20,6 +20,13 @@ public:
     // The chosen eLengthUnit; 0 (pixels) without the unit combo.
     int unitIndex() const;
 
+    // The page's resolution (pixels per metre, 0 none) that turns the
+    // length into pixels; a bar that would be longer than an image can be
+    // is refused on OK.
+    void setResolution(double resolution) { m_resolution = resolution; }
+    // The entered length in image pixels.
+    double pixelLength() const;
+
     // The length of a text as the edit reads it (full-width digits allowed).
     static float parseLength(const QString& text);
 
@@ -31,6 +38,7 @@ public slots:
 
 private:
     bool m_withUnits = false;
+    double m_resolution = 0.0;
     QLineEdit* m_lengthEdit = nullptr;
     QComboBox* m_unitCombo = nullptr;
 };

@@ -45,10 +45,26 @@ void KvText::paint(QPainter* painter)
 {
     if (!painter || m_points.size() < 2 || m_text.isEmpty())
         return;
-    const QRectF b = box();
-    const QFontMetricsF fm(painter->font());
-    const QString shown = fm.elidedText(m_text, Qt::ElideRight, int(b.width()), Qt::TextShowMnemonic);
+    const QString shown = shownText();
     if (shown.isEmpty())
         return;
-    painter->drawText(b.translated(paintOffset()), Qt::AlignHCenter | Qt::AlignTop | Qt::TextShowMnemonic, shown);
+    painter->setFont(textFont());
+    painter->drawText(box().translated(paintOffset()), Qt::AlignHCenter | Qt::AlignTop | Qt::TextShowMnemonic,
+                      shown);
+}
+
+QFont KvText::textFont() const
+{
+    // The text belongs to the image like its box: its size is fixed in
+    // image pixels (the labels' size at full zoom), so that it fits its
+    // box at every zoom instead of growing as the view zooms out.
+    QFont font = m_labelFont;
+    font.setPointSizeF(20.0);
+    return font;
+}
+
+QString KvText::shownText() const
+{
+    const QFontMetricsF fm(textFont());
+    return fm.elidedText(m_text, Qt::ElideRight, box().width(), Qt::TextShowMnemonic);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFont>
+
 #include "measure/kvshape.h"
 
 // Free text in a box given by two opposite corners. The box itself is not
@@ -18,6 +20,11 @@ public:
 
     // The box from the two corners (empty until both exist).
     QRectF box() const;
+    // The font the text is drawn in, its size fixed in image pixels.
+    QFont textFont() const;
+    // The text as drawn: cut with an ellipsis only where it is wider than
+    // the box (in image pixels, whatever the zoom).
+    QString shownText() const;
 
 private:
     QString m_text;

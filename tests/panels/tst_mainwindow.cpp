@@ -660,15 +660,25 @@ void TestMainWindow::keysNudgeAndDeleteShapes()
     w.addView(page, QStringLiteral("shapes.png"), 100, 100, 0.0, true);
     KvMeasureManager* m = page->measureManager();
     QVERIFY(m);
+    // A page without shapes: nothing to ask about.
+    boxes = kvtest::closeModalsDuring([&] { QTest::keyClick(&w, Qt::Key_Delete); });
+    QVERIFY(boxes.isEmpty());
     KvShape* shape = KvMeasureManager::createShape(5); // a free line
     QVERIFY(shape);
     shape->setControlPoints({ QPointF(10, 10), QPointF(20, 30) });
     m->insertShape(shape, -1);
 
-    // Delete with nothing selected still asks; cancel keeps the shapes.
+    // A new shape is selected: Delete asks, and cancel keeps the shapes.
     boxes = kvtest::closeModalsDuring([&] { QTest::keyClick(&w, Qt::Key_Delete); });
     QCOMPARE(boxes.size(), 1);
     QVERIFY(boxes[0].contains(textById("ids_deleteitem")));
+    QCOMPARE(m->shapeCount(), 1);
+
+    // With nothing selected Delete asks nothing, even when answered with OK.
+    m->selectRange(-1, -1);
+    QVERIFY(!m->shapeAt(0)->isSelected());
+    boxes = kvtest::answerModalsDuring([&] { QTest::keyClick(&w, Qt::Key_Delete); }, textById("ids_ok"));
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(QLatin1Char('|'))));
     QCOMPARE(m->shapeCount(), 1);
 
     m->selectShape(0, false);

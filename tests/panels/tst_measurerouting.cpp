@@ -1,3 +1,5 @@
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSettings>
@@ -9,6 +11,10 @@
 #include "app/mainwindow.h"
 #include "app/texttable.h"
 #include "measure/infobaseitem.h"
+#include "measure/infodialog.h"
+#include "measure/infotable.h"
+#include "measure/infopointitem.h"
+#include "measure/kvcalibrationdlg.h"
 #include "measure/kvimageview.h"
 #include "measure/kvmeasurebar.h"
 #include "measure/kvmeasureinfo.h"
@@ -45,6 +51,37 @@ QList<int> selectedRows(KvMeasureManager* m)
     return rows;
 }
 
+// Runs action; the property dialog it opens gets edit applied and is
+// accepted as by OK. Returns how many property dialogs were seen.
+int editPropertiesDuring(const std::function<void()>& action, const std::function<void(InfoDialog*)>& edit)
+{
+    int seen = 0;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dlg = qobject_cast<InfoDialog*>(QApplication::activeModalWidget());
+        if (!dlg || dlg->result() != 0 || !dlg->isVisible())
+            return;
+        ++seen;
+        edit(dlg);
+        dlg->onAccepted();
+        if (dlg->isVisible())
+            dlg->reject();
+    });
+    poll.start();
+    action();
+    poll.stop();
+    return seen;
+}
+
+void setCentreX(InfoDialog* dlg, double x)
+{
+    auto* point = qobject_cast<InfoPointItem*>(dlg->valueCell(2)->editor());
+    point->xItem()->setEditing(true);
+    point->xItem()->lineEdit()->setText(QString::number(x));
+    emit point->xItem()->lineEdit()->editingFinished();
+}
+
 } // namespace
 
 class TestMeasureRouting : public QObject
@@ -65,6 +102,10 @@ private slots:
     void deleteAllAsksAndUndoes();
     void unitAndMagnificationRefreshValues();
     void completedCalibrationIsAdded();
+    void propertyEditRefreshesTheRow_data();
+    void propertyEditRefreshesTheRow();
+    void calibrationDialogStartsInTheBarUnit_data();
+    void calibrationDialogStartsInTheBarUnit();
 
 private:
     static KvImageView* openImage(MainWindow& w, const QString& title, double resolution = 0.0);
@@ -289,6 +330,84 @@ void TestMeasureRouting::completedCalibrationIsAdded()
     w.onCalibrationComplete(Calibration());
     QCOMPARE(w.settings().calibrations.size(), 1);
     QVERIFY(w.measureBar()->calibrationAction()->isEnabled());
+}
+
+void TestMeasureRouting::propertyEditRefreshesTheRow_data()
+{
+    QTest::addColumn<bool>("fromCanvas");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("lock");
+    QTest::addColumn<double>("centreX");
+    // The line runs from (10, 10) to (10, 110), its centre at (10, 60).
+    QTest::newRow("canvas, name") << true << "Renamed" << false << 10.0;
+    QTest::newRow("canvas, moved") << true << "L1" << false << 30.0;
+    QTest::newRow("canvas, moved and locked") << true << "L1" << true << 40.0;
+    QTest::newRow("row, moved and locked") << false << "L1" << true << 70.0;
+    QTest::newRow("row, renamed and moved") << false << "Other" << false << 20.0;
+}
+
+void TestMeasureRouting::propertyEditRefreshesTheRow()
+{
+    QFETCH(bool, fromCanvas);
+    QFETCH(QString, name);
+    QFETCH(bool, lock);
+    QFETCH(double, centreX);
+    MainWindow w;
+    KvImageView* page = openImage(w, "a.png");
+    KvMeasureManager* m = page->measureManager();
+    KvMeasureInfo* panel = w.measureInfo();
+    addLine(m, { 10, 10 }, { 10, 110 });
+    QCOMPARE(panel->cell(0, 3)->text(), QString("L1"));
+
+    const int seen = editPropertiesDuring(
+        [&] {
+            if (fromCanvas)
+                QVERIFY(m->onMouseDoubleClick(nullptr, QPointF(10, 60)));
+            else
+                panel->onCellDoubleClicked(panel->table()->model()->index(0, 3));
+        },
+        [&](InfoDialog* dlg) {
+            dlg->nameEdit()->setText(name);
+            dlg->lockBox()->setChecked(lock);
+            setCentreX(dlg, centreX);
+        });
+    QCOMPARE(seen, 1);
+    // The shape took the edit and its row shows it at once, points
+    // included, without a click on the row.
+    QCOMPARE(m->shapeAt(0)->name(), name);
+    QCOMPARE(m->shapeAt(0)->isLocked(), lock);
+    QCOMPARE(m->shapeAt(0)->point(1), QPointF(centreX, 110));
+    QCOMPARE(panel->cell(0, 3)->text(), name);
+    QCOMPARE(panel->cell(0, 1)->flag(), lock);
+    QCOMPARE(panel->cell(0, 7)->point(), QPointF(centreX, 10));
+    QCOMPARE(panel->cell(0, 8)->point(), QPointF(centreX, 110));
+    QCOMPARE(panel->cell(0, 12)->value(), 100.0);
+}
+
+void TestMeasureRouting::calibrationDialogStartsInTheBarUnit_data()
+{
+    QTest::addColumn<int>("barUnit");
+    QTest::addColumn<int>("dialogIndex");
+    // Pixels name no length: the dialog keeps its first unit.
+    QTest::newRow("pixel") << 0 << 0;
+    for (int unit = 1; unit <= 6; ++unit)
+        QTest::addRow("unit %d", unit) << unit << unit - 1;
+}
+
+void TestMeasureRouting::calibrationDialogStartsInTheBarUnit()
+{
+    QFETCH(int, barUnit);
+    QFETCH(int, dialogIndex);
+    MainWindow w;
+    openImage(w, "a.png", 1e6);
+    w.measureBar()->setCurUnitIndex(barUnit);
+    QCOMPARE(w.measureBar()->unitCombo()->currentIndex(), barUnit);
+    // The page is zoomed to fit: the zoom question is answered to go on.
+    kvtest::answerModalsDuring([&] { w.onCalibrationClicked(); }, textById("ids_yes"));
+    QPointer<KvCalibrationDlg> dialog = w.calibrationDialog();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->unitCombo()->currentIndex(), dialogIndex);
+    dialog->reject();
 }
 
 QTEST_MAIN(TestMeasureRouting)
