@@ -2,6 +2,7 @@
 
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstring>
@@ -40,7 +41,6 @@ void KvCtrlPanel::buildLayout()
     m_scroll = new QScrollArea(this);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidgetResizable(true);
-    m_scroll->setMinimumWidth(dpiScaled(320));
     m_scroll->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
 
     m_holder = new QWidget;
@@ -60,6 +60,33 @@ void KvCtrlPanel::buildLayout()
     own->setContentsMargins(1, 1, 1, 1);
     own->addWidget(m_scroll);
     setMaximumWidth(dpiScaled(640));
+    m_holder->installEventFilter(this);
+    fitColumn();
+}
+
+int KvCtrlPanel::columnMinimumWidth() const
+{
+    // The column's minimum, the vertical scroll bar (kept in the sum even
+    // while it is hidden, so the width does not jump) and the frame.
+    const int needed = m_holder->minimumSizeHint().width() + m_scroll->verticalScrollBar()->sizeHint().width() +
+                       2 * m_scroll->frameWidth();
+    return qMin(qMax(dpiScaled(320), needed), dpiScaled(640));
+}
+
+void KvCtrlPanel::fitColumn()
+{
+    const int width = columnMinimumWidth();
+    if (m_scroll->minimumWidth() != width)
+        m_scroll->setMinimumWidth(width);
+}
+
+bool KvCtrlPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    // A panel shown, hidden, expanded or made compact asks the column for a
+    // new layout; its minimum width may have changed with it.
+    if (watched == m_holder && event->type() == QEvent::LayoutRequest)
+        fitColumn();
+    return QWidget::eventFilter(watched, event);
 }
 
 void KvCtrlPanel::showPanels()

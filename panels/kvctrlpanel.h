@@ -122,6 +122,14 @@ public:
     void enumerateCameras(bool initial);
     void enumerateScmos();
 
+    // The narrowest the scrolling column lets itself be: the standard dock
+    // width, or more when a panel needs more (a longer translation, a large
+    // font), so that no panel is ever cut off at the right edge.
+    int columnMinimumWidth() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     void notifyFpsInfo(const QString& str);
     void notifyRecordInfo(const QString& str);
@@ -179,6 +187,8 @@ private:
     // The panel set (kvctrlpanel_panelset.cpp).
     void createPanels(bool customer);
     void buildLayout();
+    // Keeps the scroll area at least as wide as the panels need.
+    void fitColumn();
     void showCameraPanels();
     void chooseVariants(int kind, const CameraParam& p);
     void loadPanelsFromCamera();

@@ -20,12 +20,23 @@ KvExpControls::KvExpControls(KvExpPanel* panel)
     QObject::connect(defaults, &QPushButton::clicked, panel, &KvExpPanel::clickedExpDft);
     timeCaption = new QLabel(textById("ids_expti"));
     timeSlider = KvSliderRow::makeSlider();
-    timeButton = new QPushButton(QStringLiteral("10ms"));
-    timeButton->setStyleSheet(QStringLiteral(
-        "QPushButton{text-align:right;background:transparent;}QPushButton:hover{border:1px solid light gray;}"));
+    timeButton = newTimeButton();
     gainCaption = new QLabel(textById("ids_gain"));
     gainSlider = KvSliderRow::makeSlider();
     gainValue = new QLabel(QStringLiteral("1.00"));
+}
+
+QPushButton* KvExpControls::newTimeButton()
+{
+    auto* button = new QPushButton(QStringLiteral("10ms"));
+    // With a border of its own the style sheet paints the whole button; a
+    // transparent background alone leaves the native bevel, which the
+    // disabled state fills black.
+    button->setStyleSheet(QStringLiteral("QPushButton{text-align:right;background:transparent;"
+                                         "border:1px solid transparent;padding:1px 3px;}"
+                                         "QPushButton:hover{border:1px solid lightgray;}"
+                                         "QPushButton:disabled{color:gray;}"));
+    return button;
 }
 
 void KvExpControls::connectTimeAndGain()

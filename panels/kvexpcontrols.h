@@ -19,6 +19,11 @@ class KvExpControls : public QObject
 public:
     explicit KvExpControls(KvExpPanel* panel);
 
+    // The flat, right-aligned button that shows the exposure time and opens
+    // its dialog. The style draws its own frame, so that the button looks
+    // the same, only greyed, when it is disabled.
+    static QPushButton* newTimeButton();
+
     QCheckBox* autoExp = nullptr;
     QLabel* timeCaption = nullptr;
     QSlider* timeSlider = nullptr;

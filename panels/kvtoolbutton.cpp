@@ -6,7 +6,9 @@ KvToolButton::KvToolButton(const QIcon& icon, const QString& text, QToolBar* par
     : QToolButton(parent)
     , m_icon(icon)
 {
-    setFixedWidth(300);
+    // As wide as the header allows, never narrower than icon and title:
+    // a fixed width would overflow a narrow dock.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setIcon(icon);
     setText(text);
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);

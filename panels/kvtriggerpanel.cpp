@@ -12,7 +12,9 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "app/appglobals.h"
 #include "app/texttable.h"
+#include "panels/kvexpcontrols.h"
 
 namespace {
 QSlider* newSlider()
@@ -27,6 +29,13 @@ const char* const kSourceIds[] = { "ids_ioctrlii", "ids_ioctrlg0", "ids_ioctrlg1
 const char* const kUnitIds[] = { nullptr, nullptr, nullptr, nullptr, "ids_us" };
 const char* const kUnitTexts[] = { "h", "m", "s", "ms", nullptr };
 const int kUnitMax[] = { 99, 99, 99, 999, 999 };
+
+// The inner groups sit in the panel's own group: half the usual margins.
+void tightenGroup(QGridLayout* grid)
+{
+    const int m = dpiScaled(5);
+    grid->setContentsMargins(m, m, m, m);
+}
 } // namespace
 
 KvTriggerPanel::KvTriggerPanel(QWidget* owner)
@@ -41,15 +50,18 @@ void KvTriggerPanel::createContent()
     auto* layout = new QVBoxLayout(m_content);
     buildButtonRow(layout);
 
-    // Resolutions and gain, visible in both modes.
+    // Resolutions and gain, visible in both modes. The grids use only the
+    // columns they fill: every column of a grid adds its spacing to the
+    // panel's width, and the panel has to fit the side dock.
     auto* top = new QGridLayout;
-    addResolutionRows(top, 7);
+    addResolutionRows(top, 2);
     m_gainLabel = new QLabel(textById("ids_gain"));
     m_gainValue = new QLabel(QStringLiteral("1.00"));
     m_gainSlider = newSlider();
-    top->addWidget(m_gainLabel, 2, 0, Qt::AlignLeft);
-    top->addWidget(m_gainValue, 2, 7, Qt::AlignRight);
-    top->addWidget(m_gainSlider, 3, 0, 1, 8);
+    top->addWidget(m_gainLabel, 2, 0, 1, 2, Qt::AlignLeft);
+    top->addWidget(m_gainValue, 2, 2, Qt::AlignRight);
+    top->addWidget(m_gainSlider, 3, 0, 1, 3);
+    top->setColumnStretch(1, 1);
     layout->addLayout(top);
 
     // Video mode.
@@ -58,6 +70,7 @@ void KvTriggerPanel::createContent()
     layout->addWidget(m_videoMode);
     m_videoGroup = new QGroupBox;
     auto* video = new QGridLayout(m_videoGroup);
+    tightenGroup(video);
     m_autoExp = new QCheckBox(textById("ids_autoe"));
     m_targetLabel = new QLabel(textById("ids_expta"));
     m_targetSlider = newSlider();
@@ -65,17 +78,15 @@ void KvTriggerPanel::createContent()
     m_targetSlider->setValue(120);
     m_targetValue = new QLabel(QStringLiteral("120"));
     m_expTimeLabel = new QLabel(textById("ids_expti"));
-    m_expTimeButton = new QPushButton(QStringLiteral("10ms"));
-    m_expTimeButton->setStyleSheet(QStringLiteral(
-        "QPushButton{text-align:right;background:transparent;}QPushButton:hover{border:1px solid light gray;}"));
+    m_expTimeButton = KvExpControls::newTimeButton();
     m_expTimeSlider = newSlider();
-    video->addWidget(m_autoExp, 0, 0, 1, 8);
-    video->addWidget(m_targetLabel, 2, 0, Qt::AlignLeft);
-    video->addWidget(m_targetValue, 2, 7, Qt::AlignRight);
-    video->addWidget(m_targetSlider, 3, 0, 1, 8);
-    video->addWidget(m_expTimeLabel, 4, 0, Qt::AlignLeft);
-    video->addWidget(m_expTimeButton, 4, 7, Qt::AlignRight);
-    video->addWidget(m_expTimeSlider, 5, 0, 1, 8);
+    video->addWidget(m_autoExp, 0, 0, 1, 2);
+    video->addWidget(m_targetLabel, 1, 0, Qt::AlignLeft);
+    video->addWidget(m_targetValue, 1, 1, Qt::AlignRight);
+    video->addWidget(m_targetSlider, 2, 0, 1, 2);
+    video->addWidget(m_expTimeLabel, 3, 0, Qt::AlignLeft);
+    video->addWidget(m_expTimeButton, 3, 1, Qt::AlignRight);
+    video->addWidget(m_expTimeSlider, 4, 0, 1, 2);
     layout->addWidget(m_videoGroup);
 
     // Trigger mode.
@@ -83,34 +94,43 @@ void KvTriggerPanel::createContent()
     layout->addWidget(m_triggerMode);
     m_triggerGroup = new QGroupBox;
     auto* trig = new QGridLayout(m_triggerGroup);
+    tightenGroup(trig);
     m_sourceBox = new QComboBox;
     for (const char* id : kSourceIds)
         m_sourceBox->addItem(textById(id));
-    trig->addWidget(new QLabel(textById("IDD_CAMERATRIGGER.ts")), 0, 0, 1, 5, Qt::AlignLeft);
-    trig->addWidget(m_sourceBox, 0, 5, 1, 10, Qt::AlignRight);
+    // The source list gets a row of its own: with its label beside it, the
+    // longest source name would not fit the dock.
+    trig->addWidget(new QLabel(textById("IDD_CAMERATRIGGER.ts")), 0, 0, 1, 2, Qt::AlignLeft);
+    trig->addWidget(m_sourceBox, 1, 0, 1, 2);
     m_triggerTimeLabel = new QLabel(textById("ids_expti"));
-    trig->addWidget(m_triggerTimeLabel, 1, 0, 1, 15);
+    trig->addWidget(m_triggerTimeLabel, 2, 0, 1, 2);
     auto* units = new QGridLayout;
+    units->setHorizontalSpacing(dpiScaled(4));
     for (int i = 0; i < 5; ++i) {
         m_units[i] = new QSpinBox;
         m_units[i]->setRange(0, kUnitMax[i]);
+        // Typed, or stepped with the arrow keys: five boxes with arrows
+        // do not fit side by side in the dock.
+        m_units[i]->setButtonSymbols(QAbstractSpinBox::NoButtons);
+        m_units[i]->setAlignment(Qt::AlignRight);
         const QString unit = kUnitIds[i] ? textById(kUnitIds[i]) : QString::fromLatin1(kUnitTexts[i]);
-        units->addWidget(new QLabel(unit), 0, i * 3, 1, 3, Qt::AlignHCenter);
-        units->addWidget(m_units[i], 1, i * 3, 1, 3, Qt::AlignHCenter);
+        units->addWidget(new QLabel(unit), 0, i, Qt::AlignHCenter);
+        units->addWidget(m_units[i], 1, i);
+        units->setColumnStretch(i, 1);
         connect(m_units[i], QOverload<int>::of(&QSpinBox::valueChanged), this, &KvTriggerPanel::onTriggerTimeChanged);
     }
-    trig->addLayout(units, 2, 0, 1, 15);
+    trig->addLayout(units, 3, 0, 1, 2);
     m_single = new QPushButton(textById("IDD_CAMERATRIGGER.si"));
     m_loop = new QPushButton(textById("IDD_CAMERATRIGGER.lp"));
     m_sequence = new QPushButton(textById("IDD_CAMERATRIGGER.sq"));
     m_option = new QPushButton(textById("ids_option"));
     m_frameCount = new QSpinBox;
     m_frameCount->setRange(1, 65534);
-    trig->addWidget(m_single, 3, 0, 1, 5, Qt::AlignLeft);
-    trig->addWidget(m_loop, 3, 10, 1, 5, Qt::AlignRight);
-    trig->addWidget(m_sequence, 4, 0, 1, 5, Qt::AlignLeft);
-    trig->addWidget(m_frameCount, 4, 5, 1, 5, Qt::AlignHCenter);
-    trig->addWidget(m_option, 4, 10, 1, 5, Qt::AlignRight);
+    trig->addWidget(m_single, 4, 0);
+    trig->addWidget(m_loop, 4, 1);
+    trig->addWidget(m_sequence, 5, 0);
+    trig->addWidget(m_frameCount, 5, 1);
+    trig->addWidget(m_option, 6, 1);
     layout->addWidget(m_triggerGroup);
     m_triggerGroup->setEnabled(false);
 

@@ -316,7 +316,11 @@ void TestPanelWidgets::panelToggleAndCompact()
     QCOMPARE(panel.maximumWidth(), dpiScaled(640));
     QVERIFY(panel.navBar()->collapseButton()->isVisible());
     QVERIFY(!panel.navBar()->iconButton()->icon().isNull());
-    QCOMPARE(panel.navBar()->iconButton()->width(), 300);
+    // The title shows whole, and the header asks for no more than its
+    // icon, title and collapse button (no fixed width wider than a dock).
+    QVERIFY(panel.navBar()->iconButton()->width() >= panel.navBar()->iconButton()->sizeHint().width());
+    QVERIFY(panel.navBar()->minimumSizeHint().width() <
+            panel.navBar()->iconButton()->sizeHint().width() + dpiScaled(80));
 }
 
 void TestPanelWidgets::headerClicksToggleOnce()
