@@ -548,7 +548,15 @@ void TestImageCommands::damagedFilesOpenWithoutCrashing()
 
     MainWindow w;
     w.onShowImage(QFileInfo(path));
-    QVERIFY2(m_asked.isEmpty(), qPrintable(m_asked.join('|')));
+    // What could not be read is said (shapes lost, a calibration refused);
+    // nothing else is asked, and an intact file says nothing.
+    const QString skipped = textById("ids_measureskipped").section(QLatin1String("%1"), 1);
+    const QString refused = textById("ids_measureresrange");
+    for (const QString& text : qAsConst(m_asked))
+        for (const QString& line : text.split('\n'))
+            QVERIFY2(line.endsWith(skipped) || line == refused, qPrintable(line));
+    if (QByteArray(QTest::currentDataTag()) == "intact")
+        QVERIFY2(m_asked.isEmpty(), qPrintable(m_asked.join('|')));
     QCOMPARE(w.tabWidget()->count(), 1);
     KvView* page = w.currentPage();
     QCOMPARE(page->imageSize(), QSize(640, 480));
