@@ -177,6 +177,46 @@ private slots:
         QCOMPARE(a.panelWidth, read);
     }
 
+    // A stored resolution no microscope can have is not used: the entry
+    // keeps its place and name and measures in pixels.
+    void storedResolutionIsBounded_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<double>("read");
+        QTest::newRow("10X") << QVariant(2e6) << 2e6;
+        QTest::newRow("none") << QVariant(0.0) << 0.0;
+        QTest::newRow("denormal") << QVariant(5e-324) << 0.0;
+        QTest::newRow("tiny") << QVariant(1e-320) << 0.0;
+        QTest::newRow("huge") << QVariant(1e308) << 0.0;
+        QTest::newRow("infinite") << QVariant(QStringLiteral("inf")) << 0.0;
+        QTest::newRow("not a number") << QVariant(QStringLiteral("nan")) << 0.0;
+        QTest::newRow("negative") << QVariant(-4e6) << 0.0;
+    }
+    void storedResolutionIsBounded()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(double, read);
+        {
+            QSettings s = store();
+            s.beginWriteArray("Calibration", 2);
+            s.setArrayIndex(0);
+            s.setValue("Magnification", "4X");
+            s.setValue("Resolution", 1e6);
+            s.setValue("Unit", 2);
+            s.setArrayIndex(1);
+            s.setValue("Magnification", "odd");
+            s.setValue("Resolution", stored);
+            s.setValue("Unit", 2);
+            s.endArray();
+        }
+        AppSettings a;
+        a.read();
+        QCOMPARE(a.calibrations.size(), 2);
+        QCOMPARE(a.calibrations.at(0).resolution, 1e6);
+        QCOMPARE(a.calibrations.at(1).magnification, QString("odd"));
+        QCOMPARE(a.calibrations.at(1).resolution, read);
+    }
+
     void defaultPropertiesAlwaysTwentyFive()
     {
         {

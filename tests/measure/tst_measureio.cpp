@@ -181,6 +181,34 @@ private slots:
         qDeleteAll(shapes);
     }
 
+    // Names stored with the shapes come back; a record of a kind the reader
+    // does not know is counted, not dropped without a word.
+    void namesAndUnreadRecords()
+    {
+        double res = 0;
+        QList<KvShape*> back;
+        int skipped = -1;
+        QVERIFY(KvMeasureIo::parseTagValue(fixture("block_named_unknown.bin"), &res, &back, &skipped));
+        QCOMPARE(res, 4000000.0);
+        QCOMPARE(skipped, 1);
+        QCOMPARE(back.size(), 2);
+        QCOMPARE(back[0]->type(), eShapeArbLine);
+        QCOMPARE(back[0]->name(), QString::fromUtf8("Edge \xc3\xa4"));
+        QCOMPARE(back[1]->type(), eShapePoint);
+        QVERIFY(back[1]->name().isEmpty());
+
+        // Written names are read back, the longest that fits is cut at 63
+        // units.
+        back[1]->setName(QStringLiteral("P-%1").arg(QString(70, 'x')));
+        QList<KvShape*> again;
+        QVERIFY(KvMeasureIo::parseTagValue(KvMeasureIo::buildTagValue(back, res), &res, &again));
+        QCOMPARE(again.size(), 2);
+        QCOMPARE(again[0]->name(), back[0]->name());
+        QCOMPARE(again[1]->name(), back[1]->name().left(63));
+        qDeleteAll(back);
+        qDeleteAll(again);
+    }
+
     void readEveryKind()
     {
         double res = 0;

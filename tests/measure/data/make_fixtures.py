@@ -183,3 +183,20 @@ for r in kinds:
     assert len(r) >= 197
 with open("block_every_kind.bin", "wb") as f:
     f.write(block(RESOLUTION, kinds))
+
+
+def named(rec, name):
+    """The record with a name in its 128 reserved bytes (offset 69, UTF-16, 0-terminated)."""
+    units = name.encode("utf-16-le") + b"\0\0"
+    assert len(units) <= 128
+    return rec[:69] + units + rec[69 + len(units):]
+
+
+# A named line, a record of a kind no reader knows (99), an unnamed point:
+# two shapes come back, the first with its name, and one record is lost.
+with open("block_named_unknown.bin", "wb") as f:
+    f.write(block(4000000.0, [
+        named(record(3, 2, (10, 20, 100, 50), 2, (255, 0, 0), (0, 0), line_body(3, False)), "Edge \u00e4"),
+        record(99, 0, (1, 2, 3, 4), 1, (0, 0, 255), (0, 0), bytes(40)),
+        record(0, 1, (320, 240, 320, 240), 0, (0, 128, 0), (0, 0), i32(12)),
+    ]))
