@@ -30,6 +30,7 @@
 #include "edf/kvedfview.h"
 #include "measure/addshapecommand.h"
 #include "measure/kvimageview.h"
+#include "measure/kvmeasureinfo.h"
 #include "measure/kvmeasureio.h"
 #include "measure/kvmeasuremanager.h"
 #include "measure/kvpresentwidget.h"
@@ -159,6 +160,7 @@ private slots:
     void oversizedImagesAreRefused();
     void damagedFilesOpenWithoutCrashing_data();
     void damagedFilesOpenWithoutCrashing();
+    void manyShapesOpenInOneTablePass();
     void openDialogCancelAndOpenTitle();
     void fitsFilesOpen();
     void triggerShowModeLivePage();
@@ -534,6 +536,31 @@ void TestImageCommands::damagedFilesOpenWithoutCrashing_data()
     for (int i = 200; i < flipped.size(); i += 7)
         flipped[i] = char(~flipped[i]);
     QTest::newRow("records overwritten") << flipped << 0 << 5 << -1.0;
+}
+
+// Opening a file lays out the results table once, not once per shape
+// (per-shape sizing made large files take minutes).
+void TestImageCommands::manyShapesOpenInOneTablePass()
+{
+    QList<KvShape*> shapes;
+    for (int i = 0; i < 200; ++i) {
+        KvShape* line = KvMeasureManager::createShape(5);
+        line->setControlPoints({ QPointF(10 + i, 10), QPointF(20 + i, 400) });
+        shapes << line;
+    }
+    const QByteArray block = KvMeasureIo::buildTagValue(shapes, 2e6);
+    qDeleteAll(shapes);
+    const QString path = m_dir.filePath(QStringLiteral("many.jpg"));
+    QVERIFY(patternImage(640, 480).save(path));
+    writeMakerNote(path, block);
+
+    MainWindow w;
+    const int before = w.measureInfo()->layoutPasses();
+    w.onShowImage(QFileInfo(path));
+    QVERIFY2(m_asked.isEmpty(), qPrintable(m_asked.join('|')));
+    QCOMPARE(w.currentPage()->measureManager()->shapeCount(), 200);
+    QCOMPARE(w.measureInfo()->rowCount(), 200);
+    QCOMPARE(w.measureInfo()->layoutPasses() - before, 1);
 }
 
 void TestImageCommands::damagedFilesOpenWithoutCrashing()
