@@ -34,12 +34,15 @@
 #include "support_modal.h"
 
 namespace {
-// The receiver count of a signal, which QObject keeps to itself.
+// The receiver count of a signal, which QObject keeps to itself: reached
+// through a pointer to QObject's own member, so no object is cast to a
+// type it is not.
 struct ReceiverPeek : QObject
 {
     static int count(const QObject* o, const char* signal)
     {
-        return static_cast<const ReceiverPeek*>(o)->receivers(signal);
+        int (QObject::*receivers)(const char*) const = &ReceiverPeek::receivers;
+        return (o->*receivers)(signal);
     }
 };
 
