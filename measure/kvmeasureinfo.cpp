@@ -114,29 +114,13 @@ void KvMeasureInfo::updateRow(const ShapeInfo& info)
 
 void KvMeasureInfo::removeRow(const int& row)
 {
-    if (m_batch > 0) {
+    // Inside a batch only the records change; endBatch builds the table.
+    const bool batched = m_batch > 0;
+    if (batched)
         m_batchChanged = true;
-        if (row == -1) {
-            m_infos.clear();
-            m_selection.clear();
-            m_anchor = -1;
-            return;
-        }
-        if (row < 0 || row >= m_infos.size())
-            return;
-        m_infos.removeAt(row);
-        QList<int> kept;
-        for (int r : m_selection) {
-            if (r != row)
-                kept << (r < row ? r : r - 1);
-        }
-        m_selection = kept;
-        if (m_anchor >= m_infos.size())
-            m_anchor = -1;
-        return;
-    }
     if (row == -1) {
-        m_table->setRowCount(0);
+        if (!batched)
+            m_table->setRowCount(0);
         m_infos.clear();
         m_selection.clear();
         m_anchor = -1;
@@ -145,7 +129,8 @@ void KvMeasureInfo::removeRow(const int& row)
     if (row < 0 || row >= m_infos.size())
         return;
     m_infos.removeAt(row);
-    m_table->removeRow(row);
+    if (!batched)
+        m_table->removeRow(row);
     // Rows below the removed one move up by one.
     QList<int> kept;
     for (int r : m_selection) {
