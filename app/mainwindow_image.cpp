@@ -42,17 +42,6 @@ bool isFitsName(const QString& path)
     return suffix == QLatin1String("fits") || suffix == QLatin1String("fit") || suffix == QLatin1String("fts");
 }
 
-// A translated text with the path put in by plain replacement.
-QString withPath(const char* id, const QString& path)
-{
-    QString text = textById(id);
-    if (text.contains(QLatin1String("%s")))
-        text.replace(QLatin1String("%s"), path);
-    else
-        text += QLatin1Char(' ') + path;
-    return text;
-}
-
 // name with "(n)" in front of its extension.
 QString numberedName(const QString& name, int n)
 {
@@ -97,13 +86,13 @@ void MainWindow::onShowImage(QFileInfo fileinfo)
         // beyond the bound the FITS reader keeps is refused with a reason.
         const QSize size = reader.size();
         if (size.isValid() && qint64(size.width()) * qint64(size.height()) > FitsReader::kMaxPixels) {
-            KvViewPrompt::ask(this, withPath("ids_imagetoolarge", QDir::toNativeSeparators(path)), MSG_OK, MSG_OK);
+            KvViewPrompt::ask(this, textWithPath("ids_imagetoolarge", QDir::toNativeSeparators(path)), MSG_OK, MSG_OK);
             return;
         }
         image = reader.read();
     }
     if (image.isNull()) {
-        KvViewPrompt::ask(this, withPath("ids_openimagefail", QDir::toNativeSeparators(path)), MSG_OK, MSG_OK);
+        KvViewPrompt::ask(this, textWithPath("ids_openimagefail", QDir::toNativeSeparators(path)), MSG_OK, MSG_OK);
         return;
     }
 
@@ -214,12 +203,7 @@ void MainWindow::onMultiTrigger(QImage img)
             const QByteArray path = name.toUtf8();
             if (!FitsWriter::instance().writeFitsImage(path.constData(), rgb.width(), rgb.height(), rgb.constBits(),
                                                        3, 8)) {
-                QString message = textById("ids_savefilefail2");
-                if (message.contains(QLatin1String("%s")))
-                    message.replace(QLatin1String("%s"), QDir::toNativeSeparators(name));
-                else
-                    message += QLatin1Char(' ') + QDir::toNativeSeparators(name);
-                showMessageLater(message);
+                showMessageLater(textWithPath("ids_savefilefail2", QDir::toNativeSeparators(name)));
             }
         } else {
             // A failed write of a triggered frame is not reported: the

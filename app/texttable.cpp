@@ -203,3 +203,13 @@ const QString& textById(const char* id)
 {
     return textById(QString::fromLatin1(id));
 }
+
+QString textWithPath(const char* id, const QString& path)
+{
+    QString text = textById(id);
+    if (text.contains(QLatin1String("%s")))
+        text.replace(QLatin1String("%s"), path);
+    else
+        text += QLatin1Char(' ') + path;
+    return text;
+}

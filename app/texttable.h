@@ -44,3 +44,7 @@ LanguageFileStatus parseLanguageFile(TextTable* table, const QString& path, bool
 // The text of an id, or an empty text when no file defines it.
 const QString& textById(const char* id);
 const QString& textById(const QString& id);
+// The text of an id with a path in place of its "%s" (after the text when
+// it has none). The text comes from a language file: the path goes in by
+// plain replacement, never through a format string.
+QString textWithPath(const char* id, const QString& path);

@@ -47,14 +47,7 @@ QWidget* KvCameraHost::messageParent()
 
 void KvCameraHost::reportWriteFailure(const QString& path)
 {
-    // The text comes from a language file: the path goes in by plain
-    // replacement, never through a format string.
-    QString text = textById("ids_savefilefail2");
-    if (text.contains(QLatin1String("%s")))
-        text.replace(QLatin1String("%s"), path);
-    else
-        text += QLatin1Char(' ') + path;
-    showMessage(text);
+    showMessage(textWithPath("ids_savefilefail2", path));
 }
 
 void KvCameraHost::reportMakePathFailure()

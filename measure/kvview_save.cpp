@@ -24,14 +24,7 @@ QWidget* messageParent(QWidget* fallback)
 
 QString KvView::saveFailureText(const QString& path) const
 {
-    // The text comes from a language file: the path goes in by plain
-    // replacement, never through a format string.
-    QString text = textById("ids_savefilefail2");
-    if (text.contains(QLatin1String("%s")))
-        text.replace(QLatin1String("%s"), path);
-    else
-        text += QLatin1Char(' ') + path;
-    return text;
+    return textWithPath("ids_savefilefail2", path);
 }
 
 void KvView::reportSaveFailure(const QString& path)

@@ -87,12 +87,5 @@ QString KvWidget::saveFailureText(const QString& path) const
 {
     const char* id = m_lastSave == KvMeasureIo::SaveResult::BlockTooLarge ? "ids_savemeasuretoolarge"
                                                                           : "ids_savefilefail2";
-    // The text comes from a language file: the path goes in by plain
-    // replacement, never through a format string.
-    QString text = textById(id);
-    if (text.contains(QLatin1String("%s")))
-        text.replace(QLatin1String("%s"), path);
-    else
-        text += QLatin1Char(' ') + path;
-    return text;
+    return textWithPath(id, path);
 }
