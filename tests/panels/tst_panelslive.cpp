@@ -160,12 +160,20 @@ void TestPanelsLive::gainBrightens()
 {
     kvsim::Rig rig;
     QVERIFY(rig.open("Colour"));
+    const double autoLevel = channelMeans(rig.nextFrame()).luma();
     switchAutoExposureOff(rig);
     QTest::keyClick(rig.exp->controls()->timeSlider, Qt::Key_Home);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.cam->currentParams()[C::ExposureTime].value,
+                              rig.cam->currentParams()[C::ExposureTime].min, 10000);
     QSlider* g = rig.exp->controls()->gainSlider;
     QTest::keyClick(g, Qt::Key_Home);
     QCOMPARE(rig.cam->currentParams()[C::ExposureAGain].value, qint64(g->minimum()));
-    const double low = channelMeans(rig.nextFrame()).luma();
+    // The shortest time at the lowest gain is well below the automatic
+    // level; frames made before the change can still arrive on a slow run.
+    const double low =
+        channelMeans(rig.frameWhere([&](const QImage& f) { return channelMeans(f).luma() < autoLevel - 10; }))
+            .luma();
+    QVERIFY2(low < autoLevel - 10, qPrintable(QString("%1 -> %2").arg(autoLevel).arg(low)));
     rig.takeEvents();
     kvsim::dragSlider(g, g->minimum() + (g->maximum() - g->minimum()) / 3);
     const int gain = g->value();
