@@ -44,8 +44,16 @@ cv::Mat makeScene(cv::Size size, unsigned seed)
     cv::resize(low, scene, size, 0, 0, cv::INTER_CUBIC);
     const int shapes = size.area() / 300;
     for (int i = 0; i < shapes; ++i) {
-        const cv::Point c(rng.uniform(0, size.width), rng.uniform(0, size.height));
-        const cv::Scalar colour(rng.uniform(0, 256), rng.uniform(0, 256), rng.uniform(0, 256));
+        // Drawn one at a time, last argument first: the order in which a
+        // call's arguments are evaluated is the compiler's choice, which gave
+        // each compiler a scene of its own.
+        const int cy = rng.uniform(0, size.height);
+        const int cx = rng.uniform(0, size.width);
+        const cv::Point c(cx, cy);
+        const int c2 = rng.uniform(0, 256);
+        const int c1 = rng.uniform(0, 256);
+        const int c0 = rng.uniform(0, 256);
+        const cv::Scalar colour(c0, c1, c2);
         const int r = rng.uniform(3, 30);
         if (rng.uniform(0, 2))
             cv::circle(scene, c, r, colour, cv::FILLED, cv::LINE_AA);

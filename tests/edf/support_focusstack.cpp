@@ -97,8 +97,16 @@ cv::Mat makeScene(cv::Size size, unsigned seed)
     // Coloured shapes with sharp edges over the texture.
     const int n = std::max(8, size.area() / 6000);
     for (int i = 0; i < n; ++i) {
-        const cv::Point p(rng.uniform(0, size.width), rng.uniform(0, size.height));
-        const cv::Scalar colour(rng.uniform(20, 235), rng.uniform(20, 235), rng.uniform(20, 235));
+        // Drawn one at a time, last argument first: the order in which a
+        // call's arguments are evaluated is the compiler's choice, which gave
+        // each compiler a scene of its own.
+        const int py = rng.uniform(0, size.height);
+        const int px = rng.uniform(0, size.width);
+        const cv::Point p(px, py);
+        const int c2 = rng.uniform(20, 235);
+        const int c1 = rng.uniform(20, 235);
+        const int c0 = rng.uniform(20, 235);
+        const cv::Scalar colour(c0, c1, c2);
         const int r = rng.uniform(4, std::max(5, size.width / 16));
         switch (i % 3) {
         case 0: cv::circle(scene, p, r, colour, 2, cv::LINE_AA); break;

@@ -18,14 +18,25 @@ cv::Mat makeScene(cv::Size size, unsigned seed)
     cv::resize(low, scene, size, 0, 0, cv::INTER_CUBIC);
     const int shapes = size.area() / 300;
     for (int i = 0; i < shapes; ++i) {
-        const cv::Point c(rng.uniform(0, size.width), rng.uniform(0, size.height));
-        const cv::Scalar colour(rng.uniform(0, 256), rng.uniform(0, 256), rng.uniform(0, 256));
+        // Drawn one at a time, last argument first: the order in which a
+        // call's arguments are evaluated is the compiler's choice, which gave
+        // each compiler a scene of its own.
+        const int cy = rng.uniform(0, size.height);
+        const int cx = rng.uniform(0, size.width);
+        const cv::Point c(cx, cy);
+        const int c2 = rng.uniform(0, 256);
+        const int c1 = rng.uniform(0, 256);
+        const int c0 = rng.uniform(0, 256);
+        const cv::Scalar colour(c0, c1, c2);
         const int r = rng.uniform(3, 18);
         switch (rng.uniform(0, 3)) {
         case 0: cv::circle(scene, c, r, colour, cv::FILLED, cv::LINE_AA); break;
         case 1: cv::rectangle(scene, c, c + cv::Point(r, rng.uniform(3, 18)), colour, cv::FILLED); break;
-        default:
-            cv::line(scene, c, c + cv::Point(rng.uniform(-25, 26), rng.uniform(-25, 26)), colour, 2, cv::LINE_AA);
+        default: {
+            const int dy = rng.uniform(-25, 26);
+            const int dx = rng.uniform(-25, 26);
+            cv::line(scene, c, c + cv::Point(dx, dy), colour, 2, cv::LINE_AA);
+        }
         }
     }
     cv::GaussianBlur(scene, scene, cv::Size(3, 3), 0.7);
