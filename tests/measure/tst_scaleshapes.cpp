@@ -7,9 +7,11 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QtTest>
+#include <climits>
 
 #include "measure/kvcalibrationshape.h"
 #include "measure/kvmeasureio.h"
@@ -79,6 +81,84 @@ int inkWidth(KvText& t)
     }
     return hi < lo ? 0 : hi - lo + 1;
 }
+
+// A paint device that keeps the texts drawn on it, with their fonts and the
+// painter's scale at the time, instead of pixels.
+class TextRecorder : public QPaintDevice
+{
+public:
+    struct Drawn
+    {
+        QString text;
+        QFont font;
+        double scale;
+    };
+    QList<Drawn> drawn;
+
+    // The texts drawn, one after the other.
+    QString joined() const
+    {
+        QString all;
+        for (const Drawn& d : drawn)
+            all += d.text;
+        return all;
+    }
+
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth: return m_like.width();
+        case PdmHeight: return m_like.height();
+        case PdmDpiX: case PdmPhysicalDpiX: return m_like.logicalDpiX();
+        case PdmDpiY: case PdmPhysicalDpiY: return m_like.logicalDpiY();
+        case PdmDepth: return 32;
+        case PdmNumColors: return INT_MAX;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        default: return QPaintDevice::metric(m);
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine
+    {
+    public:
+        explicit Engine(TextRecorder* owner)
+            : QPaintEngine(QPaintEngine::AllFeatures)
+            , m_owner(owner)
+        {
+        }
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawTextItem(const QPointF&, const QTextItem& item) override
+        {
+            m_owner->drawn.append({ item.text(), item.font(), painter()->transform().m11() });
+        }
+        Type type() const override { return QPaintEngine::User; }
+
+    private:
+        TextRecorder* m_owner;
+    };
+
+    QImage m_like{ 640, 480, QImage::Format_RGB32 };
+    mutable Engine m_engine{ this };
+};
+
+// Draws the text box as a page at the given zoom draws its shapes.
+void drawAtZoom(KvText& t, double zoom, TextRecorder* device)
+{
+    TestMeasureHost host;
+    host.scale = zoom;
+    QPainter painter(device);
+    painter.scale(zoom, zoom);
+    t.draw(&painter);
+}
+
 } // namespace
 
 class TestScaleShapes : public QObject
@@ -140,6 +220,41 @@ private slots:
         const int longInk = inkWidth(t);
         QVERIFY(longInk > shortInk);
         QVERIFY2(longInk <= 200, qPrintable(QString::number(longInk))); // cut to the box
+    }
+
+    void textBoxKeepsItsTextZoomedOut_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("full size") << 1.0;
+        QTest::newRow("half") << 0.5;
+        QTest::newRow("quarter") << 0.25;
+        QTest::newRow("double") << 2.0;
+    }
+    void textBoxKeepsItsTextZoomedOut()
+    {
+        QFETCH(double, zoom);
+        const QString text = QStringLiteral("Specimen 12");
+        KvText t;
+        t.setText(text);
+        t.setPoint(0, QPointF(100, 100));
+        t.setPoint(1, QPointF(600, 160));
+        // At full size, in a wide box, the whole text in its image-pixel size.
+        TextRecorder full;
+        drawAtZoom(t, 1.0, &full);
+        QCOMPARE(full.joined(), text);
+        const QFont font = full.drawn[0].font;
+        // The box is made a quarter wider than that text needs.
+        const double need = QFontMetricsF(font).horizontalAdvance(text);
+        t.setPoint(1, QPointF(100 + std::ceil(1.25 * need), 160));
+
+        TextRecorder zoomed;
+        drawAtZoom(t, zoom, &zoomed);
+        QCOMPARE(zoomed.joined(), text);
+        // The same size in image pixels: on screen it scales with the zoom.
+        for (const TextRecorder::Drawn& d : zoomed.drawn) {
+            QCOMPARE(d.font.pointSizeF(), font.pointSizeF());
+            QCOMPARE(d.scale, zoom);
+        }
     }
 
     void scaleBarGeometry()

@@ -1,8 +1,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDockWidget>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
+#include <QToolButton>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -82,6 +85,58 @@ void setCentreX(InfoDialog* dlg, double x)
     emit point->xItem()->lineEdit()->editingFinished();
 }
 
+// A page of an image whose coordinates run to four digits.
+KvMeasureManager* openLargeImage(MainWindow& w)
+{
+    KvImageView* page = w.createImageView(false);
+    w.addView(page, QStringLiteral("large.png"), 10000, 1200, 0.0, true);
+    return page->measureManager();
+}
+
+// The cells of the table's shown rows and columns that hold a widget.
+QModelIndexList shownCells(const QTableWidget* table)
+{
+    QModelIndexList cells;
+    for (int r = 0; r < table->rowCount(); ++r) {
+        for (int c = 0; c < table->columnCount(); ++c) {
+            if (table->cellWidget(r, c) && !table->isRowHidden(r) && !table->isColumnHidden(c))
+                cells << table->model()->index(r, c);
+        }
+    }
+    return cells;
+}
+
+// Every shown cell's widget is on screen where the table puts it.
+bool cellsLaidOut(const QTableWidget* table)
+{
+    for (const QModelIndex& i : shownCells(table)) {
+        const QWidget* cell = table->cellWidget(i.row(), i.column());
+        if (!cell->isVisible() || cell->geometry() != table->visualRect(i))
+            return false;
+    }
+    return true;
+}
+
+// The texts of the shown cells' labels (into *shown) and those of them that
+// are wider than the room the cells give them (a label cuts what does not
+// fit).
+QStringList clippedTexts(const QTableWidget* table, QStringList* shown)
+{
+    QStringList cut;
+    for (const QModelIndex& i : shownCells(table)) {
+        const QWidget* cell = table->cellWidget(i.row(), i.column());
+        for (const QLabel* label : cell->findChildren<QLabel*>()) {
+            if (!label->isVisibleTo(cell) || label->text().isEmpty())
+                continue;
+            *shown << label->text();
+            const int room = label->contentsRect().width() - 2 * label->margin();
+            if (label->fontMetrics().horizontalAdvance(label->text()) > room)
+                cut << label->text();
+        }
+    }
+    return cut;
+}
+
 } // namespace
 
 class TestMeasureRouting : public QObject
@@ -106,6 +161,8 @@ private slots:
     void propertyEditRefreshesTheRow();
     void calibrationDialogStartsInTheBarUnit_data();
     void calibrationDialogStartsInTheBarUnit();
+    void cellsHoldFourDigitCoordinates_data();
+    void cellsHoldFourDigitCoordinates();
 
 private:
     static KvImageView* openImage(MainWindow& w, const QString& title, double resolution = 0.0);
@@ -408,6 +465,47 @@ void TestMeasureRouting::calibrationDialogStartsInTheBarUnit()
     QVERIFY(dialog);
     QCOMPARE(dialog->unitCombo()->currentIndex(), dialogIndex);
     dialog->reject();
+}
+
+void TestMeasureRouting::cellsHoldFourDigitCoordinates_data()
+{
+    QTest::addColumn<bool>("inDialog");
+    QTest::newRow("results table") << false;
+    QTest::newRow("property dialog") << true;
+}
+
+void TestMeasureRouting::cellsHoldFourDigitCoordinates()
+{
+    QFETCH(bool, inDialog);
+    MainWindow w;
+    KvMeasureManager* m = openLargeImage(w);
+    // The results panel as the user opens it under the page.
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.infoButton()->click();
+    QVERIFY(w.measureDock()->isVisible());
+    addLine(m, { 1234, 1078 }, { 9876, 1021 });
+    KvMeasureInfo* panel = w.measureInfo();
+    QCOMPARE(panel->rowCount(), 1);
+
+    InfoTable* table = panel->table();
+    // The dialog as a double click on the shape opens it, for its record.
+    InfoDialog dialog(&w);
+    if (inDialog) {
+        dialog.setShapeInfo(panel->rowInfo(0));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        table = dialog.valueList();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(cellsLaidOut(table), 30000);
+    // Layouts asked for by the cells' last texts are done before looking.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QStringList shown;
+    const QStringList cut = clippedTexts(table, &shown);
+    // Centre, start and end point and the length are all there, whole.
+    for (const char* text : { "5555.00", "1049.50", "1234.00", "1078.00", "9876.00", "1021.00", "8642.19" })
+        QVERIFY2(shown.contains(QLatin1String(text)), text);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String(" | "))));
 }
 
 QTEST_MAIN(TestMeasureRouting)
