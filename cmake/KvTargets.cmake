@@ -61,6 +61,8 @@ function(kv_add_tests folder)
         set_target_properties(${t} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KV_BIN_DIR})
         add_test(NAME ${t} COMMAND ${t})
         kv_test_environment(${t})
+        # Texts are read from the build's language files at run time.
+        add_dependencies(${t} kv_i18n)
     endforeach()
     foreach(src ${gtests})
         get_filename_component(base ${src} NAME_WE)
