@@ -17,10 +17,6 @@ const unsigned char KvMeasureIo::kInnerMarker[16] = {0xe1, 0x02, 0xa1, 0x2e, 0xc
                                                      0x90, 0xa7, 0x72, 0x08, 0x80, 0x5e, 0xad, 0xe6};
 
 namespace {
-constexpr int kBodyHeader = 156;
-constexpr int kRecordHeader = 197;
-constexpr int kNameUnits = 64; // at record offset 69, the terminating 0 included
-
 // Coordinates are stored truncated toward zero; values beyond the int32
 // range are held at its ends and a NaN is stored as 0.
 qint32 truncated(double v)

@@ -46,6 +46,16 @@ public:
     // The block's pieces, headless.
     static const unsigned char kOuterMarker[16];
     static const unsigned char kInnerMarker[16];
+    // Byte layout: inner marker, digest and total size; the body's header;
+    // each record's header, with the shape's name at kNameOffset in
+    // kNameUnits UTF-16 units (the terminating 0 included).
+    static constexpr int kBlockHeader = 36;
+    static constexpr int kBodyHeader = 156;
+    static constexpr int kRecordHeader = 197;
+    static constexpr int kNameOffset = 69;
+    static constexpr int kNameUnits = 64;
+    // The Exif tag that carries the block.
+    static constexpr const char* kTagKey = "Exif.Photo.MakerNote";
     static int blockSize(const QList<KvShape*>& shapes);
     // Inner marker, digest, total size and body.
     static QByteArray buildBlock(const QList<KvShape*>& shapes, double resolution);

@@ -7,9 +7,6 @@
 
 #include "measure/kvshape.h"
 
-namespace {
-const char* const kTagKey = "Exif.Photo.MakerNote";
-} // namespace
 
 bool KvMeasureIo::writeToFile(const QString& path, double resolution, const QList<KvShape*>& shapes)
 {

@@ -14,8 +14,6 @@
 #include "measure/kvshape.h"
 
 namespace {
-const char* const kTagKey = "Exif.Photo.MakerNote";
-
 // The image library's format name for a file suffix; empty when the suffix
 // names none (the library then cannot write the file).
 QByteArray formatFor(const QString& path)
@@ -43,7 +41,7 @@ bool insertTag(QByteArray* bytes, const QByteArray& value)
         if (data.read(reinterpret_cast<const Exiv2::byte*>(value.constData()), long(value.size()),
                       Exiv2::littleEndian) != 0)
             return false;
-        exif.add(Exiv2::ExifKey(kTagKey), &data);
+        exif.add(Exiv2::ExifKey(KvMeasureIo::kTagKey), &data);
         image->setExifData(exif);
         image->writeMetadata();
         Exiv2::BasicIo& io = image->io();
@@ -82,7 +80,7 @@ bool holdsTag(const QByteArray& bytes, const QByteArray& value)
             return false;
         image->readMetadata();
         const Exiv2::ExifData& exif = image->exifData();
-        const auto it = exif.findKey(Exiv2::ExifKey(kTagKey));
+        const auto it = exif.findKey(Exiv2::ExifKey(KvMeasureIo::kTagKey));
         if (it == exif.end() || it->size() != long(value.size()))
             return false;
         QByteArray back(value.size(), '\0');

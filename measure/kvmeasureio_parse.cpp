@@ -12,12 +12,6 @@
 #include "measure/kvshape.h"
 
 namespace {
-constexpr int kBlockHeader = 36; // inner marker, digest, total size
-constexpr int kBodyHeader = 156;
-constexpr int kRecordHeader = 197;
-constexpr int kNameOffset = 69;
-constexpr int kNameUnits = 64;
-
 // A bounds-checked little-endian view of some bytes.
 class ByteView
 {
@@ -82,8 +76,8 @@ struct Parsed
 Parsed parseRecord(const ByteView& rec, double resolution)
 {
     Parsed out;
-    const qint64 s = rec.size() - kRecordHeader;
-    const ByteView body = rec.sub(kRecordHeader, s);
+    const qint64 s = rec.size() - KvMeasureIo::kRecordHeader;
+    const ByteView body = rec.sub(KvMeasureIo::kRecordHeader, s);
     const QPointF a = rec.point(8);
     const QPointF b = rec.point(16);
     auto readSlots = [&](qint64 from, int n) {
@@ -229,8 +223,8 @@ KvShape* makeShape(const ByteView& rec, const Parsed& p)
     shape->setLabelOffset(rec.point(61));
     shape->setPenWidth(qBound(0, int(rec.i32(32)), 8));
     QString name;
-    for (int i = 0; i < kNameUnits; ++i) {
-        const quint16 unit = rec.u16(kNameOffset + 2 * i);
+    for (int i = 0; i < KvMeasureIo::kNameUnits; ++i) {
+        const quint16 unit = rec.u16(KvMeasureIo::kNameOffset + 2 * i);
         if (unit == 0)
             break;
         name.append(QChar(unit));
