@@ -31,7 +31,7 @@ void KvStitchWidget::drawPart(QPainter* painter, const QRect& target, const QIma
 void KvStitchWidget::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::HighQualityAntialiasing);
+    painter.setRenderHint(QPainter::Antialiasing);
     const QRect area = event->rect();
     painter.fillRect(area, QColor(171, 171, 171));
     painter.setClipRect(area);

@@ -184,6 +184,8 @@ public slots:
     void onMultiTrigger(QImage img);
 
 private:
+    // Longest exposure time (us) offered to cameras with a trigger.
+    static constexpr int kTriggerExposureMax = 5000000;
     // The panel set (kvctrlpanel_panelset.cpp).
     void createPanels(bool customer);
     void buildLayout();

@@ -16,8 +16,6 @@
 #include "panels/kvtriggerpanel.h"
 
 namespace {
-constexpr int kTriggerExposureMax = 5000000;
-
 bool isScmosKind(int kind)
 {
     return kind >= 3 && kind <= 6;

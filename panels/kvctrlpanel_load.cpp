@@ -18,8 +18,6 @@
 #include "panels/kvwbpanel.h"
 
 namespace {
-constexpr int kTriggerExposureMax = 5000000;
-
 int v(const CameraParam& p, int i) { return int(p[i].value); }
 int lo(const CameraParam& p, int i) { return int(p[i].min); }
 int hi(const CameraParam& p, int i) { return int(p[i].max); }
