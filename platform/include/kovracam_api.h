@@ -154,6 +154,8 @@ typedef struct KovracamAfParam
 #define KOVRACAM_OPTION_SIM_FOCUS     0x8003  // focus position of the last delivered frame
 #define KOVRACAM_OPTION_SIM_SEQ       0x8004  // sequence number of the last delivered frame
 #define KOVRACAM_OPTION_SIM_PATTERN   0x8010  // read/write: 1 delivers a test pattern (below) instead of the specimen
+#define KOVRACAM_OPTION_SIM_UNPLUG    0x8020  // write only, while streaming: unplug now (as fault.unplug does); the
+                                              // value is the re-plug delay in ms (0: stays unplugged)
 // Test pattern, in top-down unflipped coordinates (x, y) of the frame:
 // blue = x & 255, green = y & 255, red = 0x80 + ((x >> 8) & 0x0f) + ((y >> 8) << 4 & 0x70).
 // Flips apply to it like to the picture; no noise, no colour processing.

@@ -311,6 +311,17 @@ void SimCamera::fire(unsigned event)
 
 void SimCamera::checkFaults(Clock::time_point now, std::unique_lock<std::mutex>& lock)
 {
+    if (m_unplugAsked) {
+        m_unplugAsked = false;
+        const double replug = m_unplugAskedReplug;
+        m_gone = true;
+        m_front.valid = false;
+        lock.unlock();
+        fire(KOVRACAM_EVENT_DISCONNECTED);
+        SimRegistry::instance().unplug(m_id, replug);
+        lock.lock();
+        return;
+    }
     if (!m_control.faultsHit(m_kind))
         return;
     const double t = std::chrono::duration<double>(now - m_streamStart).count();

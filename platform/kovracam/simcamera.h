@@ -148,6 +148,10 @@ private:
     bool m_gone = false, m_failed = false;
     Clock::time_point m_streamStart, m_nextFrame;
     bool m_errorDone = false, m_unplugDone = false, m_slowDone = false;
+    // An unplug asked for through the diagnostic option, and its re-plug
+    // delay in seconds (< 0: stays unplugged).
+    bool m_unplugAsked = false;
+    double m_unplugAskedReplug = -1;
     Frame m_front, m_back;
     Frame m_still;
     int m_snapRequest = -1;

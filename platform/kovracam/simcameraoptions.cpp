@@ -134,6 +134,16 @@ int32_t SimCamera::putOption(unsigned option, int v)
     case KOVRACAM_OPTION_SIM_PATTERN:
         m_pattern = v ? 1 : 0;
         return KOVRACAM_S_OK;
+    case KOVRACAM_OPTION_SIM_UNPLUG:
+        if (!m_streaming || m_gone)
+            return KOVRACAM_E_UNEXPECTED;
+        if (v < 0)
+            return KOVRACAM_E_INVALIDARG;
+        // the worker unplugs, as for a scripted unplug
+        m_unplugAsked = true;
+        m_unplugAskedReplug = v > 0 ? v / 1000.0 : -1;
+        m_cv.notify_all();
+        return KOVRACAM_S_OK;
     case KOVRACAM_OPTION_LIGHT_MAX:
     case KOVRACAM_OPTION_SIM_STAGEX:
     case KOVRACAM_OPTION_SIM_STAGEY:

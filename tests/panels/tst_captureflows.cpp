@@ -31,6 +31,8 @@
 #include "camera/kvcamera.h"
 #include "camera/kvcamerahost.h"
 #include "camera/kvucamera.h"
+#include "camera/sdkentrytable.h"
+#include "kovracam_api.h"
 #include "measure/kvauxrect.h"
 #include "measure/kvimageview.h"
 #include "measure/kvpresentwidget.h"
@@ -47,6 +49,16 @@
 #include "support_panels.h"
 
 namespace {
+// Unplugs the simulated camera now, while the test holds a dialog up; it
+// comes back after `replugMs`. True when the camera took the request.
+bool unplugNow(KvCamera* cam, int replugMs = 500)
+{
+    if (!cam)
+        return false;
+    auto put = sdkEntry<PKovracam_put_Option>(&SdkEntryTable::Kovracam_put_Option);
+    return put && put(cam->deviceHandle(), KOVRACAM_OPTION_SIM_UNPLUG, replugMs) == KOVRACAM_S_OK;
+}
+
 // Frames in a video file and its size, as ffprobe reads them; -1 when unreadable.
 struct VideoInfo
 {
@@ -210,10 +222,11 @@ bool TestCaptureFlows::openUsb(const QString& extra)
         return false;
     // A camera unplugged by an earlier case comes back after its re-plug time.
     KvCtrlPanel* ctrl = m_window->ctrlPanel();
-    QTest::qWaitFor([ctrl] {
-        ctrl->enumerateCameras(true);
-        return ctrl->camListPanel()->entries().value(0).kind == 1;
-    }, 20000);
+    if (!QTest::qWaitFor([ctrl] {
+            ctrl->enumerateCameras(true);
+            return ctrl->camListPanel()->entries().value(0).kind == 1;
+        }, 60000))
+        return false;
     return kvtest::openCameraOfKind(m_window, 1);
 }
 
@@ -476,7 +489,7 @@ void TestCaptureFlows::rectangleDragsReachTheCamera()
 
 void TestCaptureFlows::unplugWhileTheExposureDialogIsOpen()
 {
-    QVERIFY(openUsb("fault.unplug = 2.0\nfault.replug = 0.5\n"));
+    QVERIFY(openUsb());
     KvCtrlPanel* ctrl = m_window->ctrlPanel();
     KvTriggerPanel* trig = trigger();
     if (trig->isAutoExp())
@@ -492,7 +505,10 @@ void TestCaptureFlows::unplugWhileTheExposureDialogIsOpen()
                 messages << l->text();
             box->reject();
         } else if (auto* dialog = qobject_cast<KvExpTimeEditDialog*>(modal)) {
-            sawDialog = true;
+            if (!sawDialog) {
+                sawDialog = true;
+                QVERIFY(unplugNow(ctrl->camera()));
+            }
             if (!ctrl->isCameraOpen()) {
                 // The user types a time and presses OK after the camera went.
                 dialog->millisecondsBox()->setValue(20.0);
@@ -517,15 +533,15 @@ void TestCaptureFlows::unplugWhileTheExposureDialogIsOpen()
 void TestCaptureFlows::unplugWhileTheCustomerPanelAsks()
 {
     QVERIFY(kvtest::writeSimConfig(m_dir,
-                                   "[kovracam]\ncameras = colour\nfault.unplug = 2.0\nfault.replug = 0.5\n[kovranam]\ncameras = none\n"));
+                                   "[kovracam]\ncameras = colour\n[kovranam]\ncameras = none\n"));
     TabHost host;
     KvPanelHost::setInstance(&host);
     {
         KvCtrlPanel ctrl(nullptr, "Morwen");
-        QTest::qWaitFor([&ctrl] {
+        QVERIFY(QTest::qWaitFor([&ctrl] {
             ctrl.enumerateCameras(true);
             return ctrl.camListPanel()->entries().value(0).kind == 1;
-        }, 20000);
+        }, 60000));
         ctrl.onCamClicked(ctrl.camListPanel()->entries().value(0));
         QVERIFY(ctrl.isCameraOpen());
         KvOemCapturePanel_MORWEN* oem = ctrl.customerCapturePanel();
@@ -536,7 +552,10 @@ void TestCaptureFlows::unplugWhileTheCustomerPanelAsks()
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
             if (auto* box = qobject_cast<KvMessageBox*>(QApplication::activeModalWidget())) {
-                sawBox = true;
+                if (!sawBox) {
+                    sawBox = true;
+                    QVERIFY(unplugNow(ctrl.camera()));
+                }
                 if (!ctrl.isCameraOpen())
                     box->reject();
             }
@@ -627,7 +646,7 @@ void TestCaptureFlows::unplugWhileACameraMessageIsUp()
         s.setValue(action == QuickSave ? "SavePath_Image" : "SavePath_Video", folder);
         s.setValue(action == QuickSave ? "SaveRules_Image" : "SaveRules_Video", 4);
     }
-    QVERIFY(openUsb("fault.unplug = 4.0\nfault.replug = 0.5\n"));
+    QVERIFY(openUsb());
     KvCtrlPanel* ctrl = m_window->ctrlPanel();
     QStringList messages;
     bool keptUp = false;
@@ -647,9 +666,11 @@ void TestCaptureFlows::unplugWhileACameraMessageIsUp()
             messages << texts;
         }
         // The camera's message stays up until the camera is gone.
-        if (ctrl->isCameraOpen())
+        if (ctrl->isCameraOpen()) {
+            if (!keptUp)
+                QVERIFY(unplugNow(ctrl->camera()));
             keptUp = true;
-        else
+        } else
             box->reject();
     });
     poll.start(20);
@@ -720,11 +741,12 @@ void TestCaptureFlows::recordingFailureIsReported()
 // camera state.
 void TestCaptureFlows::unplugClearsTheCameraStatus()
 {
-    QVERIFY(openUsb("fault.unplug = 4.0\nfault.replug = 0.5\n"));
+    QVERIFY(openUsb());
     KvCtrlPanel* ctrl = m_window->ctrlPanel();
     KvStatusBarItem* fps = m_window->statusItems().at(2);
     QTRY_VERIFY_WITH_TIMEOUT(!fps->text().isEmpty(), 30000);
     QVERIFY(fps->text().contains(textById("ids_framerate")));
+    QVERIFY(unplugNow(ctrl->camera()));
     const QStringList boxes = kvtest::closeModalsDuring([&] {
         if (QTest::qWaitFor([ctrl] { return !ctrl->isCameraOpen(); }, 60000))
             (void)QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 10000);
