@@ -57,6 +57,7 @@ private slots:
     void variantsPerCamera();
     void variantsPerScmosCamera_data();
     void variantsPerScmosCamera();
+    void standardScmosGainsReachTheCamera();
     void wiringIsMadeOnceAndUndoneOnClose();
     void collapseStatesSavedOnlyWhenRestored();
     void triggerPanelFollowsCameraEvents_data();
@@ -244,6 +245,29 @@ void TestPanelSet::variantsPerScmosCamera()
     for (KvPanel* panel : ctrl->panels())
         wbs += !panel->isHidden() && qobject_cast<KvWBPanel*>(panel) != nullptr;
     QCOMPARE(wbs, ctrl->wbPanel()->isHidden() ? 0 : 1);
+}
+
+void TestPanelSet::standardScmosGainsReachTheCamera()
+{
+    // A standard sCMOS model with registers gets the gain panel; its red
+    // gain, moved from the keyboard, reaches the camera and the panel shows
+    // what the camera reads back.
+    QVERIFY(openWith("[kovracam]\ncameras = none\n[kovranam]\ncameras = none\n[kvvideoinput]\ndevices = camC\n", 3));
+    KvCtrlPanel* ctrl = m_window->ctrlPanel();
+    auto* wb = qobject_cast<KvRGBWBPanel*>(ctrl->wbPanel());
+    QVERIFY(wb);
+    QSlider* red = wb->gainSlider(KvGainSliders::Red);
+    QVERIFY(red->isEnabled());
+    const qint64 before = ctrl->camera()->currentParams()[CameraParam::WhiteBalanceR].value;
+    QCOMPARE(qint64(red->value()), before);
+    const bool up = red->value() < red->maximum();
+    QTest::keyClick(red, up ? Qt::Key_PageUp : Qt::Key_PageDown);
+    QVERIFY(red->value() != before);
+    QTRY_VERIFY_WITH_TIMEOUT(ctrl->camera()->currentParams()[CameraParam::WhiteBalanceR].value != before, 30000);
+    const qint64 after = ctrl->camera()->currentParams()[CameraParam::WhiteBalanceR].value;
+    QVERIFY(up ? after > before : after < before);
+    QTRY_COMPARE_WITH_TIMEOUT(qint64(red->value()), after, 30000);
+    QCOMPARE(wb->gainValue(KvGainSliders::Red)->text(), QString::number(after));
 }
 
 void TestPanelSet::wiringIsMadeOnceAndUndoneOnClose()
