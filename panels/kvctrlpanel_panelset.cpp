@@ -27,14 +27,10 @@
 #include "panels/kvtecpanel.h"
 #include "panels/kvtriggerpanel.h"
 #include "panels/kvtwbpanel.h"
+#include "panels/kvvariantchoice.h"
 
 namespace {
 const char kGroup[] = "PanelStatus";
-
-// The network device flags that choose the exposure and white-balance panels.
-constexpr quint32 kNetRoiWb = 0x800;
-constexpr quint32 kNetRgbWb = 0x40;
-constexpr quint32 kNetLowLight = 0x20;
 } // namespace
 
 void KvCtrlPanel::createPanels(bool customer)
@@ -142,71 +138,41 @@ void KvCtrlPanel::savePanelStates()
 
 void KvCtrlPanel::chooseVariants(int kind, const CameraParam& p)
 {
-    const bool mono = p[CameraParam::MonochromeEnable].supported;
-    switch (kind) {
-    case 1:
-        if (m_oemCapture)
-            m_capture = m_oemCapture;
-        else if (p[CameraParam::TriggerSwitch].supported)
-            m_capture = m_triggerCapture;
-        else
-            m_capture = m_plainCapture;
-        m_exp = m_plainExp;
-        m_exp->millisecondMode = false;
-        m_wb = m_twb;
-        m_chroma = m_chroma0;
-        m_chroma->setVisible(mono);
-        m_hist->show();
-        m_dfc->show();
-        m_triggerCapable = p[CameraParam::TriggerSwitch].supported;
-        break;
-    case 2: {
-        m_capture = m_plainCapture;
-        const quint32 flags = netDeviceFlags();
-        if (flags & kNetRoiWb) {
-            m_exp = m_plainExp;
-            m_wb = m_roiWb;
-        } else if (flags & kNetRgbWb) {
-            m_exp = m_plainExp;
-            m_wb = m_rgbWb0;
-        } else if (flags & kNetLowLight) {
-            m_exp = m_llExp;
-            m_wb = m_awb;
-        } else {
-            m_exp = m_plainExp;
-            m_wb = m_twb;
-        }
-        m_exp->millisecondMode = false;
-        m_chroma = m_chroma0;
-        m_chroma->setVisible(mono);
-        m_hist->hide();
-        m_dfc->hide();
-        break;
+    KvVariantChoice::Camera cam;
+    cam.kind = kind;
+    cam.customer = m_oemCapture != nullptr;
+    cam.trigger = p[CameraParam::TriggerSwitch].supported;
+    cam.monochrome = p[CameraParam::MonochromeEnable].supported;
+    cam.netFlags = kind == 2 ? netDeviceFlags() : 0;
+    cam.exposureRect = m_camera && m_camera->hasExpRect();
+    const KvVariantChoice::Result r = KvVariantChoice::choose(cam);
+    if (!r.known)
+        return;
+
+    using V = KvVariantChoice;
+    switch (r.capture) {
+    case V::Capture::Customer: m_capture = m_oemCapture; break;
+    case V::Capture::Trigger: m_capture = m_triggerCapture; break;
+    case V::Capture::Plain: m_capture = m_plainCapture; break;
     }
-    case 3:
-        // sCMOS cameras without extension-unit control (no such camera here).
-        m_capture = m_plainCapture;
-        m_exp = m_llExp;
-        m_wb = m_awb;
-        m_exp->millisecondMode = false;
-        m_hist->hide();
-        m_dfc->hide();
-        break;
-    case 4:
-    case 5:
-    case 6:
-        m_capture = m_plainCapture;
-        m_exp = m_plainExp;
-        m_exp->millisecondMode = true;
-        m_wb = kind == 6 ? static_cast<KvWBPanel*>(m_roiWb) : static_cast<KvWBPanel*>(m_rgbWb1);
-        m_chroma = kind == 6 ? m_chroma0 : m_chroma1;
-        m_chroma->setVisible(mono && kind != 5);
-        m_hist->hide();
-        m_dfc->hide();
-        break;
-    default:
-        break;
+    m_exp = r.exposure == V::Exposure::LowLight ? static_cast<KvExpPanel*>(m_llExp)
+                                                 : static_cast<KvExpPanel*>(m_plainExp);
+    m_exp->millisecondMode = r.millisecondMode;
+    switch (r.whiteBalance) {
+    case V::WhiteBalance::TWB: m_wb = m_twb; break;
+    case V::WhiteBalance::AWB: m_wb = m_awb; break;
+    case V::WhiteBalance::RGB0: m_wb = m_rgbWb0; break;
+    case V::WhiteBalance::RGB1: m_wb = m_rgbWb1; break;
+    case V::WhiteBalance::ROI: m_wb = m_roiWb; break;
     }
+    if (r.chroma != V::Chroma::Keep) {
+        m_chroma = r.chroma == V::Chroma::Variant1 ? m_chroma1 : m_chroma0;
+        m_chroma->setVisible(r.chromaShown);
+    }
+    m_hist->setVisible(r.histogramShown);
+    m_dfc->setVisible(r.histogramShown);
+    if (r.setsTriggerCapable)
+        m_triggerCapable = cam.trigger;
 }
 
 void KvCtrlPanel::showCameraPanels()

@@ -33,6 +33,7 @@
 #include "panels/kvllexppanel.h"
 #include "panels/kvncapturepanel.h"
 #include "panels/kvnexppanel.h"
+#include "panels/kvrgbwbpanel.h"
 #include "panels/kvroiwbpanel.h"
 #include "panels/kvtecpanel.h"
 #include "panels/kvtriggerpanel.h"
@@ -54,6 +55,9 @@ private slots:
 
     void variantsPerCamera_data();
     void variantsPerCamera();
+    void variantsPerScmosCamera_data();
+    void variantsPerScmosCamera();
+    void standardScmosGainsReachTheCamera();
     void wiringIsMadeOnceAndUndoneOnClose();
     void collapseStatesSavedOnlyWhenRestored();
     void triggerPanelFollowsCameraEvents_data();
@@ -184,6 +188,86 @@ void TestPanelSet::variantsPerCamera()
     QCOMPARE(ctrl->capturePanel()->previewResBox()->currentIndex(), int(p[CameraParam::PreviewResolution].value));
     QVERIFY(ctrl->capturePanel()->snapButton()->isEnabled());
     QVERIFY(ctrl->capturePanel()->recordButton()->isEnabled());
+}
+
+void TestPanelSet::variantsPerScmosCamera_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("exposure");
+    QTest::addColumn<bool>("milliseconds");
+    QTest::addColumn<QString>("whiteBalance");
+    QTest::addColumn<int>("rgbVariant"); // -1 for the other white-balance panels
+    QTest::addColumn<int>("chroma");     // the current chroma variant; -1 when none may show
+
+    QTest::newRow("standard") << "plain" << 3 << "KvLLExpPanel" << false << "KvAWBPanel" << -1 << -1;
+    QTest::newRow("standard with registers") << "camC" << 3 << "KvNExpPanel" << false << "KvRGBWBPanel" << 0 << -1;
+    QTest::newRow("selectors") << "k4" << 4 << "KvNExpPanel" << true << "KvRGBWBPanel" << 1 << 1;
+    QTest::newRow("registers 5") << "k5" << 5 << "KvNExpPanel" << true << "KvRGBWBPanel" << 1 << -1;
+    QTest::newRow("registers 6") << "k6" << 6 << "KvNExpPanel" << true << "KvROIWBPanel" << -1 << 0;
+}
+
+void TestPanelSet::variantsPerScmosCamera()
+{
+    QFETCH(QString, device);
+    QFETCH(int, kind);
+    QFETCH(QString, exposure);
+    QFETCH(bool, milliseconds);
+    QFETCH(QString, whiteBalance);
+    QFETCH(int, rgbVariant);
+    QFETCH(int, chroma);
+    QVERIFY(openWith("[kovracam]\ncameras = none\n[kovranam]\ncameras = none\n[kvvideoinput]\ndevices = " + device
+                         + "\n",
+                     3));
+    KvCtrlPanel* ctrl = m_window->ctrlPanel();
+    QCOMPARE(ctrl->camera()->cameraKind(), kind);
+    const CameraParam& p = ctrl->camera()->currentParams();
+
+    QCOMPARE(ctrl->capturePanel()->metaObject()->className(), "KvNCapturePanel");
+    QCOMPARE(ctrl->expPanel()->metaObject()->className(), qPrintable(exposure));
+    QCOMPARE(ctrl->expPanel()->isHidden(), p[CameraParam::TriggerSwitch].supported);
+    QCOMPARE(ctrl->expPanel()->millisecondMode, milliseconds);
+    QCOMPARE(ctrl->wbPanel()->metaObject()->className(), qPrintable(whiteBalance));
+    QCOMPARE(!ctrl->wbPanel()->isHidden(), ctrl->camera()->isColor());
+    if (rgbVariant >= 0)
+        QCOMPARE(int(static_cast<KvRGBWBPanel*>(ctrl->wbPanel())->variant()), rgbVariant);
+    if (chroma >= 0) {
+        QCOMPARE(ctrl->chromaPanel()->variant(), chroma);
+        QCOMPARE(!ctrl->chromaPanel()->isHidden(), p[CameraParam::MonochromeEnable].supported);
+    } else {
+        QVERIFY(ctrl->chromaPanel()->isHidden());
+    }
+    QVERIFY(ctrl->histPanel()->isHidden());
+    QVERIFY(ctrl->dfcPanel()->isHidden());
+
+    // One white-balance panel at most is shown, and it is the chosen one.
+    int wbs = 0;
+    for (KvPanel* panel : ctrl->panels())
+        wbs += !panel->isHidden() && qobject_cast<KvWBPanel*>(panel) != nullptr;
+    QCOMPARE(wbs, ctrl->wbPanel()->isHidden() ? 0 : 1);
+}
+
+void TestPanelSet::standardScmosGainsReachTheCamera()
+{
+    // A standard sCMOS model with registers gets the gain panel; its red
+    // gain, moved from the keyboard, reaches the camera and the panel shows
+    // what the camera reads back.
+    QVERIFY(openWith("[kovracam]\ncameras = none\n[kovranam]\ncameras = none\n[kvvideoinput]\ndevices = camC\n", 3));
+    KvCtrlPanel* ctrl = m_window->ctrlPanel();
+    auto* wb = qobject_cast<KvRGBWBPanel*>(ctrl->wbPanel());
+    QVERIFY(wb);
+    QSlider* red = wb->gainSlider(KvGainSliders::Red);
+    QVERIFY(red->isEnabled());
+    const qint64 before = ctrl->camera()->currentParams()[CameraParam::WhiteBalanceR].value;
+    QCOMPARE(qint64(red->value()), before);
+    const bool up = red->value() < red->maximum();
+    QTest::keyClick(red, up ? Qt::Key_PageUp : Qt::Key_PageDown);
+    QVERIFY(red->value() != before);
+    QTRY_VERIFY_WITH_TIMEOUT(ctrl->camera()->currentParams()[CameraParam::WhiteBalanceR].value != before, 30000);
+    const qint64 after = ctrl->camera()->currentParams()[CameraParam::WhiteBalanceR].value;
+    QVERIFY(up ? after > before : after < before);
+    QTRY_COMPARE_WITH_TIMEOUT(qint64(red->value()), after, 30000);
+    QCOMPARE(wb->gainValue(KvGainSliders::Red)->text(), QString::number(after));
 }
 
 void TestPanelSet::wiringIsMadeOnceAndUndoneOnClose()
