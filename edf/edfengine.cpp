@@ -1,6 +1,8 @@
 #include "edf/edfengine.h"
 
+#include "edf/edfbufferpool.h"
 #include "edf/edffuser.h"
+#include "edf/edfrows.h"
 #include "edf/pyrfuser.h"
 #include "edf/stackfuser.h"
 
@@ -37,6 +39,7 @@ void CEdfEngine::start(const cv::Mat& first)
         CV_Error(cv::Error::StsNotImplemented, "unsupported fusion mode");
     CV_Assert(!first.empty() && first.type() == CV_8UC3);
     m_fuser->reset(first);
+    CEdfBufferPool::use(m_reference);
     first.copyTo(m_reference);
     m_last = Alignment();
 }
@@ -56,6 +59,7 @@ void CEdfEngine::fuse(cv::Mat& frame, cv::Mat& out)
         const float s = m_last.s;
         warp(frame, -m_last.dx * s, -m_last.dy * s, 1.0f / s, m_reference);
     }
+    CEdfBufferPool::use(out);
     m_fuser->fuse(frame, out);
     out.copyTo(m_reference);
 }
@@ -85,14 +89,35 @@ void CEdfEngine::equaliseBrightness(cv::Mat& frame, cv::Mat& reference)
         } while (x < cols - colStep);
     }
     const int64_t target = (d + e) / 2;
-    cv::Mat frameTable(1, 256, CV_8U);
-    cv::Mat refTable(1, 256, CV_8U);
+    uchar frameTable[256];
+    uchar refTable[256];
+    bool frameSame = true;
+    bool refSame = true;
     for (int i = 0; i < 256; ++i) {
-        frameTable.at<uchar>(i) = uchar(std::min<int64_t>(255, i * target / e));
-        refTable.at<uchar>(i) = uchar(std::min<int64_t>(255, i * target / d));
+        frameTable[i] = uchar(std::min<int64_t>(255, i * target / e));
+        refTable[i] = uchar(std::min<int64_t>(255, i * target / d));
+        frameSame = frameSame && frameTable[i] == i;
+        refSame = refSame && refTable[i] == i;
     }
-    cv::LUT(frame, frameTable, frame);
-    cv::LUT(reference, refTable, reference);
+    // Both images in one pass over the rows; a table that changes nothing
+    // is not applied.
+    if (frameSame && refSame)
+        return;
+    const int n = cols * 3;
+    edfParallelRows(rows, 2 * n, [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            if (!frameSame) {
+                uchar* f = frame.ptr<uchar>(y);
+                for (int k = 0; k < n; ++k)
+                    f[k] = frameTable[f[k]];
+            }
+            if (!refSame) {
+                uchar* r = reference.ptr<uchar>(y);
+                for (int k = 0; k < n; ++k)
+                    r[k] = refTable[r[k]];
+            }
+        }
+    });
 }
 
 void CEdfEngine::warp(cv::Mat& frame, float u, float v, float t, const cv::Mat& fill)
@@ -124,23 +149,26 @@ void CEdfEngine::warp(cv::Mat& frame, float u, float v, float t, const cv::Mat& 
         return;
     // The result goes into a second buffer of the frame size, which then
     // changes places with the frame.
+    CEdfBufferPool::use(m_warpCopy);
     m_warpCopy.create(frame.size(), CV_8UC3);
-    for (int y = 0; y < h; ++y) {
-        uchar* d = m_warpCopy.ptr<uchar>(y);
-        const int sy = m_mapY[y];
-        const uchar* fl = haveFill ? fill.ptr<uchar>(y) : frame.ptr<uchar>(y);
-        if (sy < 0) {
-            std::copy(fl, fl + 3 * w, d);
-            continue;
+    edfParallelRows(h, 3 * w, [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            uchar* d = m_warpCopy.ptr<uchar>(y);
+            const int sy = m_mapY[y];
+            const uchar* fl = haveFill ? fill.ptr<uchar>(y) : frame.ptr<uchar>(y);
+            if (sy < 0) {
+                std::copy(fl, fl + 3 * w, d);
+                continue;
+            }
+            const uchar* s = frame.ptr<uchar>(sy);
+            for (int x = 0; x < w; ++x) {
+                const int sx = m_mapX[x];
+                const uchar* p = sx >= 0 ? s + 3 * sx : fl + 3 * x;
+                d[3 * x] = p[0];
+                d[3 * x + 1] = p[1];
+                d[3 * x + 2] = p[2];
+            }
         }
-        const uchar* s = frame.ptr<uchar>(sy);
-        for (int x = 0; x < w; ++x) {
-            const int sx = m_mapX[x];
-            const uchar* p = sx >= 0 ? s + 3 * sx : fl + 3 * x;
-            d[3 * x] = p[0];
-            d[3 * x + 1] = p[1];
-            d[3 * x + 2] = p[2];
-        }
-    }
+    });
     cv::swap(frame, m_warpCopy);
 }
