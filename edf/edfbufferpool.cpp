@@ -3,9 +3,10 @@
 #include <algorithm>
 
 namespace {
-// Enough for the scratch and the results of one series of 4096 x 3000
-// colour frames.
-constexpr size_t kProgramKeepLimit = size_t(256) << 20;
+// Enough for everything of a 1920 x 1080 series (frames on their way,
+// engine scratch, results) several times over; of larger series the part
+// that fits is kept.
+constexpr size_t kProgramKeepLimit = size_t(128) << 20;
 }
 
 CEdfBufferPool& CEdfBufferPool::instance()
