@@ -1,5 +1,6 @@
 #include "edf/pyrfuser.h"
 
+#include "edf/edfbufferpool.h"
 #include "edf/edfrows.h"
 
 #include <opencv2/imgproc.hpp>
@@ -208,7 +209,13 @@ void CPyrFuser::fuse(const cv::Mat& frame, cv::Mat& out)
 
 void CPyrFuser::fuseWeighted(const cv::Mat& frame)
 {
-    // Grey image: the channel mean, rounded.
+    // Grey image: the channel mean, rounded. The grey buffers, made anew
+    // for each series, come from the frame buffer pool.
+    CEdfBufferPool::use(m_grey);
+    CEdfBufferPool::use(m_greyUpTmp);
+    m_greyPyr.resize(kLevels);
+    for (cv::Mat& level : m_greyPyr)
+        CEdfBufferPool::use(level);
     m_grey.create(frame.size(), CV_8UC1);
     edfParallelRows(frame.rows, frame.cols, [&](int first, int end) {
         for (int y = first; y < end; ++y) {
