@@ -19,7 +19,7 @@ CEdfBufferPool& CEdfBufferPool::instance()
 
 void CEdfBufferPool::use(cv::Mat& image)
 {
-    if (image.empty())
+    if (image.empty() && !image.allocator)
         image.allocator = &instance();
 }
 

@@ -18,7 +18,8 @@ class CEdfBufferPool : public cv::MatAllocator
 public:
     // The program's pool; it lives until the program ends.
     static CEdfBufferPool& instance();
-    // An empty image takes its next buffer from the program's pool.
+    // An empty image without an allocator of its own takes its next buffer
+    // from the program's pool.
     static void use(cv::Mat& image);
 
     // keepLimit: the most bytes kept unused at a time.

@@ -97,6 +97,21 @@ TEST(EdfBufferPool, ImageReleasedOnAnotherThreadComesBack)
     EXPECT_EQ(pooled(pool, {800, 600}, CV_32FC1).data, data);
 }
 
+TEST(EdfBufferPool, UseLeavesImagesWithMemoryOrAnAllocatorAlone)
+{
+    CEdfBufferPool other(size_t(1) << 20);
+    cv::Mat plain;
+    cv::Mat own;
+    own.allocator = &other;
+    cv::Mat filled(4, 4, CV_8UC1, cv::Scalar(1));
+    CEdfBufferPool::use(plain);
+    CEdfBufferPool::use(own);
+    CEdfBufferPool::use(filled);
+    EXPECT_EQ(plain.allocator, &CEdfBufferPool::instance());
+    EXPECT_EQ(own.allocator, &other);
+    EXPECT_EQ(filled.allocator, nullptr);
+}
+
 TEST(EdfBufferPool, NextSeriesWritesIntoTheLastSeriesMemory)
 {
     const cv::Size size(640, 480);
