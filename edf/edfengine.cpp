@@ -10,6 +10,41 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// A byte table widened to pairs of bytes: entry v maps both bytes of v as
+// they lie in memory, so that a row is mapped two bytes a lookup.
+void pairTable(const uchar* table, std::vector<uint16_t>& pairs)
+{
+    pairs.resize(65536);
+    for (int v = 0; v < 65536; ++v) {
+        const uint16_t in = uint16_t(v);
+        uchar b[2];
+        std::memcpy(b, &in, 2);
+        b[0] = table[b[0]];
+        b[1] = table[b[1]];
+        std::memcpy(&pairs[size_t(v)], b, 2);
+    }
+}
+
+void mapRow(uchar* p, int n, const uchar* table, const uint16_t* pairs)
+{
+    int k = 0;
+    for (; k + 2 <= n; k += 2) {
+        uint16_t v;
+        std::memcpy(&v, p + k, 2);
+        v = pairs[v];
+        std::memcpy(p + k, &v, 2);
+    }
+    if (k < n)
+        p[k] = table[p[k]];
+}
+
+} // namespace
 
 CEdfEngine::CEdfEngine(int mode)
 {
@@ -103,19 +138,22 @@ void CEdfEngine::equaliseBrightness(cv::Mat& frame, cv::Mat& reference)
     // is not applied.
     if (frameSame && refSame)
         return;
+    static thread_local std::vector<uint16_t> framePairs;
+    static thread_local std::vector<uint16_t> refPairs;
+    if (!frameSame)
+        pairTable(frameTable, framePairs);
+    if (!refSame)
+        pairTable(refTable, refPairs);
+    // The worker threads see this thread's tables through these pointers.
+    const uint16_t* fp = framePairs.data();
+    const uint16_t* rp = refPairs.data();
     const int n = cols * 3;
     edfParallelRows(rows, 2 * n, [&](int first, int end) {
         for (int y = first; y < end; ++y) {
-            if (!frameSame) {
-                uchar* f = frame.ptr<uchar>(y);
-                for (int k = 0; k < n; ++k)
-                    f[k] = frameTable[f[k]];
-            }
-            if (!refSame) {
-                uchar* r = reference.ptr<uchar>(y);
-                for (int k = 0; k < n; ++k)
-                    r[k] = refTable[r[k]];
-            }
+            if (!frameSame)
+                mapRow(frame.ptr<uchar>(y), n, frameTable, fp);
+            if (!refSame)
+                mapRow(reference.ptr<uchar>(y), n, refTable, rp);
         }
     });
 }
