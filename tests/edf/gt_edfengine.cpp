@@ -8,6 +8,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace edftest;
@@ -43,10 +44,11 @@ TEST(EdfEngineBrightness, EmptyImageLeavesBothAlone)
 TEST(EdfEngineBrightness, ImagesInsideLargerOnesChangeOnlyTheirOwnPixels)
 {
     // Frame and reference as parts of larger images, large enough to be
-    // changed in row bands: the result equals that of standalone copies.
+    // changed in row bands, rows of an odd number of bytes: the result
+    // equals that of standalone copies.
     const cv::Mat frameScene = makeScene({900, 700}, 21) * 0.6;
     const cv::Mat refScene = makeScene({900, 700}, 22);
-    const cv::Rect part(50, 40, 800, 600);
+    const cv::Rect part(51, 40, 799, 600);
     cv::Mat frameBig = frameScene.clone();
     cv::Mat refBig = refScene.clone();
     cv::Mat f = frameBig(part);
@@ -58,6 +60,25 @@ TEST(EdfEngineBrightness, ImagesInsideLargerOnesChangeOnlyTheirOwnPixels)
     EXPECT_GT(cv::norm(fAlone, frameScene(part), cv::NORM_INF), 0.0);
     EXPECT_EQ(cv::norm(f, fAlone, cv::NORM_INF), 0.0);
     EXPECT_EQ(cv::norm(r, rAlone, cv::NORM_INF), 0.0);
+    // Each image's change depends on the value alone, wherever the byte
+    // lies in its row.
+    const auto sameEverywhere = [](const cv::Mat& before, const cv::Mat& after) {
+        int map[256];
+        std::fill(map, map + 256, -1);
+        for (int y = 0; y < before.rows; ++y) {
+            const uchar* b = before.ptr<uchar>(y);
+            const uchar* a = after.ptr<uchar>(y);
+            for (int k = 0; k < before.cols * 3; ++k) {
+                if (map[b[k]] < 0)
+                    map[b[k]] = a[k];
+                else if (map[b[k]] != a[k])
+                    return false;
+            }
+        }
+        return true;
+    };
+    EXPECT_TRUE(sameEverywhere(frameScene(part), f));
+    EXPECT_TRUE(sameEverywhere(refScene(part), r));
     cv::Mat outside(frameBig.size(), CV_8U, cv::Scalar(255));
     outside(part).setTo(0);
     EXPECT_EQ(cv::norm(frameBig, frameScene, cv::NORM_INF, outside), 0.0);
