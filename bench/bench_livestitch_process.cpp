@@ -1,18 +1,21 @@
 // Live stitching speed and memory: per-stage times of one frame at 1080p and
 // 4096 x 3000, the whole stitching step of one frame, push-to-report latency
-// and the peak memory of a 1080p session.
+// and the peak memory of a 1080p session. The per-frame benchmarks also
+// report the median and the 90th percentile of their frames (p50_ms, p90_ms).
 #include "livestitch/kvprocessor.h"
 
 #include <opencv2/imgproc.hpp>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 // Reaches the processor's private stages (a friend of CKvProcessor).
 class KvProcessorProbe
@@ -139,6 +142,24 @@ CKvProcessor* stageProcessor(int w, int h)
     return it->second;
 }
 
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point t0)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+// Median and 90th percentile of the frames' times, as counters.
+void reportPercentiles(benchmark::State& state, std::vector<double> ms)
+{
+    if (ms.empty())
+        return;
+    std::sort(ms.begin(), ms.end());
+    const auto at = [&](double q) { return ms[std::min(ms.size() - 1, size_t(q * double(ms.size())))]; };
+    state.counters["p50_ms"] = at(0.5);
+    state.counters["p90_ms"] = at(0.9);
+}
+
 } // namespace
 
 // Peak memory of a 1080p session: the camera's 8 x 8 frame canvas and 40
@@ -241,8 +262,13 @@ static void BM_ProcessFrame(benchmark::State& state)
     CKvProcessor p(w, h, 3 * w, 3 * h, nullptr, nullptr, nullptr, 0);
     p.canvas.setPaused(true);
     KvProcessorProbe::process(p, fx.refRgb, 0.5);
-    for (auto _ : state)
+    std::vector<double> times;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
         KvProcessorProbe::process(p, fx.frameRgb, 0.5);
+        times.push_back(msSince(t0));
+    }
+    reportPercentiles(state, times);
 }
 BENCHMARK(BM_ProcessFrame)->Args({1920, 1080})->Args({4096, 3000})->Unit(benchmark::kMillisecond);
 
@@ -255,17 +281,21 @@ static void BM_PushToReport1080p(benchmark::State& state)
     CKvProcessor p(w, h, 4 * w, 4 * h, &onImage, &onEvent, &sink, 0);
     p.start();
     int i = 0;
+    std::vector<double> times;
     for (auto _ : state) {
         const cv::Mat f = fx.scene(cv::Rect((7 * i) % 400, (3 * i) % 400, w, h));
         const cv::Mat c = f.clone();
-        const auto t0 = std::chrono::steady_clock::now();
+        const auto t0 = Clock::now();
         p.pushFrame(c.data, w, h, 24, int(c.step));
         std::unique_lock<std::mutex> lock(sink.m);
         sink.cv.wait_for(lock, std::chrono::seconds(10), [&] { return sink.reports > i || sink.failed; });
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        const double ms = msSince(t0);
+        state.SetIterationTime(ms / 1000.0);
+        times.push_back(ms);
         ++i;
     }
     p.stop();
+    reportPercentiles(state, times);
     if (sink.failed)
         state.SkipWithError("stitching failed");
 }

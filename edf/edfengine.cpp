@@ -1,6 +1,8 @@
 #include "edf/edfengine.h"
 
+#include "edf/edfbufferpool.h"
 #include "edf/edffuser.h"
+#include "edf/edfrows.h"
 #include "edf/pyrfuser.h"
 #include "edf/stackfuser.h"
 
@@ -8,6 +10,41 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// A byte table widened to pairs of bytes: entry v maps both bytes of v as
+// they lie in memory, so that a row is mapped two bytes a lookup.
+void pairTable(const uchar* table, std::vector<uint16_t>& pairs)
+{
+    pairs.resize(65536);
+    for (int v = 0; v < 65536; ++v) {
+        const uint16_t in = uint16_t(v);
+        uchar b[2];
+        std::memcpy(b, &in, 2);
+        b[0] = table[b[0]];
+        b[1] = table[b[1]];
+        std::memcpy(&pairs[size_t(v)], b, 2);
+    }
+}
+
+void mapRow(uchar* p, int n, const uchar* table, const uint16_t* pairs)
+{
+    int k = 0;
+    for (; k + 2 <= n; k += 2) {
+        uint16_t v;
+        std::memcpy(&v, p + k, 2);
+        v = pairs[v];
+        std::memcpy(p + k, &v, 2);
+    }
+    if (k < n)
+        p[k] = table[p[k]];
+}
+
+} // namespace
 
 CEdfEngine::CEdfEngine(int mode)
 {
@@ -37,6 +74,7 @@ void CEdfEngine::start(const cv::Mat& first)
         CV_Error(cv::Error::StsNotImplemented, "unsupported fusion mode");
     CV_Assert(!first.empty() && first.type() == CV_8UC3);
     m_fuser->reset(first);
+    CEdfBufferPool::use(m_reference);
     first.copyTo(m_reference);
     m_last = Alignment();
 }
@@ -56,6 +94,7 @@ void CEdfEngine::fuse(cv::Mat& frame, cv::Mat& out)
         const float s = m_last.s;
         warp(frame, -m_last.dx * s, -m_last.dy * s, 1.0f / s, m_reference);
     }
+    CEdfBufferPool::use(out);
     m_fuser->fuse(frame, out);
     out.copyTo(m_reference);
 }
@@ -85,14 +124,38 @@ void CEdfEngine::equaliseBrightness(cv::Mat& frame, cv::Mat& reference)
         } while (x < cols - colStep);
     }
     const int64_t target = (d + e) / 2;
-    cv::Mat frameTable(1, 256, CV_8U);
-    cv::Mat refTable(1, 256, CV_8U);
+    uchar frameTable[256];
+    uchar refTable[256];
+    bool frameSame = true;
+    bool refSame = true;
     for (int i = 0; i < 256; ++i) {
-        frameTable.at<uchar>(i) = uchar(std::min<int64_t>(255, i * target / e));
-        refTable.at<uchar>(i) = uchar(std::min<int64_t>(255, i * target / d));
+        frameTable[i] = uchar(std::min<int64_t>(255, i * target / e));
+        refTable[i] = uchar(std::min<int64_t>(255, i * target / d));
+        frameSame = frameSame && frameTable[i] == i;
+        refSame = refSame && refTable[i] == i;
     }
-    cv::LUT(frame, frameTable, frame);
-    cv::LUT(reference, refTable, reference);
+    // Both images in one pass over the rows; a table that changes nothing
+    // is not applied.
+    if (frameSame && refSame)
+        return;
+    static thread_local std::vector<uint16_t> framePairs;
+    static thread_local std::vector<uint16_t> refPairs;
+    if (!frameSame)
+        pairTable(frameTable, framePairs);
+    if (!refSame)
+        pairTable(refTable, refPairs);
+    // The worker threads see this thread's tables through these pointers.
+    const uint16_t* fp = framePairs.data();
+    const uint16_t* rp = refPairs.data();
+    const int n = cols * 3;
+    edfParallelRows(rows, 2 * n, [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            if (!frameSame)
+                mapRow(frame.ptr<uchar>(y), n, frameTable, fp);
+            if (!refSame)
+                mapRow(reference.ptr<uchar>(y), n, refTable, rp);
+        }
+    });
 }
 
 void CEdfEngine::warp(cv::Mat& frame, float u, float v, float t, const cv::Mat& fill)
@@ -124,23 +187,26 @@ void CEdfEngine::warp(cv::Mat& frame, float u, float v, float t, const cv::Mat& 
         return;
     // The result goes into a second buffer of the frame size, which then
     // changes places with the frame.
+    CEdfBufferPool::use(m_warpCopy);
     m_warpCopy.create(frame.size(), CV_8UC3);
-    for (int y = 0; y < h; ++y) {
-        uchar* d = m_warpCopy.ptr<uchar>(y);
-        const int sy = m_mapY[y];
-        const uchar* fl = haveFill ? fill.ptr<uchar>(y) : frame.ptr<uchar>(y);
-        if (sy < 0) {
-            std::copy(fl, fl + 3 * w, d);
-            continue;
+    edfParallelRows(h, 3 * w, [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            uchar* d = m_warpCopy.ptr<uchar>(y);
+            const int sy = m_mapY[y];
+            const uchar* fl = haveFill ? fill.ptr<uchar>(y) : frame.ptr<uchar>(y);
+            if (sy < 0) {
+                std::copy(fl, fl + 3 * w, d);
+                continue;
+            }
+            const uchar* s = frame.ptr<uchar>(sy);
+            for (int x = 0; x < w; ++x) {
+                const int sx = m_mapX[x];
+                const uchar* p = sx >= 0 ? s + 3 * sx : fl + 3 * x;
+                d[3 * x] = p[0];
+                d[3 * x + 1] = p[1];
+                d[3 * x + 2] = p[2];
+            }
         }
-        const uchar* s = frame.ptr<uchar>(sy);
-        for (int x = 0; x < w; ++x) {
-            const int sx = m_mapX[x];
-            const uchar* p = sx >= 0 ? s + 3 * sx : fl + 3 * x;
-            d[3 * x] = p[0];
-            d[3 * x + 1] = p[1];
-            d[3 * x + 2] = p[2];
-        }
-    }
+    });
     cv::swap(frame, m_warpCopy);
 }

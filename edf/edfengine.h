@@ -34,7 +34,9 @@ public:
     // the reference that the next frame is aligned to.
     void start(const cv::Mat& first);
     // Aligns frame (changed in place) to the reference, fuses it and writes
-    // the fused image into out; the reference becomes a copy of out.
+    // the fused image into out; the reference becomes a copy of out. An
+    // empty out takes its buffer from the frame buffer pool, as the
+    // engine's own images do (see CEdfBufferPool).
     void fuse(cv::Mat& frame, cv::Mat& out);
     // Drops the fuser and the reference.
     void reset();

@@ -1,5 +1,8 @@
 #include "edf/edfengine.h"
 
+#include "edf/edfaligngrid.h"
+#include "edf/edfbufferpool.h"
+
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -28,6 +31,8 @@ void CEdfEngine::greyPyramid(const cv::Mat& image, std::vector<cv::Mat>& pyr)
 {
     const int levels = levelCount(image.size());
     pyr.resize(levels);
+    for (cv::Mat& level : pyr)
+        CEdfBufferPool::use(level);
     cv::cvtColor(image, pyr[0], cv::COLOR_RGB2GRAY);
     for (int i = 1; i < levels; ++i) {
         const cv::Size size((pyr[i - 1].cols + 1) / 2, (pyr[i - 1].rows + 1) / 2);
@@ -41,21 +46,21 @@ CEdfEngine::Cost CEdfEngine::alignmentCost(const cv::Mat& r, const cv::Mat& f, i
     CV_Assert(r.type() == CV_8UC1 && f.type() == CV_8UC1 && r.size() == f.size());
     const int w = f.cols;
     const int h = f.rows;
-    const int colStep = w < 300 ? 2 : w / 100;
-    const int rowStep = h < 300 ? 2 : h / 100;
+    const int colStep = CEdfAlignGrid::spacing(w);
+    const int rowStep = CEdfAlignGrid::spacing(h);
     Cost cost;
     if (h <= rowStep)
         return cost;
     const int cx = w / 2;
     const int cy = h / 2;
     for (int y = 0; y < h - rowStep; y += rowStep) {
-        const int ry = int(std::floor((y - dy - cy) * s + cy + 0.5f));
+        const int ry = CEdfAlignGrid::mapCoordinate(y, dy, cy, s);
         if (ry < 0 || ry >= h)
             continue;
         const uchar* fr = f.ptr<uchar>(y);
         const uchar* rr = r.ptr<uchar>(ry);
         for (int x = 0; x < w - colStep; x += colStep) {
-            const int rx = int(std::floor((x - dx - cx) * s + cx + 0.5f));
+            const int rx = CEdfAlignGrid::mapCoordinate(x, dx, cx, s);
             if (rx < 0 || rx >= w)
                 continue;
             const int diff = int(fr[x]) - int(rr[rx]);
@@ -73,18 +78,22 @@ CEdfEngine::Alignment CEdfEngine::searchAlignment(const cv::Mat& frame, const cv
     greyPyramid(reference, m_pyrRef);
     greyPyramid(frame, m_pyrFrame);
     Alignment a = start;
+    std::vector<Alignment> candidates;
+    std::vector<Cost> costs;
     for (int level = int(m_pyrRef.size()) - 1; level >= 0; --level) {
         const cv::Mat& r = m_pyrRef[level];
-        const cv::Mat& f = m_pyrFrame[level];
+        const CEdfAlignGrid grid(m_pyrFrame[level]);
         // One scale step moves the level's left and right borders by a
         // pixel each; smaller steps change no grid point's nearest pixel.
         const float step = 2.0f / float(r.cols);
-        Cost c = alignmentCost(r, f, a.dx, a.dy, a.s);
+        Cost c = grid.cost(r, a.dx, a.dy, a.s);
         // Shift and scale are searched together: moving one while the other
         // stays can end in a false minimum where a scale change mimics part
-        // of a shift.
+        // of a shift. The neighbours' costs are independent and computed in
+        // parallel; the best is then chosen in their fixed order, so the
+        // result does not depend on the threads.
         for (;;) {
-            Alignment best = a;
+            candidates.clear();
             for (int k = -1; k <= 1; ++k) {
                 const float s = a.s + k * step;
                 if (s < kMinScale || s > kMaxScale)
@@ -93,12 +102,22 @@ CEdfEngine::Alignment CEdfEngine::searchAlignment(const cv::Mat& frame, const cv
                     for (int j = -1; j <= 1; ++j) {
                         if (i == 0 && j == 0 && k == 0)
                             continue;
-                        const Cost t = alignmentCost(r, f, a.dx + i, a.dy + j, s);
-                        if (t.lowerThan(c)) {
-                            c = t;
-                            best = Alignment{a.dx + i, a.dy + j, s};
-                        }
+                        candidates.push_back(Alignment{a.dx + i, a.dy + j, s});
                     }
+                }
+            }
+            costs.assign(candidates.size(), Cost());
+            cv::parallel_for_(cv::Range(0, int(candidates.size())), [&](const cv::Range& range) {
+                for (int n = range.start; n < range.end; ++n) {
+                    const Alignment& t = candidates[size_t(n)];
+                    costs[size_t(n)] = grid.cost(r, t.dx, t.dy, t.s);
+                }
+            });
+            Alignment best = a;
+            for (size_t n = 0; n < candidates.size(); ++n) {
+                if (costs[n].lowerThan(c)) {
+                    c = costs[n];
+                    best = candidates[n];
                 }
             }
             if (best.dx == a.dx && best.dy == a.dy && best.s == a.s)

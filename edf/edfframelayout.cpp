@@ -1,5 +1,6 @@
 #include "edf/edfframelayout.h"
 
+#include "edf/edfbufferpool.h"
 #include "edf/edftypes.h"
 
 #include <cstring>
@@ -104,7 +105,10 @@ void CEdfFrameLayout::toOutput(const cv::Mat& rgb8, int format, cv::Mat& storage
     const int stride = defaultStride(format, w);
     if (storage.rows != h || storage.cols != stride || storage.type() != CV_8UC1
         || view.cols != w) {
-        storage = cv::Mat::zeros(h, stride, CV_8UC1);
+        storage.release();
+        CEdfBufferPool::use(storage);
+        storage.create(h, stride, CV_8UC1);
+        storage.setTo(0);
         view = cv::Mat(h, w, outputType(format), storage.data, size_t(stride));
     }
     switch (format) {

@@ -1,5 +1,6 @@
 #include "edf/edfprocessor.h"
 
+#include "edf/edfbufferpool.h"
 #include "edf/edfframelayout.h"
 #include "edf/edffuser.h"
 
@@ -100,6 +101,7 @@ void CEdfProcessor::pushFrame(const uchar* data, int width, int height, int bits
             m_spare.pop_back();
         }
     }
+    CEdfBufferPool::use(frame);
     try {
         if (!CEdfFrameLayout::toRgb8(data, width, height, stride, m_format, frame)) {
             std::lock_guard<std::mutex> lock(m_queueMutex);

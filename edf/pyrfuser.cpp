@@ -1,11 +1,13 @@
 #include "edf/pyrfuser.h"
 
+#include "edf/edfbufferpool.h"
+#include "edf/edfrows.h"
+
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <functional>
 #include <stdexcept>
 
 #if defined(__SSE2__)
@@ -18,19 +20,6 @@ namespace {
 // Buffers of the last series kept for the next one up to this size: first
 // touches of fresh memory are slow, and a series restarts at the same size.
 constexpr size_t kMaxSpareBytes = size_t(256) << 20;
-
-// Runs f(first, end) over row bands of [0, rows) on OpenCV's pool, in
-// stripes of some ten thousand elements; small levels run on the caller.
-void parallelRows(int rows, int elementsPerRow, const std::function<void(int, int)>& f)
-{
-    const double elements = double(rows) * double(elementsPerRow);
-    const double stripes = std::min(double(rows), elements / 16384.0);
-    if (stripes < 2.0) {
-        f(0, rows);
-        return;
-    }
-    cv::parallel_for_(cv::Range(0, rows), [&](const cv::Range& r) { f(r.start, r.end); }, stripes);
-}
 
 template<bool Expanded>
 void mergeMaxRun(const float* g, const float* u, float* d, int n)
@@ -174,7 +163,7 @@ void CPyrFuser::buildGauss(const cv::Mat& frame)
     Pyramid& g = m_buf->gauss;
     const int n = frame.cols * kChannels;
     const float scale = 1.0f / 255.0f;
-    parallelRows(frame.rows, n, [&](int first, int end) {
+    edfParallelRows(frame.rows, n, [&](int first, int end) {
         for (int y = first; y < end; ++y) {
             const uchar* s = frame.ptr<uchar>(y);
             float* d = g[0].ptr<float>(y);
@@ -194,7 +183,7 @@ void CPyrFuser::forEachDetail(const RowBody& rowBody)
         cv::Mat up = levelView(m_buf->up, g[i].size());
         cv::pyrUp(g[i + 1], up, g[i].size(), cv::BORDER_REFLECT_101);
         const int n = g[i].cols * kChannels;
-        parallelRows(g[i].rows, n, [&](int first, int end) {
+        edfParallelRows(g[i].rows, n, [&](int first, int end) {
             for (int y = first; y < end; ++y)
                 rowBody(i, y, g[i].ptr<float>(y), up.ptr<float>(y), n);
         });
@@ -220,9 +209,15 @@ void CPyrFuser::fuse(const cv::Mat& frame, cv::Mat& out)
 
 void CPyrFuser::fuseWeighted(const cv::Mat& frame)
 {
-    // Grey image: the channel mean, rounded.
+    // Grey image: the channel mean, rounded. The grey buffers, made anew
+    // for each series, come from the frame buffer pool.
+    CEdfBufferPool::use(m_grey);
+    CEdfBufferPool::use(m_greyUpTmp);
+    m_greyPyr.resize(kLevels);
+    for (cv::Mat& level : m_greyPyr)
+        CEdfBufferPool::use(level);
     m_grey.create(frame.size(), CV_8UC1);
-    parallelRows(frame.rows, frame.cols, [&](int first, int end) {
+    edfParallelRows(frame.rows, frame.cols, [&](int first, int end) {
         for (int y = first; y < end; ++y) {
             const uchar* s = frame.ptr<uchar>(y);
             uchar* d = m_grey.ptr<uchar>(y);
@@ -264,7 +259,7 @@ void CPyrFuser::collapseStored(cv::Mat& out)
     for (int i = kLevels - 2; i >= 1; --i) {
         cv::pyrUp(w[i + 1], w[i], p[i].size(), cv::BORDER_REFLECT_101);
         const int n = p[i].cols * kChannels;
-        parallelRows(p[i].rows, n, [&](int first, int end) {
+        edfParallelRows(p[i].rows, n, [&](int first, int end) {
             for (int y = first; y < end; ++y) {
                 float* d = w[i].ptr<float>(y);
                 const float* s = p[i].ptr<float>(y);
@@ -277,7 +272,7 @@ void CPyrFuser::collapseStored(cv::Mat& out)
     cv::pyrUp(w[1], up, p[0].size(), cv::BORDER_REFLECT_101);
     out.create(p[0].size(), CV_8UC3);
     const int n = p[0].cols * kChannels;
-    parallelRows(p[0].rows, n, [&](int first, int end) {
+    edfParallelRows(p[0].rows, n, [&](int first, int end) {
         for (int y = first; y < end; ++y)
             finishRow(up.ptr<float>(y), p[0].ptr<float>(y), out.ptr<uchar>(y), n);
     });

@@ -8,6 +8,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace edftest;
@@ -38,6 +39,50 @@ TEST(EdfEngineBrightness, EmptyImageLeavesBothAlone)
     cv::Mat empty;
     CEdfEngine::equaliseBrightness(f, empty);
     EXPECT_EQ(cv::mean(f)[0], 100.0);
+}
+
+TEST(EdfEngineBrightness, ImagesInsideLargerOnesChangeOnlyTheirOwnPixels)
+{
+    // Frame and reference as parts of larger images, large enough to be
+    // changed in row bands, rows of an odd number of bytes: the result
+    // equals that of standalone copies.
+    const cv::Mat frameScene = makeScene({900, 700}, 21) * 0.6;
+    const cv::Mat refScene = makeScene({900, 700}, 22);
+    const cv::Rect part(51, 40, 799, 600);
+    cv::Mat frameBig = frameScene.clone();
+    cv::Mat refBig = refScene.clone();
+    cv::Mat f = frameBig(part);
+    cv::Mat r = refBig(part);
+    cv::Mat fAlone = frameScene(part).clone();
+    cv::Mat rAlone = refScene(part).clone();
+    CEdfEngine::equaliseBrightness(f, r);
+    CEdfEngine::equaliseBrightness(fAlone, rAlone);
+    EXPECT_GT(cv::norm(fAlone, frameScene(part), cv::NORM_INF), 0.0);
+    EXPECT_EQ(cv::norm(f, fAlone, cv::NORM_INF), 0.0);
+    EXPECT_EQ(cv::norm(r, rAlone, cv::NORM_INF), 0.0);
+    // Each image's change depends on the value alone, wherever the byte
+    // lies in its row.
+    const auto sameEverywhere = [](const cv::Mat& before, const cv::Mat& after) {
+        int map[256];
+        std::fill(map, map + 256, -1);
+        for (int y = 0; y < before.rows; ++y) {
+            const uchar* b = before.ptr<uchar>(y);
+            const uchar* a = after.ptr<uchar>(y);
+            for (int k = 0; k < before.cols * 3; ++k) {
+                if (map[b[k]] < 0)
+                    map[b[k]] = a[k];
+                else if (map[b[k]] != a[k])
+                    return false;
+            }
+        }
+        return true;
+    };
+    EXPECT_TRUE(sameEverywhere(frameScene(part), f));
+    EXPECT_TRUE(sameEverywhere(refScene(part), r));
+    cv::Mat outside(frameBig.size(), CV_8U, cv::Scalar(255));
+    outside(part).setTo(0);
+    EXPECT_EQ(cv::norm(frameBig, frameScene, cv::NORM_INF, outside), 0.0);
+    EXPECT_EQ(cv::norm(refBig, refScene, cv::NORM_INF, outside), 0.0);
 }
 
 TEST(EdfEngineAlignment, IdenticalFrameStaysAtIdentity)
@@ -88,19 +133,24 @@ TEST(EdfEngineAlignment, CostComparesByMeanOverPointsInside)
 
 TEST(EdfEngineWarp, ShiftTakesSourcePixelsAndFillsUncoveredBorder)
 {
-    const cv::Mat scene = makeScene({64, 48}, 5);
-    const cv::Mat fill(scene.size(), CV_8UC3, cv::Scalar(1, 2, 3));
-    cv::Mat frame = scene.clone();
-    CEdfEngine engine(0);
-    engine.warp(frame, 3, -2, 1.0f, fill);
-    // Pixel p shows the frame's pixel p - (3, -2).
-    for (int y = 0; y < frame.rows; ++y) {
-        for (int x = 0; x < frame.cols; ++x) {
-            const int sx = x - 3;
-            const int sy = y + 2;
-            const cv::Vec3b want = sx >= 0 && sy < frame.rows ? scene.at<cv::Vec3b>(sy, sx)
-                                                              : fill.at<cv::Vec3b>(y, x);
-            ASSERT_EQ(frame.at<cv::Vec3b>(y, x), want) << x << "," << y;
+    // Small frames are warped on the caller, large ones in row bands.
+    struct Case { cv::Size size; int u; int v; };
+    const Case cases[] = {{{64, 48}, 3, -2}, {{640, 480}, 3, -2}, {{640, 480}, -7, 5}, {{1281, 723}, 11, 9}};
+    for (const Case& c : cases) {
+        const cv::Mat scene = makeScene(c.size, 5);
+        const cv::Mat fill(scene.size(), CV_8UC3, cv::Scalar(1, 2, 3));
+        cv::Mat frame = scene.clone();
+        CEdfEngine engine(0);
+        engine.warp(frame, float(c.u), float(c.v), 1.0f, fill);
+        // Pixel p shows the frame's pixel p - (u, v).
+        for (int y = 0; y < frame.rows; ++y) {
+            for (int x = 0; x < frame.cols; ++x) {
+                const int sx = x - c.u;
+                const int sy = y - c.v;
+                const bool inside = sx >= 0 && sx < frame.cols && sy >= 0 && sy < frame.rows;
+                const cv::Vec3b want = inside ? scene.at<cv::Vec3b>(sy, sx) : fill.at<cv::Vec3b>(y, x);
+                ASSERT_EQ(frame.at<cv::Vec3b>(y, x), want) << c.size << " " << x << "," << y;
+            }
         }
     }
 }
