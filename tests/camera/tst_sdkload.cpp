@@ -103,6 +103,13 @@ void TestSdkLoad::programExitsWithoutWindowWhenALibraryIsMissing()
     QVERIFY(makeFolder(dir, present + QStringList { "SirevoLITE" }));
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
+    // Under AddressSanitizer the short run keeps full malloc stacks, so that
+    // the leak suppressions can name the Qt functions behind its one-off
+    // allocations.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (env.contains("ASAN_OPTIONS"))
+        env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":fast_unwind_on_malloc=0");
+    p.setProcessEnvironment(env);
     p.start(dir.path() + "/SirevoLITE", QStringList());
     QVERIFY(p.waitForStarted());
     // With a library missing main() returns at once; a window would keep
