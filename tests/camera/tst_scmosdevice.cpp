@@ -196,8 +196,10 @@ void TestScmosDevice::framesStreamAndStopJoins_data()
 void TestScmosDevice::framesStreamAndStopJoins()
 {
     QFETCH(int, device);
-    Device d(device);
+    // The probe outlives the device, whose streaming thread writes to it
+    // until the device is gone.
     FrameProbe probe;
+    Device d(device);
     QObject::connect(d.d, &KvSCMOS::imageCome, d.d, [&probe](void* data, int w, int h) { probe.take(data, w, h); },
                      Qt::DirectConnection);
     QVERIFY(d->start());
@@ -216,8 +218,8 @@ void TestScmosDevice::framesStreamAndStopJoins()
 
 void TestScmosDevice::resolutionChangeRebuildsTheGrabber()
 {
+    FrameProbe probe; // outlives the device's streaming thread
     Device d(CamC);
-    FrameProbe probe;
     QObject::connect(d.d, &KvSCMOS::imageCome, d.d, [&probe](void* data, int w, int h) { probe.take(data, w, h); },
                      Qt::DirectConnection);
     QVERIFY(d->start());

@@ -5,6 +5,8 @@
 #include <QtTest>
 
 #include "camera/kvucamera.h"
+#include "camera/sdkentrytable.h"
+#include "kovracam_api.h"
 #include "measure/kvmeasureio.h"
 #include "measure/kvpresentwidget.h"
 #include "measure/kvvideoview.h"
@@ -263,7 +265,7 @@ private slots:
 
     void unplugWhileRecordingLeavesAFinishedFile()
     {
-        writeSimConfig(QStringLiteral("[kovracam]\ncameras = colour, mono\nfault.camera = colour\nfault.unplug = 1.5\n"));
+        writeSimConfig(QStringLiteral("[kovracam]\ncameras = colour, mono\n"));
         TestCameraHost host;
         host.videoSuffix = QStringLiteral("mp4");
         CountingPage page;
@@ -285,12 +287,17 @@ private slots:
         });
         QVERIFY(waitUntil([&] { return page.frames > 2; }, kFrameWaitMs));
         cam->onRecordVideoClicked();
+        // A few frames into the recording the camera is pulled out.
+        const int recorded = page.frames;
+        QVERIFY(waitUntil([&] { return page.frames > recorded + 3; }, kFrameWaitMs));
+        auto put = sdkEntry<PKovracam_put_Option>(&SdkEntryTable::Kovracam_put_Option);
+        QVERIFY(put);
+        QCOMPARE(put(cam->deviceHandle(), KOVRACAM_OPTION_SIM_UNPLUG, 500), KOVRACAM_S_OK);
         QVERIFY(waitUntil([&] { return error >= 0; }, kFrameWaitMs));
         QCOMPARE(error, int(eCamErrGone));
         QCOMPARE(stopped.count(), 1);
         const QString path = stopped.at(0).at(1).toString();
         QVERIFY(videoFrames(path) > 0);
-        writeSimConfig(QStringLiteral("[kovracam]\ncameras = colour, mono\n"));
     }
 };
 
