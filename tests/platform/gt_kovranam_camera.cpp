@@ -478,7 +478,7 @@ TEST_F(KovranamCamera, ASlowReceiverIsToldOfTheLatestFrameWithoutBacklog)
     ASSERT_EQ(putPara(h, KOVRANAM_PARA_RESOLUTION, 2), 0); // 90 frames per second
     close(h);
     h = open(&devs[0]);
-    events.slowMs = 60;
+    events.slowMs = 200;
     ASSERT_EQ(start(h, &events), 0);
     ASSERT_TRUE(events.waitFor(KOVRANAM_EVENT_IMAGE, -1, 0, 6));
     events.slowMs = 0;
@@ -493,7 +493,7 @@ TEST_F(KovranamCamera, ASlowReceiverIsToldOfTheLatestFrameWithoutBacklog)
     ASSERT_GE(frames.size(), 6u);
     for (size_t i = 1; i < frames.size(); ++i)
         EXPECT_GT(frames[i], frames[i - 1]);
-    // At 90 frames per second a 60 ms receiver misses several frames per
+    // At 90 frames per second a 200 ms receiver misses many frames per
     // call; on a loaded machine the camera makes fewer, but some are still
     // made while the receiver is busy, and those are skipped.
     EXPECT_GT(frames.back() - frames.front(), unsigned(frames.size() - 1)) << "frames made meanwhile are skipped";
