@@ -689,10 +689,12 @@ private slots:
         QVERIFY(f);
         QCOMPARE(sdk.StartPullModeWithCallback(f, &Events::callback, &ev), 0);
         QVERIFY(ev.waitFor(KOVRACAM_EVENT_IMAGE, 1, kWaitMs));
+        // The focus steps with each frame made, so a loaded machine takes
+        // longer to cover the range than the sweep's period.
         int lo = 1 << 30, hi = -(1 << 30);
         QElapsedTimer timer;
         timer.start();
-        while (timer.elapsed() < 1200) {
+        while (hi - lo <= 400 && timer.elapsed() < kWaitMs) {
             int z = 0;
             sdk.get_Option(f, KOVRACAM_OPTION_SIM_FOCUS, &z);
             lo = std::min(lo, z);
