@@ -25,6 +25,7 @@
 #include "measure/kvviewprompt.h"
 #include "measure/lengthunit.h"
 #include "support_measurehost.h"
+#include "../filesizelimit.h"
 
 namespace {
 // Pixels that compress badly, so that every format writes a large file.
@@ -59,31 +60,6 @@ QByteArray fileBytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// While it lives, files the process writes cannot grow past limit bytes:
-// a write beyond fails as it does on a full disk.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        m_signal = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit now = m_old;
-        now.rlim_cur = limit;
-        m_set = setrlimit(RLIMIT_FSIZE, &now) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_signal);
-    }
-    bool isSet() const { return m_set; }
-
-private:
-    rlimit m_old{};
-    void (*m_signal)(int) = nullptr;
-    bool m_set = false;
-};
 } // namespace
 
 class TestPageSave : public QObject

@@ -47,6 +47,7 @@
 #include "panels/kvwbpanel.h"
 #include "support_modal.h"
 #include "support_panels.h"
+#include "../filesizelimit.h"
 
 namespace {
 // Unplugs the simulated camera now, while the test holds a dialog up; it
@@ -596,28 +597,6 @@ QString unmakeableFolder(const QTemporaryDir& dir)
 // A folder that exists but takes no files, even for the superuser.
 const char* const kRefusingFolder = "/proc/self/fdinfo";
 
-// Writes into a file size limit, the way a full disk refuses writes.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit r = m_old;
-        r.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &r);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old {};
-    void (*m_oldHandler)(int) = nullptr;
-};
 } // namespace
 
 // A message found by the camera's own calls is up when the camera is

@@ -1,6 +1,7 @@
 // The video writer of the network camera library: MP4 read back by ffprobe,
 // SER checked byte for byte, and files that survive a full disk.
 #include "support_kovranamlib.h"
+#include "../filesizelimit.h"
 
 #include <gtest/gtest.h>
 
@@ -109,28 +110,6 @@ protected:
     }
 };
 
-// Writes into a file size limit, the way a full disk refuses writes.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit r = m_old;
-        r.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &r);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old {};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 TEST_F(KovranamVideo, Mp4ReadsBackWithTheFramesAndSizeWritten)
 {
