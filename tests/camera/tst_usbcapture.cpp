@@ -11,6 +11,7 @@
 #include "measure/kvpresentwidget.h"
 #include "measure/kvvideoview.h"
 #include "support_camera.h"
+#include "../simunplug.h"
 
 namespace {
 
@@ -290,9 +291,7 @@ private slots:
         // A few frames into the recording the camera is pulled out.
         const int recorded = page.frames;
         QVERIFY(waitUntil([&] { return page.frames > recorded + 3; }, kFrameWaitMs));
-        auto put = sdkEntry<PKovracam_put_Option>(&SdkEntryTable::Kovracam_put_Option);
-        QVERIFY(put);
-        QCOMPARE(put(cam->deviceHandle(), KOVRACAM_OPTION_SIM_UNPLUG, 500), KOVRACAM_S_OK);
+        QVERIFY(simUnplugNow(cam));
         QVERIFY(waitUntil([&] { return error >= 0; }, kFrameWaitMs));
         QCOMPARE(error, int(eCamErrGone));
         QCOMPARE(stopped.count(), 1);

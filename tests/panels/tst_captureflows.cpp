@@ -31,8 +31,6 @@
 #include "camera/kvcamera.h"
 #include "camera/kvcamerahost.h"
 #include "camera/kvucamera.h"
-#include "camera/sdkentrytable.h"
-#include "kovracam_api.h"
 #include "measure/kvauxrect.h"
 #include "measure/kvimageview.h"
 #include "measure/kvpresentwidget.h"
@@ -48,18 +46,9 @@
 #include "support_modal.h"
 #include "support_panels.h"
 #include "../filesizelimit.h"
+#include "../simunplug.h"
 
 namespace {
-// Unplugs the simulated camera now, while the test holds a dialog up; it
-// comes back after `replugMs`. True when the camera took the request.
-bool unplugNow(KvCamera* cam, int replugMs = 500)
-{
-    if (!cam)
-        return false;
-    auto put = sdkEntry<PKovracam_put_Option>(&SdkEntryTable::Kovracam_put_Option);
-    return put && put(cam->deviceHandle(), KOVRACAM_OPTION_SIM_UNPLUG, replugMs) == KOVRACAM_S_OK;
-}
-
 // Frames in a video file and its size, as ffprobe reads them; -1 when unreadable.
 struct VideoInfo
 {
@@ -508,7 +497,7 @@ void TestCaptureFlows::unplugWhileTheExposureDialogIsOpen()
         } else if (auto* dialog = qobject_cast<KvExpTimeEditDialog*>(modal)) {
             if (!sawDialog) {
                 sawDialog = true;
-                QVERIFY(unplugNow(ctrl->camera()));
+                QVERIFY(simUnplugNow(ctrl->camera()));
             }
             if (!ctrl->isCameraOpen()) {
                 // The user types a time and presses OK after the camera went.
@@ -555,7 +544,7 @@ void TestCaptureFlows::unplugWhileTheCustomerPanelAsks()
             if (auto* box = qobject_cast<KvMessageBox*>(QApplication::activeModalWidget())) {
                 if (!sawBox) {
                     sawBox = true;
-                    QVERIFY(unplugNow(ctrl.camera()));
+                    QVERIFY(simUnplugNow(ctrl.camera()));
                 }
                 if (!ctrl.isCameraOpen())
                     box->reject();
@@ -647,7 +636,7 @@ void TestCaptureFlows::unplugWhileACameraMessageIsUp()
         // The camera's message stays up until the camera is gone.
         if (ctrl->isCameraOpen()) {
             if (!keptUp)
-                QVERIFY(unplugNow(ctrl->camera()));
+                QVERIFY(simUnplugNow(ctrl->camera()));
             keptUp = true;
         } else
             box->reject();
@@ -725,7 +714,7 @@ void TestCaptureFlows::unplugClearsTheCameraStatus()
     KvStatusBarItem* fps = m_window->statusItems().at(2);
     QTRY_VERIFY_WITH_TIMEOUT(!fps->text().isEmpty(), 30000);
     QVERIFY(fps->text().contains(textById("ids_framerate")));
-    QVERIFY(unplugNow(ctrl->camera()));
+    QVERIFY(simUnplugNow(ctrl->camera()));
     const QStringList boxes = kvtest::closeModalsDuring([&] {
         if (QTest::qWaitFor([ctrl] { return !ctrl->isCameraOpen(); }, 60000))
             (void)QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 10000);
