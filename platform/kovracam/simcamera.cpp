@@ -313,13 +313,7 @@ void SimCamera::checkFaults(Clock::time_point now, std::unique_lock<std::mutex>&
 {
     if (m_unplugAsked) {
         m_unplugAsked = false;
-        const double replug = m_unplugAskedReplug;
-        m_gone = true;
-        m_front.valid = false;
-        lock.unlock();
-        fire(KOVRACAM_EVENT_DISCONNECTED);
-        SimRegistry::instance().unplug(m_id, replug);
-        lock.lock();
+        unplugLocked(lock, m_unplugAskedReplug);
         return;
     }
     if (!m_control.faultsHit(m_kind))
@@ -338,13 +332,18 @@ void SimCamera::checkFaults(Clock::time_point now, std::unique_lock<std::mutex>&
     }
     if (m_control.faultUnplug >= 0 && !m_unplugDone && t >= m_control.faultUnplug) {
         m_unplugDone = true;
-        m_gone = true;
-        m_front.valid = false;
-        lock.unlock();
-        fire(KOVRACAM_EVENT_DISCONNECTED);
-        SimRegistry::instance().unplug(m_id, m_control.faultReplug);
-        lock.lock();
+        unplugLocked(lock, m_control.faultReplug);
     }
+}
+
+void SimCamera::unplugLocked(std::unique_lock<std::mutex>& lock, double replugSeconds)
+{
+    m_gone = true;
+    m_front.valid = false;
+    lock.unlock();
+    fire(KOVRACAM_EVENT_DISCONNECTED);
+    SimRegistry::instance().unplug(m_id, replugSeconds);
+    lock.lock();
 }
 
 void SimCamera::worker()

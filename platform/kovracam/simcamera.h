@@ -115,6 +115,8 @@ private:
     void deliverHistogram(const Frame& f);
     void fire(unsigned event);
     void checkFaults(Clock::time_point now, std::unique_lock<std::mutex>& lock);
+    // The camera goes away (event, device list); re-plug after replugSeconds (< 0: never).
+    void unplugLocked(std::unique_lock<std::mutex>& lock, double replugSeconds);
     double temperatureNow() const;                // lock held
     void retargetCooler();                        // lock held
     void scaleRectsForResolution(int from, int to);
