@@ -107,6 +107,26 @@ struct Events
             return std::count(list.begin(), list.end(), event) >= atLeast;
         });
     }
+    // Waits until no event of the kind has come for quietMs, at most ceilingMs in all.
+    bool waitQuiet(unsigned event, int quietMs, int ceilingMs)
+    {
+        using Clock = std::chrono::steady_clock;
+        const auto ceiling = Clock::now() + std::chrono::milliseconds(ceilingMs);
+        std::unique_lock<std::mutex> lock(mutex);
+        auto seen = std::count(list.begin(), list.end(), event);
+        auto quietFrom = Clock::now();
+        while (Clock::now() < ceiling) {
+            cv.wait_until(lock, std::min(ceiling, quietFrom + std::chrono::milliseconds(quietMs)));
+            const auto now = std::count(list.begin(), list.end(), event);
+            if (now != seen) {
+                seen = now;
+                quietFrom = Clock::now();
+            } else if (Clock::now() - quietFrom >= std::chrono::milliseconds(quietMs)) {
+                return true;
+            }
+        }
+        return false;
+    }
     bool calledOn(std::thread::id id)
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -397,7 +417,8 @@ private slots:
         QCOMPARE(sdk.StartPullModeWithCallback(h, &Events::callback, &ev), 0);
         QVERIFY(sdk.Trigger(h, 1) != 0);   // not in trigger mode
         QCOMPARE(sdk.put_Option(h, KOVRACAM_OPTION_TRIGGER, 1), 0);
-        QTest::qWait(200);
+        // a frame still being made when trigger mode came may arrive; then the stream is quiet
+        QVERIFY(ev.waitQuiet(KOVRACAM_EVENT_IMAGE, 300, kWaitMs));
         ev.clear();
         int unused = 0;
         QCOMPARE(sdk.IoControl(h, 0, KOVRACAM_IOCONTROL_SET_RESETCOUNTER, 0, &unused), 0);
@@ -416,10 +437,11 @@ private slots:
         QCOMPARE(sdk.Trigger(h, KOVRACAM_TRIGGER_INFINITE), 0);
         QVERIFY(ev.waitFor(KOVRACAM_EVENT_IMAGE, 8, kWaitMs));
         QCOMPARE(sdk.Trigger(h, 0), 0);
-        QTest::qWait(150);
         const int atStop = ev.count(KOVRACAM_EVENT_IMAGE);
-        QTest::qWait(300);
-        QCOMPARE(ev.count(KOVRACAM_EVENT_IMAGE), atStop);
+        // only the frame being made when the stop came may still follow
+        QVERIFY(ev.waitQuiet(KOVRACAM_EVENT_IMAGE, 300, kWaitMs));
+        QVERIFY2(ev.count(KOVRACAM_EVENT_IMAGE) <= atStop + 1,
+                 qPrintable(QString("%1 frames after the stop").arg(ev.count(KOVRACAM_EVENT_IMAGE) - atStop)));
         h.close();
 
         // one frame a trigger only on the model without frame counts
@@ -465,6 +487,9 @@ private slots:
         // with auto exposure off nothing changes it
         QCOMPARE(sdk.put_AutoExpoEnable(h, 0), 0);
         QCOMPARE(sdk.put_AutoExpoTarget(h, 40), 0);
+        // the events of a frame made before the switch are delivered by the second frame after it
+        ev.clear();
+        QVERIFY(ev.waitFor(KOVRACAM_EVENT_IMAGE, 2, kWaitMs));
         unsigned before = 0, after = 0;
         sdk.get_ExpoTime(h, &before);
         ev.clear();
@@ -564,14 +589,17 @@ private slots:
             QVERIFY(hist.blue[0] > 0 && hist.blue[1] == 0);
             QVERIFY(hist.green[0] == 0 && hist.green[1] > 0);
         }
+        ev.clear();
         QCOMPARE(sdk.put_Option(h, KOVRACAM_OPTION_HISTOGRAM, 0), 0);
-        QTest::qWait(150);
+        // a histogram of a frame made before the switch is delivered by the second frame after it
+        QVERIFY(ev.waitFor(KOVRACAM_EVENT_IMAGE, 2, kWaitMs));
         int calls;
         {
             std::lock_guard<std::mutex> lock(hist.m);
             calls = hist.calls;
         }
         QTest::qWait(400);
+        QVERIFY(ev.waitFor(KOVRACAM_EVENT_IMAGE, 5, kWaitMs));   // frames went on meanwhile
         int later;
         {
             std::lock_guard<std::mutex> lock(hist.m);
