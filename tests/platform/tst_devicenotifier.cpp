@@ -98,10 +98,11 @@ private slots:
         QVERIFY(h);
         QVERIFY(spy.wait(kWaitMs));
         delete notifier;                  // before the re-plug notice
-        QTest::qWait(700);                // the re-plug happens with nobody registered
+        // the re-plug happens with nobody registered
         auto enumV2 = reinterpret_cast<PKovracam_EnumV2>(lib.resolve("Kovracam_EnumV2"));
         UsbDeviceInfo devs[KOVRACAM_MAX];
-        QCOMPARE(enumV2(devs), 1u);
+        QTRY_COMPARE_WITH_TIMEOUT(enumV2(devs), 1u, kWaitMs);
+        QTest::qWait(100);                // a notice sent with the re-plug would land now
         reinterpret_cast<PKovracam_Close>(lib.resolve("Kovracam_Close"))(h);
     }
 };
