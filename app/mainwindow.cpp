@@ -49,7 +49,11 @@ MainWindow::MainWindow(QWidget* parent)
 
     setStyleSheet(";");
     // Queued: the SDK emits kovranamEvent on its own thread.
-    connect(this, &MainWindow::kovranamEvent, m_ctrlPanel, &KvCtrlPanel::onNetworkEvent);
+    connect(this, &MainWindow::kovranamEvent, m_ctrlPanel, [this](unsigned event, unsigned value) {
+        if (event == KOVRANAM_EVENT_IMAGE)
+            m_netFrameNotices.taken(); // frames made from now on are announced again
+        m_ctrlPanel->onNetworkEvent(event, value);
+    });
     registerNetworkSdk();
     watchDevices();
 
@@ -116,8 +120,11 @@ void MainWindow::watchDevices()
 
 void MainWindow::onKovranamEvent(unsigned event, unsigned value, void* context)
 {
-    if (auto* w = static_cast<MainWindow*>(context))
-        emit w->kovranamEvent(event, value);
+    // Of the frame notices only one waits in the GUI thread's queue at a time.
+    auto* w = static_cast<MainWindow*>(context);
+    if (!w || (event == KOVRANAM_EVENT_IMAGE && !w->m_netFrameNotices.admit()))
+        return;
+    emit w->kovranamEvent(event, value);
 }
 
 void MainWindow::showMessage(const QString& text)

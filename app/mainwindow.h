@@ -8,6 +8,7 @@
 
 #include "app/appsettings.h"
 #include "app/kvsetdlg.h"
+#include "camera/kvframenoticegate.h"
 #include "camera/iocontrolsettings.h"
 #include "measure/calibration.h"
 #include "measure/kvviewhost.h"
@@ -261,6 +262,7 @@ private:
     KvTabWidget* m_tabWidget = nullptr;
     QTabWidget* m_measureTabs = nullptr;
     KvCtrlPanel* m_ctrlPanel = nullptr;
+    KvFrameNoticeGate m_netFrameNotices;
     QComboBox* m_zoomCombo = nullptr;
     QAction* m_openAct = nullptr;
     QAction* m_saveAct = nullptr;

@@ -136,6 +136,7 @@ int KvUCamera::open()
         return 1;
     }
     putOption(KOVRACAM_OPTION_BANDWIDTH, bandwidthFor(qint64(size.width()) * size.height()));
+    m_frameNotices.taken(); // a notice of an earlier stream may have been dropped unseen
     const int result = USBCALL(StartPullModeWithCallback, m_handle, &KvUCamera::sdkCallback, static_cast<void*>(this));
     if (result == 0)
         connect(this, &KvCamera::eventOccurred, this, &KvUCamera::onEventCome, Qt::UniqueConnection);
@@ -148,8 +149,12 @@ int KvUCamera::open()
 
 void KvUCamera::sdkCallback(unsigned event, void* context)
 {
-    // On the SDK's thread: only a signal, queued to the GUI thread.
-    emit static_cast<KvUCamera*>(context)->eventOccurred(event, 0);
+    // On the SDK's thread: only a signal, queued to the GUI thread; of the
+    // frame notices only one waits there at a time.
+    auto* self = static_cast<KvUCamera*>(context);
+    if (event == KOVRACAM_EVENT_IMAGE && !self->m_frameNotices.admit())
+        return;
+    emit self->eventOccurred(event, 0);
 }
 
 void KvUCamera::close()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "camera/kvcamera.h"
+#include "camera/kvframenoticegate.h"
 #include "kovracam_api.h"
 
 // A USB camera driven through the USB camera SDK in pull mode. The SDK's
@@ -137,6 +138,7 @@ private:
     void writeAuxRect(const QRect& rect, eAuxRectType type);
 
     UsbDeviceInfo m_info;
+    KvFrameNoticeGate m_frameNotices;
     QRect m_wbRect;
     QRect m_expRect;
     unsigned m_ownFrames = 0;

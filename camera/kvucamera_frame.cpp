@@ -11,6 +11,8 @@
 
 void KvUCamera::onEventCome(uint event, uint)
 {
+    if (event == KOVRACAM_EVENT_IMAGE)
+        m_frameNotices.taken(); // frames made from now on are announced again
     if (!m_handle)
         return; // queued before the camera closed
     const HandlerScope scope(this);

@@ -50,6 +50,7 @@ void NetSdk::loadConfig()
     const char* section = "kovranam";
     CallLog::instance().setPath(cfg.value(section, "log"));
     m_seed = uint32_t(cfg.number(section, "seed", 1));
+    m_drift = int(std::clamp<long long>(cfg.number(section, "drift", 2), 0, 64));
     m_faults = FaultScript::parse(cfg.value(section, "faults"));
     m_epoch = Clock::now();
 
@@ -233,7 +234,7 @@ void* NetSdk::open(const NetDeviceInfo* dev)
             shared = p;
     std::shared_ptr<NetStream> s;
     try {
-        s = std::make_shared<NetStream>(shared, m_seed);
+        s = std::make_shared<NetStream>(shared, m_seed, m_drift);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }

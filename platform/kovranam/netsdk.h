@@ -97,6 +97,7 @@ private:
     std::vector<std::shared_ptr<SimDevice>> m_devices;
     std::map<void*, std::shared_ptr<NetStream>> m_streams;
     uint32_t m_seed = 1;
+    int m_drift = 2;   // specimen pixels per frame
     FaultScript m_faults;
     Clock::time_point m_epoch;
 

@@ -20,8 +20,8 @@ class NetStream
 public:
     using Clock = std::chrono::steady_clock;
 
-    NetStream(std::shared_ptr<SimDevice> dev, uint32_t seed)
-        : device(std::move(dev)), renderer(seed)
+    NetStream(std::shared_ptr<SimDevice> dev, uint32_t seed, int driftPerFrame)
+        : device(std::move(dev)), renderer(seed, driftPerFrame)
     {
         const SimDevice::Resolution& r = device->currentResolution();
         width = r.width;

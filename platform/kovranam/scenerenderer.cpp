@@ -15,7 +15,8 @@ uint8_t clampByte(double v)
 }
 } // namespace
 
-SceneRenderer::SceneRenderer(uint32_t seed)
+SceneRenderer::SceneRenderer(uint32_t seed, int driftPerFrame)
+    : m_drift(driftPerFrame)
 {
     buildTile(seed);
     std::mt19937 rng(seed ^ 0x9e3779b9u);
@@ -111,7 +112,8 @@ int SceneRenderer::render(const SimDevice::Values& v, bool colourSensor, int wid
     const int noiseScale = std::max(0, int(gain * 2.0 + 0.5) - v[KOVRANAM_PARA_DENOISE] / 40);
 
     const int stride = (24 * width + 31) / 32 * 4;
-    const int ox = int((frameNo * 2) % kTile), oy = int(frameNo % kTile);
+    const uint64_t moved = frameNo * uint64_t(m_drift);
+    const int ox = int(moved % kTile), oy = int((moved / 2) % kTile);
     uint64_t lumaSum = 0;
     for (int py = 0; py < height; ++py) {
         // py counts picture rows from the top; memory rows run bottom-up.

@@ -18,7 +18,9 @@ class SceneRenderer
 public:
     static constexpr int kMarkSize = 16;
 
-    explicit SceneRenderer(uint32_t seed);
+    // driftPerFrame: pixels the specimen moves per frame (rightwards, and
+    // half that downwards); 0 holds it still.
+    SceneRenderer(uint32_t seed, int driftPerFrame);
 
     // Renders frame `frameNo`; returns the picture's mean luminance (0-255).
     int render(const SimDevice::Values& v, bool colourSensor, int width, int height, uint64_t frameNo,
@@ -30,6 +32,7 @@ private:
 
     std::vector<uint8_t> m_tile;  // kTile x kTile B,G,R, top-down
     std::vector<int8_t> m_noise;  // repeating noise pattern
+    int m_drift = 2;
 };
 
 } // namespace kovranam

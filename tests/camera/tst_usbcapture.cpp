@@ -1,7 +1,9 @@
 // Stills, quick saves and recordings of a simulated USB camera.
 #include <QFile>
 #include <QProcess>
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QThread>
 #include <QtTest>
 
 #include "camera/kvucamera.h"
@@ -101,6 +103,42 @@ private slots:
             QCOMPARE(qBlue(c), p.x() & 255);
             QCOMPARE(qGreen(c), p.y() & 255);
             QCOMPARE(qRed(c), 0x80 + ((p.x() >> 8) & 0x0f) + (((p.y() >> 8) << 4) & 0x70));
+        }
+        cam.close();
+    }
+
+    // A GUI thread held up while the camera streams finds one frame notice
+    // waiting, not one for every frame made meanwhile (each would pull the
+    // same latest frame again, and the queue would grow without end).
+    void aHeldUpGuiFindsOneFrameNotice()
+    {
+        TestCameraHost host;
+        CountingPage page;
+        host.page = &page;
+        UsbDeviceInfo info;
+        QVERIFY(findUsbCamera(QStringLiteral("Colour"), &info));
+        KvUCamera cam(info);
+        QCOMPARE(cam.open(), 0);
+        cam.onCurPreviewResIndexChanged(2);
+        QVERIFY(waitUntil([&] { return page.frames >= 3; }, kFrameWaitMs));
+        auto rate = sdkEntry<PKovracam_get_FrameRate>(&SdkEntryTable::Kovracam_get_FrameRate);
+        QVERIFY(rate);
+        const auto made = [&] {
+            unsigned frames = 0, ms = 0, total = 0;
+            rate(cam.deviceHandle(), &frames, &ms, &total);
+            return total;
+        };
+        for (int round = 0; round < 3; ++round) {
+            // No events run here until the camera has made five more frames.
+            const unsigned from = made();
+            QElapsedTimer held;
+            held.start();
+            while (made() < from + 5 && held.elapsed() < kFrameWaitMs)
+                QThread::msleep(5);
+            QVERIFY(made() >= from + 5);
+            const int before = page.frames;
+            QCoreApplication::sendPostedEvents();
+            QCOMPARE(page.frames, before + 1);
         }
         cam.close();
     }

@@ -2,6 +2,8 @@
 // picture on its own live page: a simulated camera streams into the main
 // window, the panels are expanded and clicked as a user would, and the
 // live page's canvas image is compared with the one before the click.
+// Also: a network camera's frame notices do not pile up in the window's
+// queue while its GUI thread is held up.
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QPushButton>
@@ -9,12 +11,18 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QElapsedTimer>
+#include <QThread>
+
 #include <functional>
+#include <vector>
 
 #include "app/mainwindow.h"
 #include "app/settingsstore.h"
 #include "camera/cameraparam.h"
 #include "camera/kvcamera.h"
+#include "camera/sdkentrytable.h"
+#include "kovranam_api.h"
 #include "measure/kvpresentwidget.h"
 #include "measure/kvvideoview.h"
 #include "panels/kvcamlistpanel.h"
@@ -26,7 +34,10 @@
 #include "support_panels.h"
 
 namespace {
-const char kConfig[] = "[kovracam]\ncameras = colour\n[kovranam]\ncameras = mono\n";
+// The network camera's specimen is held still: it would otherwise drift
+// further between the reference and the checked picture the slower the
+// machine runs.
+const char kConfig[] = "[kovracam]\ncameras = colour\n[kovranam]\ncameras = mono\ndrift = 0\n";
 
 // The picture reduced to a small grey grid: the specimen's layout survives,
 // the noise and the fine detail do not.
@@ -95,6 +106,7 @@ private slots:
     void flipMirrorsTheLivePage_data();
     void flipMirrorsTheLivePage();
     void greyChromaGreysTheLivePage();
+    void heldUpWindowFindsOneNetworkFrameNotice();
 
 private:
     bool open(int kind);
@@ -203,8 +215,8 @@ void TestLivePagePanels::flipMirrorsTheLivePage()
     const double asymmetry = distance(before, mirrored);
     QVERIFY2(asymmetry > 2, qPrintable(QString::number(asymmetry)));
 
-    // The picture drifts and is noisy: the live page counts as mirrored
-    // once it is far nearer the mirrored picture than the unflipped one.
+    // The picture is noisy: the live page counts as mirrored once it is far
+    // nearer the mirrored picture than the unflipped one.
     clickIndicator(box);
     QVERIFY(box->isChecked());
     const CameraParam::Index id = horizontal ? CameraParam::HFlip : CameraParam::VFlip;
@@ -252,5 +264,40 @@ void TestLivePagePanels::greyChromaGreysTheLivePage()
     QVERIFY2(!again.isNull(), "the live page stayed grey");
 }
 
+// Each notice pulls the latest frame; one that waits covers every frame
+// made after it, so a held-up window finds one, not one per frame.
+void TestLivePagePanels::heldUpWindowFindsOneNetworkFrameNotice()
+{
+    QVERIFY(open(2));
+    KvCamera* cam = m_window->ctrlPanel()->camera();
+    QVERIFY(!nextLiveImage(3).isNull());
+    auto pull = sdkEntry<PKovranam_PullImage>(&SdkEntryTable::Kovranam_PullImage);
+    QVERIFY(pull);
+    const QSize size = cam->frameSize();
+    const size_t bytes = size_t((24 * size.width() + 31) / 32 * 4) * size_t(size.height());
+    std::vector<uchar> last(bytes), now(bytes);
+    for (int round = 0; round < 3; ++round) {
+        // No events run here until the camera has made five more frames
+        // (each differs from the one before in its noise).
+        int w = 0, h = 0, made = 0;
+        QCOMPARE(pull(cam->deviceHandle(), last.data(), 24, &w, &h), 0);
+        QElapsedTimer held;
+        held.start();
+        while (made < 5 && held.elapsed() < kvtest::kFrameWaitMs) {
+            QThread::msleep(5);
+            QCOMPARE(pull(cam->deviceHandle(), now.data(), 24, &w, &h), 0);
+            if (now != last) {
+                ++made;
+                last.swap(now);
+            }
+        }
+        QCOMPARE(made, 5);
+        const unsigned before = cam->totalFrames();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(cam->totalFrames(), before + 1);
+    }
+}
+
 QTEST_MAIN(TestLivePagePanels)
 #include "tst_livepagepanels.moc"
+

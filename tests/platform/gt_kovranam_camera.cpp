@@ -264,6 +264,28 @@ TEST_F(KovranamCamera, StreamsBottomUpBgrFramesAnnouncedOnTheLibraryThread)
     close(h);
 }
 
+TEST_F(KovranamCamera, TheSpecimenDriftsUnlessHeldStill)
+{
+    // With the noise denoised away, only the drift changes the picture.
+    for (const char* drift : { "", "drift = 0\n" }) {
+        SCOPED_TRACE(*drift ? "held still" : "drifting");
+        startLibrary(std::string("cameras = mono\n") + drift);
+        HKovranam h = open(&devs[0]);
+        ASSERT_NE(h, nullptr);
+        ASSERT_EQ(putPara(h, KOVRANAM_PARA_DENOISE, 100), 0);
+        ASSERT_EQ(start(h, &events), 0);
+        ASSERT_TRUE(events.waitFor(KOVRANAM_EVENT_IMAGE, -1, events.size(), 2));
+        int w = 0, ht = 0;
+        const std::vector<uint8_t> f = pullFrame(h, &w, &ht);
+        ASSERT_TRUE(events.waitFor(KOVRANAM_EVENT_IMAGE, -1, events.size(), 2));
+        const std::vector<uint8_t> g = pullFrame(h, &w, &ht);
+        ASSERT_EQ(f.size(), g.size());
+        EXPECT_EQ(f == g, *drift != 0);
+        close(h);
+        fini();
+    }
+}
+
 TEST_F(KovranamCamera, ParametersKeepTheirRangesAndReportChanges)
 {
     startLibrary("cameras = colour, mono\n");
