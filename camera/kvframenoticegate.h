@@ -17,7 +17,11 @@ public:
     // On the GUI thread, before the frame is pulled: the next notice is
     // posted again.
     void taken();
+    // Posts every notice while on: where each frame counts (a trigger
+    // series ends after so many), none may be dropped.
+    void passAll(bool on);
 
 private:
     std::atomic<bool> m_waiting {false};
+    std::atomic<bool> m_passAll {false};
 };

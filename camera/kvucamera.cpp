@@ -137,6 +137,7 @@ int KvUCamera::open()
     }
     putOption(KOVRACAM_OPTION_BANDWIDTH, bandwidthFor(qint64(size.width()) * size.height()));
     m_frameNotices.taken(); // a notice of an earlier stream may have been dropped unseen
+    m_frameNotices.passAll(false);
     const int result = USBCALL(StartPullModeWithCallback, m_handle, &KvUCamera::sdkCallback, static_cast<void*>(this));
     if (result == 0)
         connect(this, &KvCamera::eventOccurred, this, &KvUCamera::onEventCome, Qt::UniqueConnection);

@@ -24,11 +24,13 @@ void KvUCamera::onCaptureModeChanged(bool videoMode)
         m_captureMode = 0;
         putOption(KOVRACAM_OPTION_BANDWIDTH, bandwidthFor(qint64(m_header.width) * m_header.height));
         putOption(KOVRACAM_OPTION_TRIGGER, 0);
+        m_frameNotices.passAll(false);
         USBCALL(put_ExpoTime, m_handle, unsigned(m_current[C::ExposureTime].value));
         USBCALL(put_AutoExpoEnable, m_handle, int(m_current[C::AutoExposureEnable].value));
         return;
     }
     m_captureMode = 1;
+    m_frameNotices.passAll(true); // every triggered frame counts
     putOption(KOVRACAM_OPTION_BANDWIDTH, 0);
     USBCALL(put_AutoExpoEnable, m_handle, 0);
     const bool external = ioLines() ? hasFlag(20) : m_current[C::TriggerSource].value != 0;

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "camera/kvucamera.h"
+#include "camera/sdkentrytable.h"
 #include "support_camera.h"
 
 using C = CameraParam;
@@ -99,10 +100,33 @@ private slots:
         QCOMPARE(cam.sequenceCount(), 3);
         QVERIFY(cam.videoInfoText().contains(QStringLiteral("3 / 3, ")));
 
+        // Held up while the camera makes a series of 4, the GUI still
+        // counts each frame of it (no notice is dropped in trigger mode).
+        auto rate = sdkEntry<PKovracam_get_FrameRate>(&SdkEntryTable::Kovracam_get_FrameRate);
+        QVERIFY(rate);
+        const auto made = [&] {
+            unsigned frames = 0, ms = 0, total = 0;
+            rate(cam.deviceHandle(), &frames, &ms, &total);
+            return total;
+        };
+        cam.onTriggerNumberChanged(4);
+        const unsigned from = made();
+        cam.onEventTrigger(eTriggerSequence);
+        QElapsedTimer held;
+        held.start();
+        while (made() < from + 4 && held.elapsed() < kFrameWaitMs)
+            QThread::msleep(5);
+        QCOMPARE(made(), from + 4);
+        QVERIFY(waitUntil([&] { return finishedEvents(events) == 3; }, kFrameWaitMs));
+        QCOMPARE(multi.count(), 7);
+        QCOMPARE(cam.sequenceCount(), 4);
+        QVERIFY(settles(page, 300));
+        QCOMPARE(page.frames, idle + 8);
+
         // Loop: frames until stopped, and no end of its own.
         cam.onEventTrigger(eTriggerLoop);
-        QVERIFY(waitUntil([&] { return page.frames >= idle + 10; }, kFrameWaitMs));
-        QCOMPARE(finishedEvents(events), 2);
+        QVERIFY(waitUntil([&] { return page.frames >= idle + 14; }, kFrameWaitMs));
+        QCOMPARE(finishedEvents(events), 3);
         cam.onEventTrigger(eTriggerStop);
         QVERIFY(settles(page, 1000));
         const int stopped = page.frames;
