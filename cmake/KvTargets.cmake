@@ -77,10 +77,12 @@ function(kv_add_tests folder)
     endforeach()
 endfunction()
 
-# Tests never see a real display or a real user's settings.
+# Tests never see a real display or a real user's settings. The one time
+# limit is ctest's: Qt Test's own watchdog (five minutes a function) also
+# fired on a heavily loaded machine in a function that had run for 13 s.
 function(kv_test_environment t)
     set_tests_properties(${t} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/${t};HOME=${CMAKE_BINARY_DIR}/test-home;KV_SOURCE_DIR=${CMAKE_SOURCE_DIR};KV_BIN_DIR=${KV_BIN_DIR}"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/${t};HOME=${CMAKE_BINARY_DIR}/test-home;KV_SOURCE_DIR=${CMAKE_SOURCE_DIR};KV_BIN_DIR=${KV_BIN_DIR};QTEST_FUNCTION_TIMEOUT=1500000"
         TIMEOUT 1500)
 endfunction()
 

@@ -308,7 +308,7 @@ QImage Rig::nextFrame(int skip)
     const int target = host->page.frames + skip;
     QElapsedTimer t;
     t.start();
-    while (host->page.frames < target && t.elapsed() < 30000) {
+    while (host->page.frames < target && t.elapsed() < kvtest::kFrameWaitMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(2);
     }

@@ -161,7 +161,7 @@ void TestCameraOpen::cameraErrorClosesWithoutDeletingUnderTheSignal()
         emit camera->sendEvent(eEvtError, 3);
         aliveAfterEmit = !camera.isNull();
         closedAfterEmit = !m_window->ctrlPanel()->isCameraOpen();
-        QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, kvtest::kFrameWaitMs);
     });
     QVERIFY(aliveAfterEmit);
     QVERIFY(closedAfterEmit);
@@ -183,7 +183,7 @@ void TestCameraOpen::cameraErrorClosesWithoutDeletingUnderTheSignal()
     // It is passed on once the camera's call has returned.
     kvtest::closeModalsDuring([&] {
         emit m_window->ctrlPanel()->camera()->sendEvent(eEvtWarning, 1);
-        QTRY_COMPARE_WITH_TIMEOUT(warns.count(), 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(warns.count(), 1, kvtest::kFrameWaitMs);
     });
     QCOMPARE(warns.count(), 1);
     QCOMPARE(warns.first().at(0).value<eWarnings>(), eWarnMakePath);

@@ -235,7 +235,7 @@ void TestCaptureFlows::stillOpensAsImagePage()
     const QVector<QSize>& sizes = ctrl->camera()->resolutions();
     ctrl->capturePanel()->snapResBox()->setCurrentIndex(sizes.size() - 1);
     QTest::mouseClick(ctrl->capturePanel()->snapButton(), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->tabWidget()->count(), 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->tabWidget()->count(), 2, kvtest::kFrameWaitMs);
     auto* still = qobject_cast<KvView*>(m_window->tabWidget()->widget(1));
     QVERIFY(still);
     QCOMPARE(still->viewType(), eImageView);
@@ -257,12 +257,12 @@ void TestCaptureFlows::quickSaveFollowsTheSaveSettings()
     QVERIFY(openUsb());
     QVERIFY(m_window->quickSaveAction()->isEnabled());
     m_window->quickSaveAction()->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(!QDir(folder).entryList(QDir::Files).isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QDir(folder).entryList(QDir::Files).isEmpty(), kvtest::kFrameWaitMs);
     const QStringList files = QDir(folder).entryList(QDir::Files);
     QCOMPARE(files.size(), 1);
     QVERIFY2(files.first().startsWith("slide") && files.first().endsWith(".png"), qPrintable(files.first()));
     QImage saved;
-    QTRY_VERIFY_WITH_TIMEOUT(saved.load(folder + "/" + files.first()), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(saved.load(folder + "/" + files.first()), kvtest::kFrameWaitMs);
     QCOMPARE(saved.size(), m_window->ctrlPanel()->camera()->frameSize());
 }
 
@@ -292,11 +292,11 @@ void TestCaptureFlows::record()
     // The smallest preview keeps the file small.
     ctrl->capturePanel()->previewResBox()->setCurrentIndex(camera->resolutions().size() - 1);
     const QSize size = camera->resolutions().last();
-    QTRY_COMPARE_WITH_TIMEOUT(camera->frameSize(), size, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(camera->frameSize(), size, kvtest::kFrameWaitMs);
     // Frames of the old size still queued are counted but not written: let
     // them pass first.
     const unsigned settled = camera->pulledFrames();
-    QTRY_VERIFY_WITH_TIMEOUT(camera->pulledFrames() > settled + 5, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(camera->pulledFrames() > settled + 5, kvtest::kFrameWaitMs);
 
     QPushButton* record = ctrl->capturePanel()->recordButton();
     QTest::mouseClick(record, Qt::LeftButton);
@@ -305,7 +305,7 @@ void TestCaptureFlows::record()
     QVERIFY(camera->isRecording());
     QCOMPARE(record->text(), textById("ids_stop"));
     QVERIFY(!ctrl->capturePanel()->previewResBox()->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(camera->pulledFrames() >= first + 10, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(camera->pulledFrames() >= first + 10, kvtest::kFrameWaitMs);
     QTest::mouseClick(record, Qt::LeftButton);
     const int written = int(camera->pulledFrames() - first);
     QVERIFY(!camera->isRecording());
@@ -345,8 +345,8 @@ void TestCaptureFlows::triggerSequenceGivesTheFramesAsked()
     QVERIFY(trig->isTriggerRunning());
     QVERIFY(!trig->recordButton()->isEnabled()); // locked during the run
     // The camera ends the series itself; the panel is reset.
-    QTRY_VERIFY_WITH_TIMEOUT(!trig->isTriggerRunning(), 30000);
-    QTRY_COMPARE_WITH_TIMEOUT(frames.count(), 3, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!trig->isTriggerRunning(), kvtest::kFrameWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(frames.count(), 3, kvtest::kFrameWaitMs);
     QTest::qWait(500);
     QCOMPARE(frames.count(), 3);
     for (const auto& f : frames)
@@ -395,7 +395,7 @@ void TestCaptureFlows::timedCaptureTakesTheStillsAsked()
         QTest::mouseClick(oem->startButton(), Qt::LeftButton);
         QCOMPARE(oem->startButton()->text(), textById("ids_stopdspz"));
         QVERIFY(host.timed);
-        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kvtest::kFrameWaitMs);
         QCOMPARE(times.size(), 3);
         // One still a second, measured from the start press (a coarse timer
         // may fire up to 5 per cent early).
@@ -508,11 +508,11 @@ void TestCaptureFlows::unplugWhileTheExposureDialogIsOpen()
     });
     poll.start(20);
     QTimer::singleShot(0, trig->expTimeButton(), [trig] { trig->expTimeButton()->click(); });
-    QTRY_VERIFY_WITH_TIMEOUT(sawDialog, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(!ctrl->isCameraOpen(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(sawDialog, kvtest::kFrameWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!ctrl->isCameraOpen(), kvtest::kFrameWaitMs);
     // The removal is reported once the camera's call has returned.
-    QTRY_VERIFY_WITH_TIMEOUT(!messages.isEmpty(), 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!messages.isEmpty(), kvtest::kFrameWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, kvtest::kFrameWaitMs);
     poll.stop();
     QVERIFY(!ctrl->isCameraOpen());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -552,11 +552,11 @@ void TestCaptureFlows::unplugWhileTheCustomerPanelAsks()
         });
         poll.start(20);
         QTimer::singleShot(0, oem->startButton(), [oem] { oem->startButton()->click(); });
-        QTRY_VERIFY_WITH_TIMEOUT(sawBox, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!ctrl.isCameraOpen(), 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(sawBox, kvtest::kFrameWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!ctrl.isCameraOpen(), kvtest::kFrameWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, kvtest::kFrameWaitMs);
         poll.stop();
-        QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, kvtest::kFrameWaitMs);
         QCOMPARE(oem->startButton()->text(), textById("ids_strtdspz"));
         // A start on the closed camera does nothing.
         oem->intervalSecondsBox()->setValue(5);
@@ -647,7 +647,7 @@ void TestCaptureFlows::unplugWhileACameraMessageIsUp()
     else
         QTimer::singleShot(0, ctrl, [ctrl] { QTest::mouseClick(ctrl->capturePanel()->recordButton(), Qt::LeftButton); });
     QTRY_VERIFY_WITH_TIMEOUT(!ctrl->isCameraOpen(), 60000);
-    QTRY_VERIFY_WITH_TIMEOUT(messages.size() >= 2 && QApplication::activeModalWidget() == nullptr, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(messages.size() >= 2 && QApplication::activeModalWidget() == nullptr, kvtest::kFrameWaitMs);
     poll.stop();
     QVERIFY2(keptUp, "the camera's message was not up before the unplug");
     QVERIFY2(messages.first().contains(message), qPrintable(messages.join(" | ")));
@@ -712,7 +712,7 @@ void TestCaptureFlows::unplugClearsTheCameraStatus()
     QVERIFY(openUsb());
     KvCtrlPanel* ctrl = m_window->ctrlPanel();
     KvStatusBarItem* fps = m_window->statusItems().at(2);
-    QTRY_VERIFY_WITH_TIMEOUT(!fps->text().isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!fps->text().isEmpty(), kvtest::kFrameWaitMs);
     QVERIFY(fps->text().contains(textById("ids_framerate")));
     QVERIFY(simUnplugNow(ctrl->camera()));
     const QStringList boxes = kvtest::closeModalsDuring([&] {

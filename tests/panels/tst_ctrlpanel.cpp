@@ -176,7 +176,7 @@ void TestCtrlPanel::networkNoticeFromLibraryThreadReachesList()
     sdkThread.join();
     // Delivered queued: nothing happened on the emitting thread.
     QCOMPARE(ofKind(panel->camListPanel()->entries(), 2).size(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(ofKind(panel->camListPanel()->entries(), 2).size(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(ofKind(panel->camListPanel()->entries(), 2).size(), 1, kvtest::kFrameWaitMs);
 }
 
 void TestCtrlPanel::viewCloseWithoutCameraKeepsBarsOff()

@@ -233,7 +233,7 @@ void TestExpPanels::keyboardAndPageStepsReachTheCamera()
             ++releases;
         });
         QTest::keyClick(s, Qt::Key(key));
-        QTRY_COMPARE_WITH_TIMEOUT(releases, 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(releases, 1, kvtest::kFrameWaitMs);
         QCOMPARE(positions, QList<int>{ expected });
         // Under auto exposure the slider is disabled and nothing is sent.
         panel->setAutoExpState(true);

@@ -271,7 +271,7 @@ void TestHistPanel::cameraOrderLandsInWidgetOrder()
     t->start();
     t->wait();
     delete t;
-    QTRY_COMPARE_WITH_TIMEOUT(panel.histWidget()->bin(0, 10), 1.0f, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(panel.histWidget()->bin(0, 10), 1.0f, kvtest::kFrameWaitMs);
     QCOMPARE(panel.histWidget()->bin(1, 20), 1.0f);
     QCOMPARE(panel.histWidget()->bin(2, 30), 1.0f);
     QCOMPARE(panel.histWidget()->bin(3, 40), 1.0f);

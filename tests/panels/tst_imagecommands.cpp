@@ -791,7 +791,7 @@ void TestImageCommands::triggerShowModeUnmakeableFolder()
     // The frames come from inside the camera's frame handler: no box opens
     // under it, each one comes once the call has returned.
     QVERIFY2(m_asked.isEmpty(), qPrintable(m_asked.join('|')));
-    QTRY_COMPARE_WITH_TIMEOUT(m_asked.size(), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_asked.size(), 2, kvtest::kFrameWaitMs);
     QCOMPARE(m_asked, QStringList({ QStringLiteral("Failed to make path"), QStringLiteral("Failed to make path") }));
 }
 
@@ -808,7 +808,7 @@ void TestImageCommands::triggerShowModeFitsWriteFailure()
     w.triggerSavePanel()->setSettings(save);
     w.onMultiTrigger(patternImage(8, 8));
     QVERIFY2(m_asked.isEmpty(), qPrintable(m_asked.join('|')));
-    QTRY_COMPARE_WITH_TIMEOUT(m_asked.size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_asked.size(), 1, kvtest::kFrameWaitMs);
     const QString expected = QString(textById("ids_savefilefail2")).replace(
         QStringLiteral("%s"), QStringLiteral("/proc/self/fdinfo/t0001.fits"));
     QCOMPARE(m_asked.first(), expected);

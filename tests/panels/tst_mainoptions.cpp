@@ -345,7 +345,7 @@ void TestMainOptions::closingFinishesRecordingAndTimeLapse()
     runDialog([&] { m_window->timeLapseAction()->trigger(); }, [](QDialog*) {}, true);
     QVERIFY(camera->isAutoCapture());
     camera->onRecordVideoClicked(true);
-    QTRY_VERIFY_WITH_TIMEOUT(camera && camera->isRecording(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(camera && camera->isRecording(), kvtest::kFrameWaitMs);
     const QString video = camera->videoPath();
     QVERIFY(!video.isEmpty());
     // Some frames into the file before the close.
@@ -366,7 +366,7 @@ void TestMainOptions::closingFinishesRecordingAndTimeLapse()
     const QStringList prompts = kvtest::answerModalsDuring([&] { m_window->close(); }, textById("ids_no"));
     QCOMPARE(prompts.size(), 1);
     QVERIFY(!m_window->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!camera, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!camera, kvtest::kFrameWaitMs);
     // The recording was finished: the file plays to its end.
     QProcess probe;
     probe.start("ffprobe", { "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",

@@ -497,7 +497,7 @@ void TestMeasureRouting::cellsHoldFourDigitCoordinates()
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         table = dialog.valueList();
     }
-    QTRY_VERIFY_WITH_TIMEOUT(cellsLaidOut(table), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(cellsLaidOut(table), kvtest::kFrameWaitMs);
     // Layouts asked for by the cells' last texts are done before looking.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QStringList shown;

@@ -263,10 +263,10 @@ void TestPanelSet::standardScmosGainsReachTheCamera()
     const bool up = red->value() < red->maximum();
     QTest::keyClick(red, up ? Qt::Key_PageUp : Qt::Key_PageDown);
     QVERIFY(red->value() != before);
-    QTRY_VERIFY_WITH_TIMEOUT(ctrl->camera()->currentParams()[CameraParam::WhiteBalanceR].value != before, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(ctrl->camera()->currentParams()[CameraParam::WhiteBalanceR].value != before, kvtest::kFrameWaitMs);
     const qint64 after = ctrl->camera()->currentParams()[CameraParam::WhiteBalanceR].value;
     QVERIFY(up ? after > before : after < before);
-    QTRY_COMPARE_WITH_TIMEOUT(qint64(red->value()), after, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(qint64(red->value()), after, kvtest::kFrameWaitMs);
     QCOMPARE(wb->gainValue(KvGainSliders::Red)->text(), QString::number(after));
 }
 
@@ -280,7 +280,7 @@ void TestPanelSet::wiringIsMadeOnceAndUndoneOnClose()
     // A still through the panel's own button opens one page.
     KvTabWidget* tabs = m_window->tabWidget();
     ctrl->capturePanel()->snapButton()->click();
-    QTRY_COMPARE_WITH_TIMEOUT(tabs->count(), 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(tabs->count(), 2, kvtest::kFrameWaitMs);
     QTest::qWait(300);
     QCOMPARE(tabs->count(), 2);
 
@@ -299,7 +299,7 @@ void TestPanelSet::wiringIsMadeOnceAndUndoneOnClose()
     QCOMPARE(ctrl->wiredConnections(), KvCtrlPanel::wiringRows());
     const int before = tabs->count();
     ctrl->capturePanel()->snapButton()->click();
-    QTRY_COMPARE_WITH_TIMEOUT(tabs->count(), before + 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(tabs->count(), before + 1, kvtest::kFrameWaitMs);
     QTest::qWait(500);
     QCOMPARE(tabs->count(), before + 1);
 }
@@ -455,7 +455,7 @@ void TestPanelSet::triggerPanelControlsReachTheCamera()
     const int other = int(p[CameraParam::PreviewResolution].value) == 0 ? 1 : 0;
     trig->previewResBox()->setCurrentIndex(other);
     QCOMPARE(int(p[CameraParam::PreviewResolution].value), other);
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->videoView()->imageSize(), camera->resolutions().at(other), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->videoView()->imageSize(), camera->resolutions().at(other), kvtest::kFrameWaitMs);
 }
 
 void TestPanelSet::plainPanelOnTheNetworkCamera()
@@ -473,7 +473,7 @@ void TestPanelSet::plainPanelOnTheNetworkCamera()
     // The still comes through the panel's button.
     const int before = m_window->tabWidget()->count();
     c->snapButton()->click();
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->tabWidget()->count(), before + 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->tabWidget()->count(), before + 1, kvtest::kFrameWaitMs);
 }
 
 void TestPanelSet::errorEventClosesAndReportsLater()

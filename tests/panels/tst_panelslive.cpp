@@ -29,6 +29,7 @@
 #include "panels/kvsamplepanel.h"
 #include "panels/kvtecpanel.h"
 #include "panels/kvtwbpanel.h"
+#include "support_modal.h"
 #include "support_simrig.h"
 
 using C = CameraParam;
@@ -295,9 +296,9 @@ void TestPanelsLive::flipsMirror()
     const QImage mirrored = before.mirrored(horizontal, !horizontal);
     // Frames already on their way show the old orientation; the new one
     // follows within a few.
-    QTRY_VERIFY_WITH_TIMEOUT(rig.nextFrame(1) == mirrored, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.nextFrame(1) == mirrored, kvtest::kFrameWaitMs);
     box->click();
-    QTRY_VERIFY_WITH_TIMEOUT(rig.nextFrame(1) == before, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.nextFrame(1) == before, kvtest::kFrameWaitMs);
 }
 
 void TestPanelsLive::higherBitDepthFillsShadows()
@@ -341,7 +342,7 @@ void TestPanelsLive::histogramShowsAndLevelsChangePicture()
     switchAutoExposureOff(rig);
     rig.cam->startHistogram(&histogramToPanel, rig.hist);
     KvHistWidget* w = rig.hist->histWidget();
-    QTRY_VERIFY_WITH_TIMEOUT(meanBin(w, 1) > 0, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(meanBin(w, 1) > 0, kvtest::kFrameWaitMs);
     const double before = channelMeans(rig.nextFrame()).luma();
     // Drag the RGB high handle down to the middle: the picture brightens.
     w->resize(255, w->height());
@@ -382,7 +383,7 @@ void TestPanelsLive::histogramChannelsFromTheCamera()
         return c.r > c.g + 5 && c.g > c.b + 5;
     }));
     QVERIFY2(m.r > m.g + 5 && m.g > m.b + 5, qPrintable(QString("%1 %2 %3").arg(m.r).arg(m.g).arg(m.b)));
-    QTRY_VERIFY_WITH_TIMEOUT(meanBin(w, 0) > meanBin(w, 1) + 5 && meanBin(w, 1) > meanBin(w, 2) + 5, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(meanBin(w, 0) > meanBin(w, 1) + 5 && meanBin(w, 1) > meanBin(w, 2) + 5, kvtest::kFrameWaitMs);
     QVERIFY(meanBin(w, 3) > meanBin(w, 2) && meanBin(w, 3) < meanBin(w, 0));
     rig.cam->startHistogram(nullptr, nullptr);
 }
@@ -407,7 +408,7 @@ void TestPanelsLive::darkFieldCaptureCorrectsHotPixels()
     connect(rig.cam.get(), &KvCamera::dfcCaptureCallback, [&](int, int) { progress << rig.dfc->statusLabel()->text(); });
     rig.dfc->captureButton()->click();
     QCOMPARE(rig.dfc->captureButton()->text(), QStringLiteral("Stop"));
-    QTRY_VERIFY_WITH_TIMEOUT(rig.dfc->enableBox()->isEnabled(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.dfc->enableBox()->isEnabled(), kvtest::kFrameWaitMs);
     QCOMPARE(progress, (QStringList{ "1 / 5", "2 / 5", "3 / 5", "4 / 5", " " }));
     QCOMPARE(rig.dfc->captureButton()->text(), QStringLiteral("Capture"));
     QVERIFY(rig.cam->dfc()->hasDarkFrame());
@@ -433,13 +434,13 @@ void TestPanelsLive::coolerFollowsTarget()
     QCOMPARE(rig.cam->currentParams()[C::TecSwitch].value, qint64(1));
     // The sensor cools towards the target over the cooler's time.
     float last = start;
-    QTRY_VERIFY_WITH_TIMEOUT((last = rig.cam->temperature()) < start - 5, 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(qAbs(rig.cam->temperature() - (-10.0f)) < 1.5f, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT((last = rig.cam->temperature()) < start - 5, kvtest::kFrameWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(rig.cam->temperature() - (-10.0f)) < 1.5f, kvtest::kFrameWaitMs);
     // Off: it warms again.
     const float cold = rig.cam->temperature();
     rig.tec->offRadio()->click();
     QCOMPARE(rig.cam->currentParams()[C::TecSwitch].value, qint64(0));
-    QTRY_VERIFY_WITH_TIMEOUT(rig.cam->temperature() > cold + 5, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.cam->temperature() > cold + 5, kvtest::kFrameWaitMs);
     Q_UNUSED(last);
 }
 
