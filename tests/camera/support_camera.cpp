@@ -94,3 +94,24 @@ QString TestCameraHost::makeSaveFileName(int kind)
     names << name;
     return name;
 }
+
+unsigned usbFramesMade(const KvCamera& cam)
+{
+    auto rate = sdkEntry<PKovracam_get_FrameRate>(&SdkEntryTable::Kovracam_get_FrameRate);
+    unsigned frames = 0, ms = 0, total = 0;
+    if (rate)
+        rate(cam.deviceHandle(), &frames, &ms, &total);
+    return total;
+}
+
+bool holdUntilUsbFramesMade(const KvCamera& cam, unsigned total)
+{
+    QElapsedTimer held;
+    held.start();
+    while (usbFramesMade(cam) < total) {
+        if (held.elapsed() > kFrameWaitMs)
+            return false;
+        QThread::msleep(5);
+    }
+    return true;
+}

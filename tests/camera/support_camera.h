@@ -28,6 +28,12 @@ bool waitUntil(const std::function<bool()>& done, int ms);
 // The ceiling of a wait for frames: a simulated camera makes its specimen
 // before its first frame, which takes a minute on a busy machine.
 constexpr int kFrameWaitMs = 180000;
+// Frames an open USB camera's library has made, counted there (not by the
+// GUI thread, which may be held up).
+unsigned usbFramesMade(const KvCamera& cam);
+// Holds the calling thread, running no events, until the USB camera's
+// library has made `total` frames; false at kFrameWaitMs.
+bool holdUntilUsbFramesMade(const KvCamera& cam, unsigned total);
 
 // A live page that records what reaches it.
 class CountingPage : public KvView

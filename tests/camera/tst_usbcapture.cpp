@@ -1,14 +1,11 @@
 // Stills, quick saves and recordings of a simulated USB camera.
 #include <QFile>
 #include <QProcess>
-#include <QElapsedTimer>
 #include <QSignalSpy>
-#include <QThread>
 #include <QtTest>
 
 #include "camera/kvucamera.h"
 #include "camera/sdkentrytable.h"
-#include "kovracam_api.h"
 #include "measure/kvmeasureio.h"
 #include "measure/kvpresentwidget.h"
 #include "measure/kvvideoview.h"
@@ -121,21 +118,9 @@ private slots:
         QCOMPARE(cam.open(), 0);
         cam.onCurPreviewResIndexChanged(2);
         QVERIFY(waitUntil([&] { return page.frames >= 3; }, kFrameWaitMs));
-        auto rate = sdkEntry<PKovracam_get_FrameRate>(&SdkEntryTable::Kovracam_get_FrameRate);
-        QVERIFY(rate);
-        const auto made = [&] {
-            unsigned frames = 0, ms = 0, total = 0;
-            rate(cam.deviceHandle(), &frames, &ms, &total);
-            return total;
-        };
         for (int round = 0; round < 3; ++round) {
             // No events run here until the camera has made five more frames.
-            const unsigned from = made();
-            QElapsedTimer held;
-            held.start();
-            while (made() < from + 5 && held.elapsed() < kFrameWaitMs)
-                QThread::msleep(5);
-            QVERIFY(made() >= from + 5);
+            QVERIFY(holdUntilUsbFramesMade(cam, usbFramesMade(cam) + 5));
             const int before = page.frames;
             QCoreApplication::sendPostedEvents();
             QCOMPARE(page.frames, before + 1);

@@ -5,7 +5,6 @@
 #include <QtTest>
 
 #include "camera/kvucamera.h"
-#include "camera/sdkentrytable.h"
 #include "support_camera.h"
 
 using C = CameraParam;
@@ -102,21 +101,11 @@ private slots:
 
         // Held up while the camera makes a series of 4, the GUI still
         // counts each frame of it (no notice is dropped in trigger mode).
-        auto rate = sdkEntry<PKovracam_get_FrameRate>(&SdkEntryTable::Kovracam_get_FrameRate);
-        QVERIFY(rate);
-        const auto made = [&] {
-            unsigned frames = 0, ms = 0, total = 0;
-            rate(cam.deviceHandle(), &frames, &ms, &total);
-            return total;
-        };
         cam.onTriggerNumberChanged(4);
-        const unsigned from = made();
+        const unsigned from = usbFramesMade(cam);
         cam.onEventTrigger(eTriggerSequence);
-        QElapsedTimer held;
-        held.start();
-        while (made() < from + 4 && held.elapsed() < kFrameWaitMs)
-            QThread::msleep(5);
-        QCOMPARE(made(), from + 4);
+        QVERIFY(holdUntilUsbFramesMade(cam, from + 4));
+        QCOMPARE(usbFramesMade(cam), from + 4);
         QVERIFY(waitUntil([&] { return finishedEvents(events) == 3; }, kFrameWaitMs));
         QCOMPARE(multi.count(), 7);
         QCOMPARE(cam.sequenceCount(), 4);
