@@ -82,7 +82,9 @@ void NetSdk::runFaults(Clock::time_point now)
             for (auto& s : m_streams) {
                 if (s.second->device.get() == d && s.second->started) {
                     CallLog::instance().line("fault: slow frame %s +%lld ms", d->id().c_str(), f.durationMs);
-                    s.second->nextFrame += std::chrono::milliseconds(f.durationMs);
+                    // Late by the fault's time from when it would come
+                    // otherwise: a stream behind its rate makes it now.
+                    s.second->nextFrame = std::max(s.second->nextFrame, now) + std::chrono::milliseconds(f.durationMs);
                 }
             }
             break;
