@@ -646,7 +646,7 @@ void TestCaptureFlows::unplugWhileACameraMessageIsUp()
         QTimer::singleShot(0, m_window, [this] { m_window->quickSaveAction()->trigger(); });
     else
         QTimer::singleShot(0, ctrl, [ctrl] { QTest::mouseClick(ctrl->capturePanel()->recordButton(), Qt::LeftButton); });
-    QTRY_VERIFY_WITH_TIMEOUT(!ctrl->isCameraOpen(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!ctrl->isCameraOpen(), kvtest::kFrameWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(messages.size() >= 2 && QApplication::activeModalWidget() == nullptr, kvtest::kFrameWaitMs);
     poll.stop();
     QVERIFY2(keptUp, "the camera's message was not up before the unplug");

@@ -349,7 +349,7 @@ void TestMainOptions::closingFinishesRecordingAndTimeLapse()
     const QString video = camera->videoPath();
     QVERIFY(!video.isEmpty());
     // Some frames into the file before the close.
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(video).size() > 20000, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(video).size() > 20000, kvtest::kFrameWaitMs);
 
     // A modified image page asks first; "No" lets the close go on.
     QImage image(200, 100, QImage::Format_RGB888);
