@@ -2,9 +2,9 @@
 
 #include <QSaveFile>
 
-#include "app/measurenames.h"
-#include "app/shapenames.h"
-#include "app/texttable.h"
+#include "app/base/measurenames.h"
+#include "app/base/shapenames.h"
+#include "app/base/texttable.h"
 #include "measure/measuretypes.h"
 
 namespace CsvExport {

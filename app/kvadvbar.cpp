@@ -3,8 +3,8 @@
 #include <QAction>
 #include <QIcon>
 
-#include "app/appglobals.h"
-#include "app/texttable.h"
+#include "app/base/appglobals.h"
+#include "app/base/texttable.h"
 
 KvAdvBar::KvAdvBar(QWidget* parent)
     : QToolBar(parent)

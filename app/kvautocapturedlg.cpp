@@ -9,9 +9,9 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "app/dialogflags.h"
-#include "app/kvsavepanel.h"
-#include "app/texttable.h"
+#include "app/base/dialogflags.h"
+#include "app/base/kvsavepanel.h"
+#include "app/base/texttable.h"
 
 KvAutoCaptureDlg::KvAutoCaptureDlg(QWidget* parent)
     : QDialog(parent)

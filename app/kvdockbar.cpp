@@ -4,7 +4,7 @@
 #include <QMetaObject>
 #include <QVBoxLayout>
 
-#include "app/appglobals.h"
+#include "app/base/appglobals.h"
 #include "panels/kvpanel.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/languagetable.h"
-#include "app/texttable.h"
+#include "app/base/texttable.h"
 
 KvLangPanel::KvLangPanel(QWidget* parent)
     : QWidget(parent)

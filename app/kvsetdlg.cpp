@@ -9,11 +9,11 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/dialogflags.h"
+#include "app/base/dialogflags.h"
 #include "app/kvlangpanel.h"
-#include "app/kvsavepanel.h"
+#include "app/base/kvsavepanel.h"
 #include "app/languagetable.h"
-#include "app/texttable.h"
+#include "app/base/texttable.h"
 #include "measure/kvcalibmanagerpanel.h"
 #include "measure/kvoptionpanel.h"
 #include "measure/kvshapesetpanel.h"

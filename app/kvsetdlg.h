@@ -3,9 +3,9 @@
 #include <QDialog>
 #include <QList>
 
-#include "app/savesettings.h"
-#include "measure/calibration.h"
-#include "measure/defaultproperty.h"
+#include "app/base/savesettings.h"
+#include "app/base/calibration.h"
+#include "app/base/defaultproperty.h"
 
 class KvCalibManagerPanel;
 class KvLangPanel;

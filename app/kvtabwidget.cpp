@@ -8,7 +8,7 @@
 #include <QTabBar>
 #include <QVariant>
 
-#include "app/texttable.h"
+#include "app/base/texttable.h"
 #include "measure/kvview.h"
 #include "measure/kvviewprompt.h"
 

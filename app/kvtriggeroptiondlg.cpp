@@ -12,9 +12,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/dialogflags.h"
-#include "app/kvsavepanel.h"
-#include "app/texttable.h"
+#include "app/base/dialogflags.h"
+#include "app/base/kvsavepanel.h"
+#include "app/base/texttable.h"
 
 namespace {
 

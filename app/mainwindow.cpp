@@ -4,11 +4,11 @@
 #include <QFileInfo>
 #include <QStatusBar>
 
-#include "app/kvmessagebox.h"
+#include "app/base/kvmessagebox.h"
 #include "app/kvstatusbaritem.h"
 #include "app/mainwindowcamerahost.h"
 #include "app/mainwindowpanelhost.h"
-#include "app/texttable.h"
+#include "app/base/texttable.h"
 #include "camera/sdkentrytable.h"
 #include "kovranam_api.h"
 #include "panels/kvctrlpanel.h"

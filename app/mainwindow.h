@@ -6,11 +6,11 @@
 #include <QString>
 #include <functional>
 
-#include "app/appsettings.h"
+#include "app/base/appsettings.h"
 #include "app/kvsetdlg.h"
 #include "camera/kvframenoticegate.h"
 #include "camera/iocontrolsettings.h"
-#include "measure/calibration.h"
+#include "app/base/calibration.h"
 #include "measure/kvviewhost.h"
 #include "measure/kvviewtypes.h"
 #include "measure/measuretypes.h"

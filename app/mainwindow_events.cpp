@@ -10,9 +10,9 @@
 #include <QWheelEvent>
 #include <algorithm>
 
-#include "app/kvmessagebox.h"
+#include "app/base/kvmessagebox.h"
 #include "app/kvtabwidget.h"
-#include "app/texttable.h"
+#include "app/base/texttable.h"
 #include "camera/sdkentrytable.h"
 #include "kovranam_api.h"
 #include "measure/kvmeasureinfo.h"

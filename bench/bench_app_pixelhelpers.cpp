@@ -9,7 +9,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "app/pixelhelpers.h"
+#include "app/base/pixelhelpers.h"
 
 namespace {
 struct Frame

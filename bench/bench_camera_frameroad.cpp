@@ -22,9 +22,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/frameconvert.h"
-#include "app/pixelhelpers.h"
-#include "app/rowpool.h"
+#include "app/base/frameconvert.h"
+#include "app/base/pixelhelpers.h"
+#include "app/base/rowpool.h"
 #include "measure/kvpresentwidget.h"
 #include "measure/kvvideoview.h"
 

@@ -8,7 +8,7 @@
 #include <QTimerEvent>
 
 #include "app/mainwindow.h"
-#include "app/texttable.h"
+#include "app/base/texttable.h"
 
 namespace {
 MainWindow& window()

@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 
-#include "app/settingsstore.h"
+#include "app/base/settingsstore.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <new>
 
-#include "app/pixelhelpers.h"
-#include "app/frameconvert.h"
-#include "app/texttable.h"
+#include "app/base/pixelhelpers.h"
+#include "app/base/frameconvert.h"
+#include "app/base/texttable.h"
 #include "camera/kvcamerahost.h"
-#include "app/timehelpers.h"
+#include "app/base/timehelpers.h"
 #include "camera/kvdfc.h"
 
 KvCamera::KvCamera()

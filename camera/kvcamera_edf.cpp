@@ -3,7 +3,7 @@
 
 #include <new>
 
-#include "app/texttable.h"
+#include "app/base/texttable.h"
 #include "camera/kvcamerahost.h"
 #include "edf/edfprocessor.h"
 #include "edf/kvedfview.h"

@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QPainter>
 
-#include "app/fitswriter.h"
+#include "app/base/fitswriter.h"
 #include "camera/kvcamerahost.h"
 #include "measure/kvmeasureio.h"
 #include "measure/kvmeasuremanager.h"

@@ -1,6 +1,6 @@
 #include "camera/kvcamerahost.h"
 
-#include "app/texttable.h"
+#include "app/base/texttable.h"
 #include "measure/kvview.h"
 #include "measure/kvviewprompt.h"
 #include "measure/kvviewhost.h"

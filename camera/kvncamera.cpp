@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "app/settingsstore.h"
-#include "app/texttable.h"
+#include "app/base/settingsstore.h"
+#include "app/base/texttable.h"
 #include "camera/sdkentrytable.h"
 
 namespace {

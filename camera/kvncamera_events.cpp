@@ -2,7 +2,7 @@
 // white-balance rectangle read-back and the preview-resolution change.
 #include "camera/kvncamera.h"
 
-#include "app/timehelpers.h"
+#include "app/base/timehelpers.h"
 #include "camera/sdkentrytable.h"
 
 namespace {

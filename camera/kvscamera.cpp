@@ -6,8 +6,8 @@
 #include <cstring>
 #include <new>
 
-#include "app/pixelhelpers.h"
-#include "app/texttable.h"
+#include "app/base/pixelhelpers.h"
+#include "app/base/texttable.h"
 #include "camera/scmos/kvscmoscamerawin.h"
 #include "camera/scmos/kvscmoswin.h"
 

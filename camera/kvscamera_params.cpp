@@ -3,8 +3,8 @@
 
 #include <climits>
 
-#include "app/settingsstore.h"
-#include "app/timehelpers.h"
+#include "app/base/settingsstore.h"
+#include "app/base/timehelpers.h"
 #include "camera/scmos/kvscmoswin.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "app/settingsstore.h"
-#include "app/texttable.h"
+#include "app/base/settingsstore.h"
+#include "app/base/texttable.h"
 #include "camera/kvdfc.h"
 #include "camera/usbsdkcall.h"
 

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "app/edition.h"
+#include "app/base/edition.h"
 
 namespace {
 

@@ -1,29 +1,23 @@
-# kv_add_library(name DIRS dir... [ONLY regex] [EXCLUDE regex...]
+# kv_add_library(name DIRS dir... [EXCLUDE regex...]
 #                [LIBS ourlib...] [DEPS otherlib...])
-# One static library per source folder (or per listed part of one, ONLY);
-# sources are collected from the folder so that adding a class means adding
-# its header and source only. LIBS are the libraries of ours it calls, each
-# declared here: a library links only what it names (and what those name),
-# so a call upward, into a library that builds on it, fails to link. DEPS
-# are outside libraries.
+# One static library per source folder; sources are collected from the
+# folder so that adding a class means adding its header and source only.
+# LIBS are the libraries of ours it calls: a library links only what it
+# names (and what those name), so a call upward, into a library that builds
+# on it, fails to link; cmake/layers.txt and the test source_gt_layering
+# hold the includes to the same order. DEPS are outside libraries.
 function(kv_add_library name)
-    cmake_parse_arguments(KV "" "ONLY" "DIRS;DEPS;LIBS;EXCLUDE" ${ARGN})
+    cmake_parse_arguments(KV "" "" "DIRS;DEPS;LIBS;EXCLUDE" ${ARGN})
     set(srcs)
     foreach(d ${KV_DIRS})
         file(GLOB found CONFIGURE_DEPENDS ${d}/*.cpp ${d}/*.h)
         list(APPEND srcs ${found})
     endforeach()
-    if(KV_ONLY)
-        list(FILTER srcs INCLUDE REGEX "${KV_ONLY}")
-    endif()
     foreach(x ${KV_EXCLUDE})
         list(FILTER srcs EXCLUDE REGEX "${x}")
     endforeach()
     if(NOT srcs)
-        # An empty folder still gives a target, so that dependants link.
-        set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
-        file(WRITE ${stub} "// no sources yet\nnamespace { int kvEmpty = 0; }\n")
-        set(srcs ${stub})
+        message(FATAL_ERROR "kv_add_library(${name}): no sources in ${KV_DIRS}")
     endif()
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})

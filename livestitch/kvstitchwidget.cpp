@@ -7,9 +7,9 @@
 #include <cfloat>
 #include <cstring>
 
-#include "app/kvmessagebox.h"
+#include "app/base/kvmessagebox.h"
 #include "measure/kvviewprompt.h"
-#include "app/texttable.h"
+#include "app/base/texttable.h"
 #include "livestitch/kvprocessor.h"
 #include "measure/kvmeasuremanager.h"
 #include "measure/kvview.h"

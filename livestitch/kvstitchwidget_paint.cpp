@@ -8,7 +8,7 @@
 
 #include <cfloat>
 
-#include "app/texttable.h"
+#include "app/base/texttable.h"
 #include "measure/kvmeasuremanager.h"
 #include "measure/kvviewgeometry.h"
 

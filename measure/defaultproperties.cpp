@@ -1,6 +1,6 @@
 #include "measure/defaultproperties.h"
 
-#include "app/shapecolors.h"
+#include "app/base/shapecolors.h"
 
 QList<DefaultProperty> builtInDefaultProperties()
 {

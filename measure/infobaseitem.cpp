@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 
-#include "app/texthelpers.h"
+#include "app/base/texthelpers.h"
 #include "measure/texteditdialog.h"
 
 InfoBaseItem::InfoBaseItem(int kind, QWidget* parent)

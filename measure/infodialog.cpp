@@ -10,10 +10,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/dialogflags.h"
-#include "app/measurenames.h"
-#include "app/shapenames.h"
-#include "app/texttable.h"
+#include "app/base/dialogflags.h"
+#include "app/base/measurenames.h"
+#include "app/base/shapenames.h"
+#include "app/base/texttable.h"
 #include "measure/infotable.h"
 #include "measure/kvmeasureinfo.h"
 #include "measure/kvmeasureitem.h"

@@ -10,11 +10,11 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "app/dialogflags.h"
-#include "app/kvmessagebox.h"
-#include "app/texthelpers.h"
-#include "app/texttable.h"
-#include "app/unithelpers.h"
+#include "app/base/dialogflags.h"
+#include "app/base/kvmessagebox.h"
+#include "app/base/texthelpers.h"
+#include "app/base/texttable.h"
+#include "app/base/unithelpers.h"
 
 namespace {
 // A calibration holds a whole-pixel image of at least a nanometre and at

@@ -6,8 +6,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "app/kvmessagebox.h"
-#include "app/texttable.h"
+#include "app/base/kvmessagebox.h"
+#include "app/base/texttable.h"
 #include "measure/kvcalibeditdlg.h"
 
 KvCalibManagerPanel::KvCalibManagerPanel(QWidget* parent)

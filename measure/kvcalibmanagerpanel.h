@@ -3,7 +3,7 @@
 #include <QList>
 #include <QWidget>
 
-#include "measure/calibration.h"
+#include "app/base/calibration.h"
 
 class QPushButton;
 class QTableWidget;

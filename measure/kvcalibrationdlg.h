@@ -4,7 +4,7 @@
 #include <QList>
 #include <QStringList>
 
-#include "measure/calibration.h"
+#include "app/base/calibration.h"
 
 class QComboBox;
 class QLineEdit;

@@ -3,8 +3,8 @@
 #include <QHBoxLayout>
 #include <QUndoStack>
 
-#include "app/texthelpers.h"
-#include "app/texttable.h"
+#include "app/base/texthelpers.h"
+#include "app/base/texttable.h"
 #include "measure/kvpresentwidget.h"
 #include "measure/kvviewhost.h"
 

@@ -3,10 +3,10 @@
 #include <QActionGroup>
 #include <QComboBox>
 
-#include "app/appglobals.h"
-#include "app/kvaction.h"
-#include "app/texttable.h"
-#include "app/unithelpers.h"
+#include "app/base/appglobals.h"
+#include "app/base/kvaction.h"
+#include "app/base/texttable.h"
+#include "app/base/unithelpers.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QList>
 #include <QToolBar>
 
-#include "measure/calibration.h"
+#include "app/base/calibration.h"
 
 class QAction;
 class QActionGroup;

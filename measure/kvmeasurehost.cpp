@@ -1,8 +1,8 @@
 #include "measure/kvmeasurehost.h"
 
-#include "app/shapecolors.h"
+#include "app/base/shapecolors.h"
 #include "measure/defaultproperties.h"
-#include "app/unithelpers.h"
+#include "app/base/unithelpers.h"
 
 namespace {
 KvMeasureHost* g_host = nullptr;

@@ -3,7 +3,7 @@
 #include <QPointF>
 #include <QString>
 
-#include "measure/defaultproperty.h"
+#include "app/base/defaultproperty.h"
 #include "measure/shapeinfo.h"
 
 class QWidget;

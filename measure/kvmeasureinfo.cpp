@@ -5,12 +5,12 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 
-#include "app/measurenames.h"
+#include "app/base/measurenames.h"
 #include "measure/infotable.h"
 #include "measure/kvmeasureitem.h"
 #include "measure/kvmeasurehost.h"
 #include "measure/kvshape.h"
-#include "app/shapenames.h"
+#include "app/base/shapenames.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QUndoStack>
 #include <cmath>
 
-#include "app/shapenames.h"
+#include "app/base/shapenames.h"
 #include "measure/kvmeasurehost.h"
 #include "measure/kvshape.h"
 #include "measure/removeallshapescommand.h"

@@ -3,8 +3,8 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 
-#include "app/measurenames.h"
-#include "app/texttable.h"
+#include "app/base/measurenames.h"
+#include "app/base/texttable.h"
 
 KvOptionPanel::KvOptionPanel(QWidget* parent)
     : QWidget(parent)

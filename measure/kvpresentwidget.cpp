@@ -3,8 +3,8 @@
 #include <QtGlobal>
 #include <cstring>
 
-#include "app/frameconvert.h"
-#include "app/texttable.h"
+#include "app/base/frameconvert.h"
+#include "app/base/texttable.h"
 #include "measure/kvauxrect.h"
 #include "measure/kvwidgetstate.h"
 

@@ -9,10 +9,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/dialogflags.h"
-#include "app/kvmessagebox.h"
-#include "app/texthelpers.h"
-#include "app/texttable.h"
+#include "app/base/dialogflags.h"
+#include "app/base/kvmessagebox.h"
+#include "app/base/texthelpers.h"
+#include "app/base/texttable.h"
 
 KvReadCalibDlg::KvReadCalibDlg(const QList<Calibration>& list, double resolution, QWidget* parent)
     : QDialog(parent)

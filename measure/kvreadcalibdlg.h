@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <QList>
 
-#include "measure/calibration.h"
+#include "app/base/calibration.h"
 
 class QComboBox;
 class QLineEdit;

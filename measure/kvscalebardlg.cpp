@@ -9,11 +9,11 @@
 #include <cfloat>
 #include <cmath>
 
-#include "app/dialogflags.h"
-#include "app/kvmessagebox.h"
-#include "app/texthelpers.h"
-#include "app/texttable.h"
-#include "app/unithelpers.h"
+#include "app/base/dialogflags.h"
+#include "app/base/kvmessagebox.h"
+#include "app/base/texthelpers.h"
+#include "app/base/texttable.h"
+#include "app/base/unithelpers.h"
 
 KvScaleBarDlg::KvScaleBarDlg(bool withUnits, int unit, QWidget* parent)
     : QDialog(parent)

@@ -6,7 +6,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
-#include "app/unithelpers.h"
+#include "app/base/unithelpers.h"
 #include "measure/kvmeasurehost.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/shapenames.h"
-#include "app/texttable.h"
+#include "app/base/shapenames.h"
+#include "app/base/texttable.h"
 #include "measure/defaultproperties.h"
 #include "measure/kvmeasureitem.h"
 #include "measure/proptreeitem.h"

@@ -3,7 +3,7 @@
 #include <QList>
 #include <QWidget>
 
-#include "measure/defaultproperty.h"
+#include "app/base/defaultproperty.h"
 
 class PropTreeItem;
 class QTreeWidget;

@@ -3,8 +3,8 @@
 
 #include <QStringList>
 
-#include "app/texthelpers.h"
-#include "app/texttable.h"
+#include "app/base/texthelpers.h"
+#include "app/base/texttable.h"
 #include "measure/kvviewhost.h"
 #include "measure/kvviewprompt.h"
 

@@ -3,7 +3,7 @@
 #include <QtGlobal>
 #include <cmath>
 
-#include "app/appglobals.h"
+#include "app/base/appglobals.h"
 
 namespace {
 constexpr int kSteps = 13;

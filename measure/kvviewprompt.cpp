@@ -3,7 +3,7 @@
 #include <QFileDialog>
 #include <QScopedPointer>
 
-#include "app/kvmessagebox.h"
+#include "app/base/kvmessagebox.h"
 
 namespace {
 KvViewPrompt::AskFn& askFn()

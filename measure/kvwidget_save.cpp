@@ -4,9 +4,9 @@
 
 #include <QUndoStack>
 
-#include "app/fitswriter.h"
-#include "app/texthelpers.h"
-#include "app/texttable.h"
+#include "app/base/fitswriter.h"
+#include "app/base/texthelpers.h"
+#include "app/base/texttable.h"
 #include "measure/kvmeasurehost.h"
 #include "measure/kvshape.h"
 

@@ -1,6 +1,6 @@
 #include "measure/labelitem.h"
 
-#include "app/texttable.h"
+#include "app/base/texttable.h"
 
 const int LabelItem::kItemOrder[9] = { 0x100, 0x80, 0x40, 0x20, 0x10, 0x8, 0x4, 0x2, 0x1 };
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/unithelpers.h"
+#include "app/base/unithelpers.h"
 
 double metreFactor(int unit)
 {

@@ -6,8 +6,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "app/dialogflags.h"
-#include "app/texttable.h"
+#include "app/base/dialogflags.h"
+#include "app/base/texttable.h"
 
 TextEditDialog::TextEditDialog(const QString& text, QWidget* parent)
     : QDialog(parent)

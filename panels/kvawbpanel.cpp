@@ -9,7 +9,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-#include "app/texttable.h"
+#include "app/base/texttable.h"
 #include "panels/kvsliderrow.h"
 
 KvAWBPanel::KvAWBPanel(QWidget* owner)

@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/appglobals.h"
-#include "app/texttable.h"
+#include "app/base/appglobals.h"
+#include "app/base/texttable.h"
 #include "panels/kvctrlpanel.h"
 #include "panels/kvnavbar.h"
 

@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 #include <cstring>
 
-#include "app/appglobals.h"
-#include "app/edition.h"
+#include "app/base/appglobals.h"
+#include "app/base/edition.h"
 #include "panels/kvcamlistpanel.h"
 #include "panels/kvpanel.h"
 #include "panels/kvpanelhost.h"

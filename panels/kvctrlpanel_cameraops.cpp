@@ -3,8 +3,8 @@
 
 #include <QSize>
 
-#include "app/texttable.h"
-#include "app/timehelpers.h"
+#include "app/base/texttable.h"
+#include "app/base/timehelpers.h"
 #include "camera/kvcamera.h"
 #include "measure/kvview.h"
 #include "panels/kvpanelhost.h"

@@ -4,8 +4,8 @@
 #include <QPushButton>
 #include <QSlider>
 
-#include "app/texttable.h"
-#include "app/timehelpers.h"
+#include "app/base/texttable.h"
+#include "app/base/timehelpers.h"
 #include "panels/kvexpcontrols.h"
 #include "panels/kvnavbar.h"
 #include "panels/kvsliderrow.h"

@@ -12,10 +12,10 @@
 #include <climits>
 #include <cmath>
 
-#include "app/dialogflags.h"
-#include "app/kvmessagebox.h"
-#include "app/texttable.h"
-#include "app/timehelpers.h"
+#include "app/base/dialogflags.h"
+#include "app/base/kvmessagebox.h"
+#include "app/base/texttable.h"
+#include "app/base/timehelpers.h"
 
 namespace {
 struct Parts

@@ -4,7 +4,7 @@
 #include <QGroupBox>
 #include <QVBoxLayout>
 
-#include "app/texttable.h"
+#include "app/base/texttable.h"
 
 KvFlipPanel::KvFlipPanel(QWidget* owner)
     : KvPanel(nullptr)

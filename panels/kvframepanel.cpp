@@ -6,7 +6,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-#include "app/texttable.h"
+#include "app/base/texttable.h"
 #include "panels/kvsliderrow.h"
 
 KvFramePanel::KvFramePanel(QWidget* owner)

@@ -9,8 +9,8 @@
 #include <array>
 #include <memory>
 
-#include "app/appglobals.h"
-#include "app/texttable.h"
+#include "app/base/appglobals.h"
+#include "app/base/texttable.h"
 #include "panels/kvhistwidget.h"
 
 KvHistPanel::KvHistPanel(QWidget* owner)

@@ -8,7 +8,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-#include "app/texttable.h"
+#include "app/base/texttable.h"
 #include "panels/kvexpcontrols.h"
 #include "panels/kvsliderrow.h"
 

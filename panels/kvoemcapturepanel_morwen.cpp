@@ -13,8 +13,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/appglobals.h"
-#include "app/texttable.h"
+#include "app/base/appglobals.h"
+#include "app/base/texttable.h"
 
 namespace {
 QSpinBox* newSpin(int min, int max)

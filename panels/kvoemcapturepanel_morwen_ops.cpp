@@ -11,9 +11,9 @@
 #include <QSpinBox>
 #include <climits>
 
-#include "app/kvmessagebox.h"
-#include "app/settingsstore.h"
-#include "app/texttable.h"
+#include "app/base/kvmessagebox.h"
+#include "app/base/settingsstore.h"
+#include "app/base/texttable.h"
 #include "camera/kvcamera.h"
 #include "panels/kvctrlpanel.h"
 

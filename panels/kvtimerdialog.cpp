@@ -4,9 +4,9 @@
 #include <QLabel>
 #include <QTimer>
 
-#include "app/dialogflags.h"
-#include "app/appglobals.h"
-#include "app/texttable.h"
+#include "app/base/dialogflags.h"
+#include "app/base/appglobals.h"
+#include "app/base/texttable.h"
 
 KvTimerDialog::KvTimerDialog(QWidget* parent)
     : QDialog(parent)

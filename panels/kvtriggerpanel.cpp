@@ -12,8 +12,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "app/appglobals.h"
-#include "app/texttable.h"
+#include "app/base/appglobals.h"
+#include "app/base/texttable.h"
 #include "panels/kvexpcontrols.h"
 
 namespace {

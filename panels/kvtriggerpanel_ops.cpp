@@ -10,8 +10,8 @@
 #include <QSlider>
 #include <QSpinBox>
 
-#include "app/texttable.h"
-#include "app/timehelpers.h"
+#include "app/base/texttable.h"
+#include "app/base/timehelpers.h"
 
 namespace {
 constexpr int kModelSoftware = 0x80000;

@@ -13,7 +13,7 @@
 #include <tuple>
 
 #include "app/languagetable.h"
-#include "app/texttable.h"
+#include "app/base/texttable.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <QTabWidget>
 
 #include "app/kvautocapturedlg.h"
-#include "app/kvsavepanel.h"
+#include "app/base/kvsavepanel.h"
 #include "app/kvtriggeroptiondlg.h"
-#include "app/texttable.h"
+#include "app/base/texttable.h"
 
 // The time-lapse dialog and the trigger option dialog.
 class TestTimeLapseDialogs : public QObject

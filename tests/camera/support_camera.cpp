@@ -5,7 +5,7 @@
 #include <QProcess>
 #include <QThread>
 
-#include "app/pixelhelpers.h"
+#include "app/base/pixelhelpers.h"
 #include "camera/sdkentrytable.h"
 
 bool loadSimulatedSdk()

@@ -5,7 +5,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "app/settingsstore.h"
+#include "app/base/settingsstore.h"
 #include "camera/kvscamera.h"
 #include "camera/scmos/kvscmoscamerawin.h"
 #include "camera/scmos/kvscmoswin.h"

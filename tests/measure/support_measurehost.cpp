@@ -1,7 +1,7 @@
 #include "support_measurehost.h"
 
-#include "app/shapecolors.h"
-#include "app/texttable.h"
+#include "app/base/shapecolors.h"
+#include "app/base/texttable.h"
 
 TestMeasureHost::TestMeasureHost() { KvMeasureHost::setInstance(this); }
 

@@ -4,7 +4,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "app/texttable.h"
+#include "app/base/texttable.h"
 #include "measure/infobaseitem.h"
 #include "measure/infopointitem.h"
 #include "measure/infotable.h"

@@ -14,7 +14,7 @@
 #include <csignal>
 #include <sys/resource.h>
 
-#include "app/texttable.h"
+#include "app/base/texttable.h"
 #include "measure/addshapecommand.h"
 #include "measure/kvimageview.h"
 #include "measure/kvmeasureio.h"

@@ -20,7 +20,7 @@
 #include "measure/kvscalebardlg.h"
 #include "measure/kvtext.h"
 #include "measure/lengthunit.h"
-#include "app/texttable.h"
+#include "app/base/texttable.h"
 #include "support_measurehost.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QtTest>
 
-#include "app/unithelpers.h"
+#include "app/base/unithelpers.h"
 #include "measure/kvarbline.h"
 #include "measure/kvarrow.h"
 #include "measure/kvcrosshline.h"

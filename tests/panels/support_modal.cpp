@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "app/texttable.h"
+#include "app/base/texttable.h"
 #include "camera/sdkentrytable.h"
 
 namespace kvtest {

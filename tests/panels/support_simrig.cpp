@@ -12,9 +12,9 @@
 #include <QThread>
 #include <QVBoxLayout>
 
-#include "app/edition.h"
-#include "app/pixelhelpers.h"
-#include "app/settingsstore.h"
+#include "app/base/edition.h"
+#include "app/base/pixelhelpers.h"
+#include "app/base/settingsstore.h"
 #include "camera/cameraparam.h"
 #include "camera/kvdfc.h"
 #include "camera/sdkentrytable.h"

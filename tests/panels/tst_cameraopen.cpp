@@ -8,7 +8,7 @@
 #include "app/kvstatusbaritem.h"
 #include "app/kvtabwidget.h"
 #include "app/mainwindow.h"
-#include "app/texttable.h"
+#include "app/base/texttable.h"
 #include "camera/kvcamera.h"
 #include "measure/kvview.h"
 #include "panels/kvcamlistpanel.h"

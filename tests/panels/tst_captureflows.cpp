@@ -22,12 +22,12 @@
 #include <memory>
 #include <sys/resource.h>
 
-#include "app/edition.h"
-#include "app/kvmessagebox.h"
+#include "app/base/edition.h"
+#include "app/base/kvmessagebox.h"
 #include "app/kvstatusbaritem.h"
 #include "app/kvtabwidget.h"
 #include "app/mainwindow.h"
-#include "app/texttable.h"
+#include "app/base/texttable.h"
 #include "camera/kvcamera.h"
 #include "camera/kvcamerahost.h"
 #include "camera/kvucamera.h"

@@ -13,8 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/edition.h"
-#include "app/texttable.h"
+#include "app/base/edition.h"
+#include "app/base/texttable.h"
 #include "panels/kvexptimeeditdialog.h"
 #include "panels/kvncapturepanel.h"
 #include "panels/kvoemcapturepanel_morwen.h"

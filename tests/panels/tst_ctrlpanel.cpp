@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "app/mainwindow.h"
-#include "app/texttable.h"
+#include "app/base/texttable.h"
 #include "camera/sdkentrytable.h"
 #include "kovracam_api.h"
 #include "kovranam_api.h"

@@ -5,9 +5,9 @@
 #include <functional>
 #include <memory>
 
-#include "app/edition.h"
+#include "app/base/edition.h"
 #include "app/kvautocapturedlg.h"
-#include "app/kvmessagebox.h"
+#include "app/base/kvmessagebox.h"
 #include "app/kvsetdlg.h"
 #include "app/kvtriggeroptiondlg.h"
 #include "app/mainwindow.h"

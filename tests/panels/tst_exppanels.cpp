@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "app/texttable.h"
+#include "app/base/texttable.h"
 #include "panels/kvexpcontrols.h"
 #include "panels/kvllexppanel.h"
 #include "panels/kvnexppanel.h"

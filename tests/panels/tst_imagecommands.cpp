@@ -19,14 +19,14 @@
 
 #include <exiv2/exiv2.hpp>
 
-#include "app/edition.h"
-#include "app/fitsreader.h"
-#include "app/fitswriter.h"
+#include "app/base/edition.h"
+#include "app/base/fitsreader.h"
+#include "app/base/fitswriter.h"
 #include "app/kvfileprompt.h"
-#include "app/kvsavepanel.h"
+#include "app/base/kvsavepanel.h"
 #include "app/kvtabwidget.h"
 #include "app/mainwindow.h"
-#include "app/texttable.h"
+#include "app/base/texttable.h"
 #include "edf/kvedfview.h"
 #include "measure/addshapecommand.h"
 #include "measure/kvimageview.h"

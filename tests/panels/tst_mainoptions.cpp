@@ -15,14 +15,14 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/edition.h"
+#include "app/base/edition.h"
 #include "app/kvautocapturedlg.h"
 #include "app/kvlangpanel.h"
-#include "app/kvsavepanel.h"
+#include "app/base/kvsavepanel.h"
 #include "app/kvsetdlg.h"
 #include "app/kvtriggeroptiondlg.h"
 #include "app/mainwindow.h"
-#include "app/texttable.h"
+#include "app/base/texttable.h"
 #include "camera/kvcamera.h"
 #include "camera/kvucamera.h"
 #include "kovracam_api.h"

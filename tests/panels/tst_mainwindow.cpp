@@ -15,15 +15,15 @@
 #include <QWidgetAction>
 #include <QtTest>
 
-#include "app/appglobals.h"
-#include "app/edition.h"
+#include "app/base/appglobals.h"
+#include "app/base/edition.h"
 #include "app/kvadvbar.h"
 #include "app/kvdockbar.h"
 #include "app/kvdocktitle.h"
 #include "app/kvstatusbaritem.h"
 #include "app/kvtabwidget.h"
 #include "app/mainwindow.h"
-#include "app/texttable.h"
+#include "app/base/texttable.h"
 #include "measure/kvmeasurebar.h"
 #include "measure/kvimageview.h"
 #include "measure/kvmeasuremanager.h"

@@ -9,10 +9,10 @@
 #include <QUndoStack>
 #include <QtTest>
 
-#include "app/edition.h"
+#include "app/base/edition.h"
 #include "app/kvtabwidget.h"
 #include "app/mainwindow.h"
-#include "app/texttable.h"
+#include "app/base/texttable.h"
 #include "measure/infobaseitem.h"
 #include "measure/infodialog.h"
 #include "measure/infotable.h"

@@ -11,10 +11,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/edition.h"
+#include "app/base/edition.h"
 #include "app/kvtabwidget.h"
 #include "app/mainwindow.h"
-#include "app/texttable.h"
+#include "app/base/texttable.h"
 #include "camera/kvcamera.h"
 #include "camera/kvucamera.h"
 #include "measure/kvmeasuremanager.h"

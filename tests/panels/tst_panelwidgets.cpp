@@ -11,13 +11,13 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include "app/appglobals.h"
-#include "app/iconproxystyle.h"
-#include "app/kvaction.h"
+#include "app/base/appglobals.h"
+#include "app/base/iconproxystyle.h"
+#include "app/base/kvaction.h"
 #include "app/kvadvbar.h"
 #include "app/kvdockbar.h"
 #include "app/kvstatusbaritem.h"
-#include "app/texttable.h"
+#include "app/base/texttable.h"
 #include "panels/kvcamlistpanel.h"
 #include "panels/kvlabel.h"
 #include "panels/kvnavbar.h"

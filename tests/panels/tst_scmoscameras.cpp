@@ -9,7 +9,7 @@
 
 #include "app/kvtabwidget.h"
 #include "app/mainwindow.h"
-#include "app/texttable.h"
+#include "app/base/texttable.h"
 #include "camera/kvcamera.h"
 #include "kvvideoinput.h"
 #include "measure/kvview.h"

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "app/base/calibration.h"
+#include "app/base/defaultproperty.h"
+#include "app/base/savesettings.h"
+
+// The main window's settings, read once at construction and written once
+// when a close is accepted. The store is QSettings' native format under the
+// edition's organisation and application names.
+class AppSettings
+{
+public:
+    QString defaultWorkDir;
+    int triggerShowMode = 0;
+    int calibrationIndex = 1;
+    bool measureWithLayer = true;
+    int panelWidth = 320;
+
+    QString savePathImage;
+    int saveSubPathImage = 0;
+    QString savePrefixImage;
+    int saveRulesImage = 4;
+    int saveTypeImage = 0;
+    QString savePathVideo;
+    int saveSubPathVideo = 0;
+    QString savePrefixVideo;
+    int saveRulesVideo = 4;
+    int saveTypeVideo = 0;
+
+    int debouncerTimeIso = 0;
+    int debouncerTimeG0 = 0;
+    int triggerDelay = 0;
+    int strobeDelayTime = 0;
+    int strobeDuration = 0;
+    int counterValue = 0;
+    int userValue = 0;
+
+    QString settingLang;
+    QList<bool> measureState;              // 19 column flags
+    QList<DefaultProperty> defaultProperties; // 25 pens
+    QList<Calibration> calibrations;
+
+    void read();
+    void write() const;
+
+    // The ten save keys as the record the save panels edit.
+    SaveSettings saveSettings() const;
+    void setSaveSettings(const SaveSettings& save);
+
+    // The 19 untranslated column names behind the "MeasureState_" keys.
+    static QStringList measureColumnKeys();
+    // Language code for a system locale (the table used when none is set).
+    static QString languageForLocale(const class QLocale& locale);
+
+    // The language code read by the last read() (used by the text loader).
+    static QString language();
+};

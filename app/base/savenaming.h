@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include "app/base/savesettings.h"
+
+// The file-naming rules behind the save panels, free of widgets.
+class SaveNaming
+{
+public:
+    // The stamp of a file name: rules 0 to 3 the date and time in their
+    // formats, 4 the counter as at least four digits, any other rule nothing.
+    static QString stamp(int namingRule, const QDateTime& now, int counter);
+    // The path appended to the base folder: "", "/yyMMdd" or "/yy/MM/dd".
+    static QString subFolderPath(int subFolderRule, const QDate& today);
+    // ".jpg", ".png", ".tif", ".fits" for images; ".mp4" or ".ser" for videos.
+    static QString extension(int kind, int fileType);
+    // The base folder of a kind (the user's pictures or movies folder when
+    // none is set) followed by its sub-folder path.
+    static QString folderPath(const SaveKindSettings& s, int kind, const QDate& today);
+    // The prefix with every character that no file name may hold (path
+    // separators, control characters and : * ? " < > |) replaced by "_", so a
+    // name made with it stays inside the chosen folder.
+    static QString safePrefix(const QString& prefix);
+    // base + extension, or base + "(n)" + extension with the smallest n >= 1
+    // that names no existing file.
+    static QString uniqueName(const QString& base, const QString& ext);
+
+    // The name the preview shows: the folder is not created, the name not
+    // made unique, and the counter rule shows "0001".
+    static QString previewName(const SaveKindSettings& s, int kind, const QDateTime& now);
+
+    // The full path of the next file of a kind: creates the folder with every
+    // missing level and returns an empty string when that fails (the counter
+    // is then left alone); the counter rule first increases the counter.
+    static QString makeFileName(const SaveKindSettings& s, int kind, int& counter, const QDateTime& now);
+};

@@ -1,0 +1,42 @@
+#include "app/base/settingsstore.h"
+
+#include <QSettings>
+
+#include "app/base/edition.h"
+
+namespace {
+QSettings openStore()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope,
+                     QString::fromLatin1(oemCompanyName()), QString::fromLatin1(oemProductName()));
+}
+} // namespace
+
+qint64 clampSetting(qint64 value, qint64 min, qint64 max)
+{
+    if (value > max)
+        return max;
+    if (value < min)
+        return min;
+    return value;
+}
+
+qint64 readSettingInRange(const char* group, const char* key, qint64 def, qint64 min, qint64 max)
+{
+    QSettings s = openStore();
+    s.beginGroup(QString::fromLocal8Bit(group));
+    bool ok = false;
+    qint64 v = s.value(QString::fromLatin1(key), def).toLongLong(&ok);
+    if (!ok)
+        v = 0;
+    s.endGroup();
+    return clampSetting(v, min, max);
+}
+
+void writeSetting(const char* group, const char* key, qint64 value)
+{
+    QSettings s = openStore();
+    s.beginGroup(QString::fromLocal8Bit(group));
+    s.setValue(QString::fromLatin1(key), value);
+    s.endGroup();
+}

@@ -1,6 +1,0 @@
-#include "app/dialogflags.h"
-
-Qt::WindowFlags dialogWindowFlags()
-{
-    return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
-}

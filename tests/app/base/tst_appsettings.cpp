@@ -1,0 +1,333 @@
+#include <QtTest>
+
+#include <QSettings>
+
+#include "app/base/appglobals.h"
+#include "app/base/appsettings.h"
+#include "app/base/edition.h"
+#include "app/base/settingsstore.h"
+#include "app/base/shapecolors.h"
+
+namespace {
+QSettings store()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(oemCompanyName()),
+                     QString::fromLatin1(oemProductName()));
+}
+} // namespace
+
+class TestAppSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QSettings s = store();
+        s.clear();
+        s.sync();
+        kv::g_screenDpi = 96;
+    }
+    void cleanup() { kv::g_screenDpi = 96; }
+
+    void dpiScaled_data()
+    {
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("scaled");
+        QTest::newRow("96 22") << 96 << 22 << 22;
+        QTest::newRow("96 48") << 96 << 48 << 48;
+        QTest::newRow("120 22") << 120 << 22 << 28; // 27.5 rounds up
+        QTest::newRow("120 48") << 120 << 48 << 60;
+        QTest::newRow("144 22") << 144 << 22 << 33;
+        QTest::newRow("144 48") << 144 << 48 << 72;
+        QTest::newRow("120 -22") << 120 << -22 << -28; // halves away from zero
+        QTest::newRow("120 1") << 120 << 1 << 1;       // 1.25
+        QTest::newRow("144 1") << 144 << 1 << 2;       // 1.5
+        QTest::newRow("144 -1") << 144 << -1 << -2;
+    }
+    void dpiScaled()
+    {
+        QFETCH(int, dpi);
+        QFETCH(int, size);
+        QFETCH(int, scaled);
+        kv::g_screenDpi = dpi;
+        QCOMPARE(::dpiScaled(size), scaled);
+    }
+
+    void mulDivEdges()
+    {
+        QCOMPARE(mulDivRound(5, 3, 0), -1);
+        QCOMPARE(mulDivRound(2000000000, 3, 2), -1); // does not fit: MulDiv's -1
+        QCOMPARE(mulDivRound(7, -3, 2), -11);       // -10.5
+        QCOMPARE(mulDivRound(1 << 30, 4, 8), 1 << 29);
+    }
+
+    void firstStartDefaults()
+    {
+        AppSettings a;
+        a.read();
+        QCOMPARE(a.calibrationIndex, 1);
+        QVERIFY(a.measureWithLayer);
+        QCOMPARE(a.panelWidth, 320);
+        QCOMPARE(a.saveRulesImage, 4);
+        QCOMPARE(a.saveRulesVideo, 4);
+        QVERIFY(!a.savePathImage.isEmpty());
+        QVERIFY(!a.settingLang.isEmpty());
+        QCOMPARE(AppSettings::language(), a.settingLang);
+        QCOMPARE(a.measureState.size(), 19);
+        QVERIFY(!a.measureState.contains(false));
+        QCOMPARE(a.defaultProperties.size(), 25);
+        for (int i = 0; i < 25; ++i) {
+            QCOMPARE(a.defaultProperties[i].color, defaultShapeColor(i));
+            QCOMPARE(a.defaultProperties[i].width, 0);
+        }
+        QVERIFY(a.calibrations.isEmpty());
+    }
+
+    void writeThenReadRoundTrip()
+    {
+        AppSettings a;
+        a.read();
+        a.defaultWorkDir = "/data/work";
+        a.triggerShowMode = 2;
+        a.calibrationIndex = 3;
+        a.measureWithLayer = false;
+        a.panelWidth = 500;
+        a.savePathImage = "/data/img";
+        a.saveSubPathImage = 2;
+        a.savePrefixImage = "p%1";
+        a.saveRulesImage = 1;
+        a.saveTypeImage = 3;
+        a.savePathVideo = "/data/vid";
+        a.saveTypeVideo = 1;
+        a.triggerDelay = 77;
+        a.userValue = -5;
+        a.settingLang = "de";
+        a.measureState[10] = false; // the perimeter column
+        a.defaultProperties[3].color = QColor(1, 2, 3);
+        a.defaultProperties[3].width = 5;
+        a.defaultProperties[3].style = 2;
+        a.calibrations = { { "10X", 123456.5, 2 }, { "My lens", 7.25, 6 } };
+        a.write();
+
+        AppSettings b;
+        b.read();
+        QCOMPARE(b.defaultWorkDir, QString("/data/work"));
+        QCOMPARE(b.triggerShowMode, 2);
+        QCOMPARE(b.calibrationIndex, 3);
+        QCOMPARE(b.measureWithLayer, false);
+        QCOMPARE(b.panelWidth, 500);
+        const SaveSettings save = b.saveSettings();
+        QCOMPARE(save.image.folder, QString("/data/img"));
+        QCOMPARE(save.image.subFolderRule, 2);
+        QCOMPARE(save.image.prefix, QString("p%1"));
+        QCOMPARE(save.image.namingRule, 1);
+        QCOMPARE(save.image.fileType, 3);
+        QCOMPARE(save.video.folder, QString("/data/vid"));
+        QCOMPARE(save.video.fileType, 1);
+        QCOMPARE(b.triggerDelay, 77);
+        QCOMPARE(b.userValue, -5);
+        QCOMPARE(b.settingLang, QString("de"));
+        QCOMPARE(AppSettings::language(), QString("de"));
+        QCOMPARE(b.measureState, a.measureState);
+        QCOMPARE(b.defaultProperties[3].color, QColor(1, 2, 3));
+        QCOMPARE(b.defaultProperties[3].width, 5);
+        QCOMPARE(b.defaultProperties[3].style, 2);
+        QCOMPARE(b.defaultProperties[4].color, defaultShapeColor(4));
+        QCOMPARE(b.calibrations.size(), 2);
+        QCOMPARE(b.calibrations[1].magnification, QString("My lens"));
+        QCOMPARE(b.calibrations[0].resolution, 123456.5);
+        QCOMPARE(b.calibrations[1].unit, 6);
+        QCOMPARE(store().value("MeasureState_Perimeter").toBool(), false);
+
+        // The record of the save panels maps back onto the same keys.
+        SaveSettings changed = save;
+        changed.video.prefix = "clip";
+        changed.video.namingRule = 0;
+        b.setSaveSettings(changed);
+        QCOMPARE(b.savePrefixVideo, QString("clip"));
+        QCOMPARE(b.saveRulesVideo, 0);
+        QCOMPARE(b.savePathImage, QString("/data/img"));
+    }
+
+    void panelWidthIsClamped_data()
+    {
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("read");
+        QTest::newRow("96 low") << 96 << 100 << 320;
+        QTest::newRow("96 high") << 96 << 900 << 640;
+        QTest::newRow("96 inside") << 96 << 480 << 480;
+        QTest::newRow("120 low") << 120 << 100 << 400;
+        QTest::newRow("120 high") << 120 << 900 << 800;
+    }
+    void panelWidthIsClamped()
+    {
+        QFETCH(int, dpi);
+        QFETCH(int, stored);
+        QFETCH(int, read);
+        kv::g_screenDpi = dpi;
+        {
+            QSettings s = store();
+            s.setValue("PanelWidth", stored);
+        }
+        AppSettings a;
+        a.read();
+        QCOMPARE(a.panelWidth, read);
+    }
+
+    // A stored resolution no microscope can have is not used: the entry
+    // keeps its place and name and measures in pixels.
+    void storedResolutionIsBounded_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<double>("read");
+        QTest::newRow("10X") << QVariant(2e6) << 2e6;
+        QTest::newRow("none") << QVariant(0.0) << 0.0;
+        QTest::newRow("denormal") << QVariant(5e-324) << 0.0;
+        QTest::newRow("tiny") << QVariant(1e-320) << 0.0;
+        QTest::newRow("huge") << QVariant(1e308) << 0.0;
+        QTest::newRow("infinite") << QVariant(QStringLiteral("inf")) << 0.0;
+        QTest::newRow("not a number") << QVariant(QStringLiteral("nan")) << 0.0;
+        QTest::newRow("negative") << QVariant(-4e6) << 0.0;
+    }
+    void storedResolutionIsBounded()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(double, read);
+        {
+            QSettings s = store();
+            s.beginWriteArray("Calibration", 2);
+            s.setArrayIndex(0);
+            s.setValue("Magnification", "4X");
+            s.setValue("Resolution", 1e6);
+            s.setValue("Unit", 2);
+            s.setArrayIndex(1);
+            s.setValue("Magnification", "odd");
+            s.setValue("Resolution", stored);
+            s.setValue("Unit", 2);
+            s.endArray();
+        }
+        AppSettings a;
+        a.read();
+        QCOMPARE(a.calibrations.size(), 2);
+        QCOMPARE(a.calibrations.at(0).resolution, 1e6);
+        QCOMPARE(a.calibrations.at(1).magnification, QString("odd"));
+        QCOMPARE(a.calibrations.at(1).resolution, read);
+    }
+
+    void defaultPropertiesAlwaysTwentyFive()
+    {
+        {
+            QSettings s = store();
+            s.beginWriteArray("Default_Property", 3);
+            for (int i = 0; i < 3; ++i) {
+                s.setArrayIndex(i);
+                s.setValue("DefaultColor", QColor(10 * i, 0, 0));
+                s.setValue("DefaultWidth", i + 1);
+            }
+            s.endArray();
+        }
+        AppSettings a;
+        a.read();
+        QCOMPARE(a.defaultProperties.size(), 25);
+        QCOMPARE(a.defaultProperties[2].color, QColor(20, 0, 0));
+        QCOMPARE(a.defaultProperties[2].width, 3);
+        QCOMPARE(a.defaultProperties[3].color, defaultShapeColor(3));
+        a.write();
+        QSettings s = store();
+        QCOMPARE(s.beginReadArray("Default_Property"), 25);
+        s.setArrayIndex(24);
+        QCOMPARE(s.value("DefaultColor").value<QColor>(), defaultShapeColor(24));
+        s.endArray();
+    }
+
+    void shrunkCalibrationListLeavesNoStaleEntries()
+    {
+        AppSettings a;
+        a.read();
+        for (int i = 0; i < 5; ++i)
+            a.calibrations.append({ QString("%1X").arg(i), 1000.0 * (i + 1), 2 });
+        a.write();
+        a.calibrations = a.calibrations.mid(0, 2);
+        a.write();
+        QSettings s = store();
+        QCOMPARE(s.beginReadArray("Calibration"), 2);
+        s.endArray();
+        s.beginGroup("Calibration");
+        QCOMPARE(s.childGroups(), (QStringList{ "1", "2" }));
+        s.endGroup();
+        AppSettings b;
+        b.read();
+        QCOMPARE(b.calibrations.size(), 2);
+        QCOMPARE(b.calibrations[1].magnification, QString("1X"));
+    }
+
+    void columnFlagsWrittenOnlyWhenComplete()
+    {
+        AppSettings a;
+        a.read();
+        a.measureState = { false, false };
+        a.write();
+        QVERIFY(!store().contains("MeasureState_Visible"));
+    }
+
+    void languageFromLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("taiwan") << "zh_TW" << "hant";
+        QTest::newRow("hong kong") << "zh_HK" << "hant";
+        QTest::newRow("china") << "zh_CN" << "hans";
+        QTest::newRow("brazil") << "pt_BR" << "ptbr";
+        QTest::newRow("portugal") << "pt_PT" << "pt";
+        QTest::newRow("dutch") << "nl_NL" << "en";
+        QTest::newRow("german") << "de_AT" << "de";
+        QTest::newRow("ukrainian") << "uk_UA" << "uk";
+    }
+    void languageFromLocale()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, code);
+        QCOMPARE(AppSettings::languageForLocale(QLocale(locale)), code);
+    }
+
+    void readSettingInRange_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("missing") << QVariant() << qint64(10);
+        QTest::newRow("above") << QVariant(250) << qint64(100);
+        QTest::newRow("below") << QVariant(-5) << qint64(0);
+        QTest::newRow("inside") << QVariant(42) << qint64(42);
+        QTest::newRow("not a number") << QVariant("abc") << qint64(0);
+        QTest::newRow("64-bit") << QVariant(qint64(1) << 40) << qint64(100);
+    }
+    void readSettingInRange()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(qint64, expected);
+        if (stored.isValid()) {
+            QSettings s = store();
+            s.setValue("CamX/Key", stored);
+        }
+        QCOMPARE(::readSettingInRange("CamX", "Key", 10, 0, 100), expected);
+    }
+
+    void writeSettingRoundTrip()
+    {
+        const qint64 big = (qint64(1) << 40) + 3;
+        writeSetting("PanelStatus", "Exposure", big);
+        writeSetting("My Camera #1", "Gain", -7);
+        QCOMPARE(::readSettingInRange("PanelStatus", "Exposure", 0, 0, qint64(1) << 50), big);
+        QCOMPARE(::readSettingInRange("My Camera #1", "Gain", 0, -100, 100), qint64(-7));
+        QCOMPARE(::readSettingInRange("Other", "Gain", 5, -100, 100), qint64(5));
+        // Minimum above maximum: large values get the maximum, small ones the minimum.
+        QCOMPARE(clampSetting(50, 60, 40), qint64(40));
+        QCOMPARE(clampSetting(30, 60, 40), qint64(60));
+    }
+};
+
+QTEST_MAIN(TestAppSettings)
+#include "tst_appsettings.moc"

@@ -1,0 +1,190 @@
+#include <QtTest>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include "app/base/kvsavepanel.h"
+#include "app/base/texttable.h"
+
+namespace {
+SaveSettings settingsIn(const QString& folder)
+{
+    SaveSettings s;
+    s.image.folder = folder + "/img";
+    s.video.folder = folder + "/vid";
+    return s;
+}
+
+QList<QComboBox*> combos(KvSavePanel& p)
+{
+    return p.findChildren<QComboBox*>(); // sub-folder, naming rule, file type (creation order)
+}
+
+QStringList itemsOf(QComboBox* c)
+{
+    QStringList l;
+    for (int i = 0; i < c->count(); ++i)
+        l << c->itemText(i);
+    return l;
+}
+} // namespace
+
+class TestKvSavePanel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_texts = TextTable{ { "ids_nameformatnnnn", "Counter" }, { "ids_date", "Date" }, { "ids_year", "Y" },
+                             { "ids_month", "M" }, { "ids_day", "D" }, { "ids_none", "None" } };
+        installTextTable(m_texts);
+    }
+    void cleanupTestCase() { releaseTextTable(); }
+
+    void listsAndDefaults()
+    {
+        KvSavePanel panel(1);
+        const auto c = combos(panel);
+        QCOMPARE(c.size(), 3);
+        QCOMPARE(itemsOf(c[0]), (QStringList{ "None", "Date(YYMMDD)", "Y(YYYY)\\M(MM)\\D(DD)" }));
+        QCOMPARE(itemsOf(c[1]), (QStringList{ "yymmddHHMMSS", "yyyymmddHHMMSS", "yy-mm-dd-HH-MM-SS",
+                                              "yyyy-mm-dd-HH-MM-SS", "Counter" }));
+        QCOMPARE(c[1]->currentIndex(), 4);
+        QCOMPARE(itemsOf(c[2]), (QStringList{ "jpg", "png", "tif", "fits" }));
+        QVERIFY(c[2]->isEnabled());
+        QCOMPARE(panel.counter(), 0);
+        const SaveSettings s = panel.settings();
+        QCOMPARE(s.image.namingRule, 4);
+        QCOMPARE(s.video.namingRule, 4);
+        QCOMPARE(s.image.fileType, 0);
+    }
+
+    void settingsRoundTripAndVideoList()
+    {
+        QTemporaryDir dir;
+        SaveSettings in = settingsIn(dir.path());
+        in.image = { dir.path() + "/i", 2, "pre", 1, 3 };
+        in.video = { dir.path() + "/v", 1, "vp", 0, 1 }; // "ser", which the list does not offer
+        KvSavePanel panel(1);
+        panel.setSettings(in);
+        const auto lineEdits = panel.findChildren<QLineEdit*>();
+        QCOMPARE(lineEdits[0]->text(), dir.path() + "/i");
+        QVERIFY(!lineEdits[0]->isEnabled());
+        QCOMPARE(lineEdits[1]->text(), QString("pre"));
+        QCOMPARE(combos(panel)[2]->currentIndex(), 3);
+
+        auto radios = panel.findChildren<QRadioButton*>();
+        QCOMPARE(radios.size(), 2);
+        radios[1]->click(); // video
+        QVERIFY(radios[1]->isChecked());
+        QVERIFY(!radios[0]->isChecked());
+        QCOMPARE(itemsOf(combos(panel)[2]), QStringList{ "mp4" });
+        QVERIFY(!combos(panel)[2]->isEnabled());
+        QCOMPARE(lineEdits[1]->text(), QString("vp"));
+        QCOMPARE(combos(panel)[0]->currentIndex(), 1);
+
+        const SaveSettings out = panel.settings();
+        QCOMPARE(out.image.folder, in.image.folder);
+        QCOMPARE(out.image.subFolderRule, 2);
+        QCOMPARE(out.image.prefix, QString("pre"));
+        QCOMPARE(out.image.namingRule, 1);
+        QCOMPARE(out.image.fileType, 3);
+        QCOMPARE(out.video.fileType, 1); // still ser
+        QCOMPARE(out.video.prefix, QString("vp"));
+        const QString name = panel.makeFileName(1); // date rule 0, one folder per day
+        QCOMPARE(QFileInfo(name).absolutePath(), dir.path() + "/v/" + QDate::currentDate().toString("yyMMdd"));
+        QVERIFY(QFileInfo(name).fileName().startsWith("vp"));
+        QVERIFY(name.endsWith(".ser"));
+        QCOMPARE(QFileInfo(name).fileName().size(), 2 + 12 + 4);
+    }
+
+    void editsGoToTheShownKind()
+    {
+        QTemporaryDir dir;
+        KvSavePanel panel(1);
+        panel.setSettings(settingsIn(dir.path()));
+        auto* prefix = panel.findChildren<QLineEdit*>()[1];
+        prefix->setText("shot_");
+        combos(panel)[2]->setCurrentIndex(1);
+        QVERIFY(panel.previewText().endsWith("/img/shot_0001.png"));
+        panel.findChildren<QRadioButton*>()[1]->click();
+        prefix->setText("clip_");
+        QVERIFY(panel.previewText().endsWith("/vid/clip_0001.mp4"));
+        const SaveSettings s = panel.settings();
+        QCOMPARE(s.image.prefix, QString("shot_"));
+        QCOMPARE(s.image.fileType, 1);
+        QCOMPARE(s.video.prefix, QString("clip_"));
+        QCOMPARE(s.video.fileType, 0);
+    }
+
+    void counterNamesAndSharedCounter()
+    {
+        QTemporaryDir dir;
+        KvSavePanel panel(0);
+        panel.setSettings(settingsIn(dir.path()));
+        QCOMPARE(panel.makeFileName(0), dir.path() + "/img/0001.jpg");
+        QFile f(dir.path() + "/img/0002.jpg");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QCOMPARE(panel.makeFileName(0), dir.path() + "/img/0002(1).jpg");
+        QCOMPARE(panel.makeFileName(1), dir.path() + "/vid/0003.mp4");
+        panel.setCounter(0);
+        QCOMPARE(panel.makeFileName(0), dir.path() + "/img/0001.jpg");
+        // Without the kind switch the buttons are not shown.
+        for (auto* r : panel.findChildren<QRadioButton*>())
+            QVERIFY(!r->isVisibleTo(&panel));
+    }
+
+    void makeNameStoresSubFolderListIntoShownKind()
+    {
+        QTemporaryDir dir;
+        KvSavePanel panel(1);
+        panel.setSettings(settingsIn(dir.path()));
+        panel.findChildren<QRadioButton*>()[1]->click(); // video shown
+        {
+            // The list moves without telling the panel: only making a name
+            // stores its index.
+            const QSignalBlocker quiet(combos(panel)[0]);
+            combos(panel)[0]->setCurrentIndex(1);
+        }
+        QCOMPARE(panel.settings().video.subFolderRule, 0);
+        const QString name = panel.makeFileName(0);
+        QCOMPARE(name, dir.path() + "/img/0001.jpg"); // image settings used
+        QCOMPARE(panel.settings().video.subFolderRule, 1);
+        QCOMPARE(panel.settings().image.subFolderRule, 0);
+    }
+
+    void unsafePrefixStaysInFolder()
+    {
+        QTemporaryDir dir;
+        KvSavePanel panel(0);
+        SaveSettings s = settingsIn(dir.path());
+        s.image.prefix = "../../evil/";
+        panel.setSettings(s);
+        const QString name = panel.makeFileName(0);
+        QCOMPARE(QFileInfo(name).absolutePath(), dir.path() + "/img");
+    }
+
+    void folderThatCannotBeMade()
+    {
+        QTemporaryDir dir;
+        QFile f(dir.path() + "/plain");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        KvSavePanel panel(0);
+        SaveSettings s;
+        s.image.folder = dir.path() + "/plain/below";
+        panel.setSettings(s);
+        QVERIFY(panel.makeFileName(0).isEmpty());
+        QCOMPARE(panel.counter(), 0);
+    }
+
+private:
+    TextTable m_texts;
+};
+
+QTEST_MAIN(TestKvSavePanel)
+#include "tst_kvsavepanel.moc"
