@@ -14,6 +14,7 @@
 #include "camera/sdkentrytable.h"
 #include "kovracam_api.h"
 #include "measure/kvview.h"
+#include "tests/kvtestwait.h"
 
 // Loads both stand-in libraries from the build folder once; false on failure.
 bool loadSimulatedSdk();
@@ -25,9 +26,10 @@ bool findUsbCamera(const QString& name, UsbDeviceInfo* info);
 int videoFrames(const QString& path);
 // Runs the event loop until done() holds or the time is up.
 bool waitUntil(const std::function<bool()>& done, int ms);
-// The ceiling of a wait for frames: a simulated camera makes its specimen
-// before its first frame, which takes a minute on a busy machine.
-constexpr int kFrameWaitMs = 180000;
+// The suites' one ceiling (tests/kvtestwait.h), for every wait on frames,
+// dialogs and programs.
+using kvtest::kFrameWaitMs;
+using kvtest::kWaitMs;
 // Frames an open USB camera's library has made, counted there (not by the
 // GUI thread, which may be held up).
 unsigned usbFramesMade(const KvCamera& cam);

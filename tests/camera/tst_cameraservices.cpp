@@ -43,7 +43,7 @@ private:
         }
         cam.onCurPreviewResIndexChanged(2);
         const int n = page.frames;
-        if (!waitUntil([&] { return page.frames > n + 1; }, 60000)) {
+        if (!waitUntil([&] { return page.frames > n + 1; }, kFrameWaitMs)) {
             qWarning("%d frames in all, %d before the resolution change", page.frames, n);
             return false;
         }

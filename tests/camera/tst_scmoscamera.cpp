@@ -89,7 +89,7 @@ void TestScmosCamera::opensAndStreamsToTheLivePage()
     QVERIFY(cam.frameSize().width() > 0);
     QCOMPARE(cam.frameSize(), cam.device()->frameSize());
     QCOMPARE(cam.resolutions(), cam.device()->resolutions());
-    QTRY_VERIFY_WITH_TIMEOUT(page.frames >= 3, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(page.frames >= 3, kFrameWaitMs);
     QCOMPARE(page.last.size(), cam.frameSize());
     QCOMPARE(cam.hasWBRect(), cam.cameraKind() == 6);
     QCOMPARE(cam.hasExpRect(), device == CamC);
@@ -116,9 +116,9 @@ void TestScmosCamera::resolutionChangeKeepsStreaming()
     for (const auto& e : events)
         changed |= e.at(0).value<eEvent>() == eEvtResolutionChanged;
     QVERIFY(changed);
-    QTRY_VERIFY_WITH_TIMEOUT(page.last.size() == second, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(page.last.size() == second, kFrameWaitMs);
     cam.onCurPreviewResIndexChanged(0);
-    QTRY_VERIFY_WITH_TIMEOUT(page.last.size() == cam.resolutions().at(0), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(page.last.size() == cam.resolutions().at(0), kFrameWaitMs);
     cam.close();
 }
 
@@ -131,7 +131,7 @@ void TestScmosCamera::stillAndRecording()
     QCOMPARE(cam.open(), 0);
     QSignalSpy stills(&cam, &KvCamera::imageCaptured);
     cam.onCaptureImageClicked();
-    QVERIFY(stills.wait(60000));
+    QVERIFY(stills.wait(kFrameWaitMs));
     QCOMPARE(stills.first().first().value<QImage>().size(), cam.frameSize());
 
     QSignalSpy started(&cam, &KvCamera::startedRecVideo);
@@ -140,7 +140,7 @@ void TestScmosCamera::stillAndRecording()
     QCOMPARE(started.size(), 1);
     QCOMPARE(started.first().first().toInt(), 0);
     const int from = page.frames;
-    QTRY_VERIFY_WITH_TIMEOUT(page.frames >= from + 8, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(page.frames >= from + 8, kFrameWaitMs);
     cam.onRecordVideoClicked();
     QCOMPARE(stopped.size(), 1);
     QCOMPARE(stopped.first().first().toInt(), 0);

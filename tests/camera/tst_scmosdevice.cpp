@@ -204,7 +204,7 @@ void TestScmosDevice::framesStreamAndStopJoins()
                      Qt::DirectConnection);
     QVERIFY(d->start());
     QVERIFY(d->isRunning());
-    QTRY_VERIFY_WITH_TIMEOUT(probe.frames.load() >= 3, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(probe.frames.load() >= 3, kFrameWaitMs);
     {
         std::lock_guard<std::mutex> g(probe.lock);
         QCOMPARE(QSize(probe.width, probe.height), d->frameSize());
@@ -213,7 +213,7 @@ void TestScmosDevice::framesStreamAndStopJoins()
     // A second start dismantles and rebuilds everything, and streams again.
     const int before = probe.frames.load();
     QVERIFY(d->start());
-    QTRY_VERIFY_WITH_TIMEOUT(probe.frames.load() >= before + 2, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(probe.frames.load() >= before + 2, kFrameWaitMs);
 }
 
 void TestScmosDevice::resolutionChangeRebuildsTheGrabber()
@@ -228,7 +228,7 @@ void TestScmosDevice::resolutionChangeRebuildsTheGrabber()
     QTRY_VERIFY_WITH_TIMEOUT(probe.frames.load() > 0 && [&] {
         std::lock_guard<std::mutex> g(probe.lock);
         return probe.width == d->resolutions().at(1).width();
-    }(), 60000);
+    }(), kFrameWaitMs);
     QVERIFY(!d->setResolution(7));
 }
 

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "camera/sdkentrytable.h"
+#include "tests/kvtestwait.h"
 
 namespace {
 QString binDir()
@@ -111,10 +112,10 @@ void TestSdkLoad::programExitsWithoutWindowWhenALibraryIsMissing()
         env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":fast_unwind_on_malloc=0");
     p.setProcessEnvironment(env);
     p.start(dir.path() + "/SirevoLITE", QStringList());
-    QVERIFY(p.waitForStarted());
+    QVERIFY(p.waitForStarted(kvtest::kWaitMs));
     // With a library missing main() returns at once; a window would keep
     // the program running until the time-out.
-    QVERIFY2(p.waitForFinished(10000), "the program kept running");
+    QVERIFY2(p.waitForFinished(kvtest::kWaitMs), "the program kept running");
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), exitCode);
 }

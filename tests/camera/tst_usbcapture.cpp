@@ -145,10 +145,10 @@ private slots:
         auto put = sdkEntry<PKovracam_put_Option>(&SdkEntryTable::Kovracam_put_Option);
         QVERIFY(put);
         QCOMPARE(put(cam.deviceHandle(), KOVRACAM_OPTION_SIM_PATTERN, 1), 0);
-        QVERIFY(waitUntil([&] { return showsPattern(page.canvas()->currentImage()); }, 10000));
+        QVERIFY(waitUntil([&] { return showsPattern(page.canvas()->currentImage()); }, kFrameWaitMs));
         QSignalSpy stills(&cam, &KvCamera::imageCaptured);
         cam.onCaptureImageClicked();
-        QVERIFY(waitUntil([&] { return stills.count() > 0; }, 10000));
+        QVERIFY(waitUntil([&] { return stills.count() > 0; }, kFrameWaitMs));
         QVERIFY(showsPattern(stills.at(0).at(0).value<QImage>()));
         QVERIFY(showsPattern(page.canvas()->currentImage()));
         cam.close();

@@ -16,6 +16,7 @@
 #include <new>
 #include <stdexcept>
 #include <vector>
+#include "tests/kvtestwait.h"
 
 using namespace edftest;
 
@@ -38,7 +39,7 @@ struct Receiver
     bool holdFirst = false;  // keep the worker inside the first report
     bool released = false;
 
-    bool waitFor(size_t images, size_t evts = 0, int ms = 5000)
+    bool waitFor(size_t images, size_t evts = 0, int ms = kvtest::kWaitMs)
     {
         std::unique_lock<std::mutex> lock(mutex);
         return changed.wait_for(lock, std::chrono::milliseconds(ms), [&] {

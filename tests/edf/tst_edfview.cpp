@@ -14,6 +14,7 @@
 #include "edf/kvedfwidget.h"
 #include "edf/pyrfuser.h"
 #include "measure/kvviewprompt.h"
+#include "tests/kvtestwait.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ void TestEdfView::resultGoesToCanvasAndLiveFramesToInset()
     page.resetImage(101, 37);
     page.setRunning(true);
     page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QVERIFY(QTest::qWaitForWindowExposed(&page, kvtest::kWaitMs));
     KvEdfWidget* canvas = page.canvas();
     QVERIFY(canvas->inset()->isVisible());
 
@@ -157,7 +158,7 @@ void TestEdfView::dragPicksCorner()
     page.resetImage(640, 480);
     page.setRunning(true);
     page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QVERIFY(QTest::qWaitForWindowExposed(&page, kvtest::kWaitMs));
     KvEdfWidget* canvas = page.canvas();
     KvAdditionWidget* inset = canvas->inset();
     const Frame f(640, 480, 5);
@@ -197,7 +198,7 @@ void TestEdfView::releaseAwayFromCornersKeepsInset()
     page.resetImage(640, 480);
     page.setRunning(true);
     page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QVERIFY(QTest::qWaitForWindowExposed(&page, kvtest::kWaitMs));
     KvEdfWidget* canvas = page.canvas();
     KvAdditionWidget* inset = canvas->inset();
     const Frame f(640, 480, 5);
@@ -237,7 +238,7 @@ void TestEdfView::stopHidesInsetAndSaveClearsModified()
     page.resetImage(99, 61);
     page.setRunning(true);
     page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QVERIFY(QTest::qWaitForWindowExposed(&page, kvtest::kWaitMs));
     const Frame result(99, 61, 40);
     page.showEdfImage(result.bytes.data(), result.w, result.h);
     QVERIFY(page.isModified());

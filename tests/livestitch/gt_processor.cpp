@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include "tests/kvtestwait.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ void sinkEvent(void* ctx, int e, std::uint64_t session)
 bool waitFor(Sink& k, size_t reports, size_t events = 0)
 {
     std::unique_lock<std::mutex> lock(k.m);
-    return k.cv.wait_for(lock, std::chrono::seconds(10),
+    return k.cv.wait_for(lock, std::chrono::milliseconds(kvtest::kWaitMs),
                          [&] { return k.reports.size() >= reports && k.events.size() >= events; });
 }
 

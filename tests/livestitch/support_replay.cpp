@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include "tests/kvtestwait.h"
 
 namespace replay {
 
@@ -115,7 +116,7 @@ Result run(const cv::Mat& scene, const std::vector<cv::Point>& path, cv::Size fr
         }
         proc.pushFrame(crop.data, crop.cols, crop.rows, 24, int(crop.step));
         std::unique_lock<std::mutex> lock(s.mutex);
-        if (!s.cond.wait_for(lock, std::chrono::seconds(10),
+        if (!s.cond.wait_for(lock, std::chrono::milliseconds(kvtest::kWaitMs),
                              [&] { return result.reports.size() > i || s.ended; })) {
             result.stalled = true;
             break;

@@ -14,6 +14,7 @@
 #include "livestitch/kvstitchwidget.h"
 #include "measure/kvviewhost.h"
 #include "measure/kvviewprompt.h"
+#include "tests/kvtestwait.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ void TestStitchView::viewImageShowsMosaicAroundFrame()
     page.resetImage(s.canvasW(), s.canvasH());
     page.setProcessor(&s.processor);
     page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QVERIFY(QTest::qWaitForWindowExposed(&page, kvtest::kWaitMs));
     KvStitchWidget* canvas = page.canvas();
 
     int dummy = 1;
@@ -171,7 +172,7 @@ void TestStitchView::outlineFollowsQuality()
     page.resetImage(s.canvasW(), s.canvasH());
     page.setProcessor(&s.processor);
     page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QVERIFY(QTest::qWaitForWindowExposed(&page, kvtest::kWaitMs));
     KvStitchWidget* canvas = page.canvas();
     int dummy = 1;
     // Start from another colour so the report must set it.
@@ -219,7 +220,7 @@ void TestStitchView::growthResizesAndNotices()
     page.resetImage(s.canvasW(), s.canvasH());
     page.setProcessor(&s.processor);
     page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QVERIFY(QTest::qWaitForWindowExposed(&page, kvtest::kWaitMs));
     QSignalSpy sized(page.canvas(), &KvStitchWidget::canvasSizeChanged);
     QSignalSpy changed(&page, &KvView::canvChanged);
     int dummy = 1;
@@ -274,7 +275,7 @@ void TestStitchView::trackModeTogglesScrollBars()
     page.resetImage(s.canvasW(), s.canvasH());
     page.setProcessor(&s.processor);
     page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QVERIFY(QTest::qWaitForWindowExposed(&page, kvtest::kWaitMs));
     KvStitchWidget* canvas = page.canvas();
     QVERIFY(canvas->trackMode());
     QVERIFY(!page.horizontalBar()->isEnabled());
@@ -306,7 +307,7 @@ void TestStitchView::stopKeepsFullResolutionMosaicAndSaves()
     page.resetImage(s.canvasW(), s.canvasH());
     page.setProcessor(&s.processor);
     page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QVERIFY(QTest::qWaitForWindowExposed(&page, kvtest::kWaitMs));
     int dummy = 1;
     page.showStitchImage(&dummy, s.canvasW(), s.canvasH(), kFw, kFh, s.x, s.y, eStitchPlaced, 0.f, true, false);
     page.setScale(0.25);
@@ -358,7 +359,7 @@ void TestStitchView::uncoveredCornersAreSavedPlain()
     page.resetImage(s.canvasW(), s.canvasH());
     page.setProcessor(&s.processor);
     page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QVERIFY(QTest::qWaitForWindowExposed(&page, kvtest::kWaitMs));
     int dummy = 1;
     page.showStitchImage(&dummy, s.canvasW(), s.canvasH(), kFw, kFh, s.x, s.y, eStitchPlaced, 0.f, true, false);
     page.setRunning(false);

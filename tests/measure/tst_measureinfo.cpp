@@ -14,6 +14,7 @@
 #include "measure/labelitem.h"
 #include "measure/pencoloritem.h"
 #include "support_measurehost.h"
+#include "tests/kvtestwait.h"
 
 class TestMeasureInfo : public QObject
 {
@@ -62,7 +63,7 @@ void TestMeasureInfo::click(KvMeasureInfo& panel, int row, Qt::KeyboardModifiers
     const QPoint pos = t->visualRect(t->model()->index(row, 2)).center();
     QTest::mouseClick(t->viewport(), Qt::LeftButton, mods, pos);
     QVERIFY(t->clickTimer()->isActive());
-    QTRY_VERIFY(!t->clickTimer()->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(!t->clickTimer()->isActive(), kvtest::kWaitMs);
 }
 
 void TestMeasureInfo::insertOutOfRangeAppends()
@@ -230,7 +231,7 @@ void TestMeasureInfo::nameEditSendsRowEdited()
     const QPoint pos = t->visualRect(t->model()->index(1, 3)).center();
     for (int i = 0; i < 2; ++i) {
         QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, pos);
-        QTRY_VERIFY(!t->clickTimer()->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(!t->clickTimer()->isActive(), kvtest::kWaitMs);
     }
     auto* name = qobject_cast<InfoBaseItem*>(panel.cell(1, 3)->editor());
     QVERIFY(name->lineEdit()->isVisible());

@@ -21,6 +21,7 @@
 #include "measure/kvtext.h"
 #include "measure/kvvline.h"
 #include "support_measurehost.h"
+#include "tests/kvtestwait.h"
 
 namespace {
 QByteArray fixture(const char* name)
@@ -140,7 +141,7 @@ QString exivListing(const QString& path)
 {
     QProcess p;
     p.start(QStringLiteral("exiv2"), {QStringLiteral("-pa"), path});
-    p.waitForFinished(20000);
+    p.waitForFinished(kvtest::kWaitMs);
     return QString::fromLocal8Bit(p.readAllStandardOutput());
 }
 } // namespace

@@ -26,6 +26,7 @@
 #include "measure/lengthunit.h"
 #include "support_measurehost.h"
 #include "../filesizelimit.h"
+#include "tests/kvtestwait.h"
 
 namespace {
 // Pixels that compress badly, so that every format writes a large file.
@@ -301,7 +302,7 @@ void TestPageSave::saveDialogNamesTypesAndShowsOfferedFiles()
     const QStringList filters = dialog->nameFilters();
     for (int i = 0; i + 1 < filters.size(); ++i) {
         dialog->selectNameFilter(filters[i]);
-        QTRY_COMPARE_WITH_TIMEOUT(shown(), offered, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), offered, kvtest::kWaitMs);
     }
 }
 

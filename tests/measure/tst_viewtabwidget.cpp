@@ -10,6 +10,7 @@
 #include "measure/kvimageview.h"
 #include "measure/kvpresentwidget.h"
 #include "measure/kvviewprompt.h"
+#include "tests/kvtestwait.h"
 
 namespace {
 constexpr int kNo = 0x01, kYes = 0x02, kNoToAll = 0x04, kYesToAll = 0x08, kCancel = 0x40;
@@ -323,7 +324,7 @@ void TestViewTabWidget::doubleClickClosesTab()
     QPointer<ScriptedPage> p0 = addPage(tabs, "first", false);
     QPointer<ScriptedPage> p1 = addPage(tabs, "second", false);
     tabs.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+    QVERIFY(QTest::qWaitForWindowExposed(&tabs, kvtest::kWaitMs));
     QTabBar* bar = tabs.tabBar();
 
     // Right button: nothing.
@@ -364,7 +365,7 @@ void TestViewTabWidget::sidewaysWheelStaysOnThePage()
     auto* page = new KvImageView(false);
     tabs.addTab(page, "img");
     tabs.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+    QVERIFY(QTest::qWaitForWindowExposed(&tabs, kvtest::kWaitMs));
     WheelCounter counter;
     tabs.installEventFilter(&counter);
     QWidget* canvas = page->canvas();

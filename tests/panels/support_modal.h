@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "tests/kvtestwait.h"
+
 namespace kvtest {
 
 // Runs action; every modal dialog it opens is closed at once (as if the user
@@ -15,9 +17,5 @@ QStringList answerModalsDuring(const std::function<void()>& action, const QStrin
 
 // Settings, languages and SDK libraries of a test program, set up once.
 void setUpProgram();
-
-// The ceiling of a wait for camera frames: a simulated camera makes its
-// specimen before its first frame, which takes a minute on a busy machine.
-constexpr int kFrameWaitMs = 180000;
 
 } // namespace kvtest

@@ -16,6 +16,7 @@
 #include "camera/kvcamerahost.h"
 #include "camera/kvucamera.h"
 #include "measure/kvview.h"
+#include "tests/kvtestwait.h"
 
 class KvBitdepthPanel;
 class KvChromaPanel;
@@ -82,7 +83,7 @@ public:
     // The first new frame that satisfies `shows` (a setting reaches the
     // frames after a delay that grows on a busy machine), or the last frame
     // seen when none did within the ceiling.
-    QImage frameWhere(const std::function<bool(const QImage&)>& shows, int ceilingMs = 60000);
+    QImage frameWhere(const std::function<bool(const QImage&)>& shows, int ceilingMs = kvtest::kFrameWaitMs);
     // The camera's events since the last call, in order.
     QList<QPair<int, int>> takeEvents();
 

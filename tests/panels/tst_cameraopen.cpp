@@ -61,7 +61,7 @@ void TestCameraOpen::init()
     writeConfig("colour, mono");
     m_window = new MainWindow;
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window, kvtest::kWaitMs));
 }
 
 void TestCameraOpen::cleanup()

@@ -62,7 +62,7 @@ VideoInfo probeVideo(const QString& path)
     QProcess p;
     p.start(QStringLiteral("ffprobe"), { "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
                                          "stream=nb_read_frames,width,height", "-of", "csv=p=0", path });
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+    if (!p.waitForFinished(kvtest::kWaitMs) || p.exitCode() != 0)
         return info;
     const QStringList parts = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QLatin1Char(','));
     if (parts.size() != 3)
@@ -208,14 +208,14 @@ bool TestCaptureFlows::openUsb(const QString& extra)
         return false;
     m_window = new MainWindow;
     m_window->show();
-    if (!QTest::qWaitForWindowExposed(m_window))
+    if (!QTest::qWaitForWindowExposed(m_window, kvtest::kWaitMs))
         return false;
     // A camera unplugged by an earlier case comes back after its re-plug time.
     KvCtrlPanel* ctrl = m_window->ctrlPanel();
     if (!QTest::qWaitFor([ctrl] {
             ctrl->enumerateCameras(true);
             return ctrl->camListPanel()->entries().value(0).kind == 1;
-        }, 60000))
+        }, kvtest::kWaitMs))
         return false;
     return kvtest::openCameraOfKind(m_window, 1);
 }
@@ -531,7 +531,7 @@ void TestCaptureFlows::unplugWhileTheCustomerPanelAsks()
         QVERIFY(QTest::qWaitFor([&ctrl] {
             ctrl.enumerateCameras(true);
             return ctrl.camListPanel()->entries().value(0).kind == 1;
-        }, 60000));
+        }, kvtest::kWaitMs));
         ctrl.onCamClicked(ctrl.camListPanel()->entries().value(0));
         QVERIFY(ctrl.isCameraOpen());
         KvOemCapturePanel_MORWEN* oem = ctrl.customerCapturePanel();
@@ -658,7 +658,7 @@ void TestCaptureFlows::unplugWhileACameraMessageIsUp()
     QVERIFY(QTest::qWaitFor([ctrl] {
         ctrl->enumerateCameras(true);
         return ctrl->camListPanel()->entries().value(0).kind == 1;
-    }, 20000));
+    }, kvtest::kWaitMs));
     QVERIFY(kvtest::openCameraOfKind(m_window, 1));
 }
 
@@ -693,10 +693,10 @@ void TestCaptureFlows::recordingFailureIsReported()
         QTest::mouseClick(record, Qt::LeftButton);
         if (fullDisk)
             QVERIFY(camera->isRecording());
-        (void)QTest::qWaitFor([&] { return !camera->isRecording(); }, 60000);
+        (void)QTest::qWaitFor([&] { return !camera->isRecording(); }, kvtest::kWaitMs);
         limit.reset();
         // The report comes once the camera's call has returned.
-        (void)QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 10000);
+        (void)QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, kvtest::kWaitMs);
         QTest::qWait(200);
     });
     QVERIFY(!camera->isRecording());
@@ -716,8 +716,8 @@ void TestCaptureFlows::unplugClearsTheCameraStatus()
     QVERIFY(fps->text().contains(textById("ids_framerate")));
     QVERIFY(simUnplugNow(ctrl->camera()));
     const QStringList boxes = kvtest::closeModalsDuring([&] {
-        if (QTest::qWaitFor([ctrl] { return !ctrl->isCameraOpen(); }, 60000))
-            (void)QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 10000);
+        if (QTest::qWaitFor([ctrl] { return !ctrl->isCameraOpen(); }, kvtest::kWaitMs))
+            (void)QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, kvtest::kWaitMs);
         QTest::qWait(100);
     });
     QVERIFY(!ctrl->isCameraOpen());

@@ -159,7 +159,7 @@ void TestCapturePanels::buttonsAndShortcutsSendClicks()
     KvNCapturePanel panel(&m_owner);
     m_owner.show();
     panel.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QVERIFY(QTest::qWaitForWindowExposed(&panel, kvtest::kWaitMs));
     QSignalSpy capture(&panel, &KvCapturePanel::clickedBtnCapture);
     QSignalSpy record(&panel, &KvCapturePanel::clickedBtnRecord);
     // Disabled buttons: neither click nor shortcut does anything.
@@ -531,7 +531,7 @@ void TestCapturePanels::customerWatermark()
                 .hasMatch());
     // The clock refreshes it once a second.
     marks.clear();
-    QVERIFY(marks.wait(5000));
+    QVERIFY(marks.wait(kvtest::kWaitMs));
     store().clear();
 }
 

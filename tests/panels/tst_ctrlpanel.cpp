@@ -154,7 +154,7 @@ void TestCtrlPanel::placeholderRowIsInert()
 {
     KvCtrlPanel panel;
     panel.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QVERIFY(QTest::qWaitForWindowExposed(&panel, kvtest::kWaitMs));
     QSignalSpy errors(&panel, &KvCtrlPanel::errorOccured);
     QSignalSpy clicks(panel.camListPanel(), &KvCamListPanel::camClicked);
     const QList<KvLabel*> rows = panel.camListPanel()->findChildren<KvLabel*>();

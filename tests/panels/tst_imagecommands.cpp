@@ -599,7 +599,7 @@ void TestImageCommands::damagedFilesOpenWithoutCrashing()
             QVERIFY(std::isfinite(p.x()) && std::isfinite(p.y()));
     w.resize(800, 600);
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, kvtest::kWaitMs));
     page->repaint();
 }
 

@@ -99,7 +99,7 @@ void TestImagePanels::colourSliderPressAndRelease()
     KvColorPanel p(nullptr);
     p.resize(300, 400);
     p.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&p));
+    QVERIFY(QTest::qWaitForWindowExposed(&p, kvtest::kWaitMs));
     QSignalSpy pressed(&p, &KvColorPanel::sliderPressed);
     QSignalSpy released(&p, &KvColorPanel::sliderReleased);
     for (int row = 0; row < KvColorPanel::RowCount; ++row) {

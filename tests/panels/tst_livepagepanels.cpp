@@ -91,7 +91,7 @@ bool expand(KvPanel* panel, QWidget* widget)
 {
     if (panel->isCollapsed())
         QTest::mouseClick(panel->navBar()->collapseButton(), Qt::LeftButton);
-    return QTest::qWaitFor([&] { return widget->isVisible() && !widget->rect().isEmpty(); }, 30000)
+    return QTest::qWaitFor([&] { return widget->isVisible() && !widget->rect().isEmpty(); }, kvtest::kWaitMs)
            && !panel->isCollapsed();
 }
 } // namespace
@@ -142,7 +142,7 @@ bool TestLivePagePanels::open(int kind)
 {
     m_window = new MainWindow;
     m_window->show();
-    if (!QTest::qWaitForWindowExposed(m_window))
+    if (!QTest::qWaitForWindowExposed(m_window, kvtest::kWaitMs))
         return false;
     // Every camera starts at its smallest preview size (the stored index is
     // clamped to the last one).

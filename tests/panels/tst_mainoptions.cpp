@@ -88,7 +88,7 @@ private slots:
     {
         m_window = new MainWindow;
         m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        QVERIFY(QTest::qWaitForWindowExposed(m_window, kvtest::kWaitMs));
     }
     void cleanup()
     {
@@ -295,7 +295,7 @@ void TestMainOptions::exportWritesTheListedShapes()
                           "print(len(rows)); print(len(rows[0]));\n"
                           "[print(r[1]+'|'+r[9]) for r in rows[1:]]",
                           csv });
-    QVERIFY(py.waitForFinished(30000));
+    QVERIFY(py.waitForFinished(kvtest::kWaitMs));
     const QStringList out = QString::fromUtf8(py.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     QCOMPARE(out.value(0), QString::number(1 + made.size()));
     QCOMPARE(out.value(1), QStringLiteral("13"));
@@ -371,7 +371,7 @@ void TestMainOptions::closingFinishesRecordingAndTimeLapse()
     QProcess probe;
     probe.start("ffprobe", { "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
                              "stream=nb_read_frames", "-of", "csv=p=0", video });
-    QVERIFY(probe.waitForFinished(60000));
+    QVERIFY(probe.waitForFinished(kvtest::kWaitMs));
     QCOMPARE(probe.exitCode(), 0);
     QVERIFY(QString::fromUtf8(probe.readAllStandardOutput()).trimmed().toInt() > 0);
     QSettings store(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(oemCompanyName()),

@@ -113,7 +113,7 @@ void TestMainWindow::constructionShowsDocksAndBars()
     MainWindow w;
     QCOMPARE(MainWindow::instance, &w);
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, kvtest::kWaitMs));
 
     QDockWidget* side = w.sideDock();
     QVERIFY(side->isVisible());
@@ -161,7 +161,7 @@ void TestMainWindow::statusItemsInOrderAndHiddenWhileEmpty()
 {
     MainWindow w;
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, kvtest::kWaitMs));
     const QList<KvStatusBarItem*> items = w.statusItems();
     QCOMPARE(items.size(), 6);
     for (int i = 0; i < items.size(); ++i) {
@@ -286,7 +286,7 @@ void TestMainWindow::closingLastTabClearsPageState()
 {
     MainWindow w;
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, kvtest::kWaitMs));
     KvImageView* page = w.createImageView(true);
     w.addView(page, QString(), 64, 48, 0.0, true);
 
@@ -401,7 +401,7 @@ void TestMainWindow::storedCalibrationShowsItsUnitAtStartAndAfterRestart()
     for (int start = 0; start < 2; ++start) {
         MainWindow w;
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(QTest::qWaitForWindowExposed(&w, kvtest::kWaitMs));
         QComboBox* magnify = w.measureBar()->magnifyCombo();
         QComboBox* unit = w.measureBar()->unitCombo();
         QCOMPARE(magnify->currentText(), QStringLiteral("20X"));
@@ -556,7 +556,7 @@ void TestMainWindow::wheelOverTabsStepsZoom()
 {
     MainWindow w;
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, kvtest::kWaitMs));
     QWheelEvent up(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
                    Qt::NoScrollPhase, false);
     // Before any page the combo is empty and the wheel is not taken.
@@ -590,7 +590,7 @@ void TestMainWindow::infoButtonTogglesMeasureDock()
 {
     MainWindow w;
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, kvtest::kWaitMs));
     QCOMPARE(w.infoButton()->arrowType(), Qt::UpArrow);
     w.infoButton()->click();
     QVERIFY(w.measureDock()->isVisible());
@@ -604,7 +604,7 @@ void TestMainWindow::foldAndUnfoldSideDock()
 {
     MainWindow w;
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, kvtest::kWaitMs));
     w.dockTitle()->hideButton()->click();
     QVERIFY(!w.sideDock()->isVisible());
     QVERIFY(w.dockBar()->isVisible());
@@ -640,7 +640,7 @@ void TestMainWindow::acceptedCloseWritesSettings()
     {
         MainWindow w;
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(QTest::qWaitForWindowExposed(&w, kvtest::kWaitMs));
         w.settings().panelWidth = 500;
         w.settings().triggerShowMode = 2;
         QVERIFY(!store().contains("Trigger_ShowMode"));
@@ -654,7 +654,7 @@ void TestMainWindow::keysNudgeAndDeleteShapes()
 {
     MainWindow w;
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, kvtest::kWaitMs));
     // Without a page the keys do nothing and ask nothing.
     QStringList boxes = kvtest::closeModalsDuring([&] { QTest::keyClick(&w, Qt::Key_Delete); });
     QVERIFY(boxes.isEmpty());
@@ -701,7 +701,7 @@ void TestMainWindow::cancelledCloseKeepsEverything()
 {
     MainWindow w;
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, kvtest::kWaitMs));
     KvImageView* page = w.createImageView(true); // never saved: modified
     w.addView(page, QString(), 20, 20, 0.0, true);
     bool closed = true;
@@ -718,7 +718,7 @@ void TestMainWindow::dockSizesFollowTheUsersDrag()
     MainWindow w;
     w.resize(1200, 800);
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, kvtest::kWaitMs));
     QResizeEvent resize(QSize(10, 10), QSize(5, 5));
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
@@ -787,7 +787,7 @@ void TestMainWindow::everyEnabledControlReachesAHandler()
 {
     MainWindow w;
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, kvtest::kWaitMs));
     KvImageView* page = w.createImageView(false);
     w.addView(page, QStringLiteral("x.png"), 10, 10, 0.5, true); // enables the measure bar
     QStringList inert;

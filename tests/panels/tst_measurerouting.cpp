@@ -481,7 +481,7 @@ void TestMeasureRouting::cellsHoldFourDigitCoordinates()
     KvMeasureManager* m = openLargeImage(w);
     // The results panel as the user opens it under the page.
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, kvtest::kWaitMs));
     w.infoButton()->click();
     QVERIFY(w.measureDock()->isVisible());
     addLine(m, { 1234, 1078 }, { 9876, 1021 });
@@ -494,7 +494,7 @@ void TestMeasureRouting::cellsHoldFourDigitCoordinates()
     if (inDialog) {
         dialog.setShapeInfo(panel->rowInfo(0));
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog, kvtest::kWaitMs));
         table = dialog.valueList();
     }
     QTRY_VERIFY_WITH_TIMEOUT(cellsLaidOut(table), kvtest::kFrameWaitMs);

@@ -84,7 +84,7 @@ void TestPanelDock::everyPanelFitsTheDock()
     m_window = new MainWindow;
     m_window->resize(dpiScaled(1200), dpiScaled(800));
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window, kvtest::kWaitMs));
     KvCtrlPanel* ctrl = m_window->ctrlPanel();
     auto* scroll = ctrl->findChild<QScrollArea*>();
     QVERIFY(scroll);
@@ -100,7 +100,7 @@ void TestPanelDock::everyPanelFitsTheDock()
     ctrl->setPanelsEnabled(true);
     // The window has laid out the dock once it honours the container's minimum.
     QTRY_VERIFY_WITH_TIMEOUT(scroll->widget()->width() > 0 && ctrl->width() >= ctrl->minimumSizeHint().width(),
-                             30000);
+                             kvtest::kWaitMs);
     QCoreApplication::processEvents();
 
     // The dock keeps its standard width: the panels fit in it, rather than

@@ -97,7 +97,7 @@ bool TestPanelSet::openWith(const QString& config, int kind)
         return false;
     m_window = new MainWindow;
     m_window->show();
-    if (!QTest::qWaitForWindowExposed(m_window))
+    if (!QTest::qWaitForWindowExposed(m_window, kvtest::kWaitMs))
         return false;
     return kvtest::openCameraOfKind(m_window, kind);
 }
@@ -428,7 +428,7 @@ void TestPanelSet::triggerPanelControlsReachTheCamera()
 
     // Auto exposure through the box: the camera switches, the panel follows.
     trig->autoExpBox()->click();
-    QTRY_COMPARE_WITH_TIMEOUT(p[CameraParam::AutoExposureEnable].value != 0, trig->isAutoExp(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(p[CameraParam::AutoExposureEnable].value != 0, trig->isAutoExp(), kvtest::kWaitMs);
     QCOMPARE(trig->expTimeSlider()->isEnabled(), !trig->isAutoExp());
     if (trig->isAutoExp())
         trig->autoExpBox()->click();
@@ -491,11 +491,11 @@ void TestPanelSet::errorEventClosesAndReportsLater()
         QVERIFY(camera);
         QCOMPARE(errors.count(), 0);
         QVERIFY(!ctrl->capturePanel()->snapButton()->isEnabled());
-        QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, kvtest::kWaitMs);
     });
     QCOMPARE(errors.first().at(0).value<eErrors>(), eErrCamera);
     QCOMPARE(boxes.size(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(camera.isNull(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(camera.isNull(), kvtest::kWaitMs);
 }
 
 void TestPanelSet::quantizedExposureTimes_data()

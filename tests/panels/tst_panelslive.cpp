@@ -122,7 +122,7 @@ void TestPanelsLive::longerExposureBrightens()
     // Shortest time by keyboard, then a drag to a quarter of the way.
     QTest::keyClick(s, Qt::Key_Home);
     QTRY_COMPARE_WITH_TIMEOUT(rig.cam->currentParams()[C::ExposureTime].value,
-                              rig.cam->currentParams()[C::ExposureTime].min, 10000);
+                              rig.cam->currentParams()[C::ExposureTime].min, kvtest::kFrameWaitMs);
     const double dark = channelMeans(rig.nextFrame()).luma();
     rig.takeEvents();
     kvsim::dragSlider(s, s->minimum() + (s->maximum() - s->minimum()) / 4);
@@ -165,7 +165,7 @@ void TestPanelsLive::gainBrightens()
     switchAutoExposureOff(rig);
     QTest::keyClick(rig.exp->controls()->timeSlider, Qt::Key_Home);
     QTRY_COMPARE_WITH_TIMEOUT(rig.cam->currentParams()[C::ExposureTime].value,
-                              rig.cam->currentParams()[C::ExposureTime].min, 10000);
+                              rig.cam->currentParams()[C::ExposureTime].min, kvtest::kFrameWaitMs);
     QSlider* g = rig.exp->controls()->gainSlider;
     QTest::keyClick(g, Qt::Key_Home);
     QCOMPARE(rig.cam->currentParams()[C::ExposureAGain].value, qint64(g->minimum()));

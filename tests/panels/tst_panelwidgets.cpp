@@ -188,7 +188,7 @@ void TestPanelWidgets::advBarShortcutsNeedEnabledActions()
     auto* bar = new KvAdvBar;
     w.addToolBar(bar);
     w.show();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(QTest::qWaitForWindowActive(&w, kvtest::kWaitMs));
     QCOMPARE(bar->stitchAction()->shortcut(), QKeySequence(Qt::ALT | Qt::Key_T));
     QCOMPARE(bar->edfAction()->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F));
     QSignalSpy spy(bar, &KvAdvBar::process);
@@ -329,7 +329,7 @@ void TestPanelWidgets::headerClicksToggleOnce()
     TestPanel panel(&owner);
     panel.resize(400, 120);
     panel.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QVERIFY(QTest::qWaitForWindowExposed(&panel, kvtest::kWaitMs));
     KvNavBar* bar = panel.navBar();
 
     QTest::mousePress(bar->collapseButton(), Qt::LeftButton);
@@ -389,7 +389,7 @@ void TestPanelWidgets::camListClicks()
     list.addCamera(QStringLiteral("none"), 0, 0);
     list.addCamera(QStringLiteral("Cam B"), 2, 0);
     list.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QVERIFY(QTest::qWaitForWindowExposed(&list, kvtest::kWaitMs));
     QSignalSpy spy(&list, &KvCamListPanel::camClicked);
 
     const QList<KvLabel*> rows = list.findChildren<KvLabel*>();
@@ -470,7 +470,7 @@ void TestPanelWidgets::dockBarShowsAndHidesPanel()
     bar->addPanel(&a);
     bar->addPanel(&b);
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, kvtest::kWaitMs));
     QActionGroup* g = bar->group();
     QAction* actA = g->actions()[0];
     QAction* actB = g->actions()[1];
@@ -515,7 +515,7 @@ void TestPanelWidgets::dockBarAlignsTallPanelWithBottom()
     bar->addPanel(&small);
     bar->addPanel(&tall);
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, kvtest::kWaitMs));
     bar->group()->actions()[1]->trigger();
     QWidget* c = bar->container();
     QCOMPARE(c->y() + c->height(), bar->y() + bar->height());

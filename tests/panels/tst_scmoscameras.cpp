@@ -27,7 +27,7 @@ bool ffprobeAccepts(const QString& path)
     QProcess p;
     p.start(QStringLiteral("ffprobe"), {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
                                          "stream=codec_name,width,height,nb_read_frames", "-of", "csv=p=0", path});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+    if (!p.waitForFinished(kvtest::kWaitMs) || p.exitCode() != 0)
         return false;
     const QStringList f = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(',');
     return f.size() == 4 && f[3].toInt() > 0;
@@ -72,7 +72,7 @@ void TestScmosCameras::init()
         kvvin::sim::setPresent(i, true);
     m_window = new MainWindow;
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window, kvtest::kWaitMs));
 }
 
 void TestScmosCameras::cleanup()
@@ -130,11 +130,11 @@ void TestScmosCameras::openStillRecordClose()
     QVERIFY(camera->frameSize().width() > 0);
     QCOMPARE(live->imageSize(), camera->frameSize());
     QCOMPARE(camera->frameSize(), camera->resolutions().value(0));
-    QTRY_VERIFY_WITH_TIMEOUT(camera->totalFrames() >= 3, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(camera->totalFrames() >= 3, kvtest::kFrameWaitMs);
 
     // A still opens as an image page of the frame's size.
     panel->onCaptureStill();
-    QTRY_COMPARE_WITH_TIMEOUT(w.tabWidget()->count(), 2, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.tabWidget()->count(), 2, kvtest::kFrameWaitMs);
     KvView* still = qobject_cast<KvView*>(w.tabWidget()->widget(1));
     QVERIFY(still);
     QCOMPARE(still->viewType(), eImageView);
@@ -146,7 +146,7 @@ void TestScmosCameras::openStillRecordClose()
     camera->onRecordVideoClicked();
     QVERIFY(camera->isRecording());
     const unsigned from = camera->totalFrames();
-    QTRY_VERIFY_WITH_TIMEOUT(camera->totalFrames() >= from + 10, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(camera->totalFrames() >= from + 10, kvtest::kFrameWaitMs);
     boxes = kvtest::closeModalsDuring([&] { camera->onRecordVideoClicked(); });
     QCOMPARE(stopped.size(), 1);
     QCOMPARE(stopped.first().at(0).toInt(), 0);
@@ -173,12 +173,12 @@ void TestScmosCameras::unplugMidStreamCloses()
     QVERIFY(kvtest::closeModalsDuring([&] { panel->onCamClicked(entry); }).isEmpty());
     QVERIFY(panel->isCameraOpen());
     QPointer<KvCamera> camera = panel->camera();
-    QTRY_VERIFY_WITH_TIMEOUT(camera->totalFrames() >= 3, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(camera->totalFrames() >= 3, kvtest::kFrameWaitMs);
     QSignalSpy errors(panel, &KvCtrlPanel::errorOccured);
     const QStringList boxes = kvtest::closeModalsDuring([&] {
         kvvin::sim::setPresent(4, false);
-        QTRY_VERIFY_WITH_TIMEOUT(!panel->isCameraOpen(), 60000);
-        QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!panel->isCameraOpen(), kvtest::kFrameWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, kvtest::kFrameWaitMs);
         QTest::qWait(300); // nothing else follows
     });
     QCOMPARE(errors.count(), 1);

@@ -54,7 +54,7 @@ void TestStillCapture::init()
 {
     m_window = new MainWindow;
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window, kvtest::kWaitMs));
     m_window->settings().calibrations = { Calibration{ QStringLiteral("10X"), kPixelsPerMetre, 0 } };
     m_window->setMagnifyIndex(1);
 }

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+#include "tests/kvtestwait.h"
 
 using namespace std::chrono_literals;
 
@@ -56,7 +57,7 @@ struct Events
     }
     // Waits until `count` events (code, value or any value when value < 0)
     // arrived since index `from`.
-    bool waitFor(unsigned code, long value, size_t from = 0, int count = 1, std::chrono::milliseconds t = 30000ms)
+    bool waitFor(unsigned code, long value, size_t from = 0, int count = 1, std::chrono::milliseconds t = std::chrono::milliseconds(kvtest::kWaitMs))
     {
         std::unique_lock<std::mutex> lock(m);
         return cv.wait_for(lock, t, [&] {
@@ -70,7 +71,7 @@ struct Events
     bool waitNotices(int count)
     {
         std::unique_lock<std::mutex> lock(m);
-        return cv.wait_for(lock, 30000ms, [&] { return notices >= count; });
+        return cv.wait_for(lock, std::chrono::milliseconds(kvtest::kWaitMs), [&] { return notices >= count; });
     }
     size_t size()
     {
@@ -354,7 +355,7 @@ TEST_F(KovranamCamera, AutoExposureSteersTheExposureTimeAndReportsIt)
     ASSERT_EQ(putPara(h, KOVRANAM_PARA_EXPOTARGET, 200), 0);
     ASSERT_EQ(putPara(h, KOVRANAM_PARA_AEXPO, 1), 0);
     ASSERT_EQ(start(h, &events), 0);
-    ASSERT_TRUE(events.waitFor(KOVRANAM_EVENT_PARA, KOVRANAM_PARA_EXPOTIME, 0, 1, 4000ms));
+    ASSERT_TRUE(events.waitFor(KOVRANAM_EVENT_PARA, KOVRANAM_PARA_EXPOTIME, 0, 1));
     int after = 0;
     ASSERT_EQ(getPara(h, KOVRANAM_PARA_EXPOTIME, &after), 0);
     EXPECT_GT(after, before) << "a bright target lengthens the exposure";

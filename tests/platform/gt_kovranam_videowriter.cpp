@@ -16,6 +16,7 @@
 #include <sys/resource.h>
 #include <thread>
 #include <vector>
+#include "tests/kvtestwait.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ Probe probe(const QString& file)
     QProcess proc;
     proc.start("ffprobe", { "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
                             "stream=codec_name,width,height,nb_read_frames:format=duration", "-of", "csv=p=0", file });
-    if (!proc.waitForFinished(60000) || proc.exitCode() != 0)
+    if (!proc.waitForFinished(kvtest::kWaitMs) || proc.exitCode() != 0)
         return p;
     const QStringList lines = QString::fromUtf8(proc.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     if (lines.size() < 2)
@@ -164,7 +165,7 @@ TEST_F(KovranamVideo, Mp4KeepsColoursAndTheRightWayUp)
     QProcess ffmpeg;
     ffmpeg.start("ffmpeg", { "-v", "error", "-i", QString::fromStdString(file), "-frames:v", "1", "-f", "rawvideo",
                              "-pix_fmt", "rgb24", "-" });
-    ASSERT_TRUE(ffmpeg.waitForFinished(60000));
+    ASSERT_TRUE(ffmpeg.waitForFinished(kvtest::kWaitMs));
     const QByteArray rgb = ffmpeg.readAllStandardOutput();
     ASSERT_EQ(rgb.size(), w * h * 3);
     auto at = [&](int x, int y, int c) { return int(uint8_t(rgb[(y * w + x) * 3 + c])); };
@@ -248,7 +249,7 @@ TEST_F(KovranamVideo, SerCutShortByAFullDiskKeepsTheCompleteFrames)
             ++accepted;
         }
         const std::vector<uint8_t> f = makeFrame(w, h, 9);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kvtest::kWaitMs);
         while (!failed && std::chrono::steady_clock::now() < deadline) {
             failed = writeVideo(v, f.data(), 1000) < 0;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -12,9 +12,11 @@
 #include <QTest>
 #include <QThread>
 
+#include "tests/kvtestwait.h"
+
 // A simulated camera makes its specimen before it streams (and so before
 // its scripted faults run): a minute on a busy machine.
-constexpr int kWaitMs = 180000;
+using kvtest::kWaitMs;
 
 class TstDeviceNotifier : public QObject
 {

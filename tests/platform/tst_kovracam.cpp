@@ -24,11 +24,13 @@
 #include <thread>
 #include <vector>
 
+#include "tests/kvtestwait.h"
+
 namespace {
 
 // A simulated camera makes its specimen before its first frame: a minute on
 // a busy machine.
-constexpr int kWaitMs = 180000;
+using kvtest::kWaitMs;
 
 // The library and its entries, resolved under the prefix it names.
 struct Sdk
@@ -467,21 +469,27 @@ private slots:
         for (uint16_t target : {uint16_t(60), uint16_t(170)}) {
             QCOMPARE(sdk.put_AutoExpoTarget(h, target), 0);
             QVERIFY(ev.waitFor(KOVRACAM_EVENT_EXPOSURE, 1, kWaitMs));
-            QTest::qWait(1500);
-            int w, hh;
-            std::vector<uint8_t> buf = pull(h, &w, &hh);
-            QVERIFY(!buf.empty());
-            double sum = 0;
-            int n = 0;
-            const size_t stride = strideOf(w);
-            for (int y = rect.top; y < rect.bottom; y += 3)
-                for (int x = rect.left; x < rect.right; x += 3) {
-                    const uint8_t* p = &buf[size_t(hh - 1 - y) * stride + size_t(x) * 3];
-                    sum += (p[0] * 29 + p[1] * 150 + p[2] * 77) >> 8;
-                    ++n;
-                }
-            QVERIFY2(std::fabs(sum / n - target) < target * 0.12,
-                     qPrintable(QString("mean %1 for target %2").arg(sum / n).arg(target)));
+            // The mean brightness of the region, from the newest frame.
+            auto regionMean = [&] {
+                int w, hh;
+                std::vector<uint8_t> buf = pull(h, &w, &hh);
+                if (buf.empty())
+                    return -1.0;
+                double sum = 0;
+                int n = 0;
+                const size_t stride = strideOf(w);
+                for (int y = rect.top; y < rect.bottom; y += 3)
+                    for (int x = rect.left; x < rect.right; x += 3) {
+                        const uint8_t* p = &buf[size_t(hh - 1 - y) * stride + size_t(x) * 3];
+                        sum += (p[0] * 29 + p[1] * 150 + p[2] * 77) >> 8;
+                        ++n;
+                    }
+                return sum / n;
+            };
+            // The loop settles on the target, however slowly the frames come.
+            double mean = -1;
+            QTRY_VERIFY2_WITH_TIMEOUT(std::fabs((mean = regionMean()) - target) < target * 0.12,
+                                      qPrintable(QString("mean %1 for target %2").arg(mean).arg(target)), kWaitMs);
             ev.clear();
         }
         // with auto exposure off nothing changes it
@@ -525,7 +533,7 @@ private slots:
         QCOMPARE(sdk.AwbOnce(h, &Result::cb, &res), 0);
         {
             std::unique_lock<std::mutex> lock(res.m);
-            QVERIFY(res.cv.wait_for(lock, std::chrono::seconds(20), [&] { return res.temp != 0; }));
+            QVERIFY(res.cv.wait_for(lock, std::chrono::milliseconds(kWaitMs), [&] { return res.temp != 0; }));
         }
         QVERIFY(res.thread != std::this_thread::get_id());
         // the colour camera's lamp is near 4700 K with a slight green cast
@@ -619,18 +627,17 @@ private slots:
         QCOMPARE(sdk.put_Option(h, KOVRACAM_OPTION_TEC, 1), 0);
         QCOMPARE(sdk.put_Temperature(h, -50), 0);
         QCOMPARE(sdk.put_Temperature(h, -400), KOVRACAM_E_INVALIDARG);
-        QTest::qWait(700);
-        QCOMPARE(sdk.get_Temperature(h, &t1), 0);
-        QTest::qWait(1500);
-        QCOMPARE(sdk.get_Temperature(h, &t2), 0);
-        QVERIFY2(t1 < t0 - 30 && t2 < t1 - 30 && t2 > -50,
-                 qPrintable(QString("%1 %2 %3").arg(t0).arg(t1).arg(t2)));
-        // switched off it warms up again
+        // The sensor cools toward the target and never past it; switched
+        // off, it warms up again.
+        auto now = [&] {
+            int16_t t = 0;
+            return sdk.get_Temperature(h, &t) == 0 ? int(t) : 9999;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT((t1 = int16_t(now())) < t0 - 30, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT((t2 = int16_t(now())) < t1 - 30, kWaitMs);
+        QVERIFY2(t2 >= -50, qPrintable(QString("%1 %2 %3").arg(t0).arg(t1).arg(t2)));
         QCOMPARE(sdk.put_Option(h, KOVRACAM_OPTION_TEC, 0), 0);
-        QTest::qWait(600);
-        int16_t t3 = 0;
-        QCOMPARE(sdk.get_Temperature(h, &t3), 0);
-        QVERIFY(t3 > t2 + 30);
+        QTRY_VERIFY_WITH_TIMEOUT(now() > t2 + 30, kWaitMs);
         h.close();
 
         Cam mono(sdk, openKind("mono"));

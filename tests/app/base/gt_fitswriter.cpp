@@ -13,6 +13,7 @@
 #include <fitsio.h>
 
 #include "app/base/fitswriter.h"
+#include "tests/kvtestwait.h"
 
 namespace {
 struct FitsContents
@@ -55,7 +56,7 @@ std::string verify(const QString& path)
         return "fitsverify is not installed (tools/packages.txt lists it)";
     QProcess p;
     p.start(exe, { "-q", path });
-    if (!p.waitForFinished(30000))
+    if (!p.waitForFinished(kvtest::kWaitMs))
         return "fitsverify did not finish";
     const QByteArray out = p.readAllStandardOutput() + p.readAllStandardError();
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)

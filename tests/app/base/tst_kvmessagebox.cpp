@@ -11,6 +11,7 @@
 #include "app/base/kvmessagebox.h"
 #include "app/base/kvmessagebutton.h"
 #include "app/base/texttable.h"
+#include "tests/kvtestwait.h"
 
 namespace {
 // The buttons of a shown box, left to right.
@@ -34,7 +35,7 @@ QList<int> flagsOf(const QList<KvMessageButton*>& list)
 void whenShown(KvMessageBox& box, std::function<void()> act)
 {
     QTimer::singleShot(0, &box, [&box, act] {
-        QTRY_VERIFY_WITH_TIMEOUT(box.isVisible(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(box.isVisible(), kvtest::kWaitMs);
         act();
     });
 }
@@ -74,7 +75,7 @@ private slots:
         QFETCH(QStringList, captions);
         KvMessageBox box(nullptr, "Question?", buttons, 0x02);
         box.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QVERIFY(QTest::qWaitForWindowExposed(&box, kvtest::kWaitMs));
         const auto list = buttonsLeftToRight(box);
         QCOMPARE(flagsOf(list), order);
         QStringList shown;

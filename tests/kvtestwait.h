@@ -1,0 +1,15 @@
+#pragma once
+// The one ceiling of the tests' waits. Anything that takes longer when the
+// machine is busy is waited for on its condition, up to this: frames of a
+// simulated camera (which makes its specimen before its first frame), a
+// dialog or window to show, a program the test starts (the program itself
+// under the sanitizers, ffprobe, exiv2, fitsverify). A test that passes
+// never waits this long; a machine that makes one wait this long is stalled.
+namespace kvtest {
+
+constexpr int kWaitMs = 180000;
+// The same ceiling, under the name the camera and panel tests wait for
+// frames with.
+constexpr int kFrameWaitMs = kWaitMs;
+
+} // namespace kvtest
