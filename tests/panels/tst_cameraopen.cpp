@@ -326,8 +326,9 @@ void TestCameraOpen::timeLapseEndsWithItsCamera()
 
     // With a camera again, the action starts a series: its dialog opens.
     QTRY_VERIFY_WITH_TIMEOUT(openFirst(), kvtest::kFrameWaitMs);
-    const QStringList opened = kvtest::closeModalsDuring([&] { act->trigger(); });
-    QCOMPARE(opened.size(), 1);
+    QSignalSpy shown(m_window->timeLapseDialog(), &QDialog::finished);
+    kvtest::closeModalsDuring([&] { act->trigger(); });
+    QCOMPARE(shown.count(), 1);
     QVERIFY(!m_window->ctrlPanel()->camera()->isAutoCapture());
     QCOMPARE(act->text(), textById("ids_videostarttimelapse"));
 }
