@@ -79,12 +79,49 @@ int netPara(kvsim::Rig& r, unsigned id)
     return v;
 }
 
+// Rows every camera with exposure controls shares.
+Case autoExposureOff()
+{
+    return { "auto exposure off", [](kvsim::Rig& r) { r.exposure().autoExp->click(); }, C::AutoExposureEnable,
+             [](kvsim::Rig&) { return 0; }, {},
+             [](kvsim::Rig& r) { return r.exposure().time->isEnabled() && !r.exposure().autoExp->isChecked(); } };
+}
+
+Case analogueGain()
+{
+    return { "analogue gain",
+             [](kvsim::Rig& r) {
+                 r.switchAutoExposureOff();
+                 r.takeEvents();
+                 key(r.exposure().gain, Qt::Key_PageUp);
+             },
+             C::ExposureAGain, gainOf, { eEvtGainSet },
+             [](kvsim::Rig& r) { return r.exposure().gainValue->text() == r.gainText(gainOf(r)); } };
+}
+
+Case expTimeByKeyboard(Qt::Key k, const QList<int>& events)
+{
+    return { "exposure time by keyboard",
+             [k](kvsim::Rig& r) {
+                 r.switchAutoExposureOff();
+                 r.takeEvents();
+                 key(r.exposure().time, k);
+             },
+             C::ExposureTime,
+             [](kvsim::Rig& r) {
+                 return qint64(r.ctrl->quantizeExpTime(r.cam->sliderPosToExpTime(r.exposure().time->value())));
+             },
+             events,
+             [](kvsim::Rig& r) {
+                 return r.exposure().timeButton->text()
+                     == r.expTimeText(quint64(r.cam->currentParams()[C::ExposureTime].value));
+             } };
+}
+
 const std::vector<Case>& colourCases()
 {
     static const std::vector<Case> cases = {
-        { "auto exposure off", [](kvsim::Rig& r) { r.exposure().autoExp->click(); }, C::AutoExposureEnable,
-          [](kvsim::Rig&) { return 0; }, {},
-          [](kvsim::Rig& r) { return r.exposure().time->isEnabled() && !r.exposure().autoExp->isChecked(); } },
+        autoExposureOff(),
         { "exposure target", [](kvsim::Rig& r) { key(r.exposure().target, Qt::Key_PageUp); },
           C::AutoExposureTarget, [](kvsim::Rig& r) { return r.exposure().target->value(); },
           // the container writes the target into the hidden exposure panel
@@ -93,14 +130,7 @@ const std::vector<Case>& colourCases()
           [](kvsim::Rig& r) {
               return r.exposure().targetValue->text() == QString::number(r.exposure().target->value());
           } },
-        { "analogue gain",
-          [](kvsim::Rig& r) {
-              r.switchAutoExposureOff();
-              r.takeEvents();
-              key(r.exposure().gain, Qt::Key_PageUp);
-          },
-          C::ExposureAGain, gainOf, { eEvtGainSet },
-          [](kvsim::Rig& r) { return r.exposure().gainValue->text() == r.gainText(gainOf(r)); } },
+        analogueGain(),
         { "colour temperature", [](kvsim::Rig& r) { key(twb(r)->tempSlider(), Qt::Key_PageDown); },
           C::WhiteBalanceTemp, [](kvsim::Rig& r) { return r.wb->temp(); }, { eEvtTemperature },
           [](kvsim::Rig& r) { return twb(r)->tempValue()->text() == QString::number(r.wb->temp()); } },
@@ -218,36 +248,15 @@ const std::vector<Case>& monoCases()
 const std::vector<Case>& networkCases()
 {
     static const std::vector<Case> cases = {
-        { "auto exposure off", [](kvsim::Rig& r) { r.exposure().autoExp->click(); }, C::AutoExposureEnable,
-          [](kvsim::Rig&) { return 0; }, {},
-          [](kvsim::Rig& r) { return r.exposure().time->isEnabled() && !r.exposure().autoExp->isChecked(); } },
+        autoExposureOff(),
         { "exposure target", [](kvsim::Rig& r) { key(r.exposure().target, Qt::Key_PageUp); },
           C::AutoExposureTarget, [](kvsim::Rig& r) { return r.exposure().target->value(); },
           { eEvtExposureTarget },
           [](kvsim::Rig& r) {
               return r.exposure().targetValue->text() == QString::number(r.exposure().target->value());
           } },
-        { "analogue gain",
-          [](kvsim::Rig& r) {
-              r.switchAutoExposureOff();
-              r.takeEvents();
-              key(r.exposure().gain, Qt::Key_PageUp);
-          },
-          C::ExposureAGain, gainOf, { eEvtGainSet },
-          [](kvsim::Rig& r) { return r.exposure().gainValue->text() == r.gainText(gainOf(r)); } },
-        { "exposure time by keyboard",
-          [](kvsim::Rig& r) {
-              r.switchAutoExposureOff();
-              r.takeEvents();
-              key(r.exposure().time, Qt::Key_End);
-          },
-          C::ExposureTime,
-          [](kvsim::Rig& r) { return qint64(r.ctrl->quantizeExpTime(r.cam->sliderPosToExpTime(r.exposure().time->value()))); },
-          { eEvtExposureTime },
-          [](kvsim::Rig& r) {
-              return r.exposure().timeButton->text()
-                  == r.expTimeText(quint64(r.cam->currentParams()[C::ExposureTime].value));
-          } },
+        analogueGain(),
+        expTimeByKeyboard(Qt::Key_End, { eEvtExposureTime }),
         { "hue", [](kvsim::Rig& r) { key(r.color->slider(KvColorPanel::Hue), Qt::Key_PageUp); }, C::Hue,
           [](kvsim::Rig& r) { return r.color->slider(KvColorPanel::Hue)->value(); }, { eEvtHue }, nullptr },
         { "contrast", [](kvsim::Rig& r) { key(r.color->slider(KvColorPanel::Contrast), Qt::Key_Right); },
@@ -284,28 +293,11 @@ const std::vector<Case>& networkCases()
 const std::vector<Case>& scmosCases()
 {
     static const std::vector<Case> cases = {
-        { "auto exposure off", [](kvsim::Rig& r) { r.exposure().autoExp->click(); }, C::AutoExposureEnable,
-          [](kvsim::Rig&) { return 0; }, {},
-          [](kvsim::Rig& r) { return r.exposure().time->isEnabled() && !r.exposure().autoExp->isChecked(); } },
-        { "analogue gain",
-          [](kvsim::Rig& r) {
-              r.switchAutoExposureOff();
-              r.takeEvents();
-              key(r.exposure().gain, Qt::Key_PageUp);
-          },
-          C::ExposureAGain, gainOf, { eEvtGainSet },
-          [](kvsim::Rig& r) { return r.exposure().gainValue->text() == r.gainText(gainOf(r)); } },
-        { "exposure time by keyboard",
-          [](kvsim::Rig& r) {
-              r.switchAutoExposureOff();
-              r.takeEvents();
-              key(r.exposure().time, Qt::Key_PageUp);
-          },
-          C::ExposureTime,
-          [](kvsim::Rig& r) { return qint64(r.ctrl->quantizeExpTime(r.cam->sliderPosToExpTime(r.exposure().time->value()))); },
-          // the step ends as a release does: the container sets the time
-          // the camera took once more
-          { eEvtExposureTime, eEvtExposureTime }, nullptr },
+        autoExposureOff(),
+        analogueGain(),
+        // the step ends as a release does: the container sets the time the
+        // camera took once more
+        expTimeByKeyboard(Qt::Key_PageUp, { eEvtExposureTime, eEvtExposureTime }),
         { "vertical flip", [](kvsim::Rig& r) { r.flip->vFlipBox()->click(); }, C::VFlip,
           [](kvsim::Rig&) { return 1; }, {}, nullptr },
     };
