@@ -119,10 +119,20 @@ void KvNCamera::onPanelHideStatusChanged(int type)
 
 void KvNCamera::onAWBStateChanged(int state)
 {
-    if (!m_handle || m_current[C::AutoWhiteBalance].value == state)
+    ParamItem& awb = m_current[C::AutoWhiteBalance];
+    if (!m_handle || awb.value == state)
         return;
-    putPara(KOVRANAM_PARA_AWB, state);
-    m_current[C::AutoWhiteBalance].value = state;
+    // The camera knows automatic white balance on or off; region mode is
+    // its automatic balance over the white-balance rectangle, so the mode
+    // goes to the camera as the nearest value its range holds while the
+    // record keeps the mode the panel shows.
+    const int device = int(qBound(awb.min, qint64(state), qMax(awb.min, awb.max)));
+    if (putPara(KOVRANAM_PARA_AWB, device) != 0) {
+        // Refused: nothing changed, and the panel goes back to what is in force.
+        emit sendEvent(eEvtAutoWhiteBalance, int(awb.value));
+        return;
+    }
+    awb.value = state;
     emit auxRectChanged();
     emit sendEvent(eEvtAutoWhiteBalance, state);
 }

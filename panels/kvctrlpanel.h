@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QPointer>
 #include <QPair>
 #include <QString>
 #include <QVector>
@@ -45,6 +46,7 @@ class KvTriggerPanel;
 class KvTWBPanel;
 class KvView;
 class KvWBPanel;
+class QDialog;
 class QScrollArea;
 class QTimer;
 class QVBoxLayout;
@@ -203,6 +205,15 @@ private:
 
     void openCamera();
     void closeCamera();
+    // Runs a dialog that belongs to the open camera modally; it is closed
+    // (rejected) when the camera goes, so that no dialog of a camera that
+    // is gone stays open under the message that says so.
+    int execCameraDialog(QDialog* dialog);
+    void closeCameraDialogs();
+    // A running time lapse has ended (finished, or its camera goes): the
+    // panel and the window around it are told, while the camera still
+    // exists, so that both come back to their idle state.
+    void endTimeLapse();
     // Re-reads the network devices; true when the open network camera is gone.
     bool refreshNetworkDevices();
     bool openCameraIsListed() const;
@@ -264,6 +275,8 @@ private:
     // only once the outermost dispatch has returned.
     int m_dispatchDepth = 0;
     QList<KvCamera*> m_retired;
+    // The camera's dialogs being run.
+    QList<QPointer<QDialog>> m_cameraDialogs;
 
     // The SDKs' device records and the copies of the picked ones.
     struct DeviceTables;

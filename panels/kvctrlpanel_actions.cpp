@@ -93,7 +93,7 @@ void KvCtrlPanel::onValueExpTimeEdit()
     // The camera may go while the dialog is open (unplugged, an error):
     // the typed time then goes nowhere.
     QPointer<KvCamera> camera = m_camera;
-    const bool accepted = dialog.exec() == QDialog::Accepted;
+    const bool accepted = execCameraDialog(&dialog) == QDialog::Accepted;
     if (!accepted || !camera || camera != m_camera)
         return;
     showQuantizedExpTime(quantizeExpTime(dialog.value()));

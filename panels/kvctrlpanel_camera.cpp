@@ -1,6 +1,7 @@
 // Opening, closing and watching the one live camera.
 #include "panels/kvctrlpanel.h"
 
+#include <QDialog>
 #include <QTimer>
 
 #include "camera/kvcamera.h"
@@ -70,8 +71,29 @@ void KvCtrlPanel::openCamera()
     emit errorOccured(eErrPreviewFailed);
 }
 
+int KvCtrlPanel::execCameraDialog(QDialog* dialog)
+{
+    m_cameraDialogs.append(dialog);
+    const int result = dialog->exec();
+    m_cameraDialogs.removeAll(dialog);
+    return result;
+}
+
+void KvCtrlPanel::closeCameraDialogs()
+{
+    const QList<QPointer<QDialog>> dialogs = m_cameraDialogs;
+    for (const QPointer<QDialog>& d : dialogs) {
+        if (d)
+            d->reject();
+    }
+}
+
 void KvCtrlPanel::closeCamera()
 {
+    closeCameraDialogs();
+    // However the camera goes (its page closed, unplugged, an error), a
+    // time lapse it runs ends with it.
+    endTimeLapse();
     savePanelStates();
     m_capture->resetTrigger();
     KvPanelHost* h = host();

@@ -140,7 +140,7 @@ void KvCtrlPanel::handleEvent(eEvent event, int value)
             // this dispatch has returned (see below).
             KvTimerDialog wait;
             wait.start(value);
-            wait.exec();
+            execCameraDialog(&wait);
             break;
         }
         default:

@@ -54,15 +54,19 @@ void KvCtrlPanel::onImageCaptured(QImage img)
     page->setImage(img);
 }
 
+void KvCtrlPanel::endTimeLapse()
+{
+    if (!m_camera || !m_camera->isAutoCapture())
+        return;
+    const bool running = false;
+    m_capture->setTimedCaptureRunning(&running);
+    emit autoCaptureFinished();
+}
+
 void KvCtrlPanel::onImageAutoCaptured(QImage img)
 {
     if (img.isNull()) {
-        // The end of a series.
-        if (m_camera && m_camera->isAutoCapture()) {
-            const bool running = false;
-            m_capture->setTimedCaptureRunning(&running);
-            emit autoCaptureFinished();
-        }
+        endTimeLapse(); // the end of a series
         return;
     }
     const QString name = host()->nextTimeLapseFileName();

@@ -42,7 +42,15 @@ QPushButton* KvExpControls::newTimeButton()
 void KvExpControls::connectTimeAndGain()
 {
     connect(timeSlider, &QSlider::valueChanged, this, &KvExpControls::onTimeMoved);
-    connect(timeSlider, &QSlider::actionTriggered, this, &KvExpControls::onTimeAction);
+    // A step by keyboard or a click on the groove is applied like a drag
+    // that ends at once: the position goes to the camera and the release
+    // lets the container snap it to the time the camera took.
+    KvSliderRow::onStep(timeSlider, this, [this] {
+        if (autoExp->isChecked() || !timeSlider->isEnabled())
+            return;
+        emit m_panel->valueExpTimeChanged(timeSlider->value());
+        emit m_panel->expTimeSliderReleased();
+    });
     connect(gainSlider, &QSlider::valueChanged, this, &KvExpControls::gainMoved);
     connect(timeSlider, &QSlider::sliderPressed, m_panel, &KvExpPanel::sliderPressed);
     connect(timeSlider, &QSlider::sliderReleased, m_panel, &KvExpPanel::sliderReleased);
@@ -67,25 +75,6 @@ void KvExpControls::onTimeMoved(int position)
 {
     if (timeSlider->isSliderDown() && !autoExp->isChecked())
         emit m_panel->valueExpTimeChanged(position);
-}
-
-void KvExpControls::onTimeAction(int action)
-{
-    // A step by keyboard or a click on the groove is applied like a drag
-    // that ends at once: once the slider holds its new value, the position
-    // goes to the camera and the release lets the container snap it to the
-    // time the camera took.
-    if (action == QAbstractSlider::SliderNoAction || action == QAbstractSlider::SliderMove)
-        return;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (autoExp->isChecked() || !timeSlider->isEnabled())
-                return;
-            emit m_panel->valueExpTimeChanged(timeSlider->value());
-            emit m_panel->expTimeSliderReleased();
-        },
-        Qt::QueuedConnection);
 }
 
 void KvExpControls::enableExpTime(bool on, bool editable)

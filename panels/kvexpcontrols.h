@@ -49,7 +49,6 @@ signals:
 
 private:
     void onTimeMoved(int position);
-    void onTimeAction(int action);
 
     KvExpPanel* m_panel = nullptr;
 };

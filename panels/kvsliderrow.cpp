@@ -21,6 +21,16 @@ QSlider* makeSlider(int min, int max, int position)
     return slider;
 }
 
+void onStep(QSlider* slider, QObject* context, const std::function<void()>& apply)
+{
+    QObject::connect(slider, &QAbstractSlider::actionTriggered, context, [context, apply](int action) {
+        if (action == QAbstractSlider::SliderNoAction || action == QAbstractSlider::SliderMove)
+            return;
+        // The action is reported before the slider takes the new value.
+        QMetaObject::invokeMethod(context, apply, Qt::QueuedConnection);
+    });
+}
+
 void setValue(QSlider* slider, int value, int min, int max)
 {
     if (min != 0 || max != 0)

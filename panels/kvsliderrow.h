@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
+
 class QGridLayout;
+class QObject;
 class QLabel;
 class QSlider;
 
@@ -21,5 +24,11 @@ void setValue(QSlider* slider, int value, int min, int max);
 // Caption in column 0 (left), value label in column 7 (right) at row, and the
 // slider across all eight columns in the row below.
 void addRow(QGridLayout* grid, int row, QLabel* caption, QLabel* value, QSlider* slider);
+
+// Runs apply after every step by keyboard (arrows, page keys, Home, End)
+// or by a click on the groove, once the slider holds its new value; a drag
+// is left to the slider's value changes while it is held down. Nothing runs
+// once context is gone.
+void onStep(QSlider* slider, QObject* context, const std::function<void()>& apply);
 
 } // namespace KvSliderRow

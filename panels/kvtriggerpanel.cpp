@@ -15,6 +15,7 @@
 #include "app/base/appglobals.h"
 #include "app/base/texttable.h"
 #include "panels/kvexpcontrols.h"
+#include "panels/kvsliderrow.h"
 
 namespace {
 QSlider* newSlider()
@@ -141,6 +142,14 @@ void KvTriggerPanel::createContent()
     connect(m_targetSlider, &QSlider::valueChanged, this, &KvTriggerPanel::onExpTgtValueChanged);
     connect(m_expTimeSlider, &QSlider::valueChanged, this, &KvTriggerPanel::onExpTimeValueChanged);
     connect(m_expTimeSlider, &QSlider::sliderReleased, this, &KvCapturePanel::expTimeSliderReleased);
+    // Keyboard and page steps apply as a drag that ends at once, as on the
+    // exposure panel.
+    KvSliderRow::onStep(m_expTimeSlider, this, [this] {
+        if (isAutoExp() || !m_expTimeSlider->isEnabled())
+            return;
+        emit expTimeValueChanged(m_expTimeSlider->value());
+        emit expTimeSliderReleased();
+    });
     connect(m_expTimeButton, &QPushButton::clicked, this, &KvCapturePanel::valueExpTimeEdit);
     connect(m_single, &QPushButton::pressed, this, &KvTriggerPanel::onBtnSingleClicked);
     connect(m_loop, &QPushButton::pressed, this, &KvTriggerPanel::onBtnLoopClicked);
@@ -179,25 +188,26 @@ void KvTriggerPanel::onTriggerTimeChanged(int)
     emit triggerTimeChange(triggerTime());
 }
 
-bool KvTriggerPanel::softwareSelected(int index) const
+bool KvTriggerPanel::softwareSelected(int source) const
 {
-    return index == (m_ioLineSources ? 5 : 0);
+    return source == (m_ioLineSources ? 5 : 0);
 }
 
 void KvTriggerPanel::onTriggerSourceChanged(int index)
 {
-    const bool software = softwareSelected(index);
+    const int source = sourceAt(index);
+    const bool software = softwareSelected(source);
     m_single->setEnabled(software);
     m_loop->setEnabled(software);
     m_sequence->setEnabled(software);
-    if (m_ioLineSources && index == 4) {
+    if (m_ioLineSources && source == 4) {
         for (QSpinBox* box : m_units)
             box->setEnabled(false);
     } else {
         enableTriggerTimeUnits(m_maxTriggerTime);
     }
-    m_frameCount->setEnabled(!(m_ioLineSources && (index == 4 || index == 3)));
-    emit triggerSourceChange(index);
+    m_frameCount->setEnabled(!(m_ioLineSources && (source == 4 || source == 3)));
+    emit triggerSourceChange(source);
 }
 
 void KvTriggerPanel::toggleRun(QPushButton* button, const char* idleText, eTriggerType type)
@@ -225,7 +235,7 @@ void KvTriggerPanel::onBtnLoopClicked()
 
 void KvTriggerPanel::onBtnSeqClicked()
 {
-    if (!softwareSelected(m_sourceBox->currentIndex()))
+    if (!softwareSelected(currentSource()))
         return;
     toggleRun(m_sequence, "IDD_CAMERATRIGGER.sq", eTriggerSequence);
 }

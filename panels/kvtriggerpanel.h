@@ -35,7 +35,8 @@ public:
     void resetTrigger() override;
     void setTriggerTime(quint64 microseconds, int maximum) override;
     void setTriggerSources(int modelFlags, bool ioLineSources) override;
-    void setTriggerSource(int index, bool enabled) override;
+    // Selects the entry of that source number (not a place in the box).
+    void setTriggerSource(int source, bool enabled) override;
     void setTriggerNumber(int count, bool enabled) override;
     int expTimeSliderPos() const override;
     int expGain() const override;
@@ -55,6 +56,8 @@ public:
     QRadioButton* videoModeButton() const { return m_videoMode; }
     QRadioButton* triggerModeButton() const { return m_triggerMode; }
     QComboBox* sourceBox() const { return m_sourceBox; }
+    // The source number of the selected entry, -1 when none is.
+    int currentSource() const;
     // Hours, minutes, seconds, milliseconds, microseconds.
     QSpinBox* unitBox(int i) const { return m_units[i]; }
     QPushButton* singleButton() const { return m_single; }
@@ -80,7 +83,8 @@ private slots:
     void onBtnSeqClicked();
 
 private:
-    bool softwareSelected(int index) const;
+    bool softwareSelected(int source) const;
+    int sourceAt(int index) const;
     void enableTriggerTimeUnits(quint64 maximum);
     // Press of a trigger button: toggles the shared run flag.
     void toggleRun(QPushButton* button, const char* idleText, eTriggerType type);

@@ -10,12 +10,37 @@
 #include <QSlider>
 #include <QSpinBox>
 
+#include <vector>
+
 #include "app/base/texttable.h"
 #include "app/base/timehelpers.h"
 
 namespace {
 constexpr int kModelSoftware = 0x80000;
 constexpr int kModelExternal = 0x100000;
+
+struct TriggerSourceEntry
+{
+    int source;       // what the camera takes
+    int modelFlag;    // the model lists it when its flags hold this bit
+    const char* textId;
+};
+
+// The sources in the order of the box: the I/O lines of a camera that has
+// them, then software; without I/O lines software and external.
+const std::vector<TriggerSourceEntry>& triggerSourceTable(bool ioLineSources)
+{
+    static const std::vector<TriggerSourceEntry> io = {
+        { 0, kModelExternal, "ids_ioctrlii" }, { 1, kModelExternal, "ids_ioctrlg0" },
+        { 2, kModelExternal, "ids_ioctrlg1" }, { 3, kModelExternal, "ids_ioctrlco" },
+        { 4, kModelExternal, "ids_ioctrlpw" }, { 5, kModelSoftware, "ids_sw" },
+    };
+    static const std::vector<TriggerSourceEntry> plain = {
+        { 0, kModelSoftware, "ids_sw" },
+        { 1, kModelExternal, "ids_extrigger" },
+    };
+    return ioLineSources ? io : plain;
+}
 
 void setSlider(QSlider* slider, int value, int min, int max)
 {
@@ -151,7 +176,7 @@ void KvTriggerPanel::setCaptureMode(bool video)
         m_videoMode->setChecked(true);
     else
         m_triggerMode->setChecked(true);
-    const bool software = softwareSelected(m_sourceBox->currentIndex());
+    const bool software = softwareSelected(currentSource());
     m_single->setEnabled(software);
     m_loop->setEnabled(software);
     m_videoGroup->setEnabled(video);
@@ -204,28 +229,33 @@ void KvTriggerPanel::setTriggerSources(int modelFlags, bool ioLineSources)
     disconnect(m_sourceBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
                &KvTriggerPanel::onTriggerSourceChanged);
     m_sourceBox->clear();
-    if (ioLineSources) {
-        if (modelFlags & kModelExternal) {
-            for (const char* id : { "ids_ioctrlii", "ids_ioctrlg0", "ids_ioctrlg1", "ids_ioctrlco", "ids_ioctrlpw" })
-                m_sourceBox->addItem(textById(id));
-        }
-        if (modelFlags & kModelSoftware)
-            m_sourceBox->addItem(textById("ids_sw"));
-    } else {
-        if (modelFlags & kModelSoftware)
-            m_sourceBox->addItem(textById("ids_sw"));
-        if (modelFlags & kModelExternal)
-            m_sourceBox->addItem(textById("ids_extrigger"));
+    // Each entry carries the source number the camera takes: a model with
+    // only some of the sources lists fewer entries, whose places in the box
+    // are not their numbers.
+    for (const TriggerSourceEntry& e : triggerSourceTable(ioLineSources)) {
+        if (modelFlags & e.modelFlag)
+            m_sourceBox->addItem(textById(e.textId), e.source);
     }
     m_sourceBox->setEnabled(m_sourceBox->count() > 1);
     connect(m_sourceBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &KvTriggerPanel::onTriggerSourceChanged);
 }
 
-void KvTriggerPanel::setTriggerSource(int index, bool enabled)
+void KvTriggerPanel::setTriggerSource(int source, bool enabled)
 {
-    m_sourceBox->setCurrentIndex(index);
+    m_sourceBox->setCurrentIndex(m_sourceBox->findData(source));
     m_sourceBox->setEnabled(enabled);
+}
+
+int KvTriggerPanel::currentSource() const
+{
+    return sourceAt(m_sourceBox->currentIndex());
+}
+
+int KvTriggerPanel::sourceAt(int index) const
+{
+    const QVariant data = m_sourceBox->itemData(index);
+    return data.isValid() ? data.toInt() : -1;
 }
 
 void KvTriggerPanel::setTriggerNumber(int count, bool enabled)

@@ -1,65 +1,45 @@
 #pragma once
 
-#include <functional>
-// A simulated USB camera with this folder's camera panels wired to it the
-// way the control container wires them: panel signals to the camera's
-// slots, the camera's events back to the panels' setters, and the live
-// frames into a page that keeps the last one.
+// A simulated camera opened in the program's own main window: the side
+// dock's control container (KvCtrlPanel) chooses, loads and wires its
+// panels as it does for a user, and the live frames land on the window's
+// live page. Tests act on the container's panels and read the camera, its
+// events and the live picture.
 
+#include <QByteArray>
 #include <QImage>
 #include <QList>
 #include <QPair>
-#include <QTemporaryDir>
+#include <QString>
 
-#include <memory>
+#include <functional>
 
-#include "camera/kvcamerahost.h"
-#include "camera/kvucamera.h"
-#include "measure/kvview.h"
-#include "tests/kvtestwait.h"
+#include "support_modal.h"
 
 class KvBitdepthPanel;
+class KvCamera;
+class KvCapturePanel;
 class KvChromaPanel;
 class KvColorPanel;
+class KvCtrlPanel;
 class KvDfcPanel;
+class KvExpPanel;
 class KvFlipPanel;
 class KvGainPanel;
 class KvHistPanel;
 class KvMiscPanel;
-class KvNExpPanel;
 class KvPowerPanel;
 class KvSamplePanel;
 class KvTecPanel;
-class KvTWBPanel;
+class KvTriggerPanel;
+class KvWBPanel;
+class MainWindow;
+class QCheckBox;
+class QLabel;
+class QPushButton;
 class QSlider;
-class QWidget;
 
 namespace kvsim {
-
-// A live page that keeps the last frame it was given.
-class LivePage : public KvView
-{
-public:
-    void updateFrame(const uchar* data, int width, int height) override;
-    eViewType viewType() const override { return eVideoView; }
-    QString watermark() const override { return QString(); }
-
-    int frames = 0;
-    QImage last;
-};
-
-class Host : public KvCameraHost
-{
-public:
-    Host();
-    ~Host() override;
-    KvView* currentPage() override { return &page; }
-    QString makeSaveFileName(int) override { return QString(); }
-    QWidget* messageParent() override { return nullptr; }
-    void showMessage(const QString&) override {}
-
-    LivePage page;
-};
 
 // Mean of each channel (r, g, b) over the frame.
 struct Means
@@ -69,28 +49,61 @@ struct Means
 };
 Means channelMeans(const QImage& img);
 
+// The exposure controls of the open camera wherever the container shows
+// them: on the trigger capture panel for a USB camera with a trigger mode,
+// on the exposure panel otherwise. Controls a panel lacks are null.
+struct ExposureControls
+{
+    QCheckBox* autoExp = nullptr;
+    QSlider* target = nullptr;
+    QLabel* targetValue = nullptr;
+    QSlider* time = nullptr;
+    QPushButton* timeButton = nullptr;
+    QSlider* gain = nullptr;
+    QLabel* gainValue = nullptr;
+};
+
 class Rig
 {
 public:
-    // Opens the first simulated USB camera whose name contains `name`, at
-    // its smallest preview resolution; false when it cannot.
-    bool open(const QString& name);
     ~Rig();
 
-    // The next frame that left the camera after the call (settings applied
-    // before the call show in it or in one of the few after).
+    // Opens, in a new main window, the first camera of the kind (1 USB,
+    // 2 network, 3 sCMOS) whose listed name contains name, from its
+    // defaults at its smallest preview resolution, and expands every panel
+    // the container shows; false when it cannot.
+    bool open(int kind, const QString& name = QString());
+
+    // The next frame on the live page after skip more frames have left the
+    // camera (settings applied before the call show in it or in one of the
+    // few after).
     QImage nextFrame(int skip = 6);
-    // The first new frame that satisfies `shows` (a setting reaches the
+    // The first new live frame that satisfies shows (a setting reaches the
     // frames after a delay that grows on a busy machine), or the last frame
     // seen when none did within the ceiling.
     QImage frameWhere(const std::function<bool(const QImage&)>& shows, int ceilingMs = kvtest::kFrameWaitMs);
     // The camera's events since the last call, in order.
     QList<QPair<int, int>> takeEvents();
+    // Waits until at least n events are kept (a network camera answers part
+    // of a change from its own thread); false when they did not come.
+    bool waitForEvents(int n);
 
-    std::unique_ptr<Host> host;
-    std::unique_ptr<KvUCamera> cam;
-    KvNExpPanel* exp = nullptr;
-    KvTWBPanel* wb = nullptr;
+    ExposureControls exposure() const;
+    // The texts the exposure controls show for a time and a gain.
+    QString expTimeText(quint64 time) const;
+    QString gainText(int gain) const;
+    // Switches automatic exposure off through its box when it is on.
+    void switchAutoExposureOff() const;
+
+    int kind = 0;
+    MainWindow* window = nullptr;
+    KvCtrlPanel* ctrl = nullptr;
+    KvCamera* cam = nullptr;
+    // The container's current panels for the camera.
+    KvCapturePanel* capture = nullptr;
+    KvTriggerPanel* trigger = nullptr; // the capture panel when it is the trigger panel
+    KvExpPanel* exp = nullptr;
+    KvWBPanel* wb = nullptr;
     KvColorPanel* color = nullptr;
     KvPowerPanel* power = nullptr;
     KvChromaPanel* chroma = nullptr;
@@ -102,21 +115,15 @@ public:
     KvMiscPanel* misc = nullptr;
     KvTecPanel* tec = nullptr;
     KvGainPanel* gain = nullptr;
-    QWidget* column = nullptr;
 
 private:
-    void makePanels();
-    void wire();
-    void load();
-    void dispatch(int event, int value);
-
     QList<QPair<int, int>> m_events;
-    int m_expTimeCache = -1;
 };
 
-// Writes the simulated libraries' control file and sets up the program's
-// texts and SDK once.
-void setUp(const QByteArray& usbCameras);
+// Writes the simulated libraries' control file (the models of each kind,
+// "none" for none) and sets up the program's texts and SDK once.
+void setUp(const QByteArray& usbCameras, const QByteArray& networkCameras = "none",
+           const QByteArray& scmosDevices = "none");
 
 // Presses the slider's handle, drags it to the position and releases it,
 // as a user's mouse would.

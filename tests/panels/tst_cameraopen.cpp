@@ -1,10 +1,18 @@
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
 #include <QPointer>
+#include <QPushButton>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "app/base/kvsavepanel.h"
 #include "app/kvadvbar.h"
+#include "app/kvautocapturedlg.h"
 #include "app/kvstatusbaritem.h"
 #include "app/kvtabwidget.h"
 #include "app/mainwindow.h"
@@ -13,6 +21,10 @@
 #include "measure/kvview.h"
 #include "panels/kvcamlistpanel.h"
 #include "panels/kvctrlpanel.h"
+#include "panels/kvexptimeeditdialog.h"
+#include "panels/kvtimerdialog.h"
+#include "panels/kvtriggerpanel.h"
+#include "../simunplug.h"
 #include "support_modal.h"
 
 // Opening a simulated USB camera from the camera list, and what closes it.
@@ -31,6 +43,10 @@ private slots:
     void hotPlugClosesOnlyWhenTheOpenCameraIsGone();
     void cameraErrorClosesWithoutDeletingUnderTheSignal();
     void closingLivePageClosesCamera();
+    void cameraDialogsCloseWhenTheCameraGoes_data();
+    void cameraDialogsCloseWhenTheCameraGoes();
+    void timeLapseEndsWithItsCamera_data();
+    void timeLapseEndsWithItsCamera();
 
 private:
     void writeConfig(const QByteArray& usbCameras);
@@ -202,6 +218,119 @@ void TestCameraOpen::closingLivePageClosesCamera()
     QVERIFY(camera.isNull());
     // The list still offers the camera, and it opens again.
     QVERIFY(openFirst());
+}
+
+void TestCameraOpen::cameraDialogsCloseWhenTheCameraGoes_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("exposure time") << "KvExpTimeEditDialog";
+    QTest::newRow("wait") << "KvTimerDialog";
+}
+
+void TestCameraOpen::cameraDialogsCloseWhenTheCameraGoes()
+{
+    // The camera is unplugged while one of its dialogs is open: the dialog
+    // closes before the message that the camera is gone, so no dialog is
+    // left open under the message (where its buttons could not be used).
+    QFETCH(QString, dialog);
+    QVERIFY(openFirst());
+    KvCtrlPanel* ctrl = m_window->ctrlPanel();
+    auto* trig = qobject_cast<KvTriggerPanel*>(ctrl->capturePanel());
+    QVERIFY(trig);
+    if (trig->autoExpBox()->isChecked())
+        trig->autoExpBox()->click();
+    QVERIFY(trig->expTimeButton()->isEnabled());
+
+    bool dialogSeen = false;
+    QPointer<QDialog> cameraDialog;
+    QPointer<QDialog> message;
+    bool dialogShownUnderMessage = false;
+    QString messageText;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!modal)
+            return;
+        const bool isCameraDialog = modal->metaObject()->className() == dialog;
+        if (!dialogSeen && isCameraDialog) {
+            dialogSeen = true;
+            cameraDialog = modal;
+            QVERIFY(simUnplugNow(ctrl->camera()));
+            return;
+        }
+        if (dialogSeen && !isCameraDialog && !message) {
+            message = modal;
+            dialogShownUnderMessage = cameraDialog && cameraDialog->isVisible();
+            for (QLabel* l : modal->findChildren<QLabel*>())
+                messageText += l->text();
+            modal->reject();
+            // An inert dialog left behind is closed here, so the test ends.
+            if (cameraDialog)
+                cameraDialog->reject();
+        }
+    });
+    poll.start();
+    if (dialog == "KvTimerDialog")
+        emit ctrl->camera()->sendEvent(eEvtShowWait, 600);
+    else
+        trig->expTimeButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!messageText.isEmpty(), kvtest::kFrameWaitMs);
+    poll.stop();
+    QVERIFY(dialogSeen);
+    QVERIFY(!ctrl->isCameraOpen());
+    QVERIFY(messageText.contains(textById("ids_surpriseremoval")));
+    QVERIFY2(!dialogShownUnderMessage, "the camera's dialog stayed open under the message");
+}
+
+void TestCameraOpen::timeLapseEndsWithItsCamera_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("live page closed") << "page";
+    QTest::newRow("unplugged") << "unplug";
+    QTest::newRow("camera error") << "error";
+}
+
+void TestCameraOpen::timeLapseEndsWithItsCamera()
+{
+    // However its camera goes, a running time lapse ends: the action shows
+    // its start state, its next use opens the dialog again, and the next
+    // series numbers its files from the start.
+    QFETCH(QString, how);
+    QVERIFY(openFirst());
+    QAction* act = m_window->timeLapseAction();
+    KvSavePanel* names = m_window->timeLapseDialog()->savePanel();
+    QVERIFY(act->isEnabled());
+    const QStringList started = kvtest::answerModalsDuring([&] { act->trigger(); }, textById("ids_ok"));
+    QCOMPARE(started.size(), 1);
+    QPointer<KvCamera> camera = m_window->ctrlPanel()->camera();
+    QVERIFY(camera->isAutoCapture());
+    QCOMPARE(act->text(), textById("ids_videostoptimelapse"));
+    names->setCounter(3); // three files written so far
+
+    if (how == "page") {
+        m_window->ctrlPanel()->onViewClose(eVideoView);
+    } else {
+        kvtest::closeModalsDuring([&] {
+            if (how == "unplug")
+                QVERIFY(simUnplugNow(camera));
+            else
+                emit camera->sendEvent(eEvtError, 3);
+            QTRY_VERIFY_WITH_TIMEOUT(!m_window->ctrlPanel()->isCameraOpen(), kvtest::kFrameWaitMs);
+        });
+    }
+    QVERIFY(!m_window->ctrlPanel()->isCameraOpen());
+    QCOMPARE(act->text(), textById("ids_videostarttimelapse"));
+    QCOMPARE(names->counter(), 0);
+    QVERIFY(camera.isNull() || !camera->isAutoCapture());
+
+    // With a camera again, the action starts a series: its dialog opens.
+    QTRY_VERIFY_WITH_TIMEOUT(openFirst(), kvtest::kFrameWaitMs);
+    QSignalSpy shown(m_window->timeLapseDialog(), &QDialog::finished);
+    kvtest::closeModalsDuring([&] { act->trigger(); });
+    QCOMPARE(shown.count(), 1);
+    QVERIFY(!m_window->ctrlPanel()->camera()->isAutoCapture());
+    QCOMPARE(act->text(), textById("ids_videostarttimelapse"));
 }
 
 QTEST_MAIN(TestCameraOpen)

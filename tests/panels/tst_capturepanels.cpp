@@ -44,6 +44,8 @@ private slots:
     void triggerTimeUnits();
     void triggerTimeTotalOfTheBoxes();
     void triggerSourcesAndTheirControls();
+    void triggerSourceOfAShortList_data();
+    void triggerSourceOfAShortList();
     void triggerButtonsToggleOneRun();
     void triggerSettersSignalAsAUserWould();
     void triggerTexts_data();
@@ -295,6 +297,45 @@ void TestCapturePanels::triggerSourcesAndTheirControls()
     panel.setTriggerSources(0x80000, false);
     QCOMPARE(panel.sourceBox()->count(), 1);
     QVERIFY(panel.sourceBox()->testAttribute(Qt::WA_ForceDisabled));
+}
+
+void TestCapturePanels::triggerSourceOfAShortList_data()
+{
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<bool>("ioLines");
+    QTest::addColumn<int>("source"); // what the camera's record holds
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("software");
+    QTest::newRow("external only") << 0x100000 << false << 1 << "ids_extrigger" << false;
+    QTest::newRow("software only") << 0x80000 << false << 0 << "ids_sw" << true;
+    QTest::newRow("I/O lines, software only") << 0x80000 << true << 5 << "ids_sw" << true;
+    QTest::newRow("I/O lines, counter") << (0x80000 | 0x100000) << true << 3 << "ids_ioctrlco" << false;
+}
+
+void TestCapturePanels::triggerSourceOfAShortList()
+{
+    // The entry of the camera's source is selected whatever its place in
+    // the box, and a change sends the camera its source number.
+    QFETCH(int, flags);
+    QFETCH(bool, ioLines);
+    QFETCH(int, source);
+    QFETCH(QString, shown);
+    QFETCH(bool, software);
+    KvTriggerPanel panel(&m_owner);
+    panel.setTriggerSources(flags, ioLines);
+    panel.setTriggerSource(source, false);
+    QCOMPARE(panel.sourceBox()->currentText(), textById(qPrintable(shown)));
+    QCOMPARE(panel.currentSource(), source);
+    panel.setCaptureMode(false);
+    QCOMPARE(!panel.singleButton()->testAttribute(Qt::WA_ForceDisabled), software);
+    QSignalSpy sources(&panel, &KvCapturePanel::triggerSourceChange);
+    const int last = panel.sourceBox()->count() - 1;
+    panel.sourceBox()->setCurrentIndex(last == panel.sourceBox()->currentIndex() ? 0 : last);
+    if (panel.sourceBox()->count() > 1) {
+        QCOMPARE(sources.count(), 1);
+        QCOMPARE(sources.first().at(0).toInt(), panel.currentSource());
+        QVERIFY(panel.currentSource() != source);
+    }
 }
 
 void TestCapturePanels::triggerButtonsToggleOneRun()

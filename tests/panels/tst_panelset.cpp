@@ -64,6 +64,7 @@ private slots:
     void triggerPanelFollowsCameraEvents();
     void triggerPanelControlsReachTheCamera();
     void plainPanelOnTheNetworkCamera();
+    void externalTriggerOnlyCamera();
     void errorEventClosesAndReportsLater();
     void quantizedExposureTimes_data();
     void quantizedExposureTimes();
@@ -456,6 +457,28 @@ void TestPanelSet::triggerPanelControlsReachTheCamera()
     trig->previewResBox()->setCurrentIndex(other);
     QCOMPARE(int(p[CameraParam::PreviewResolution].value), other);
     QTRY_COMPARE_WITH_TIMEOUT(m_window->videoView()->imageSize(), camera->resolutions().at(other), kvtest::kFrameWaitMs);
+}
+
+void TestPanelSet::externalTriggerOnlyCamera()
+{
+    // A camera that only takes an external trigger lists that source,
+    // selected; in trigger mode the camera waits for the external signal.
+    QVERIFY(openWith("[kovracam]\ncameras = edf\n[kovranam]\ncameras = none\n", 1));
+    KvCtrlPanel* ctrl = m_window->ctrlPanel();
+    auto* trig = qobject_cast<KvTriggerPanel*>(ctrl->capturePanel());
+    QVERIFY(trig);
+    QComboBox* box = trig->sourceBox();
+    QCOMPARE(box->count(), 1);
+    QCOMPARE(box->currentIndex(), 0);
+    QCOMPARE(box->currentText(), textById("ids_extrigger"));
+    QCOMPARE(qint64(trig->currentSource()), ctrl->camera()->currentParams()[CameraParam::TriggerSource].value);
+    trig->triggerModeButton()->click();
+    auto* camera = qobject_cast<KvUCamera*>(ctrl->camera());
+    QVERIFY(camera && camera->inTriggerMode());
+    QCOMPARE(box->currentText(), textById("ids_extrigger"));
+    // Software triggers are not offered.
+    QVERIFY(!trig->singleButton()->isEnabled());
+    QVERIFY(!trig->loopButton()->isEnabled());
 }
 
 void TestPanelSet::plainPanelOnTheNetworkCamera()

@@ -1,6 +1,8 @@
-// The camera panels against a simulated USB camera, driven through their
-// own widgets: each change reaches the camera, comes back as the camera's
-// event into the panel, and shows in the live frame the way it should.
+// The side dock's camera panels against simulated cameras opened in the
+// program's main window, driven through their own widgets: each change
+// goes through the control container to the camera, comes back as the
+// camera's event into the panel, and shows in the live picture the way it
+// should.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -10,13 +12,16 @@
 #include <QSpinBox>
 #include <QtTest>
 
+#include "app/base/texttable.h"
 #include "camera/cameraparam.h"
+#include "camera/kvcamera.h"
 #include "camera/kvdfc.h"
 #include "camera/sdkentrytable.h"
 #include "kovracam_api.h"
 #include "panels/kvbitdepthpanel.h"
 #include "panels/kvchromapanel.h"
 #include "panels/kvcolorpanel.h"
+#include "panels/kvctrlpanel.h"
 #include "panels/kvdfcpanel.h"
 #include "panels/kvexpcontrols.h"
 #include "panels/kvflippanel.h"
@@ -28,6 +33,7 @@
 #include "panels/kvpowerpanel.h"
 #include "panels/kvsamplepanel.h"
 #include "panels/kvtecpanel.h"
+#include "panels/kvtriggerpanel.h"
 #include "panels/kvtwbpanel.h"
 #include "support_modal.h"
 #include "support_simrig.h"
@@ -80,11 +86,33 @@ double shadowBandShare(const QImage& img)
     return double(n) / (double(img.width()) * img.height());
 }
 
-void switchAutoExposureOff(kvsim::Rig& rig)
+KvTWBPanel* twb(const kvsim::Rig& rig)
 {
-    QCheckBox* box = rig.exp->controls()->autoExp;
-    if (box->isChecked())
-        box->click();
+    return qobject_cast<KvTWBPanel*>(rig.wb);
+}
+
+// The exposure time the camera takes for the slider's position.
+qint64 timeOfSlider(const kvsim::Rig& rig)
+{
+    return rig.ctrl->quantizeExpTime(rig.cam->sliderPosToExpTime(rig.exposure().time->value()));
+}
+
+qint64 expTime(const kvsim::Rig& rig)
+{
+    return rig.cam->currentParams()[C::ExposureTime].value;
+}
+
+// A camera per row: kind and a part of its listed name.
+void cameraRows(const QList<int>& kinds)
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("name");
+    if (kinds.contains(1))
+        QTest::newRow("usb colour") << 1 << QStringLiteral("Colour");
+    if (kinds.contains(2))
+        QTest::newRow("network colour") << 2 << QString();
+    if (kinds.contains(3))
+        QTest::newRow("scmos") << 3 << QString();
 }
 } // namespace
 
@@ -93,13 +121,15 @@ class TestPanelsLive : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { kvsim::setUp("colour, mono"); }
+    void initTestCase() { kvsim::setUp("colour, mono", "colour", "camC"); }
 
+    void longerExposureBrightens_data() { cameraRows({ 1, 2 }); }
     void longerExposureBrightens();
     void exposureSliderStaysInRange();
     void gainBrightens();
     void whiteBalanceTemperatureShiftsRedAndBlue();
     void whiteBalanceRoundTripsWithoutDrift();
+    void saturationZeroGreys_data() { cameraRows({ 1, 2 }); }
     void saturationZeroGreys();
     void chromaGreyGivesGreyFrame();
     void flipsMirror_data();
@@ -114,35 +144,55 @@ private slots:
 
 void TestPanelsLive::longerExposureBrightens()
 {
+    QFETCH(int, kind);
+    QFETCH(QString, name);
     kvsim::Rig rig;
-    QVERIFY(rig.open("Colour"));
-    switchAutoExposureOff(rig);
-    QSlider* s = rig.exp->controls()->timeSlider;
-    QVERIFY(s->isEnabled());
-    // Shortest time by keyboard, then a drag to a quarter of the way.
+    QVERIFY(rig.open(kind, name));
+    rig.switchAutoExposureOff();
+    QSlider* s = rig.exposure().time;
+    QVERIFY(s && s->isEnabled());
+    // Shortest time by keyboard, then a drag to a quarter of the way, then
+    // the longest time by keyboard.
     QTest::keyClick(s, Qt::Key_Home);
-    QTRY_COMPARE_WITH_TIMEOUT(rig.cam->currentParams()[C::ExposureTime].value,
-                              rig.cam->currentParams()[C::ExposureTime].min, kvtest::kFrameWaitMs);
+    QCOMPARE(s->value(), s->minimum());
+    QTRY_COMPARE_WITH_TIMEOUT(expTime(rig), timeOfSlider(rig), kvtest::kFrameWaitMs);
+    const qint64 shortest = expTime(rig);
     const double dark = channelMeans(rig.nextFrame()).luma();
     rig.takeEvents();
     kvsim::dragSlider(s, s->minimum() + (s->maximum() - s->minimum()) / 4);
-    const int t = int(rig.cam->currentParams()[C::ExposureTime].value);
-    QVERIFY(t > rig.cam->currentParams()[C::ExposureTime].min);
+    const qint64 t = expTime(rig);
+    QVERIFY2(t > shortest, qPrintable(QString("%1 -> %2").arg(shortest).arg(t)));
     const auto events = rig.takeEvents();
     QVERIFY(codes(events).contains(eEvtExposureTime));
-    QCOMPARE(events.last(), qMakePair(int(eEvtExposureTime), t));
-    QCOMPARE(rig.exp->controls()->timeButton->text(), KvExpPanel::timeText(quint64(t)));
-    const double bright = channelMeans(rig.nextFrame()).luma();
-    QVERIFY2(bright > dark + 20, qPrintable(QString("%1 -> %2").arg(dark).arg(bright)));
+    QVERIFY(hasEvent(events, eEvtExposureTime, int(t)));
+    QCOMPARE(rig.exposure().timeButton->text(), rig.expTimeText(quint64(t)));
+    const double quarter =
+        channelMeans(rig.frameWhere([&](const QImage& f) { return channelMeans(f).luma() > dark + 20; })).luma();
+    QVERIFY2(quarter > dark + 20, qPrintable(QString("%1 -> %2").arg(dark).arg(quarter)));
+    QTest::keyClick(s, Qt::Key_End);
+    QCOMPARE(s->value(), s->maximum());
+    QTRY_COMPARE_WITH_TIMEOUT(expTime(rig), timeOfSlider(rig), kvtest::kFrameWaitMs);
+    QVERIFY(expTime(rig) > t);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.exposure().timeButton->text(), rig.expTimeText(quint64(expTime(rig))),
+                              kvtest::kFrameWaitMs);
+    // Brighter than at the shortest time, and no darker than at a quarter
+    // (which may already fill the sensor).
+    const auto brightest = [&](const QImage& f) {
+        const double l = channelMeans(f).luma();
+        return l > dark + 20 && l > quarter - 3;
+    };
+    const QImage last = rig.frameWhere(brightest);
+    QVERIFY2(brightest(last),
+             qPrintable(QString("%1 -> %2 -> %3").arg(dark).arg(quarter).arg(channelMeans(last).luma())));
 }
 
 void TestPanelsLive::exposureSliderStaysInRange()
 {
     kvsim::Rig rig;
-    QVERIFY(rig.open("Colour"));
-    switchAutoExposureOff(rig);
+    QVERIFY(rig.open(1, "Colour"));
+    rig.switchAutoExposureOff();
     const ParamItem range = rig.cam->currentParams()[C::ExposureTime];
-    QSlider* s = rig.exp->controls()->timeSlider;
+    QSlider* s = rig.exposure().time;
     for (Qt::Key k : { Qt::Key_End, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_PageUp, Qt::Key_Right }) {
         QTest::keyClick(s, k);
         QCoreApplication::processEvents();
@@ -160,13 +210,12 @@ void TestPanelsLive::exposureSliderStaysInRange()
 void TestPanelsLive::gainBrightens()
 {
     kvsim::Rig rig;
-    QVERIFY(rig.open("Colour"));
+    QVERIFY(rig.open(1, "Colour"));
     const double autoLevel = channelMeans(rig.nextFrame()).luma();
-    switchAutoExposureOff(rig);
-    QTest::keyClick(rig.exp->controls()->timeSlider, Qt::Key_Home);
-    QTRY_COMPARE_WITH_TIMEOUT(rig.cam->currentParams()[C::ExposureTime].value,
-                              rig.cam->currentParams()[C::ExposureTime].min, kvtest::kFrameWaitMs);
-    QSlider* g = rig.exp->controls()->gainSlider;
+    rig.switchAutoExposureOff();
+    QTest::keyClick(rig.exposure().time, Qt::Key_Home);
+    QTRY_COMPARE_WITH_TIMEOUT(expTime(rig), rig.cam->currentParams()[C::ExposureTime].min, kvtest::kFrameWaitMs);
+    QSlider* g = rig.exposure().gain;
     QTest::keyClick(g, Qt::Key_Home);
     QCOMPARE(rig.cam->currentParams()[C::ExposureAGain].value, qint64(g->minimum()));
     // The shortest time at the lowest gain is well below the automatic
@@ -181,7 +230,7 @@ void TestPanelsLive::gainBrightens()
     QVERIFY(gain > g->minimum());
     QCOMPARE(rig.cam->currentParams()[C::ExposureAGain].value, qint64(gain));
     QVERIFY(hasEvent(rig.takeEvents(), eEvtGainSet, gain));
-    QCOMPARE(rig.exp->controls()->gainValue->text(), QString::number(gain / 100.0, 'f', 2));
+    QCOMPARE(rig.exposure().gainValue->text(), rig.gainText(gain));
     const double high =
         channelMeans(rig.frameWhere([&](const QImage& f) { return channelMeans(f).luma() > low + 10; })).luma();
     QVERIFY2(high > low + 10, qPrintable(QString("%1 -> %2").arg(low).arg(high)));
@@ -190,8 +239,9 @@ void TestPanelsLive::gainBrightens()
 void TestPanelsLive::whiteBalanceTemperatureShiftsRedAndBlue()
 {
     kvsim::Rig rig;
-    QVERIFY(rig.open("Colour"));
-    QSlider* t = rig.wb->tempSlider();
+    QVERIFY(rig.open(1, "Colour"));
+    QVERIFY(twb(rig));
+    QSlider* t = twb(rig)->tempSlider();
     kvsim::dragSlider(t, 3000);
     const int low = t->value();
     QCOMPARE(rig.cam->currentParams()[C::WhiteBalanceTemp].value, qint64(low));
@@ -200,7 +250,7 @@ void TestPanelsLive::whiteBalanceTemperatureShiftsRedAndBlue()
     kvsim::dragSlider(t, 12000);
     const int high = t->value();
     QVERIFY(high > low + 5000);
-    QCOMPARE(rig.wb->tempValue()->text(), QString::number(high));
+    QCOMPARE(twb(rig)->tempValue()->text(), QString::number(high));
     const kvsim::Means cold = channelMeans(rig.nextFrame());
     // A higher white-balance temperature lifts red against blue.
     QVERIFY2(cold.r / cold.b > 1.2 * (warm.r / warm.b),
@@ -210,24 +260,26 @@ void TestPanelsLive::whiteBalanceTemperatureShiftsRedAndBlue()
 void TestPanelsLive::whiteBalanceRoundTripsWithoutDrift()
 {
     kvsim::Rig rig;
-    QVERIFY(rig.open("Colour"));
-    QSlider* tint = rig.wb->tintSlider();
+    QVERIFY(rig.open(1, "Colour"));
+    KvTWBPanel* wb = twb(rig);
+    QVERIFY(wb);
+    QSlider* tint = wb->tintSlider();
     for (int round = 0; round < 5; ++round) {
         QTest::keyClick(tint, round % 2 ? Qt::Key_Left : Qt::Key_Right);
         const int v = tint->value();
         QCOMPARE(rig.cam->currentParams()[C::WhiteBalanceTint].value, qint64(v));
-        QCOMPARE(rig.wb->tintValue()->text(), QString::number(v));
+        QCOMPARE(wb->tintValue()->text(), QString::number(v));
     }
     // The defaults come back as events and land where the camera says.
     rig.takeEvents();
-    rig.wb->defaultsButton()->click();
+    wb->defaultsButton()->click();
     const auto events = rig.takeEvents();
     const int defTemp = int(rig.cam->defaultParams()[C::WhiteBalanceTemp].value);
     const int defTint = int(rig.cam->defaultParams()[C::WhiteBalanceTint].value);
     QVERIFY(hasEvent(events, eEvtTint, defTint));
     QVERIFY(hasEvent(events, eEvtTemperature, defTemp));
-    QCOMPARE(rig.wb->temp(), defTemp);
-    QCOMPARE(rig.wb->tint(), defTint);
+    QCOMPARE(wb->temp(), defTemp);
+    QCOMPARE(wb->tint(), defTint);
     int temp = 0, tnt = 0;
     sdkEntry<PKovracam_get_TempTint>(&SdkEntryTable::Kovracam_get_TempTint)(rig.cam->deviceHandle(), &temp, &tnt);
     QCOMPARE(temp, defTemp);
@@ -236,17 +288,24 @@ void TestPanelsLive::whiteBalanceRoundTripsWithoutDrift()
 
 void TestPanelsLive::saturationZeroGreys()
 {
+    QFETCH(int, kind);
+    QFETCH(QString, name);
     kvsim::Rig rig;
-    QVERIFY(rig.open("Colour"));
+    QVERIFY(rig.open(kind, name));
+    QVERIFY(!rig.color->isHidden());
     QSlider* sat = rig.color->slider(KvColorPanel::Saturation);
+    QVERIFY(sat->isEnabled());
     const kvsim::Means before = channelMeans(rig.nextFrame());
     QTest::keyClick(sat, Qt::Key_Home);
-    QCOMPARE(rig.cam->currentParams()[C::Saturation].value, qint64(0));
-    QVERIFY(hasEvent(rig.takeEvents(), eEvtSaturation, 0));
-    QCOMPARE(rig.color->valueLabel(KvColorPanel::Saturation)->text(), QStringLiteral("0"));
-    const kvsim::Means after = channelMeans(rig.nextFrame());
-    const double spreadBefore = qAbs(before.r - before.g) + qAbs(before.b - before.g);
-    const double spreadAfter = qAbs(after.r - after.g) + qAbs(after.b - after.g);
+    const qint64 lowest = sat->minimum();
+    QCOMPARE(rig.cam->currentParams()[C::Saturation].value, lowest);
+    QVERIFY(hasEvent(rig.takeEvents(), eEvtSaturation, int(lowest)));
+    QCOMPARE(rig.color->valueLabel(KvColorPanel::Saturation)->text(), QString::number(lowest));
+    const auto spread = [](const kvsim::Means& m) { return qAbs(m.r - m.g) + qAbs(m.b - m.g); };
+    const kvsim::Means after =
+        channelMeans(rig.frameWhere([&](const QImage& f) { return spread(channelMeans(f)) < 4; }));
+    const double spreadBefore = spread(before);
+    const double spreadAfter = spread(after);
     QVERIFY2(spreadAfter < spreadBefore / 3 && spreadAfter < 4,
              qPrintable(QString("%1 -> %2").arg(spreadBefore).arg(spreadAfter)));
 }
@@ -254,7 +313,7 @@ void TestPanelsLive::saturationZeroGreys()
 void TestPanelsLive::chromaGreyGivesGreyFrame()
 {
     kvsim::Rig rig;
-    QVERIFY(rig.open("Colour"));
+    QVERIFY(rig.open(1, "Colour"));
     rig.chroma->greyRadio()->click();
     QCOMPARE(rig.cam->currentParams()[C::MonochromeEnable].value, qint64(1));
     QVERIFY(hasEvent(rig.takeEvents(), eEvtColorMode, 1));
@@ -286,8 +345,8 @@ void TestPanelsLive::flipsMirror()
 {
     QFETCH(bool, horizontal);
     kvsim::Rig rig;
-    QVERIFY(rig.open("Colour"));
-    putOption(rig.cam.get(), KOVRACAM_OPTION_SIM_PATTERN, 1);
+    QVERIFY(rig.open(1, "Colour"));
+    putOption(rig.cam, KOVRACAM_OPTION_SIM_PATTERN, 1);
     const QImage before = rig.nextFrame();
     QCheckBox* box = horizontal ? rig.flip->hFlipBox() : rig.flip->vFlipBox();
     QVERIFY(box->isEnabled());
@@ -304,9 +363,10 @@ void TestPanelsLive::flipsMirror()
 void TestPanelsLive::higherBitDepthFillsShadows()
 {
     kvsim::Rig rig;
-    QVERIFY(rig.open("Colour"));
-    switchAutoExposureOff(rig);
-    QTest::keyClick(rig.exp->controls()->timeSlider, Qt::Key_Home);
+    QVERIFY(rig.open(1, "Colour"));
+    rig.switchAutoExposureOff();
+    QTest::keyClick(rig.exposure().time, Qt::Key_Home);
+    QTRY_COMPARE_WITH_TIMEOUT(expTime(rig), rig.cam->currentParams()[C::ExposureTime].min, kvtest::kFrameWaitMs);
     rig.misc->setDenoise(100, 0, 0); // less noise, clearer converter steps
     QVERIFY(rig.bitdepth->eightBitRadio()->isChecked());
     QVERIFY(rig.bitdepth->highDepthRadio()->isEnabled());
@@ -319,11 +379,6 @@ void TestPanelsLive::higherBitDepthFillsShadows()
 }
 
 namespace {
-void histogramToPanel(const float* grey, const float* blue, const float* green, const float* red, void* context)
-{
-    static_cast<KvHistPanel*>(context)->postCameraHistogram(grey, blue, green, red);
-}
-
 double meanBin(const KvHistWidget* w, int channel)
 {
     double sum = 0, weight = 0;
@@ -338,9 +393,10 @@ double meanBin(const KvHistWidget* w, int channel)
 void TestPanelsLive::histogramShowsAndLevelsChangePicture()
 {
     kvsim::Rig rig;
-    QVERIFY(rig.open("Colour"));
-    switchAutoExposureOff(rig);
-    rig.cam->startHistogram(&histogramToPanel, rig.hist);
+    QVERIFY(rig.open(1, "Colour"));
+    rig.switchAutoExposureOff();
+    // The container feeds the open histogram panel.
+    QVERIFY(!rig.hist->isHidden() && !rig.hist->isCollapsed());
     KvHistWidget* w = rig.hist->histWidget();
     QTRY_VERIFY_WITH_TIMEOUT(meanBin(w, 1) > 0, kvtest::kFrameWaitMs);
     const double before = channelMeans(rig.nextFrame()).luma();
@@ -365,7 +421,6 @@ void TestPanelsLive::histogramShowsAndLevelsChangePicture()
     QCOMPARE(w->high(0), ushort(255));
     const double back = channelMeans(rig.nextFrame()).luma();
     QVERIFY(qAbs(back - before) < 8);
-    rig.cam->startHistogram(nullptr, nullptr);
 }
 
 void TestPanelsLive::histogramChannelsFromTheCamera()
@@ -374,9 +429,9 @@ void TestPanelsLive::histogramChannelsFromTheCamera()
     // brightest and blue the darkest channel; the panel's red, green and
     // blue histograms must rank the same way as the frame's channels.
     kvsim::Rig rig;
-    QVERIFY(rig.open("Colour"));
-    kvsim::dragSlider(rig.wb->tempSlider(), 15000);
-    rig.cam->startHistogram(&histogramToPanel, rig.hist);
+    QVERIFY(rig.open(1, "Colour"));
+    QVERIFY(twb(rig));
+    kvsim::dragSlider(twb(rig)->tempSlider(), 15000);
     KvHistWidget* w = rig.hist->histWidget();
     const kvsim::Means m = channelMeans(rig.frameWhere([](const QImage& f) {
         const kvsim::Means c = channelMeans(f);
@@ -385,13 +440,12 @@ void TestPanelsLive::histogramChannelsFromTheCamera()
     QVERIFY2(m.r > m.g + 5 && m.g > m.b + 5, qPrintable(QString("%1 %2 %3").arg(m.r).arg(m.g).arg(m.b)));
     QTRY_VERIFY_WITH_TIMEOUT(meanBin(w, 0) > meanBin(w, 1) + 5 && meanBin(w, 1) > meanBin(w, 2) + 5, kvtest::kFrameWaitMs);
     QVERIFY(meanBin(w, 3) > meanBin(w, 2) && meanBin(w, 3) < meanBin(w, 0));
-    rig.cam->startHistogram(nullptr, nullptr);
 }
 
 void TestPanelsLive::darkFieldCaptureCorrectsHotPixels()
 {
     kvsim::Rig rig;
-    QVERIFY(rig.open("Colour"));
+    QVERIFY(rig.open(1, "Colour"));
     // Lens capped: the lamp off, only the sensor's dark signal is left;
     // skipping keeps the hot pixels that fall on the kept sensor pixels at
     // their full strength.
@@ -405,12 +459,12 @@ void TestPanelsLive::darkFieldCaptureCorrectsHotPixels()
     QVERIFY(!rig.dfc->enableBox()->isEnabled());
     rig.dfc->frameSpin()->setValue(5);
     QStringList progress;
-    connect(rig.cam.get(), &KvCamera::dfcCaptureCallback, [&](int, int) { progress << rig.dfc->statusLabel()->text(); });
+    connect(rig.cam, &KvCamera::dfcCaptureCallback, [&](int, int) { progress << rig.dfc->statusLabel()->text(); });
     rig.dfc->captureButton()->click();
-    QCOMPARE(rig.dfc->captureButton()->text(), QStringLiteral("Stop"));
+    QCOMPARE(rig.dfc->captureButton()->text(), textById("ids_stop"));
     QTRY_VERIFY_WITH_TIMEOUT(rig.dfc->enableBox()->isEnabled(), kvtest::kFrameWaitMs);
     QCOMPARE(progress, (QStringList{ "1 / 5", "2 / 5", "3 / 5", "4 / 5", " " }));
-    QCOMPARE(rig.dfc->captureButton()->text(), QStringLiteral("Capture"));
+    QCOMPARE(rig.dfc->captureButton()->text(), textById("ids_capture"));
     QVERIFY(rig.cam->dfc()->hasDarkFrame());
     rig.dfc->enableBox()->click();
     QVERIFY(rig.cam->dfc()->isEnabled());
@@ -423,7 +477,7 @@ void TestPanelsLive::darkFieldCaptureCorrectsHotPixels()
 void TestPanelsLive::coolerFollowsTarget()
 {
     kvsim::Rig rig;
-    QVERIFY(rig.open("Colour"));
+    QVERIFY(rig.open(1, "Colour"));
     QVERIFY(rig.tec->onRadio()->isEnabled());
     const float start = rig.cam->temperature();
     QVERIFY(start > -100);
@@ -447,7 +501,7 @@ void TestPanelsLive::coolerFollowsTarget()
 void TestPanelsLive::miscDefaultsComeBack()
 {
     kvsim::Rig rig;
-    QVERIFY(rig.open("Colour"));
+    QVERIFY(rig.open(1, "Colour"));
     QSlider* sharp = rig.misc->sharpnessSlider();
     QVERIFY(sharp->isEnabled());
     QTest::keyClick(sharp, Qt::Key_PageUp);
