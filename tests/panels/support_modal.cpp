@@ -12,6 +12,15 @@
 
 namespace kvtest {
 
+namespace {
+int g_answered = 0;
+}
+
+int modalsAnswered()
+{
+    return g_answered;
+}
+
 QStringList closeModalsDuring(const std::function<void()>& action)
 {
     return answerModalsDuring(action, QString());
@@ -28,6 +37,7 @@ QStringList answerModalsDuring(const std::function<void()>& action, const QStrin
         if (!dlg || dlg == last)
             return;
         last = dlg;
+        ++g_answered;
         QStringList texts;
         for (QLabel* l : dlg->findChildren<QLabel*>())
             texts << l->text();

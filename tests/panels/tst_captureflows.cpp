@@ -686,6 +686,7 @@ void TestCaptureFlows::recordingFailureIsReported()
     KvCamera* camera = ctrl->camera();
     QPushButton* record = ctrl->capturePanel()->recordButton();
     QStringList messages;
+    const int answered = kvtest::modalsAnswered();
     const QStringList boxes = kvtest::closeModalsDuring([&] {
         std::unique_ptr<FileSizeLimit> limit;
         if (fullDisk)
@@ -696,7 +697,7 @@ void TestCaptureFlows::recordingFailureIsReported()
         (void)QTest::qWaitFor([&] { return !camera->isRecording(); }, kvtest::kWaitMs);
         limit.reset();
         // The report comes once the camera's call has returned.
-        (void)QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, kvtest::kWaitMs);
+        (void)QTest::qWaitFor([&] { return kvtest::modalsAnswered() > answered; }, kvtest::kWaitMs);
         QTest::qWait(200);
     });
     QVERIFY(!camera->isRecording());
@@ -715,9 +716,10 @@ void TestCaptureFlows::unplugClearsTheCameraStatus()
     QTRY_VERIFY_WITH_TIMEOUT(!fps->text().isEmpty(), kvtest::kFrameWaitMs);
     QVERIFY(fps->text().contains(textById("ids_framerate")));
     QVERIFY(simUnplugNow(ctrl->camera()));
+    const int answered = kvtest::modalsAnswered();
     const QStringList boxes = kvtest::closeModalsDuring([&] {
         if (QTest::qWaitFor([ctrl] { return !ctrl->isCameraOpen(); }, kvtest::kWaitMs))
-            (void)QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, kvtest::kWaitMs);
+            (void)QTest::qWaitFor([&] { return kvtest::modalsAnswered() > answered; }, kvtest::kWaitMs);
         QTest::qWait(100);
     });
     QVERIFY(!ctrl->isCameraOpen());
