@@ -94,6 +94,10 @@ private:
     unsigned vflipPara() const;
     unsigned hflipPara() const;
     int putPara(unsigned id, int value);
+    // The camera's own value for a white-balance mode: it knows automatic
+    // balance on or off, and region mode is its automatic balance over the
+    // white-balance rectangle.
+    int awbDeviceValue(int mode) const;
     bool getPara(unsigned id, int* value) const;
     // Reads the id into its entry of the current record; false on failure.
     bool readInto(unsigned id, int entry);

@@ -36,6 +36,10 @@ void KvNCamera::onEventCome(uint event, uint param)
         int v = 0;
         if (!getPara(param, &v))
             break;
+        // The camera's echo of region mode reads as its automatic balance:
+        // the mode in force stays.
+        if (entry == C::AutoWhiteBalance && awbDeviceValue(int(m_current[entry].value)) == v)
+            v = int(m_current[entry].value);
         m_current[entry].value = v;
         if (evt >= 0)
             emit sendEvent(eEvent(evt), v);

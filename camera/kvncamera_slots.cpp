@@ -117,17 +117,19 @@ void KvNCamera::onPanelHideStatusChanged(int type)
         readAuxRects();
 }
 
+int KvNCamera::awbDeviceValue(int mode) const
+{
+    const ParamItem& awb = m_current[C::AutoWhiteBalance];
+    return int(qBound(awb.min, qint64(mode), qMax(awb.min, awb.max)));
+}
+
 void KvNCamera::onAWBStateChanged(int state)
 {
     ParamItem& awb = m_current[C::AutoWhiteBalance];
     if (!m_handle || awb.value == state)
         return;
-    // The camera knows automatic white balance on or off; region mode is
-    // its automatic balance over the white-balance rectangle, so the mode
-    // goes to the camera as the nearest value its range holds while the
-    // record keeps the mode the panel shows.
-    const int device = int(qBound(awb.min, qint64(state), qMax(awb.min, awb.max)));
-    if (putPara(KOVRANAM_PARA_AWB, device) != 0) {
+    // The record keeps the mode the panel shows.
+    if (putPara(KOVRANAM_PARA_AWB, awbDeviceValue(state)) != 0) {
         // Refused: nothing changed, and the panel goes back to what is in force.
         emit sendEvent(eEvtAutoWhiteBalance, int(awb.value));
         return;
