@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -29,6 +30,7 @@
 #include "measure/addshapecommand.h"
 #include "measure/infotable.h"
 #include "measure/kvcalibmanagerpanel.h"
+#include "measure/kvmeasurebar.h"
 #include "measure/kvmeasureinfo.h"
 #include "measure/kvmeasuremanager.h"
 #include "measure/kvoptionpanel.h"
@@ -102,6 +104,7 @@ private slots:
     void triggerOptionsReachTheCamera();
     void timeLapseNeedsACameraAndFollowsTheAction();
     void exportWritesTheListedShapes();
+    void damagedSettingsStartBounded();
     void histogramImageGoesToImagePagesOnly();
     void closingFinishesRecordingAndTimeLapse();
 
@@ -311,6 +314,49 @@ void TestMainOptions::exportWritesTheListedShapes()
     const QStringList boxes = kvtest::closeModalsDuring([&] { m_window->onExportClicked(); });
     QCOMPARE(boxes.size(), 1);
     QVERIFY(!QFile::exists(bad));
+}
+
+// A settings file with an absurd calibration count (and other values no
+// control offers) starts with what it holds, says once what was ignored,
+// and is written back sound.
+void TestMainOptions::damagedSettingsStartBounded()
+{
+    kvtest::closeModalsDuring([this] { m_window->close(); });
+    delete m_window;
+    m_window = nullptr;
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(oemCompanyName()),
+                    QString::fromLatin1(oemProductName()));
+    store.clear();
+    store.setValue("Calibration/1/Magnification", "4X");
+    store.setValue("Calibration/1/Resolution", 1e6);
+    store.setValue("Calibration/1/Unit", 2);
+    store.setValue("Calibration/2/Magnification", "10X");
+    store.setValue("Calibration/2/Resolution", 2.5e6);
+    store.setValue("Calibration/2/Unit", 2);
+    store.setValue("Calibration/size", 30000000);
+    store.setValue("UserValue", 150);
+    store.sync();
+
+    m_window = new MainWindow;
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QCOMPARE(m_window->settings().calibrations.size(), 2);
+    QCOMPARE(m_window->measureBar()->magnifyCombo()->count(), 3); // "NA" and the two
+    const QString said = m_window->statusBar()->currentMessage();
+    QVERIFY2(said.contains(QStringLiteral("Calibration\\size=30000000")) && said.contains(QStringLiteral("UserValue=150")),
+             qPrintable(said));
+    QCOMPARE(m_window->triggerOptionDialog()->userValueBox()->value(), 99);
+
+    kvtest::closeModalsDuring([this] { m_window->close(); });
+    delete m_window;
+    store.sync();
+    QCOMPARE(store.value("Calibration/size").toInt(), 2);
+    QCOMPARE(store.value("UserValue").toInt(), 99);
+    m_window = new MainWindow;
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QVERIFY2(!m_window->statusBar()->currentMessage().contains(QStringLiteral("Calibration")),
+             qPrintable(m_window->statusBar()->currentMessage()));
 }
 
 void TestMainOptions::histogramImageGoesToImagePagesOnly()
