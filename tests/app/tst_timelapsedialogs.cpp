@@ -113,26 +113,57 @@ private slots:
         QCOMPARE(dlg.ioSettings().debouncerTimeGpio0, before.debouncerTimeGpio0);
     }
 
-    void outOfRangeValuesAreNotCut()
+    // What the boxes show is what the dialog applies: a stored value outside
+    // a box's range is shown at its nearest limit and taken as shown.
+    void appliesWhatItShows_data()
     {
+        QTest::addColumn<int>("field"); // index of the int field in the record
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("user value above") << 12 << 150 << 99;
+        QTest::newRow("user value below") << 12 << -4 << 0;
+        QTest::newRow("counter never chosen") << 14 << 0 << 1;
+        QTest::newRow("counter above") << 14 << 5000 << 1023;
+        QTest::newRow("trigger delay above") << 7 << 20000000 << 15000000;
+        QTest::newRow("strobe delay below") << 10 << -1 << 0;
+        QTest::newRow("strobe duration above") << 11 << INT_MAX << 15000000;
+        QTest::newRow("isolated debouncer above") << 5 << 30000 << 20000;
+        QTest::newRow("inside") << 7 << 1234 << 1234;
+    }
+    void appliesWhatItShows()
+    {
+        QFETCH(int, field);
+        QFETCH(int, stored);
+        QFETCH(int, shown);
         KvTriggerOptionDlg dlg;
+        struct Field
+        {
+            int IoControlSettings::*member;
+            QSpinBox* box;
+        };
+        const QMap<int, Field> fields{ { 5, { &IoControlSettings::debouncerTimeIsolated, dlg.debouncerBox() } },
+                                       { 7, { &IoControlSettings::triggerDelay, dlg.triggerDelayBox() } },
+                                       { 10, { &IoControlSettings::strobeDelayTime, dlg.strobeDelayBox() } },
+                                       { 11, { &IoControlSettings::strobeDuration, dlg.strobeDurationBox() } },
+                                       { 12, { &IoControlSettings::userValue, dlg.userValueBox() } },
+                                       { 14, { &IoControlSettings::counterValue, dlg.counterValueBox() } } };
+        QVERIFY(fields.contains(field));
+        const Field f = fields.value(field);
         IoControlSettings io;
-        io.userValue = 150;
-        io.counterValue = 5;
         io.reserved = 42;
+        io.*f.member = stored;
         dlg.setIoSettings(io);
-        QCOMPARE(dlg.userValueBox()->value(), 99);
-        dlg.onAccept();
-        QCOMPARE(dlg.ioSettings().userValue, 150);
-        QCOMPARE(dlg.ioSettings().counterValue, 5);
+        QCOMPARE(f.box->value(), shown);
+        dlg.onAccept(); // the box untouched
+        QCOMPARE(dlg.ioSettings().*f.member, shown);
         QCOMPARE(dlg.ioSettings().reserved, 42);
-        // A box the user changes does take the new value.
+
+        // A box the user changes takes the new value.
         dlg.setIoSettings(io);
-        dlg.userValueBox()->setValue(12);
+        f.box->setValue(f.box->minimum() + 1);
         dlg.onAccept();
-        QCOMPARE(dlg.ioSettings().userValue, 12);
+        QCOMPARE(dlg.ioSettings().*f.member, f.box->minimum() + 1);
         // Typing past a box's range is refused by the box.
-        dlg.counterValueBox()->setValue(7);
         QTest::keyClick(dlg.counterValueBox(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(dlg.counterValueBox(), "5000");
         QVERIFY(dlg.counterValueBox()->value() <= 1023);
