@@ -1,5 +1,7 @@
 #include <QAction>
 #include <QButtonGroup>
+#include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
@@ -104,6 +106,7 @@ private slots:
     void triggerOptionsReachTheCamera();
     void timeLapseNeedsACameraAndFollowsTheAction();
     void exportWritesTheListedShapes();
+    void exportDialogNamesItsFileType();
     void damagedSettingsStartBounded();
     void histogramImageGoesToImagePagesOnly();
     void closingFinishesRecordingAndTimeLapse();
@@ -314,6 +317,29 @@ void TestMainOptions::exportWritesTheListedShapes()
     const QStringList boxes = kvtest::closeModalsDuring([&] { m_window->onExportClicked(); });
     QCOMPARE(boxes.size(), 1);
     QVERIFY(!QFile::exists(bad));
+}
+
+void TestMainOptions::exportDialogNamesItsFileType()
+{
+    m_window->setExportFileNameSource(nullptr);
+    bool seen = false;
+    QString fileType;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || seen)
+            return;
+        seen = true;
+        if (auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+            fileType = types->currentText();
+        dialog->reject();
+    });
+    poll.start();
+    m_window->onExportClicked();
+    poll.stop();
+    QVERIFY(seen);
+    QCOMPARE(fileType, QStringLiteral("CSV (*.csv)"));
 }
 
 // A settings file with an absurd calibration count (and other values no
