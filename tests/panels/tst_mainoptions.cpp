@@ -107,6 +107,7 @@ private slots:
     void timeLapseNeedsACameraAndFollowsTheAction();
     void exportWritesTheListedShapes();
     void exportDialogNamesItsFileType();
+    void settingsPreviewNamesTheNextSave();
     void damagedSettingsStartBounded();
     void histogramImageGoesToImagePagesOnly();
     void closingFinishesRecordingAndTimeLapse();
@@ -340,6 +341,34 @@ void TestMainOptions::exportDialogNamesItsFileType()
     poll.stop();
     QVERIFY(seen);
     QCOMPARE(fileType, QStringLiteral("CSV (*.csv)"));
+}
+
+// The settings dialog's preview names the file the next quick save writes.
+void TestMainOptions::settingsPreviewNamesTheNextSave()
+{
+    SaveSettings save = m_window->settings().saveSettings();
+    save.image.folder = m_dir.path() + "/next";
+    save.image.prefix = QString();
+    save.image.namingRule = 4;
+    save.image.fileType = 0;
+    m_window->settings().setSaveSettings(save);
+    const QString first = m_window->makeSaveFileName(0);
+    QFile written(first);
+    QVERIFY(written.open(QIODevice::WriteOnly));
+    written.close();
+    QFile taken(save.image.folder + "/0002.jpg"); // put there by someone else
+    QVERIFY(taken.open(QIODevice::WriteOnly));
+    taken.close();
+    QString shown;
+    runDialog([&] { m_window->optionsAction()->trigger(); },
+              [&](QDialog* d) {
+                  auto* dlg = qobject_cast<KvSetDlg*>(d);
+                  QVERIFY(dlg);
+                  shown = dlg->savePanel()->previewText();
+              },
+              false);
+    QCOMPARE(shown, save.image.folder + "/0002(1).jpg");
+    QCOMPARE(m_window->makeSaveFileName(0), shown);
 }
 
 // A settings file with an absurd calibration count (and other values no
