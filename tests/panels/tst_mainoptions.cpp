@@ -323,23 +323,15 @@ void TestMainOptions::exportWritesTheListedShapes()
 void TestMainOptions::exportDialogNamesItsFileType()
 {
     m_window->setExportFileNameSource(nullptr);
-    bool seen = false;
     QString fileType;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || seen)
-            return;
-        seen = true;
-        if (auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
-            fileType = types->currentText();
-        dialog->reject();
-    });
-    poll.start();
-    m_window->onExportClicked();
-    poll.stop();
-    QVERIFY(seen);
+    runDialog([&] { m_window->onExportClicked(); },
+              [&](QDialog* d) {
+                  auto* dialog = qobject_cast<QFileDialog*>(d);
+                  QVERIFY(dialog);
+                  if (auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+                      fileType = types->currentText();
+              },
+              false);
     QCOMPARE(fileType, QStringLiteral("CSV (*.csv)"));
 }
 
