@@ -82,6 +82,11 @@ QString csvDocument(const QList<ShapeInfo>& rows)
     return text;
 }
 
+QString fileDialogFilter()
+{
+    return QStringLiteral("CSV (*.csv)");
+}
+
 bool writeCsvFile(const QString& path, const QString& text, QString* error)
 {
     QSaveFile file(path);

@@ -29,6 +29,8 @@ QString quoteField(const QString& field);
 QString csvRowText(const ShapeInfo& row);
 // The whole table: header and the visible rows, each line ending in "\n".
 QString csvDocument(const QList<ShapeInfo>& rows);
+// The file type of the export's save dialog: "CSV (*.csv)".
+QString fileDialogFilter();
 // Writes the table as UTF-8 with a byte-order mark. Nothing appears under
 // the name unless the whole file was written; on failure the reason is in
 // *error.

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "app/base/dialogflags.h"
+#include "app/base/iovalueranges.h"
 #include "app/base/kvsavepanel.h"
 #include "app/base/texttable.h"
 
@@ -26,17 +27,17 @@ QComboBox* makeList(QWidget* parent, std::initializer_list<const char*> ids)
     return list;
 }
 
-QSpinBox* makeBox(QWidget* parent, int minimum, int maximum)
+QSpinBox* makeBox(QWidget* parent, const IoValueRange& range)
 {
     auto* box = new QSpinBox(parent);
-    box->setRange(minimum, maximum);
-    box->setValue(minimum);
+    box->setRange(range.min, range.max);
+    box->setValue(range.min);
     return box;
 }
 
-QString rangeText(int minimum, int maximum, bool micro)
+QString rangeText(const IoValueRange& range, bool micro)
 {
-    QString text = QStringLiteral("[%1,%2]").arg(minimum).arg(maximum);
+    QString text = QStringLiteral("[%1,%2]").arg(range.min).arg(range.max);
     if (micro)
         text += textById("ids_us");
     return text;
@@ -109,12 +110,13 @@ QWidget* KvTriggerOptionDlg::buildIoPage()
     m_strobeDelayMode = makeList(page, { "ids_ioctrlpd", "ids_ioctrldl" });
     m_counterSource = makeList(page, { "ids_ioctrlii", "ids_ioctrlg0", "ids_ioctrlg1" });
     m_psSource = makeList(page, { "ids_ioctrlii", "ids_ioctrlg0", "ids_ioctrlg1" });
-    m_debouncer = makeBox(page, 0, 20000);
-    m_triggerDelay = makeBox(page, 0, 15000000);
-    m_strobeDelay = makeBox(page, 0, 15000000);
-    m_strobeDuration = makeBox(page, 0, 15000000);
-    m_userValue = makeBox(page, 0, 99);
-    m_counterValue = makeBox(page, 1, 1023);
+    using namespace IoValueRanges;
+    m_debouncer = makeBox(page, kDebouncerTime);
+    m_triggerDelay = makeBox(page, kDelayTime);
+    m_strobeDelay = makeBox(page, kDelayTime);
+    m_strobeDuration = makeBox(page, kDelayTime);
+    m_userValue = makeBox(page, kUserValue);
+    m_counterValue = makeBox(page, kCounterValue);
     m_format = new QLabel(textById("ids_ioctrloc"), page);
     m_reset = new QPushButton(textById("ids_reset"), page);
 
@@ -137,13 +139,13 @@ QWidget* KvTriggerOptionDlg::buildIoPage()
     listHalf(0, 0, "IDD_IOCONTROL.ls", m_lineSelector);
     listHalf(0, 7, "IDD_IOCONTROL.om", m_outputMode);
     listHalf(1, 0, "IDD_IOCONTROL.gm", m_gpioMode);
-    boxHalf(1, 7, "IDD_IOCONTROL.td", m_triggerDelay, rangeText(0, 15000000, true));
+    boxHalf(1, 7, "IDD_IOCONTROL.td", m_triggerDelay, rangeText(kDelayTime, true));
     listHalf(2, 0, "ids_format", m_format);
     listHalf(2, 7, "IDD_IOCONTROL.sdt", m_strobeDelayMode);
-    boxHalf(3, 0, "IDD_IOCONTROL.dt", m_debouncer, rangeText(0, 20000, true));
-    boxHalf(3, 7, "IDD_IOCONTROL.sdm", m_strobeDelay, rangeText(0, 15000000, true));
+    boxHalf(3, 0, "IDD_IOCONTROL.dt", m_debouncer, rangeText(kDebouncerTime, true));
+    boxHalf(3, 7, "IDD_IOCONTROL.sdm", m_strobeDelay, rangeText(kDelayTime, true));
     listHalf(4, 0, "IDD_IOCONTROL.ia", m_inputActivation);
-    boxHalf(4, 7, "IDD_IOCONTROL.sd", m_strobeDuration, rangeText(0, 15000000, true));
+    boxHalf(4, 7, "IDD_IOCONTROL.sd", m_strobeDuration, rangeText(kDelayTime, true));
     listHalf(5, 0, "IDD_IOCONTROL.oi", m_outputInverter);
     boxHalf(5, 7, "IDD_IOCONTROL.uv", m_userValue, QString());
     auto* line = new QFrame(page);
@@ -152,7 +154,7 @@ QWidget* KvTriggerOptionDlg::buildIoPage()
     grid->addWidget(line, 6, 0, 1, 14);
     listHalf(7, 0, "IDD_IOCONTROL.cs", m_counterSource);
     listHalf(7, 7, "IDD_IOCONTROL.ps", m_psSource);
-    boxHalf(8, 0, "IDD_IOCONTROL.cv", m_counterValue, rangeText(1, 1023, false));
+    boxHalf(8, 0, "IDD_IOCONTROL.cv", m_counterValue, rangeText(kCounterValue, false));
     grid->addWidget(label("IDD_IOCONTROL.cr"), 8, 7, 1, 3);
     grid->addWidget(m_reset, 8, 10, 1, 4);
 
@@ -287,18 +289,13 @@ void KvTriggerOptionDlg::onAccept()
         m_io.debouncerTimeGpio0 = m_debouncer->value();
     else if (m_io.lineSelector == 0)
         m_io.debouncerTimeIsolated = m_debouncer->value();
-    // A stored value outside a box's range is kept as it was unless the
-    // user changed the box: the box can only show its nearest limit.
-    auto take = [](int& field, const QSpinBox* box) {
-        if (field >= box->minimum() && field <= box->maximum())
-            field = box->value();
-        else if (box->value() != qBound(box->minimum(), field, box->maximum()))
-            field = box->value();
-    };
-    take(m_io.triggerDelay, m_triggerDelay);
-    take(m_io.strobeDelayTime, m_strobeDelay);
-    take(m_io.strobeDuration, m_strobeDuration);
-    take(m_io.userValue, m_userValue);
-    take(m_io.counterValue, m_counterValue);
+    // What the boxes show is what goes to the camera: a stored value outside
+    // a box's range was shown at the box's nearest limit, and that limit is
+    // what is taken.
+    m_io.triggerDelay = m_triggerDelay->value();
+    m_io.strobeDelayTime = m_strobeDelay->value();
+    m_io.strobeDuration = m_strobeDuration->value();
+    m_io.userValue = m_userValue->value();
+    m_io.counterValue = m_counterValue->value();
     accept();
 }

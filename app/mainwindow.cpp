@@ -41,8 +41,16 @@ MainWindow::MainWindow(QWidget* parent)
     buildOptionDialogs();
 
     buildStatusBar();
+    // Stored settings the program could not use are said once, in the same
+    // place; the values in force are written back at the next close.
+    QStringList notices;
     if (!languageNotice.isEmpty())
-        statusBar()->showMessage(languageNotice);
+        notices << languageNotice;
+    const QString settingsNotice = m_settings.ignoredNotice();
+    if (!settingsNotice.isEmpty())
+        notices << settingsNotice;
+    if (!notices.isEmpty())
+        statusBar()->showMessage(notices.join(QLatin1Char(' ')));
     buildSideDock();
     buildCentralArea();
     buildToolBars();

@@ -189,9 +189,10 @@ QString MainWindow::exportFileName()
 {
     if (m_exportNameForTests)
         return m_exportNameForTests();
-    QString filter = QStringLiteral("*.csv");
-    QString path = QFileDialog::getSaveFileName(this, QString(), workDir(), filter, &filter,
-                                                QFileDialog::HideNameFilterDetails);
+    // The filter is named and shown whole, so the dialog's file type is
+    // never an empty entry.
+    QString filter = CsvExport::fileDialogFilter();
+    QString path = QFileDialog::getSaveFileName(this, QString(), workDir(), filter, &filter);
     if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".csv");
     return path;

@@ -209,7 +209,7 @@ void KvExpTimeEditDialog::onOk()
 {
     int v = 0;
     if (!enteredValue(&v) || v < m_min || v > m_max) {
-        KvMessageBox box(this, outOfRangeText(textById("ids_exptimeoutofrange"), m_minText, m_maxText), MSG_OK, MSG_OK);
+        KvMessageBox box(this, outOfRangeText(textById("ids_exptimeentryoutofrange"), m_minText, m_maxText), MSG_OK, MSG_OK);
         box.showModal();
         return;
     }

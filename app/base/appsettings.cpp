@@ -1,18 +1,13 @@
 #include "app/base/appsettings.h"
 
-#include <QDir>
 #include <QLocale>
 #include <QSettings>
-#include <QStandardPaths>
 
-#include "app/base/appglobals.h"
 #include "app/base/edition.h"
 #include "app/base/measurenames.h"
-#include "app/base/shapecolors.h"
-#include "app/base/unithelpers.h"
+#include "app/base/texttable.h"
 
 namespace {
-QString g_language = QStringLiteral("en");
 
 QSettings openStore()
 {
@@ -20,11 +15,6 @@ QSettings openStore()
                      QString::fromLatin1(oemCompanyName()), QString::fromLatin1(oemProductName()));
 }
 
-QString standardFolder(QStandardPaths::StandardLocation loc)
-{
-    const QString p = QStandardPaths::writableLocation(loc);
-    return p.isEmpty() ? QDir::homePath() : p;
-}
 } // namespace
 
 QStringList AppSettings::measureColumnKeys()
@@ -58,91 +48,32 @@ QString AppSettings::languageForLocale(const QLocale& locale)
     }
 }
 
-QString AppSettings::language()
-{
-    return g_language;
-}
-
 void AppSettings::read()
 {
     QSettings s = openStore();
-    defaultWorkDir = s.value("DefaultWorkDir", QDir::homePath()).toString();
-    triggerShowMode = s.value("Trigger_ShowMode", 0).toInt();
-    calibrationIndex = s.value("CalibrationIndex", 1).toInt();
-    measureWithLayer = s.value("MeasureWithLayer", true).toBool();
-    const int minWidth = dpiScaled(320), maxWidth = dpiScaled(640);
-    panelWidth = s.value("PanelWidth", minWidth).toInt();
-    if (panelWidth < minWidth)
-        panelWidth = minWidth;
-    else if (panelWidth > maxWidth)
-        panelWidth = maxWidth;
+    readFrom(s);
+}
 
-    savePathImage = s.value("SavePath_Image", standardFolder(QStandardPaths::PicturesLocation)).toString();
-    saveSubPathImage = s.value("SaveSubPath_Image", 0).toInt();
-    savePrefixImage = s.value("SavePrefix_Image", QString()).toString();
-    saveRulesImage = s.value("SaveRules_Image", 4).toInt();
-    saveTypeImage = s.value("SaveType_Image", 0).toInt();
-    savePathVideo = s.value("SavePath_Video", standardFolder(QStandardPaths::MoviesLocation)).toString();
-    saveSubPathVideo = s.value("SaveSubPath_Video", 0).toInt();
-    savePrefixVideo = s.value("SavePrefix_Video", QString()).toString();
-    saveRulesVideo = s.value("SaveRules_Video", 4).toInt();
-    saveTypeVideo = s.value("SaveType_Video", 0).toInt();
-
-    debouncerTimeIso = s.value("DebouncerTime_ISO", 0).toInt();
-    debouncerTimeG0 = s.value("DebouncerTime_G0", 0).toInt();
-    triggerDelay = s.value("TriggerDelay", 0).toInt();
-    strobeDelayTime = s.value("StrobeDelayTime", 0).toInt();
-    strobeDuration = s.value("StrobeDuration", 0).toInt();
-    counterValue = s.value("CounterValue", 0).toInt();
-    userValue = s.value("UserValue", 0).toInt();
-
-    settingLang = s.value("SettingLang", QString()).toString();
-    if (settingLang.isEmpty())
-        settingLang = languageForLocale(QLocale::system());
-    g_language = settingLang;
-
-    measureState.clear();
-    for (const QString& name : measureColumnKeys())
-        measureState.append(s.value("MeasureState_" + name, true).toBool());
-
-    defaultProperties.clear();
-    s.beginReadArray("Default_Property");
-    for (int i = 0; i < 25; ++i) {
-        s.setArrayIndex(i);
-        DefaultProperty p;
-        const QVariant c = s.value("DefaultColor", defaultShapeColor(i));
-        p.color = c.value<QColor>();
-        p.width = s.value("DefaultWidth", 0).toInt();
-        p.style = s.value("DefaultStyle", 0).toInt();
-        defaultProperties.append(p);
-    }
-    s.endArray();
-
-    calibrations.clear();
-    const int n = s.beginReadArray("Calibration");
-    for (int i = 0; i < n; ++i) {
-        s.setArrayIndex(i);
-        Calibration c;
-        c.magnification = s.value("Magnification", QString()).toString();
-        c.resolution = s.value("Resolution", 0.0).toDouble();
-        c.unit = s.value("Unit", 0).toInt();
-        // A stored value no microscope can have (damaged or edited by
-        // hand) would make every length 0 or infinite: the entry keeps its
-        // place and name (the stored index still picks it) but measures in
-        // pixels, as an entry without a resolution does.
-        if (c.resolution != 0.0 && !isPlausibleResolution(c.resolution)) {
-            qWarning("Calibration \"%s\": resolution %g pixels per metre is out of range; not used",
-                     qPrintable(c.magnification), c.resolution);
-            c.resolution = 0.0;
-        }
-        calibrations.append(c);
-    }
-    s.endArray();
+QString AppSettings::ignoredNotice() const
+{
+    // The first few are named; a damaged file may hold thousands.
+    constexpr int kNamed = 5;
+    if (ignored.isEmpty())
+        return QString();
+    QString list = ignored.mid(0, kNamed).join(QStringLiteral(", "));
+    if (ignored.size() > kNamed)
+        list += QStringLiteral(" (+%1)").arg(ignored.size() - kNamed);
+    return textById("ids_settingsignored").arg(list);
 }
 
 void AppSettings::write() const
 {
     QSettings s = openStore();
+    writeTo(s);
+}
+
+void AppSettings::writeTo(QSettings& s) const
+{
     s.setValue("DefaultWorkDir", defaultWorkDir);
     s.setValue("Trigger_ShowMode", triggerShowMode);
     s.setValue("CalibrationIndex", calibrationIndex);

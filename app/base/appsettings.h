@@ -8,6 +8,8 @@
 #include "app/base/defaultproperty.h"
 #include "app/base/savesettings.h"
 
+class QSettings;
+
 // The main window's settings, read once at construction and written once
 // when a close is accepted. The store is QSettings' native format under the
 // edition's organisation and application names.
@@ -44,8 +46,20 @@ public:
     QList<DefaultProperty> defaultProperties; // 25 pens
     QList<Calibration> calibrations;
 
+    // What the last read found stored but could not use, as "key=value";
+    // that key got its default (an amount past a limit: the limit).
+    QStringList ignored;
+
+    // The program's own store.
     void read();
     void write() const;
+    // Any store (a file of the settings' format, for one).
+    void readFrom(QSettings& store);
+    void writeTo(QSettings& store) const;
+
+    // The one line that says what the last read ignored (empty when
+    // nothing): the texts must be loaded.
+    QString ignoredNotice() const;
 
     // The ten save keys as the record the save panels edit.
     SaveSettings saveSettings() const;

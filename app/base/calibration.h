@@ -9,3 +9,7 @@ struct Calibration
     double resolution = 1.0; // pixels per metre; 0 or below: uncalibrated
     int unit = 0;            // eLengthUnit in which it was entered
 };
+
+// The most calibrations the settings keep: far more magnifications than any
+// microscope has, and few enough for the magnification list to stay quick.
+constexpr int kMaxCalibrations = 1000;

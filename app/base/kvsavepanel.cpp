@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include "app/base/kvpathelider.h"
 #include "app/base/savenaming.h"
 #include "app/base/texttable.h"
 
@@ -22,8 +23,15 @@ KvSavePanel::KvSavePanel(int showKinds, QWidget* parent) : QWidget(parent), m_sh
 {
     auto* folderBox = new QGroupBox(textById("IDD_AUTO.dir"));
     auto* folderGrid = new QGridLayout(folderBox);
-    m_folderEdit = new QLineEdit(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+    // The folder and the preview are paths of any length: shown whole where
+    // they fit, else shortened with the whole path in the tooltip.
+    m_folderEdit = new QLineEdit;
     m_folderEdit->setEnabled(false);
+    // Room for an ordinary folder (the user's pictures folder) in the
+    // smallest dialog that holds the panel.
+    m_folderEdit->setMinimumWidth(m_folderEdit->fontMetrics().averageCharWidth() * 32);
+    m_folderPath = new KvPathElider(m_folderEdit);
+    m_folderPath->setPath(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
     m_browseButton = new QPushButton(QStringLiteral("..."));
     m_browseButton->setFocusPolicy(Qt::NoFocus);
     connect(m_browseButton, &QPushButton::clicked, this, &KvSavePanel::onBrowsePath);
@@ -64,8 +72,10 @@ KvSavePanel::KvSavePanel(int showKinds, QWidget* parent) : QWidget(parent), m_sh
     connect(m_imageButton, &QRadioButton::clicked, this, &KvSavePanel::onImageClicked);
     connect(m_videoButton, &QRadioButton::clicked, this, &KvSavePanel::onVideoClicked);
 
-    m_preview = new QLabel(QStringLiteral("0001.png"));
+    m_preview = new QLabel;
     m_preview->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_previewPath = new KvPathElider(m_preview);
+    m_previewPath->setPath(QStringLiteral("0001.png"));
 
     auto* layout = new QVBoxLayout(this);
     if (m_showKinds) {
@@ -108,7 +118,7 @@ void KvSavePanel::showKind(bool image)
     // Filling the controls from the record must not write back into it.
     {
         const QSignalBlocker b1(m_prefixEdit), b2(m_subFolderList), b3(m_rulesList);
-        m_folderEdit->setText(s.folder);
+        m_folderPath->setPath(s.folder);
         m_prefixEdit->setText(s.prefix);
         m_subFolderList->setCurrentIndex(s.subFolderRule >= 0 && s.subFolderRule < m_subFolderList->count()
                                              ? s.subFolderRule : 0);
@@ -158,13 +168,13 @@ void KvSavePanel::onCurPrefixChanged(const QString& prefix)
 
 void KvSavePanel::onBrowsePath()
 {
-    QString start = m_folderEdit->text();
+    QString start = m_folderPath->path();
     if (start.isEmpty())
         start = QStandardPaths::writableLocation(shownKind() == SaveSettings::Video ? QStandardPaths::MoviesLocation
                                                                                      : QStandardPaths::PicturesLocation);
     const QString dir = QFileDialog::getExistingDirectory(this, QString(), start, QFileDialog::ShowDirsOnly);
     if (!dir.isEmpty()) {
-        m_folderEdit->setText(dir);
+        m_folderPath->setPath(dir);
         shown().folder = dir;
     }
     refreshPreview();
@@ -186,23 +196,33 @@ void KvSavePanel::onVideoClicked(bool on)
 
 QString KvSavePanel::previewText() const
 {
-    return m_preview->text();
+    return m_previewPath->path();
 }
 
 void KvSavePanel::refreshPreview()
 {
+    // The name the next save writes: this panel's counter and the files
+    // that are there now.
     const int kind = shownKind();
-    m_preview->setText(QDir::toNativeSeparators(
-        SaveNaming::previewName(m_settings.kind(kind), kind, QDateTime::currentDateTime())));
+    m_previewPath->setPath(QDir::toNativeSeparators(
+        SaveNaming::previewName(m_settings.kind(kind), kind, QDateTime::currentDateTime(), m_counter)));
+}
+
+void KvSavePanel::showEvent(QShowEvent* event)
+{
+    // Files may have been saved since the panel was last filled.
+    refreshPreview();
+    QWidget::showEvent(event);
 }
 
 QString KvSavePanel::makeFileName(int kind)
 {
     if (m_subFolderList->currentIndex() >= 0)
         shown().subFolderRule = m_subFolderList->currentIndex();
-    refreshPreview();
     const int k = kind == SaveSettings::Video ? SaveSettings::Video : SaveSettings::Image;
-    return SaveNaming::makeFileName(m_settings.kind(k), k, m_counter, QDateTime::currentDateTime());
+    const QString name = SaveNaming::makeFileName(m_settings.kind(k), k, m_counter, QDateTime::currentDateTime());
+    refreshPreview();
+    return name;
 }
 
 // Compiled here so that using this class does not pull in every other moc output of the library.

@@ -4,6 +4,7 @@
 
 #include "app/base/savesettings.h"
 
+class KvPathElider;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -31,10 +32,17 @@ public:
 
     // The running counter of the counter rule, shared by both kinds.
     int counter() const { return m_counter; }
-    void setCounter(int counter) { m_counter = counter; }
+    void setCounter(int counter)
+    {
+        m_counter = counter;
+        refreshPreview();
+    }
 
-    // The text the preview line shows.
+    // The name the preview line shows (whole, however it is shortened to fit).
     QString previewText() const;
+    // The folder and preview fields, for the tests.
+    QLineEdit* folderEdit() const { return m_folderEdit; }
+    QLabel* previewLabel() const { return m_preview; }
 
 public slots:
     void onBrowsePath();
@@ -44,6 +52,9 @@ public slots:
     void onCurTypeChanged(int index);
     void onImageClicked(bool on);
     void onVideoClicked(bool on);
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void showKind(bool image);
@@ -64,4 +75,6 @@ private:
     QRadioButton* m_imageButton = nullptr;
     QRadioButton* m_videoButton = nullptr;
     QLabel* m_preview = nullptr;
+    KvPathElider* m_folderPath = nullptr;
+    KvPathElider* m_previewPath = nullptr;
 };

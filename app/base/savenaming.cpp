@@ -80,12 +80,17 @@ QString SaveNaming::uniqueName(const QString& base, const QString& ext)
     return name;
 }
 
-QString SaveNaming::previewName(const SaveKindSettings& s, int kind, const QDateTime& now)
+QString SaveNaming::nameIn(const QString& folder, const SaveKindSettings& s, int kind, int number,
+                          const QDateTime& now)
 {
-    const QString sample = (s.namingRule >= 0 && s.namingRule <= 3) ? stamp(s.namingRule, now, 0)
-                                                                    : QStringLiteral("0001");
-    return folderPath(s, kind, now.date()) + QLatin1Char('/') + safePrefix(s.prefix) + sample
-        + extension(kind, s.fileType);
+    const QString base = folder + QLatin1Char('/') + safePrefix(s.prefix) + stamp(s.namingRule, now, number);
+    return uniqueName(base, extension(kind, s.fileType));
+}
+
+QString SaveNaming::previewName(const SaveKindSettings& s, int kind, const QDateTime& now, int counter)
+{
+    const int next = s.namingRule == 4 ? counter + 1 : counter;
+    return nameIn(folderPath(s, kind, now.date()), s, kind, next, now);
 }
 
 QString SaveNaming::makeFileName(const SaveKindSettings& s, int kind, int& counter, const QDateTime& now)
@@ -95,6 +100,5 @@ QString SaveNaming::makeFileName(const SaveKindSettings& s, int kind, int& count
         return QString();
     if (s.namingRule == 4)
         ++counter;
-    const QString base = folder + QLatin1Char('/') + safePrefix(s.prefix) + stamp(s.namingRule, now, counter);
-    return uniqueName(base, extension(kind, s.fileType));
+    return nameIn(folder, s, kind, counter, now);
 }

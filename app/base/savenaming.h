@@ -27,12 +27,19 @@ public:
     // that names no existing file.
     static QString uniqueName(const QString& base, const QString& ext);
 
-    // The name the preview shows: the folder is not created, the name not
-    // made unique, and the counter rule shows "0001".
-    static QString previewName(const SaveKindSettings& s, int kind, const QDateTime& now);
+    // The name the next save of a kind writes when the counter stands at
+    // `counter` (the counter rule takes counter + 1, an existing file makes
+    // the save add "(n)"): what the preview shows. The folder is not created
+    // and the counter not changed.
+    static QString previewName(const SaveKindSettings& s, int kind, const QDateTime& now, int counter = 0);
 
     // The full path of the next file of a kind: creates the folder with every
     // missing level and returns an empty string when that fails (the counter
     // is then left alone); the counter rule first increases the counter.
     static QString makeFileName(const SaveKindSettings& s, int kind, int& counter, const QDateTime& now);
+
+private:
+    // The unique name in `folder` with the kind's prefix, the stamp of its
+    // rule (the counter rule shows `number`) and its extension.
+    static QString nameIn(const QString& folder, const SaveKindSettings& s, int kind, int number, const QDateTime& now);
 };

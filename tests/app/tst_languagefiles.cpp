@@ -204,6 +204,45 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
     }
 
+    // "ids_deleteitem" asks before the selected shapes go and before a
+    // calibration of the calibration page goes: in every language it speaks
+    // of the selected items, as "ids_deleteallitem" speaks of all of them,
+    // and not of shapes.
+    void deleteQuestionFitsBothUses_data()
+    {
+        QTest::addColumn<QString>("code");
+        const QStringList codes = translationCodes() << QStringLiteral("en");
+        for (const QString& code : codes)
+            QTest::newRow(qPrintable(code)) << code;
+    }
+    void deleteQuestionFitsBothUses()
+    {
+        QFETCH(QString, code);
+        // The word for shapes and the word for items of each language.
+        static const QMap<QString, QPair<QString, QString>> words{
+            { "en", { "shape", "items" } },       { "bg", { "фигур", "елементи" } },
+            { "ca", { "forme", "elements" } },    { "de", { "Form", "Elemente" } },
+            { "es", { "forma", "elementos" } },   { "fr", { "forme", "éléments" } },
+            { "hans", { "图形", "项目" } },       { "hant", { "圖形", "項目" } },
+            { "id", { "bentuk", "item" } },       { "it", { "forme", "elementi" } },
+            { "ja", { "図形", "項目" } },         { "ko", { "도형", "항목" } },
+            { "pl", { "kształt", "elementy" } }, { "pt", { "forma", "itens" } },
+            { "ptbr", { "forma", "itens" } },     { "ru", { "фигур", "объекты" } },
+            { "th", { "รูปร่าง", "รายการ" } },    { "tr", { "şekil", "öğeler" } },
+            { "uk", { "фігур", "об’єкти" } },
+        };
+        QVERIFY2(words.contains(code), qPrintable("no words for " + code));
+        const QString shapes = words.value(code).first;
+        const QString items = words.value(code).second;
+        const LanguageFile file = readLanguageFile(sourceLanguageFolder() + "/" + code + ".xml");
+        QVERIFY2(file.error.isEmpty(), qPrintable(file.error));
+        const QString question = file.texts.value({ "string", QString(), "ids_deleteitem" }).value(0);
+        const QString all = file.texts.value({ "string", QString(), "ids_deleteallitem" }).value(0);
+        QVERIFY2(all.contains(items, Qt::CaseInsensitive), qPrintable(all));
+        QVERIFY2(question.contains(items, Qt::CaseInsensitive), qPrintable(question));
+        QVERIFY2(!question.contains(shapes, Qt::CaseInsensitive), qPrintable(question));
+    }
+
     void frenchIsShownInFrench()
     {
         if (!QFile::exists(sourceLanguageFolder() + "/fr.xml"))

@@ -4,6 +4,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -14,6 +18,33 @@
 #include "app/base/kvsavepanel.h"
 #include "app/kvtriggeroptiondlg.h"
 #include "app/base/texttable.h"
+
+namespace {
+// The width a line edit lays its text out in: the frame's contents less the
+// text margins and the two pixels the edit keeps on either side (a text
+// that leaves no pixel spare scrolls).
+int lineEditTextWidth(const QLineEdit* edit)
+{
+    QStyleOptionFrame opt;
+    opt.initFrom(edit);
+    opt.rect = edit->rect();
+    opt.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, edit);
+    const QRect r = edit->style()->subElementRect(QStyle::SE_LineEditContents, &opt, edit);
+    return r.width() - edit->textMargins().left() - edit->textMargins().right() - 4 - 1;
+}
+
+// A path shown in a field of `width` pixels: whole and fitting, or shortened
+// to fit with the whole path in the tooltip.
+QString fitProblem(const QWidget* field, const QString& shown, const QString& whole, int width)
+{
+    const int used = field->fontMetrics().horizontalAdvance(shown);
+    if (used > width)
+        return QStringLiteral("\"%1\" takes %2 of %3 pixels").arg(shown).arg(used).arg(width);
+    if (shown != whole && (field->toolTip() != whole || !shown.contains(QChar(0x2026))))
+        return QStringLiteral("\"%1\" is cut without the whole \"%2\" in the tooltip").arg(shown, whole);
+    return QString();
+}
+} // namespace
 
 // The time-lapse dialog and the trigger option dialog.
 class TestTimeLapseDialogs : public QObject
@@ -45,6 +76,36 @@ private slots:
         QCOMPARE(dlg.count(), 0);
         QVERIFY(dlg.windowFlags() & Qt::WindowCloseButtonHint);
         QVERIFY(!(dlg.windowFlags() & Qt::WindowMaximizeButtonHint));
+    }
+
+    // At the dialog's own size each path it shows fits its field, or is
+    // shortened with the whole path in the tooltip.
+    void timeLapsePathsFitTheirFields_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("the user's pictures") << QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        QTest::newRow("short") << "/data";
+        QTest::newRow("deep") << "/data/" + QString("microscopy/session").repeated(12);
+    }
+    void timeLapsePathsFitTheirFields()
+    {
+        QFETCH(QString, folder);
+        KvAutoCaptureDlg dlg;
+        SaveSettings s;
+        s.image.folder = folder;
+        dlg.savePanel()->setSettings(s);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        const QLineEdit* edit = dlg.savePanel()->folderEdit();
+        QString problem = fitProblem(edit, edit->text(), folder, lineEditTextWidth(edit));
+        QVERIFY2(problem.isEmpty(), qPrintable("folder: " + problem));
+        const QLabel* preview = dlg.savePanel()->previewLabel();
+        const QString name = dlg.savePanel()->previewText();
+        QCOMPARE(name, folder + "/0001.jpg");
+        problem = fitProblem(preview, preview->text(), name, preview->contentsRect().width());
+        QVERIFY2(problem.isEmpty(), qPrintable("preview: " + problem));
+        if (folder.size() < 20)
+            QCOMPARE(preview->text(), name); // room to spare: shown whole
     }
 
     void lineSelectorRules()
@@ -113,26 +174,57 @@ private slots:
         QCOMPARE(dlg.ioSettings().debouncerTimeGpio0, before.debouncerTimeGpio0);
     }
 
-    void outOfRangeValuesAreNotCut()
+    // What the boxes show is what the dialog applies: a stored value outside
+    // a box's range is shown at its nearest limit and taken as shown.
+    void appliesWhatItShows_data()
     {
+        QTest::addColumn<int>("field"); // index of the int field in the record
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("user value above") << 12 << 150 << 99;
+        QTest::newRow("user value below") << 12 << -4 << 0;
+        QTest::newRow("counter never chosen") << 14 << 0 << 1;
+        QTest::newRow("counter above") << 14 << 5000 << 1023;
+        QTest::newRow("trigger delay above") << 7 << 20000000 << 15000000;
+        QTest::newRow("strobe delay below") << 10 << -1 << 0;
+        QTest::newRow("strobe duration above") << 11 << INT_MAX << 15000000;
+        QTest::newRow("isolated debouncer above") << 5 << 30000 << 20000;
+        QTest::newRow("inside") << 7 << 1234 << 1234;
+    }
+    void appliesWhatItShows()
+    {
+        QFETCH(int, field);
+        QFETCH(int, stored);
+        QFETCH(int, shown);
         KvTriggerOptionDlg dlg;
+        struct Field
+        {
+            int IoControlSettings::*member;
+            QSpinBox* box;
+        };
+        const QMap<int, Field> fields{ { 5, { &IoControlSettings::debouncerTimeIsolated, dlg.debouncerBox() } },
+                                       { 7, { &IoControlSettings::triggerDelay, dlg.triggerDelayBox() } },
+                                       { 10, { &IoControlSettings::strobeDelayTime, dlg.strobeDelayBox() } },
+                                       { 11, { &IoControlSettings::strobeDuration, dlg.strobeDurationBox() } },
+                                       { 12, { &IoControlSettings::userValue, dlg.userValueBox() } },
+                                       { 14, { &IoControlSettings::counterValue, dlg.counterValueBox() } } };
+        QVERIFY(fields.contains(field));
+        const Field f = fields.value(field);
         IoControlSettings io;
-        io.userValue = 150;
-        io.counterValue = 5;
         io.reserved = 42;
+        io.*f.member = stored;
         dlg.setIoSettings(io);
-        QCOMPARE(dlg.userValueBox()->value(), 99);
-        dlg.onAccept();
-        QCOMPARE(dlg.ioSettings().userValue, 150);
-        QCOMPARE(dlg.ioSettings().counterValue, 5);
+        QCOMPARE(f.box->value(), shown);
+        dlg.onAccept(); // the box untouched
+        QCOMPARE(dlg.ioSettings().*f.member, shown);
         QCOMPARE(dlg.ioSettings().reserved, 42);
-        // A box the user changes does take the new value.
+
+        // A box the user changes takes the new value.
         dlg.setIoSettings(io);
-        dlg.userValueBox()->setValue(12);
+        f.box->setValue(f.box->minimum() + 1);
         dlg.onAccept();
-        QCOMPARE(dlg.ioSettings().userValue, 12);
+        QCOMPARE(dlg.ioSettings().*f.member, f.box->minimum() + 1);
         // Typing past a box's range is refused by the box.
-        dlg.counterValueBox()->setValue(7);
         QTest::keyClick(dlg.counterValueBox(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(dlg.counterValueBox(), "5000");
         QVERIFY(dlg.counterValueBox()->value() <= 1023);

@@ -630,6 +630,11 @@ void TestCapturePanels::expTimeDialogRoundsAndRefuses()
     QVERIFY2(boxes.first().contains(QStringLiteral("0.10ms")) && boxes.first().contains(QStringLiteral("01s00ms")),
              qPrintable(boxes.first()));
     QVERIFY(!boxes.first().contains(QStringLiteral("%s")));
+    // It speaks of the exposure time, not of the trigger time the main
+    // window's warning is about.
+    QCOMPARE(boxes.first(), KvExpTimeEditDialog::outOfRangeText(textById("ids_exptimeentryoutofrange"),
+                                                                QStringLiteral("0.10ms"), QStringLiteral("01s00ms")));
+    QVERIFY(!boxes.first().contains(QStringLiteral("trigger"), Qt::CaseInsensitive));
     QVERIFY(dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QCOMPARE(dialog.value(), 1500);

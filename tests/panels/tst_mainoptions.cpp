@@ -1,5 +1,7 @@
 #include <QAction>
 #include <QButtonGroup>
+#include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
@@ -8,6 +10,7 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -29,6 +32,7 @@
 #include "measure/addshapecommand.h"
 #include "measure/infotable.h"
 #include "measure/kvcalibmanagerpanel.h"
+#include "measure/kvmeasurebar.h"
 #include "measure/kvmeasureinfo.h"
 #include "measure/kvmeasuremanager.h"
 #include "measure/kvoptionpanel.h"
@@ -102,6 +106,9 @@ private slots:
     void triggerOptionsReachTheCamera();
     void timeLapseNeedsACameraAndFollowsTheAction();
     void exportWritesTheListedShapes();
+    void exportDialogNamesItsFileType();
+    void settingsPreviewNamesTheNextSave();
+    void damagedSettingsStartBounded();
     void histogramImageGoesToImagePagesOnly();
     void closingFinishesRecordingAndTimeLapse();
 
@@ -311,6 +318,92 @@ void TestMainOptions::exportWritesTheListedShapes()
     const QStringList boxes = kvtest::closeModalsDuring([&] { m_window->onExportClicked(); });
     QCOMPARE(boxes.size(), 1);
     QVERIFY(!QFile::exists(bad));
+}
+
+void TestMainOptions::exportDialogNamesItsFileType()
+{
+    m_window->setExportFileNameSource(nullptr);
+    QString fileType;
+    runDialog([&] { m_window->onExportClicked(); },
+              [&](QDialog* d) {
+                  auto* dialog = qobject_cast<QFileDialog*>(d);
+                  QVERIFY(dialog);
+                  if (auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+                      fileType = types->currentText();
+              },
+              false);
+    QCOMPARE(fileType, QStringLiteral("CSV (*.csv)"));
+}
+
+// The settings dialog's preview names the file the next quick save writes.
+void TestMainOptions::settingsPreviewNamesTheNextSave()
+{
+    SaveSettings save = m_window->settings().saveSettings();
+    save.image.folder = m_dir.path() + "/next";
+    save.image.prefix = QString();
+    save.image.namingRule = 4;
+    save.image.fileType = 0;
+    m_window->settings().setSaveSettings(save);
+    const QString first = m_window->makeSaveFileName(0);
+    QFile written(first);
+    QVERIFY(written.open(QIODevice::WriteOnly));
+    written.close();
+    QFile taken(save.image.folder + "/0002.jpg"); // put there by someone else
+    QVERIFY(taken.open(QIODevice::WriteOnly));
+    taken.close();
+    QString shown;
+    runDialog([&] { m_window->optionsAction()->trigger(); },
+              [&](QDialog* d) {
+                  auto* dlg = qobject_cast<KvSetDlg*>(d);
+                  QVERIFY(dlg);
+                  shown = dlg->savePanel()->previewText();
+              },
+              false);
+    QCOMPARE(shown, save.image.folder + "/0002(1).jpg");
+    QCOMPARE(m_window->makeSaveFileName(0), shown);
+}
+
+// A settings file with an absurd calibration count (and other values no
+// control offers) starts with what it holds, says once what was ignored,
+// and is written back sound.
+void TestMainOptions::damagedSettingsStartBounded()
+{
+    kvtest::closeModalsDuring([this] { m_window->close(); });
+    delete m_window;
+    m_window = nullptr;
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(oemCompanyName()),
+                    QString::fromLatin1(oemProductName()));
+    store.clear();
+    store.setValue("Calibration/1/Magnification", "4X");
+    store.setValue("Calibration/1/Resolution", 1e6);
+    store.setValue("Calibration/1/Unit", 2);
+    store.setValue("Calibration/2/Magnification", "10X");
+    store.setValue("Calibration/2/Resolution", 2.5e6);
+    store.setValue("Calibration/2/Unit", 2);
+    store.setValue("Calibration/size", 30000000);
+    store.setValue("UserValue", 150);
+    store.sync();
+
+    m_window = new MainWindow;
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QCOMPARE(m_window->settings().calibrations.size(), 2);
+    QCOMPARE(m_window->measureBar()->magnifyCombo()->count(), 3); // "NA" and the two
+    const QString said = m_window->statusBar()->currentMessage();
+    QVERIFY2(said.contains(QStringLiteral("Calibration\\size=30000000")) && said.contains(QStringLiteral("UserValue=150")),
+             qPrintable(said));
+    QCOMPARE(m_window->triggerOptionDialog()->userValueBox()->value(), 99);
+
+    kvtest::closeModalsDuring([this] { m_window->close(); });
+    delete m_window;
+    store.sync();
+    QCOMPARE(store.value("Calibration/size").toInt(), 2);
+    QCOMPARE(store.value("UserValue").toInt(), 99);
+    m_window = new MainWindow;
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QVERIFY2(!m_window->statusBar()->currentMessage().contains(QStringLiteral("Calibration")),
+             qPrintable(m_window->statusBar()->currentMessage()));
 }
 
 void TestMainOptions::histogramImageGoesToImagePagesOnly()

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the seed corpora of the FITS-reader and language-file fuzzers.
+"""Writes the seed corpora of the FITS-reader, language-file and settings fuzzers.
 
 The FITS files are built here byte by byte (80-character cards in 2880-byte
-blocks), apart from the program's writer. Run from this folder; the files
+blocks), apart from the program's writer; the settings files are written as
+text in the settings file's format, apart from the program's writer. Run from this folder; the files
 are kept in the repository, and inputs that found faults are added by hand.
 """
 import os
@@ -85,3 +86,114 @@ write(L, "deep_nesting.xml", b"<language><string>" + b"<a>" * 30000 + b"<str id=
       + b"</string></language>")
 # Just inside the depth limit (64 levels with the "str" element).
 write(L, "depth_limit.xml", b"<l>" + b"<a>" * 61 + b"<string><str id=\"x\" val=\"y\"/></string>" + b"</a>" * 61 + b"</l>")
+
+S = "fuzz_appsettings_corpus"
+# A store as a closed program leaves it: top-level keys, the column flags and
+# both arrays.
+write(S, "full.conf", b"""[General]
+DefaultWorkDir=/home/user/work
+Trigger_ShowMode=2
+CalibrationIndex=2
+MeasureWithLayer=false
+PanelWidth=400
+SavePath_Image=/home/user/Pictures
+SaveSubPath_Image=1
+SavePrefix_Image=shot_
+SaveRules_Image=4
+SaveType_Image=3
+SavePath_Video=/home/user/Videos
+SaveSubPath_Video=2
+SavePrefix_Video="a, b"
+SaveRules_Video=1
+SaveType_Video=1
+DebouncerTime_ISO=300
+DebouncerTime_G0=700
+TriggerDelay=1234
+StrobeDelayTime=10
+StrobeDuration=20
+CounterValue=17
+UserValue=5
+SettingLang=de
+MeasureState_Visible=true
+MeasureState_Area=false
+MeasureState_LineStyle=true
+
+[Calibration]
+1\\Magnification=10X
+1\\Resolution=2000000
+1\\Unit=2
+2\\Magnification=My lens
+2\\Resolution=7.25
+2\\Unit=6
+size=2
+
+[Default_Property]
+1\\DefaultColor=#0000ff
+1\\DefaultStyle=0
+1\\DefaultWidth=0
+4\\DefaultColor=@Variant(\\0\\0\\0\\x43\\x1\\xff\\xff\\x10\\x10  00\\0\\0)
+4\\DefaultStyle=3
+4\\DefaultWidth=2
+size=25
+""")
+# The count that stalled the start: thirty million entries claimed, two stored.
+write(S, "absurd_count.conf", b"""[Calibration]
+1\\Magnification=4X
+1\\Resolution=1000000
+1\\Unit=2
+2\\Magnification=10X
+2\\Resolution=2500000
+2\\Unit=2
+size=30000000
+
+[Default_Property]
+size=30000000
+""")
+# Values no control offers: past their ranges, not numbers, not flags, not
+# colours, past the int range.
+write(S, "out_of_range.conf", b"""[General]
+Trigger_ShowMode=7
+CalibrationIndex=99999999999
+MeasureWithLayer=maybe
+SaveRules_Image=-1
+SaveSubPath_Video=abc
+SaveType_Image=1.5
+UserValue=150
+CounterValue=-3
+TriggerDelay=20000000
+DebouncerTime_G0=nan
+MeasureState_Area=2
+
+[Calibration]
+1\\Magnification=odd
+1\\Resolution=inf
+1\\Unit=9
+3\\Resolution=1e308
+size=-1
+
+[Default_Property]
+2\\DefaultColor=not a colour
+2\\DefaultWidth=50
+2\\DefaultStyle=9
+""")
+# Lines the file's reader has to make sense of: keys without groups or
+# values, unquoted commas, escapes, a cut variant, a byte array.
+write(S, "odd_lines.conf", b"""garbage without equals
+=value without key
+[General
+[Calibration]
+size=3
+2\\Magnification=@Variant(\\0\\0
+2\\Resolution=@ByteArray(abc)
+3\\Magnification="quoted \\"name\\"\\x4e2d"
+[]
+[Default_Property]
+25\\DefaultWidth=8
+26\\DefaultWidth=3
+0\\DefaultWidth=1
+size=26
+[General]
+SavePath_Image=a, b, c
+SettingLang=
+""")
+write(S, "empty.conf", b"")

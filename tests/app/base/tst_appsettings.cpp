@@ -1,20 +1,38 @@
 #include <QtTest>
 
 #include <QSettings>
+#include <functional>
 
 #include "app/base/appglobals.h"
 #include "app/base/appsettings.h"
 #include "app/base/edition.h"
 #include "app/base/settingsstore.h"
 #include "app/base/shapecolors.h"
+#include "app/base/texttable.h"
 
 namespace {
+// A member of the settings as the tests compare it.
+using Member = std::function<QVariant(const AppSettings&)>;
+
 QSettings store()
 {
     return QSettings(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(oemCompanyName()),
                      QString::fromLatin1(oemProductName()));
 }
+// Writes a calibration array: `size` as its count, `present` entries.
+void writeCalibrations(const QVariant& size, int present)
+{
+    QSettings s = store();
+    for (int i = 1; i <= present; ++i) {
+        s.setValue(QStringLiteral("Calibration/%1/Magnification").arg(i), QStringLiteral("%1X").arg(i));
+        s.setValue(QStringLiteral("Calibration/%1/Resolution").arg(i), 1000.0 * i);
+        s.setValue(QStringLiteral("Calibration/%1/Unit").arg(i), 2);
+    }
+    s.setValue("Calibration/size", size);
+}
 } // namespace
+
+Q_DECLARE_METATYPE(Member)
 
 class TestAppSettings : public QObject
 {
@@ -102,7 +120,7 @@ private slots:
         a.savePathVideo = "/data/vid";
         a.saveTypeVideo = 1;
         a.triggerDelay = 77;
-        a.userValue = -5;
+        a.userValue = 42;
         a.settingLang = "de";
         a.measureState[10] = false; // the perimeter column
         a.defaultProperties[3].color = QColor(1, 2, 3);
@@ -127,7 +145,7 @@ private slots:
         QCOMPARE(save.video.folder, QString("/data/vid"));
         QCOMPARE(save.video.fileType, 1);
         QCOMPARE(b.triggerDelay, 77);
-        QCOMPARE(b.userValue, -5);
+        QCOMPARE(b.userValue, 42);
         QCOMPARE(b.settingLang, QString("de"));
         QCOMPARE(AppSettings::language(), QString("de"));
         QCOMPARE(b.measureState, a.measureState);
@@ -215,6 +233,150 @@ private slots:
         QCOMPARE(a.calibrations.at(0).resolution, 1e6);
         QCOMPARE(a.calibrations.at(1).magnification, QString("odd"));
         QCOMPARE(a.calibrations.at(1).resolution, read);
+    }
+
+    // The list holds the entries that are there, up to the most it keeps,
+    // whatever count the file claims; a count past them is said.
+    void calibrationCountIsBounded_data()
+    {
+        QTest::addColumn<QVariant>("size");
+        QTest::addColumn<int>("present");
+        QTest::addColumn<int>("read");
+        QTest::addColumn<bool>("noted");
+        QTest::newRow("thirty million") << QVariant(30000000) << 2 << 2 << true;
+        QTest::newRow("a hundred thousand") << QVariant(100000) << 2 << 2 << true;
+        QTest::newRow("past the int range") << QVariant(QStringLiteral("99999999999")) << 1 << 1 << true;
+        QTest::newRow("more than are there") << QVariant(5) << 3 << 3 << true;
+        QTest::newRow("as many as are there") << QVariant(3) << 3 << 3 << false;
+        QTest::newRow("fewer than are there") << QVariant(2) << 4 << 2 << false;
+        QTest::newRow("past the most kept") << QVariant(kMaxCalibrations + 5) << kMaxCalibrations + 5
+                                            << kMaxCalibrations << true;
+        QTest::newRow("negative") << QVariant(-1) << 2 << 0 << true;
+        QTest::newRow("not a number") << QVariant(QStringLiteral("many")) << 2 << 0 << true;
+    }
+    void calibrationCountIsBounded()
+    {
+        QFETCH(QVariant, size);
+        QFETCH(int, present);
+        QFETCH(int, read);
+        QFETCH(bool, noted);
+        writeCalibrations(size, present);
+        AppSettings a;
+        a.read();
+        QCOMPARE(a.calibrations.size(), read);
+        for (int i = 0; i < read; ++i)
+            QCOMPARE(a.calibrations.at(i).magnification, QStringLiteral("%1X").arg(i + 1));
+        const QStringList wanted = noted ? QStringList{ "Calibration\\size=" + size.toString() } : QStringList();
+        QCOMPARE(a.ignored, wanted);
+    }
+
+    // A stored value the program cannot use gets its default (an amount past
+    // a limit: the limit) and is noted as the file writes it.
+    void unusableValuesAreBounded_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<Member>("member");
+        QTest::addColumn<QVariant>("read");
+        QTest::addColumn<bool>("noted");
+        const Member showMode = [](const AppSettings& a) { return QVariant(a.triggerShowMode); };
+        const Member rules = [](const AppSettings& a) { return QVariant(a.saveRulesImage); };
+        const Member subPath = [](const AppSettings& a) { return QVariant(a.saveSubPathVideo); };
+        const Member imageType = [](const AppSettings& a) { return QVariant(a.saveTypeImage); };
+        const Member videoType = [](const AppSettings& a) { return QVariant(a.saveTypeVideo); };
+        const Member user = [](const AppSettings& a) { return QVariant(a.userValue); };
+        const Member counter = [](const AppSettings& a) { return QVariant(a.counterValue); };
+        const Member delay = [](const AppSettings& a) { return QVariant(a.triggerDelay); };
+        const Member debouncer = [](const AppSettings& a) { return QVariant(a.debouncerTimeG0); };
+        const Member layer = [](const AppSettings& a) { return QVariant(a.measureWithLayer); };
+        const Member area = [](const AppSettings& a) { return QVariant(a.measureState.value(11)); };
+        const Member index = [](const AppSettings& a) { return QVariant(a.calibrationIndex); };
+        const Member width = [](const AppSettings& a) { return QVariant(a.defaultProperties.value(3).width); };
+        const Member style = [](const AppSettings& a) { return QVariant(a.defaultProperties.value(3).style); };
+        const Member colour = [](const AppSettings& a) { return QVariant(a.defaultProperties.value(3).color); };
+        QTest::newRow("show mode") << "Trigger_ShowMode" << QVariant(7) << showMode << QVariant(0) << true;
+        QTest::newRow("show mode inside") << "Trigger_ShowMode" << QVariant("2") << showMode << QVariant(2) << false;
+        QTest::newRow("naming rule") << "SaveRules_Image" << QVariant(9) << rules << QVariant(4) << true;
+        QTest::newRow("naming rule negative") << "SaveRules_Image" << QVariant(-1) << rules << QVariant(4) << true;
+        QTest::newRow("naming rule not whole") << "SaveRules_Image" << QVariant("1.5") << rules << QVariant(4) << true;
+        QTest::newRow("sub-folder rule") << "SaveSubPath_Video" << QVariant(3) << subPath << QVariant(0) << true;
+        QTest::newRow("image type") << "SaveType_Image" << QVariant(4) << imageType << QVariant(0) << true;
+        QTest::newRow("video type ser") << "SaveType_Video" << QVariant(5) << videoType << QVariant(5) << false;
+        QTest::newRow("user value") << "UserValue" << QVariant(150) << user << QVariant(99) << true;
+        QTest::newRow("user value below") << "UserValue" << QVariant(-5) << user << QVariant(0) << true;
+        QTest::newRow("counter never chosen") << "CounterValue" << QVariant(0) << counter << QVariant(0) << false;
+        QTest::newRow("counter") << "CounterValue" << QVariant(4000) << counter << QVariant(1023) << true;
+        QTest::newRow("trigger delay") << "TriggerDelay" << QVariant(20000000) << delay << QVariant(15000000) << true;
+        QTest::newRow("debouncer text") << "DebouncerTime_G0" << QVariant("abc") << debouncer << QVariant(0) << true;
+        QTest::newRow("layer flag") << "MeasureWithLayer" << QVariant("maybe") << layer << QVariant(true) << true;
+        QTest::newRow("layer off") << "MeasureWithLayer" << QVariant("false") << layer << QVariant(false) << false;
+        QTest::newRow("column flag") << "MeasureState_Area" << QVariant("x") << area << QVariant(true) << true;
+        QTest::newRow("column off") << "MeasureState_Area" << QVariant(0) << area << QVariant(false) << false;
+        QTest::newRow("calibration index") << "CalibrationIndex" << QVariant(5000000) << index
+                                           << QVariant(kMaxCalibrations) << true;
+        QTest::newRow("pen width") << "Default_Property/4/DefaultWidth" << QVariant(50) << width << QVariant(8) << true;
+        QTest::newRow("pen style") << "Default_Property/4/DefaultStyle" << QVariant(9) << style << QVariant(0) << true;
+        QTest::newRow("pen colour") << "Default_Property/4/DefaultColor" << QVariant("nocolour") << colour
+                                    << QVariant(defaultShapeColor(3)) << true;
+        QTest::newRow("pen colour name") << "Default_Property/4/DefaultColor" << QVariant("#102030") << colour
+                                         << QVariant(QColor(0x10, 0x20, 0x30)) << false;
+    }
+    void unusableValuesAreBounded()
+    {
+        QFETCH(QString, key);
+        QFETCH(QVariant, stored);
+        QFETCH(Member, member);
+        QFETCH(QVariant, read);
+        QFETCH(bool, noted);
+        store().setValue(key, stored);
+        AppSettings a;
+        a.read();
+        QCOMPARE(member(a), read);
+        const QString item = QString(key).replace('/', '\\') + "=" + stored.toString();
+        QCOMPARE(a.ignored, noted ? QStringList{ item } : QStringList());
+    }
+
+    void calibrationUnitIsBounded()
+    {
+        writeCalibrations(2, 2);
+        store().setValue("Calibration/2/Unit", 9);
+        AppSettings a;
+        a.read();
+        QCOMPARE(a.calibrations.size(), 2);
+        QCOMPARE(a.calibrations.at(0).unit, 2);
+        QCOMPARE(a.calibrations.at(1).unit, 0);
+        QCOMPARE(a.ignored, QStringList{ "Calibration\\2\\Unit=9" });
+    }
+
+    // What was ignored is said in one line, the first few by name; the
+    // values in force are what the next close writes, so the next start
+    // has nothing to say.
+    void ignoredIsSaidOnce()
+    {
+        TextTable texts{ { "ids_settingsignored", "Ignored: %1" } };
+        installTextTable(texts);
+        writeCalibrations(30000000, 1);
+        {
+            QSettings s = store();
+            for (int i = 1; i <= 7; ++i)
+                s.setValue(QStringLiteral("Default_Property/%1/DefaultStyle").arg(i), 40 + i);
+        }
+        AppSettings a;
+        a.read();
+        QCOMPARE(a.ignored.size(), 8);
+        QCOMPARE(a.ignoredNotice(), QStringLiteral("Ignored: Default_Property\\1\\DefaultStyle=41, "
+                                                   "Default_Property\\2\\DefaultStyle=42, "
+                                                   "Default_Property\\3\\DefaultStyle=43, "
+                                                   "Default_Property\\4\\DefaultStyle=44, "
+                                                   "Default_Property\\5\\DefaultStyle=45 (+3)"));
+        QCOMPARE(a.ignored.last(), QStringLiteral("Calibration\\size=30000000"));
+        a.write();
+        AppSettings b;
+        b.read();
+        QVERIFY2(b.ignored.isEmpty(), qPrintable(b.ignored.join(' ')));
+        QVERIFY(b.ignoredNotice().isEmpty());
+        QCOMPARE(b.calibrations.size(), 1);
+        releaseTextTable();
     }
 
     void defaultPropertiesAlwaysTwentyFive()

@@ -138,6 +138,30 @@ private slots:
             QVERIFY(!r->isVisibleTo(&panel));
     }
 
+    // The preview names the file the next save writes: the panel's own
+    // counter, and "(n)" where that name is taken.
+    void previewShowsTheNextName()
+    {
+        QTemporaryDir dir;
+        KvSavePanel panel(1);
+        panel.setSettings(settingsIn(dir.path()));
+        QCOMPARE(panel.previewText(), dir.path() + "/img/0001.jpg");
+        QVERIFY(QDir().mkpath(dir.path() + "/img"));
+        QFile taken(dir.path() + "/img/0001.jpg");
+        QVERIFY(taken.open(QIODevice::WriteOnly));
+        taken.close();
+        panel.setSettings(panel.settings()); // as before every run of its dialog
+        QCOMPARE(panel.previewText(), dir.path() + "/img/0001(1).jpg");
+        QCOMPARE(panel.makeFileName(0), dir.path() + "/img/0001(1).jpg");
+        QCOMPARE(panel.previewText(), dir.path() + "/img/0002.jpg");
+        // The counter is shared by both kinds.
+        panel.findChildren<QRadioButton*>()[1]->click();
+        QCOMPARE(panel.previewText(), dir.path() + "/vid/0002.mp4");
+        panel.findChildren<QRadioButton*>()[0]->click();
+        panel.setCounter(0);
+        QCOMPARE(panel.previewText(), dir.path() + "/img/0001(1).jpg");
+    }
+
     void makeNameStoresSubFolderListIntoShownKind()
     {
         QTemporaryDir dir;
