@@ -76,6 +76,8 @@ public:
     void addView(KvView* page, const QString& title, int width, int height, double resolution,
                  bool makeCurrent);
     bool selectTabByTitle(const QString& title);
+    // Makes the page that shows that file current; false when none does.
+    bool selectTabByPath(const QString& path);
     KvView* currentPage() const { return m_currentPage; }
     KvView* videoView() const;
     KvView* runningProcessingView() const;
