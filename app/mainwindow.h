@@ -251,6 +251,11 @@ private:
     void refreshResultRows(bool all);
     void addResultRow(int index);
 
+    // The wheel over the panel column (mainwindow_events.cpp): its spin and
+    // combo boxes take it only with the focus, which the wheel never gives.
+    static void keepWheelFromIdleControls(QWidget* column);
+    bool inPanelColumn(const QWidget* w) const;
+
     static void onKovranamEvent(unsigned event, unsigned value, void* context);
     bool m_netSdkFinished = false; // Kovranam_Fini called by an accepted close
     // Shows a modal message with an OK button.
