@@ -47,7 +47,7 @@ QString rangeText(int minimum, int maximum, bool micro)
 KvTriggerOptionDlg::KvTriggerOptionDlg(QWidget* parent)
     : QDialog(parent)
 {
-    setWindowFlags(dialogWindowFlags());
+    setDialogWindowFlags(this);
 
     m_tabs = new QTabWidget(this);
     m_tabs->addTab(buildSequencePage(), textById("ids_seqopt"));
