@@ -196,6 +196,13 @@ void TestDialogWindowManager::initTestCase()
     QVERIFY2(check.contains(QLatin1String("window id")), qPrintable(check));
 
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // Under AddressSanitizer the X libraries of the dialogs' side need
+    // their own suppressions.
+    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+    if (!asan.isEmpty())
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   asan + QStringLiteral(":suppressions=") + qEnvironmentVariable("KV_SOURCE_DIR") +
+                       QStringLiteral("/tools/sanitizers/asan.supp"));
     m_dialogs.setProcessEnvironment(env);
     m_dialogs.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_dialogs.start(QCoreApplication::applicationFilePath(), { QString::fromLatin1(kShowDialogs) });
