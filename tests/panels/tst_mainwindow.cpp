@@ -729,7 +729,7 @@ void TestMainWindow::cancelledSaveStopsTheClose()
 {
     MainWindow w;
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, kvtest::kFrameWaitMs));
     KvTabWidget* tabs = w.tabWidget();
     // The live page, then four new images: modified until they are saved.
     QList<QPointer<KvView>> pages;

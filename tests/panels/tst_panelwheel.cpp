@@ -87,7 +87,7 @@ void TestPanelWheel::init()
     qApp->installEventFilter(m_window);
     m_window->show();
     m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    QVERIFY(QTest::qWaitForWindowActive(m_window, kvtest::kFrameWaitMs));
     QVERIFY(kvtest::openCameraOfKind(m_window, 1));
 }
 
@@ -146,12 +146,13 @@ void TestPanelWheel::wheelOverTheColumn()
     auto* scroll = ctrl->findChild<QScrollArea*>();
     QVERIFY(scroll);
     QScrollBar* bar = scroll->verticalScrollBar();
-    QTRY_VERIFY(bar->maximum() > 0); // the column is taller than the dock
+    QTRY_VERIFY_WITH_TIMEOUT(bar->maximum() > 0, kvtest::kFrameWaitMs); // the column is taller than the dock
     scroll->ensureWidgetVisible(w);
-    QTRY_VERIFY(w->isVisible() && w->isEnabled() && !w->visibleRegion().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(w->isVisible() && w->isEnabled() && !w->visibleRegion().isEmpty(),
+                             kvtest::kFrameWaitMs);
     // A focus elsewhere, so the control has none.
     m_window->tabWidget()->setFocus();
-    QTRY_VERIFY(m_window->tabWidget()->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->tabWidget()->hasFocus(), kvtest::kFrameWaitMs);
 
     // Without the focus: the column scrolls, the control keeps its value
     // and gets no focus.
@@ -166,7 +167,7 @@ void TestPanelWheel::wheelOverTheColumn()
     // With the focus a spin or combo box takes the turn; a slider never.
     scroll->ensureWidgetVisible(w);
     w->setFocus(Qt::TabFocusReason);
-    QTRY_VERIFY(w->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(w->hasFocus(), kvtest::kFrameWaitMs);
     const int scrolled = bar->value();
     turn(w, value > 1 ? 120 : -120);
     if (takesWithFocus) {
