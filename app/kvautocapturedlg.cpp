@@ -17,7 +17,7 @@ KvAutoCaptureDlg::KvAutoCaptureDlg(QWidget* parent)
     : QDialog(parent)
 {
     setWindowTitle(textById("IDD_AUTO.tl"));
-    setWindowFlags(dialogWindowFlags());
+    setDialogWindowFlags(this);
 
     auto* saveBox = new QGroupBox(this);
     m_savePanel = new KvSavePanel(0, saveBox);

@@ -21,7 +21,7 @@
 KvSetDlg::KvSetDlg(QWidget* parent)
     : QDialog(parent)
 {
-    setWindowFlags(dialogWindowFlags());
+    setDialogWindowFlags(this);
 
     auto* left = new QFrame(this);
     left->setFrameStyle(QFrame::StyledPanel | QFrame::Plain);

@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTabBar>
@@ -23,6 +25,27 @@ constexpr int kBtnCancel = 0x40;
 const char* const kTitleProp = "kvTabTitle";   // the plain title
 const char* const kShownProp = "kvTabShown";   // the text last put on the tab
 const char* const kMarkProp = "kvTabMarked";   // the modified mark is shown
+const char* const kPathProp = "kvTabPath";     // the file shown, as pathKey gives it
+
+// One spelling per file: the file itself when it exists (links and "..",
+// resolved), else its absolute, cleaned path.
+QString pathKey(const QString& path)
+{
+    if (path.isEmpty())
+        return QString();
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+bool samePath(const QString& a, const QString& b)
+{
+#ifdef Q_OS_WIN
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+#else
+    return a == b;
+#endif
+}
 } // namespace
 
 KvTabWidget::KvTabWidget(QWidget* parent)
@@ -64,6 +87,13 @@ bool KvTabWidget::closePage(int index, bool save)
     return true;
 }
 
+int KvTabWidget::askToSave(int index, int buttons)
+{
+    // The user sees the page asked about.
+    setCurrentIndex(index);
+    return KvViewPrompt::ask(this, textWithPath("IDD_PROMTSAVE.page", pageName(index)), buttons, kBtnYes);
+}
+
 void KvTabWidget::closeWidgetAt(int index)
 {
     auto* page = qobject_cast<KvView*>(widget(index));
@@ -71,7 +101,7 @@ void KvTabWidget::closeWidgetAt(int index)
         return;
     bool save = false;
     if (page->isModified()) {
-        const int answer = KvViewPrompt::ask(this, textById("IDD_PROMTSAVE.com"), kBtnYes | kBtnNo | kBtnCancel, kBtnYes);
+        const int answer = askToSave(index, kBtnYes | kBtnNo | kBtnCancel);
         if (answer == kBtnYes)
             save = true;
         else if (answer == kBtnCancel)
@@ -104,7 +134,7 @@ bool KvTabWidget::closeAllExcept(int keep)
         if (page->isModified() && sticky == 0) {
             const int buttons = i == 0 ? (kBtnYes | kBtnNo | kBtnCancel)
                                        : (kBtnYes | kBtnNo | kBtnYesToAll | kBtnNoToAll | kBtnCancel);
-            const int answer = KvViewPrompt::ask(this, textById("IDD_PROMTSAVE.com"), buttons, kBtnYes);
+            const int answer = askToSave(i, buttons);
             if (answer == kBtnYes)
                 save = true;
             else if (answer == kBtnCancel)
@@ -119,8 +149,14 @@ bool KvTabWidget::closeAllExcept(int keep)
         }
         // Unmodified pages have nothing to save, whatever the sticky answer.
         const bool wantSave = page->isModified() && (save || sticky == kBtnYesToAll);
-        if (!closePage(i, wantSave))
+        if (wantSave)
+            setCurrentIndex(i); // its save dialog is about this page
+        if (!closePage(i, wantSave)) {
+            // Its save was cancelled or failed: the closing stops here as
+            // after a cancel, with this page current.
             result = false;
+            break;
+        }
     }
     return result;
 }
@@ -174,6 +210,40 @@ void KvTabWidget::setPageTitle(int index, const QString& title)
     syncTitle(index);
     page->setProperty(kTitleProp, title);
     refreshTitle(index);
+}
+
+void KvTabWidget::setPagePath(int index, const QString& path)
+{
+    QWidget* page = widget(index);
+    if (!page)
+        return;
+    const QString key = pathKey(path);
+    page->setProperty(kPathProp, key);
+    setTabToolTip(index, QDir::toNativeSeparators(key));
+}
+
+QString KvTabWidget::pagePath(int index) const
+{
+    QWidget* page = widget(index);
+    return page ? page->property(kPathProp).toString() : QString();
+}
+
+int KvTabWidget::indexOfPath(const QString& path) const
+{
+    const QString key = pathKey(path);
+    if (key.isEmpty())
+        return -1;
+    for (int i = 0; i < count(); ++i) {
+        if (samePath(pagePath(i), key))
+            return i;
+    }
+    return -1;
+}
+
+QString KvTabWidget::pageName(int index) const
+{
+    const QString path = pagePath(index);
+    return path.isEmpty() ? pageTitle(index) : QDir::toNativeSeparators(path);
 }
 
 void KvTabWidget::setCurrentModified(const bool& modified)

@@ -48,7 +48,7 @@ QString rangeText(const IoValueRange& range, bool micro)
 KvTriggerOptionDlg::KvTriggerOptionDlg(QWidget* parent)
     : QDialog(parent)
 {
-    setWindowFlags(dialogWindowFlags());
+    setDialogWindowFlags(this);
 
     m_tabs = new QTabWidget(this);
     m_tabs->addTab(buildSequencePage(), textById("ids_seqopt"));

@@ -76,6 +76,8 @@ public:
     void addView(KvView* page, const QString& title, int width, int height, double resolution,
                  bool makeCurrent);
     bool selectTabByTitle(const QString& title);
+    // Makes the page that shows that file current; false when none does.
+    bool selectTabByPath(const QString& path);
     KvView* currentPage() const { return m_currentPage; }
     KvView* videoView() const;
     KvView* runningProcessingView() const;
@@ -248,6 +250,11 @@ private:
     void refreshMeasurePanel();
     void refreshResultRows(bool all);
     void addResultRow(int index);
+
+    // The wheel over the panel column (mainwindow_events.cpp): its spin and
+    // combo boxes take it only with the focus, which the wheel never gives.
+    static void keepWheelFromIdleControls(QWidget* column);
+    bool inPanelColumn(const QWidget* w) const;
 
     static void onKovranamEvent(unsigned event, unsigned value, void* context);
     bool m_netSdkFinished = false; // Kovranam_Fini called by an accepted close

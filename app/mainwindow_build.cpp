@@ -65,6 +65,7 @@ void MainWindow::buildSideDock()
 
     m_sideDock->setWidget(m_ctrlPanel);
     m_sideDock->raise();
+    keepWheelFromIdleControls(m_ctrlPanel);
 
     reLayoutActions();
 }

@@ -2,6 +2,7 @@
 // event filter, keys, device changes and closing.
 #include "app/mainwindow.h"
 
+#include <QAbstractSpinBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDockWidget>
@@ -11,6 +12,7 @@
 #include <algorithm>
 
 #include "app/base/kvmessagebox.h"
+#include "app/kvdockbar.h"
 #include "app/kvtabwidget.h"
 #include "app/base/texttable.h"
 #include "camera/sdkentrytable.h"
@@ -20,6 +22,30 @@
 #include "measure/kvshape.h"
 #include "measure/kvview.h"
 #include "panels/kvctrlpanel.h"
+
+namespace {
+// The controls that a turn of the wheel steps, besides sliders.
+bool isSteppedByWheel(const QObject* o)
+{
+    return qobject_cast<const QAbstractSpinBox*>(o) || qobject_cast<const QComboBox*>(o);
+}
+} // namespace
+
+void MainWindow::keepWheelFromIdleControls(QWidget* column)
+{
+    // A turn of the wheel would otherwise give such a control the focus
+    // first, and with it the turn.
+    for (QWidget* w : column->findChildren<QWidget*>()) {
+        if (isSteppedByWheel(w) && w->focusPolicy() == Qt::WheelFocus)
+            w->setFocusPolicy(Qt::StrongFocus);
+    }
+}
+
+bool MainWindow::inPanelColumn(const QWidget* w) const
+{
+    // The side dock's column, or a panel shown on its own from the dock bar.
+    return m_ctrlPanel->isAncestorOf(w) || m_dockBar->container()->isAncestorOf(w);
+}
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
@@ -44,7 +70,15 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
                 return true;
             }
         } else if (qobject_cast<QSlider*>(watched)) {
-            return true; // the mouse wheel never moves a slider
+            // The mouse wheel never moves a slider. The turn, not accepted,
+            // goes on to what holds the slider: the panel column scrolls.
+            return true;
+        } else if (isSteppedByWheel(watched)) {
+            // In the panel column a spin box or combo box takes the wheel
+            // only while it has the focus; otherwise the column scrolls.
+            auto* control = static_cast<QWidget*>(watched);
+            if (!control->hasFocus() && inPanelColumn(control))
+                return true;
         }
         break;
     case QEvent::MouseButtonPress:

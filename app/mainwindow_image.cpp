@@ -72,7 +72,7 @@ void MainWindow::onShowImage(QFileInfo fileinfo)
     const QString path = fileinfo.filePath();
     if (path.isEmpty())
         return;
-    if (selectTabByTitle(fileinfo.fileName()))
+    if (selectTabByPath(path))
         return;
 
     QImage image;
@@ -146,8 +146,13 @@ void MainWindow::onSaveImage()
     if (name.isEmpty() || page->viewType() == eVideoView)
         return;
     const int index = m_tabWidget->indexOf(page);
-    if (index >= 0)
+    if (index >= 0) {
         m_tabWidget->setPageTitle(index, name);
+        m_tabWidget->setPageModified(index, page->isModified());
+        // From now on the page shows the file it was saved as.
+        if (auto* image = qobject_cast<KvImageView*>(page))
+            m_tabWidget->setPagePath(index, image->filePath);
+    }
     m_saveAct->setEnabled(false);
 }
 

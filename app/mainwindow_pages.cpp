@@ -90,9 +90,9 @@ void MainWindow::onCanUndoChanged(bool)
         page = m_currentPage;
     if (!page || page->viewType() == eVideoView)
         return;
-    // A page that was never saved carries its mark in the title from the
-    // start and counts as modified whatever its stack says; a saved one
-    // shows the mark while it has changes.
+    // A page that was never saved carries its mark from the start and
+    // counts as modified whatever its stack says; a saved one shows the
+    // mark while it has changes.
     bool neverSaved = false;
     if (auto* image = qobject_cast<KvImageView*>(page))
         neverSaved = image->isUnsaved();

@@ -30,10 +30,24 @@ KvImageView* MainWindow::createImageView(bool newImage)
     return new KvImageView(newImage, m_tabWidget);
 }
 
+namespace {
+// The file an image page shows; empty for other pages and new images.
+QString shownFile(KvView* page)
+{
+    auto* image = qobject_cast<KvImageView*>(page);
+    return image ? image->filePath : QString();
+}
+} // namespace
+
 void MainWindow::addView(KvView* page, const QString& title, int width, int height, double resolution,
                          bool makeCurrent)
 {
-    if (!page || selectTabByTitle(title))
+    if (!page)
+        return;
+    // A page of a file is found by the file's path, so another folder's
+    // file of the same name gets a page of its own; other pages by title.
+    const QString path = shownFile(page);
+    if (path.isEmpty() ? selectTabByTitle(title) : selectTabByPath(path))
         return;
     if (m_currentPage) {
         if (KvMeasureManager* m = m_currentPage->measureManager())
@@ -57,8 +71,6 @@ void MainWindow::addView(KvView* page, const QString& title, int width, int heig
         text += QString::number(++m_edfCount);
     else if (text == textById("ids_stitch"))
         text += QString::number(++m_stitchCount);
-    if (page->isModified())
-        text += QLatin1Char('*');
 
     page->resetImage(width, height);
     // The page keeps the resolution it was given: image and processing pages
@@ -69,6 +81,11 @@ void MainWindow::addView(KvView* page, const QString& title, int width, int heig
     }
 
     const int index = m_tabWidget->addTab(page, text);
+    // A page with changes from the start shows the modified mark ("*").
+    if (page->isModified())
+        m_tabWidget->setPageModified(index, true);
+    if (!path.isEmpty())
+        m_tabWidget->setPagePath(index, path);
     if (makeCurrent)
         m_tabWidget->setCurrentIndex(index);
     setUpdatesEnabled(true);
@@ -83,6 +100,15 @@ bool MainWindow::selectTabByTitle(const QString& title)
         }
     }
     return false;
+}
+
+bool MainWindow::selectTabByPath(const QString& path)
+{
+    const int index = m_tabWidget->indexOfPath(path);
+    if (index < 0)
+        return false;
+    m_tabWidget->setCurrentIndex(index);
+    return true;
 }
 
 KvView* MainWindow::videoView() const

@@ -38,7 +38,7 @@ InfoDialog::InfoDialog(QWidget* parent)
     : QDialog(parent)
 {
     setWindowTitle(textById("ids_property"));
-    setWindowFlags(dialogWindowFlags());
+    setDialogWindowFlags(this);
 
     auto* basic = new QGroupBox(textById("ids_basic"), this);
     auto* basicGrid = new QGridLayout(basic);

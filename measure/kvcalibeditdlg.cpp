@@ -30,7 +30,7 @@ KvCalibEditDlg::KvCalibEditDlg(const Calibration& calibration, const QList<Calib
     for (const Calibration& c : list)
         m_names << c.magnification;
     setWindowTitle(textById("ids_edit"));
-    setWindowFlags(dialogWindowFlags());
+    setDialogWindowFlags(this);
 
     auto* box = new QGroupBox(this);
     m_magnifyCombo = new QComboBox(box);

@@ -20,7 +20,7 @@ KvCalibrationDlg::KvCalibrationDlg(const QList<Calibration>& list, bool withAppl
 {
     qRegisterMetaType<Calibration>("Calibration");
     setWindowTitle(textById("ids_calibrate"));
-    setWindowFlags(dialogWindowFlags() | Qt::WindowStaysOnTopHint);
+    setDialogWindowFlags(this, Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_DeleteOnClose);
     for (const Calibration& c : list)
         m_names << c.magnification;

@@ -21,7 +21,7 @@ KvReadCalibDlg::KvReadCalibDlg(const QList<Calibration>& list, double resolution
     for (const Calibration& c : list)
         m_resolutions << c.resolution;
     setWindowTitle(textById("ids_res"));
-    setWindowFlags(dialogWindowFlags());
+    setDialogWindowFlags(this);
 
     auto* group = new QGroupBox(this);
     auto* grid = new QGridLayout(group);

@@ -20,7 +20,7 @@ KvScaleBarDlg::KvScaleBarDlg(bool withUnits, int unit, QWidget* parent)
     , m_withUnits(withUnits)
 {
     setWindowTitle(textById("ids_scalebar"));
-    setWindowFlags(dialogWindowFlags());
+    setDialogWindowFlags(this);
 
     m_lengthEdit = new QLineEdit(this);
     auto* first = new QHBoxLayout;

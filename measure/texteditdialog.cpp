@@ -13,7 +13,7 @@ TextEditDialog::TextEditDialog(const QString& text, QWidget* parent)
     : QDialog(parent)
 {
     setWindowTitle(textById("ids_text"));
-    setWindowFlags(dialogWindowFlags());
+    setDialogWindowFlags(this);
     auto* group = new QGroupBox(this);
     auto* groupLayout = new QVBoxLayout(group);
     m_edit = new QTextEdit(group);

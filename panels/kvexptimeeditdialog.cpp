@@ -48,7 +48,7 @@ KvExpTimeEditDialog::KvExpTimeEditDialog(int value, int minimum, int maximum, bo
     , m_msMode(millisecondMode)
 {
     setWindowTitle(textById("ids_expti"));
-    setWindowFlags(dialogWindowFlags() | Qt::WindowStaysOnTopHint);
+    setDialogWindowFlags(this, Qt::WindowStaysOnTopHint);
     m_minText = formatTime(minimum);
     m_maxText = formatTime(maximum);
 

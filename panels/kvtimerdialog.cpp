@@ -12,7 +12,7 @@ KvTimerDialog::KvTimerDialog(QWidget* parent)
     : QDialog(parent)
 {
     setWindowTitle(textById("IDD_WAIT.t"));
-    setWindowFlags(dialogWindowFlags());
+    setDialogWindowFlags(this);
     m_count = new QLabel;
     m_count->setFixedSize(dpiScaled(120), dpiScaled(40));
     m_count->setAlignment(Qt::AlignCenter);

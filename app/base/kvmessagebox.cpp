@@ -14,7 +14,7 @@ KvMessageBox::KvMessageBox(QWidget* parent, const QString& text, int buttons, in
     : QDialog(parent), m_defaultButton(defaultButton)
 {
     setWindowTitle(QString::fromLatin1(oemProductName()));
-    setWindowFlags(dialogWindowFlags());
+    setDialogWindowFlags(this);
 
     auto* label = new QLabel(text);
     label->setMinimumWidth(320);

@@ -57,7 +57,7 @@ private slots:
     void closeAllCancelAtSecondQuestion();
     void closeAllKeepsOne();
     void closeAllAsksEachUntilSticky();
-    void closeAllFailedSaveKeepsThatPage();
+    void closeAllStopsAtAFailedSave();
     void closeOthersKeepsCurrent();
     void realImagePageStaysWhenSaveCancelled();
     void modifiedMark();
@@ -226,18 +226,21 @@ void TestViewTabWidget::closeAllAsksEachUntilSticky()
     QCOMPARE(m_log, QStringList({ "p3:save", "p2:drop", "p1:drop", "p0:save" }));
 }
 
-void TestViewTabWidget::closeAllFailedSaveKeepsThatPage()
+void TestViewTabWidget::closeAllStopsAtAFailedSave()
 {
     KvTabWidget tabs;
-    addPage(tabs, "p0", true);
+    QPointer<ScriptedPage> p0 = addPage(tabs, "p0", true);
     QPointer<ScriptedPage> p1 = addPage(tabs, "p1", true);
     addPage(tabs, "p2", true);
     p1->saveWorks = false;
     m_answers << kYesToAll;
+    // The closing ends at the page that was not saved, as after a cancel:
+    // it is shown, and the pages not yet visited stay unasked.
     QVERIFY(!tabs.closeAllExcept(-1));
-    QCOMPARE(m_log, QStringList({ "p2:save", "p1:save", "p0:save" }));
-    QCOMPARE(titles(tabs), QStringList({ "p1" }));
-    QVERIFY(!p1.isNull());
+    QCOMPARE(m_log, QStringList({ "p2:save", "p1:save" }));
+    QCOMPARE(titles(tabs), QStringList({ "p0", "p1" }));
+    QCOMPARE(tabs.currentWidget(), p1.data());
+    QVERIFY(!p0.isNull());
 }
 
 void TestViewTabWidget::closeOthersKeepsCurrent()

@@ -162,6 +162,7 @@ private slots:
     void damagedFilesOpenWithoutCrashing();
     void manyShapesOpenInOneTablePass();
     void openDialogCancelAndOpenTitle();
+    void sameNameFromTwoFoldersOpensTwoPages();
     void fitsFilesOpen();
     void triggerShowModeLivePage();
     void triggerShowModeNewPages();
@@ -306,13 +307,13 @@ void TestImageCommands::backgroundPageSavedWithItsOwnCalibration_data()
     QTest::newRow("close window") << true;
 }
 
-// Page B is saved on its way out while page A, with another calibration,
-// is the current page.
+// Page B is saved on its way out, though page A, with another calibration,
+// was the current page when the closing began.
 void TestImageCommands::backgroundPageSavedWithItsOwnCalibration()
 {
     QFETCH(bool, wholeWindow);
     const QString path = m_dir.filePath(QStringLiteral("background-%1.png").arg(wholeWindow));
-    const QString question = textById("IDD_PROMTSAVE.com");
+    const QString question = textWithPath("IDD_PROMTSAVE.page", QStringLiteral("1")); // page B's title
     KvViewPrompt::setAsker([&](QWidget*, const QString& text, int, int) {
         m_asked << text;
         return text == question ? 0x02 : 0x80; // yes, save it
@@ -631,20 +632,68 @@ void TestImageCommands::openDialogCancelAndOpenTitle()
     QVERIFY(m_asked[0].contains(QStringLiteral("junk.png")));
     QCOMPARE(w.workDir(), QDir::homePath());
 
-    // A file named like an open tab, from another folder, only switches.
-    const QString a = m_dir.filePath(QStringLiteral("same.png"));
+    // An open file, named another way, only switches to its page.
     QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("other"))));
-    const QString b = m_dir.filePath(QStringLiteral("other/same.png"));
+    const QString a = m_dir.filePath(QStringLiteral("open.png"));
     QVERIFY(patternImage(20, 10).save(a));
-    QVERIFY(patternImage(40, 30).save(b));
     w.onShowImage(QFileInfo(a));
     KvImageView* first = w.createImageView(true);
     w.addView(first, QString(), 5, 5, 0.0, true);
     QCOMPARE(w.tabWidget()->count(), 2);
-    w.onShowImage(QFileInfo(b));
+    w.onShowImage(QFileInfo(m_dir.filePath(QStringLiteral("other/../open.png"))));
     QCOMPARE(w.tabWidget()->count(), 2);
     QCOMPARE(w.tabWidget()->currentIndex(), 0);
     QCOMPARE(w.currentPage()->imageSize(), QSize(20, 10));
+}
+
+void TestImageCommands::sameNameFromTwoFoldersOpensTwoPages()
+{
+    // a/same.png holds two lines, b/same.png is another picture without any.
+    QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("a"))));
+    QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("b"))));
+    const QString a = m_dir.filePath(QStringLiteral("a/same.png"));
+    const QString b = m_dir.filePath(QStringLiteral("b/same.png"));
+    {
+        MainWindow w;
+        w.settings().measureWithLayer = true;
+        pageWithLines(w, patternImage(160, 120), 1e6);
+        KvViewPrompt::setSaveNameAsker([&](QWidget*, const QString&, const QString&, const QString&) { return a; });
+        w.saveAction()->trigger();
+        QVERIFY2(m_asked.isEmpty(), qPrintable(m_asked.join('|')));
+    }
+    QVERIFY(patternImage(40, 30, 5).save(b));
+
+    MainWindow w;
+    KvTabWidget* tabs = w.tabWidget();
+    w.onShowImage(QFileInfo(a));
+    QCOMPARE(tabs->count(), 1);
+    QCOMPARE(w.currentPage()->measureManager()->shapeCount(), 2);
+
+    // The second file gets a page of its own, with its picture and nothing
+    // of the first one's shapes.
+    w.onShowImage(QFileInfo(b));
+    QVERIFY2(m_asked.isEmpty(), qPrintable(m_asked.join('|')));
+    QCOMPARE(tabs->count(), 2);
+    QCOMPARE(tabs->currentIndex(), 1);
+    QCOMPARE(w.currentPage()->imageSize(), QSize(40, 30));
+    QCOMPARE(w.currentPage()->image(), patternImage(40, 30, 5));
+    QCOMPARE(w.currentPage()->measureManager()->shapeCount(), 0);
+    QCOMPARE(w.measureInfo()->rowCount(), 0);
+    // Both tabs show the file name, their tooltips the whole path.
+    QCOMPARE(tabs->tabText(0), QStringLiteral("same.png"));
+    QCOMPARE(tabs->tabText(1), QStringLiteral("same.png"));
+    QCOMPARE(tabs->tabToolTip(0), QDir::toNativeSeparators(QFileInfo(a).canonicalFilePath()));
+    QCOMPARE(tabs->tabToolTip(1), QDir::toNativeSeparators(QFileInfo(b).canonicalFilePath()));
+
+    // Each file opened again finds its own page.
+    w.onShowImage(QFileInfo(a));
+    QCOMPARE(tabs->count(), 2);
+    QCOMPARE(tabs->currentIndex(), 0);
+    QCOMPARE(w.currentPage()->measureManager()->shapeCount(), 2);
+    w.onShowImage(QFileInfo(b));
+    QCOMPARE(tabs->count(), 2);
+    QCOMPARE(tabs->currentIndex(), 1);
+    QVERIFY(m_asked.isEmpty());
 }
 
 void TestImageCommands::fitsFilesOpen()

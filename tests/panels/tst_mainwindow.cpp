@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QSlider>
@@ -17,6 +18,7 @@
 
 #include "app/base/appglobals.h"
 #include "app/base/edition.h"
+#include "app/base/kvmessagebox.h"
 #include "app/kvadvbar.h"
 #include "app/kvdockbar.h"
 #include "app/kvdocktitle.h"
@@ -28,6 +30,8 @@
 #include "measure/kvimageview.h"
 #include "measure/kvmeasuremanager.h"
 #include "measure/kvshape.h"
+#include "measure/kvvideoview.h"
+#include "measure/kvviewprompt.h"
 #include "panels/kvcamlistpanel.h"
 #include "panels/kvctrlpanel.h"
 #include "panels/kvnavbar.h"
@@ -67,6 +71,7 @@ class TestMainWindow : public QObject
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
 
     void constructionShowsDocksAndBars();
     void statusItemsInOrderAndHiddenWhileEmpty();
@@ -92,6 +97,7 @@ private slots:
     void acceptedCloseWritesSettings();
     void keysNudgeAndDeleteShapes();
     void cancelledCloseKeepsEverything();
+    void cancelledSaveStopsTheClose();
     void dockSizesFollowTheUsersDrag();
     void undoStateMarksOpenedFilesOnly();
     void unreadLanguageFileIsSaidInTheStatusBar();
@@ -106,6 +112,12 @@ void TestMainWindow::initTestCase()
 void TestMainWindow::init()
 {
     store().clear();
+}
+
+void TestMainWindow::cleanup()
+{
+    KvViewPrompt::setAsker({});
+    KvViewPrompt::setSaveNameAsker({});
 }
 
 void TestMainWindow::constructionShowsDocksAndBars()
@@ -710,6 +722,59 @@ void TestMainWindow::cancelledCloseKeepsEverything()
     QVERIFY(!closed);
     QVERIFY(w.isVisible());
     QCOMPARE(w.tabWidget()->count(), 1);
+    QVERIFY(!store().contains("PanelWidth"));
+}
+
+void TestMainWindow::cancelledSaveStopsTheClose()
+{
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w, kvtest::kFrameWaitMs));
+    KvTabWidget* tabs = w.tabWidget();
+    // The live page, then four new images: modified until they are saved.
+    QList<QPointer<KvView>> pages;
+    KvVideoView* live = w.createVideoView();
+    w.addView(live, QStringLiteral("Live"), 64, 48, 0.0, true);
+    pages << live;
+    for (int i = 0; i < 4; ++i) {
+        KvImageView* page = w.createImageView(true);
+        w.addView(page, QString(), 32, 24, 0.0, true);
+        pages << page;
+    }
+    tabs->setCurrentIndex(0);
+
+    // Yes for the first question, whose save dialog is then cancelled; no
+    // to all for any question after it.
+    struct Question
+    {
+        QString text;
+        int current;
+    };
+    QList<Question> questions;
+    QList<int> answers{ MSG_YES, MSG_NOTOALL };
+    KvViewPrompt::setAsker([&](QWidget*, const QString& text, int, int) {
+        questions << Question{ text, tabs->currentIndex() };
+        return answers.isEmpty() ? MSG_CANCEL : answers.takeFirst();
+    });
+    QList<int> saveDialogs; // the current tab at each
+    KvViewPrompt::setSaveNameAsker([&](QWidget*, const QString&, const QString&, const QString&) {
+        saveDialogs << tabs->currentIndex();
+        return QString();
+    });
+
+    QVERIFY(!w.close());
+    // The one question named the last page and showed it; its cancelled
+    // save ended the closing there, as a cancel does.
+    QCOMPARE(questions.size(), 1);
+    QCOMPARE(questions[0].text, textWithPath("IDD_PROMTSAVE.page", QStringLiteral("4")));
+    QVERIFY(questions[0].text.contains(QStringLiteral("4")));
+    QCOMPARE(questions[0].current, 4);
+    QCOMPARE(saveDialogs, QList<int>{ 4 });
+    QVERIFY(w.isVisible());
+    QCOMPARE(tabs->count(), 5);
+    for (const QPointer<KvView>& page : pages)
+        QVERIFY(!page.isNull());
+    QCOMPARE(tabs->currentIndex(), 4);
     QVERIFY(!store().contains("PanelWidth"));
 }
 
