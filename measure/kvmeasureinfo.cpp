@@ -152,6 +152,7 @@ ShapeInfo KvMeasureInfo::rowInfo(int row) const
         empty.visible = false;
         empty.length = empty.angle = empty.diameter = empty.perimeter = empty.area = empty.distance =
             empty.width = 0;
+        empty.noValues = 0;
         return empty;
     }
     return m_infos.at(row);
@@ -165,10 +166,10 @@ void KvMeasureInfo::fillRow(int row, const ShapeInfo& info)
             disconnect(item, &KvMeasureItem::contentChanged, this, &KvMeasureInfo::onContentChanged);
     }
     auto at = [&](int c) { return cell(row, c); };
-    auto value = [&](int c, double v) {
+    auto value = [&](int c, double v, eInfoValue which) {
         if (KvMeasureItem* item = at(c)) {
             item->setEditable(false);
-            item->setValue(v);
+            item->setValue(v, info.hasValue(which));
         }
     };
     if (KvMeasureItem* i = at(0)) { i->setEditable(true); i->setFlag(info.visible); }
@@ -188,13 +189,13 @@ void KvMeasureInfo::fillRow(int row, const ShapeInfo& info)
             i->setPoint(points[k]);
         }
     }
-    value(9, info.diameter);
-    value(10, info.perimeter);
-    value(11, info.area);
-    value(12, info.length);
-    value(13, info.angle);
-    value(14, info.distance);
-    value(15, info.width);
+    value(9, info.diameter, eInfoDiameter);
+    value(10, info.perimeter, eInfoPerimeter);
+    value(11, info.area, eInfoArea);
+    value(12, info.length, eInfoLength);
+    value(13, info.angle, eInfoAngle);
+    value(14, info.distance, eInfoDistance);
+    value(15, info.width, eInfoWidth);
     if (KvMeasureItem* i = at(16)) { i->setEditable(true); i->setPenWidth(info.penWidth); }
     if (KvMeasureItem* i = at(17)) { i->setEditable(true); i->setPenColor(info.penColor); }
     if (KvMeasureItem* i = at(18)) { i->setEditable(true); i->setPenStyle(info.penStyle); }
@@ -233,7 +234,8 @@ bool KvMeasureInfo::sameInfo(const ShapeInfo& a, const ShapeInfo& b)
         && a.text == b.text && a.text.isNull() == b.text.isNull() && nearPt(a.center, b.center)
         && nearPt(a.start, b.start) && nearPt(a.end, b.end) && near(a.length, b.length)
         && near(a.angle, b.angle) && near(a.diameter, b.diameter) && near(a.perimeter, b.perimeter)
-        && near(a.area, b.area) && near(a.distance, b.distance) && near(a.width, b.width);
+        && near(a.area, b.area) && near(a.distance, b.distance) && near(a.width, b.width)
+        && a.noValues == b.noValues;
 }
 
 void KvMeasureInfo::onContentChanged()

@@ -181,11 +181,11 @@ double KvMeasureItem::value() const
     return b && m_kind == 8 ? b->value() : -1;
 }
 
-void KvMeasureItem::setValue(double value)
+void KvMeasureItem::setValue(double value, bool applies)
 {
     auto* b = qobject_cast<InfoBaseItem*>(m_editor);
     if (b && m_kind == 8)
-        b->setValue(value);
+        b->setValue(value, applies);
 }
 
 QPointF KvMeasureItem::point() const

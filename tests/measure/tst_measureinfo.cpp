@@ -9,6 +9,7 @@
 #include "measure/infopointitem.h"
 #include "measure/infotable.h"
 #include "measure/kvmeasureinfo.h"
+#include "measure/kvarbline.h"
 #include "measure/kvmeasureitem.h"
 #include "measure/kvshape.h"
 #include "measure/labelitem.h"
@@ -33,6 +34,7 @@ private slots:
     void lockedRowKeepsOnlyTheLock();
     void labelChooser();
     void colourAndNumberCells();
+    void valuesBelowZeroShow();
 
 private:
     static ShapeInfo line(int row, const QString& name);
@@ -53,6 +55,7 @@ ShapeInfo TestMeasureInfo::line(int row, const QString& name)
     info.end = QPointF(40, 50);
     info.center = QPointF(25, 30);
     info.length = 50;
+    info.noValues = eInfoAllValues & ~eInfoLength;
     return info;
 }
 
@@ -327,8 +330,10 @@ void TestMeasureInfo::colourAndNumberCells()
 
     KvMeasureItem number(8);
     auto* base = qobject_cast<InfoBaseItem*>(number.editor());
-    number.setValue(-1);
+    number.setValue(-1, false);
     QCOMPARE(base->QLabel::text(), QString("--"));
+    number.setValue(-1);
+    QCOMPARE(base->QLabel::text(), QString("-1.00"));
     number.setEditable(true);
     QSignalSpy spy(&number, &KvMeasureItem::contentChanged);
     base->setEditing(true);
@@ -346,6 +351,43 @@ void TestMeasureInfo::colourAndNumberCells()
     auto* p = qobject_cast<InfoPointItem*>(point.editor());
     QCOMPARE(p->xItem()->QLabel::text(), QString("--"));
     QVERIFY(p->yItem()->isHidden());
+}
+
+// Coordinates left of or above the origin are coordinates; only what does
+// not apply to the shape shows "--".
+void TestMeasureInfo::valuesBelowZeroShow()
+{
+    TestMeasureHost host;
+    KvShape::setImageBounds(QSizeF(100, 80));
+    KvArbLine line;
+    line.setPoint(0, QPointF(-10, 5));
+    line.setPoint(1, QPointF(20, -35));
+    const ShapeInfo info = fillShapeInfo(&line, 0);
+    QCOMPARE(info.noValues, int(eInfoAllValues & ~eInfoLength));
+    KvMeasureInfo panel;
+    panel.resize(1400, 300);
+    panel.show();
+    panel.insertRow(info);
+    auto coordinates = [&](int column) {
+        auto* p = qobject_cast<InfoPointItem*>(panel.cell(0, column)->editor());
+        return p->yItem()->isHidden() ? p->xItem()->QLabel::text()
+                                      : p->xItem()->QLabel::text() + "," + p->yItem()->QLabel::text();
+    };
+    QCOMPARE(coordinates(6), QString("5.00,-15.00"));
+    QCOMPARE(coordinates(7), QString("-10.00,5.00"));
+    QCOMPARE(coordinates(8), QString("20.00,-35.00"));
+    auto shown = [&](int column) {
+        return qobject_cast<InfoBaseItem*>(panel.cell(0, column)->editor())->QLabel::text();
+    };
+    QCOMPARE(shown(12), QString("50.00"));
+    QCOMPARE(shown(13), QString("--")); // a line has no angle
+    // A value that applies shows whatever its sign.
+    ShapeInfo below = info;
+    below.width = -3;
+    below.noValues &= ~eInfoWidth;
+    panel.updateRow(below);
+    QCOMPARE(shown(15), QString("-3.00"));
+    KvShape::setImageBounds(QSizeF());
 }
 
 QTEST_MAIN(TestMeasureInfo)

@@ -39,6 +39,7 @@ ShapeInfo TestInfoDialog::rect()
     info.perimeter = 100;
     info.length = 30;
     info.width = 20;
+    info.noValues = eInfoDiameter | eInfoAngle | eInfoDistance;
     return info;
 }
 
