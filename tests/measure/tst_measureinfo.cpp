@@ -34,6 +34,7 @@ private slots:
     void lockedRowKeepsOnlyTheLock();
     void labelChooser();
     void colourAndNumberCells();
+    void onlyRowsInViewHaveCells();
     void valuesBelowZeroShow();
 
 private:
@@ -351,6 +352,49 @@ void TestMeasureInfo::colourAndNumberCells()
     auto* p = qobject_cast<InfoPointItem*>(point.editor());
     QCOMPARE(p->xItem()->QLabel::text(), QString("--"));
     QVERIFY(p->yItem()->isHidden());
+}
+
+// A thousand rows hold a thousand records, not nineteen thousand editors:
+// only the rows in view (and a few around them) have cells, made as they
+// scroll in and filled without counting as an edit; the columns still fit
+// every record.
+void TestMeasureInfo::onlyRowsInViewHaveCells()
+{
+    KvMeasureInfo panel;
+    panel.resize(1200, 300);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    const QString longName = QStringLiteral("a name far longer than any column starts out");
+    panel.beginBatch();
+    for (int i = 0; i < 1000; ++i)
+        panel.insertRow(line(i, i == 3 ? longName : QString("L%1").arg(i)));
+    panel.endBatch();
+    QSignalSpy spy(&panel, &KvMeasureInfo::postTableMsg);
+    InfoTable* t = panel.table();
+    auto cellsMade = [&] { return t->viewport()->findChildren<KvMeasureItem*>().size(); };
+    auto shownName = [&](int row) {
+        auto* item = qobject_cast<KvMeasureItem*>(t->cellWidget(row, 3));
+        return item ? item->text() : QString();
+    };
+    QCOMPARE(t->rowCount(), 1000);
+    // The table scrolled to its end: the last row has its cells, the first none.
+    QCOMPARE(shownName(999), QString("L999"));
+    QVERIFY(!t->cellWidget(0, 3));
+    QVERIFY2(cellsMade() < 100 * 19, qPrintable(QString::number(cellsMade())));
+    t->scrollToTop();
+    QCOMPARE(shownName(0), QString("L0"));
+    QCOMPARE(shownName(3), longName);
+    QVERIFY(!t->cellWidget(999, 3));
+    t->scrollTo(t->model()->index(500, 0), QAbstractItemView::PositionAtCenter);
+    QCOMPARE(shownName(500), QString("L500"));
+    QCOMPARE(qobject_cast<KvMeasureItem*>(t->cellWidget(500, 12))->value(), 50.0);
+    QVERIFY2(cellsMade() < 100 * 19, qPrintable(QString::number(cellsMade())));
+    // The long name's column is as wide as that name, whether its row is
+    // built or not.
+    KvMeasureItem probe(6);
+    probe.setText(longName);
+    QVERIFY(t->columnWidth(3) >= probe.contentWidth());
+    QCOMPARE(spy.size(), 0);
 }
 
 // Coordinates left of or above the origin are coordinates; only what does
