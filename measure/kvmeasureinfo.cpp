@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QScrollBar>
 
 #include "app/base/measurenames.h"
 #include "measure/infotable.h"
@@ -59,7 +58,7 @@ KvMeasureInfo::KvMeasureInfo(QWidget* parent)
         auto* probe = new KvMeasureItem(propertyColumnIndex(m_columns[c]), m_table->viewport());
         probe->hide();
         fillCell(probe, c, empty);
-        m_table->setColumnWidth(c, c == 4 ? KvMeasureItem::minimumWidthOf(2) : probe->contentWidth());
+        m_table->setColumnWidth(c, probe->contentWidth());
         m_rowHeight = qMax(m_rowHeight, probe->sizeHint().height());
         m_probes << probe;
     }
@@ -166,8 +165,6 @@ bool KvMeasureInfo::fitRecord(int row, const ShapeInfo& info)
     // the text and the entries of the label chooser: a column widens to
     // what the record needs (never narrows).
     for (int c = kFirstFitted; c <= kLastFitted && c < m_probes.size(); ++c) {
-        if (c == 4)
-            continue; // the label chooser keeps its width
         KvMeasureItem* probe = m_probes.at(c);
         fillCell(probe, c, info);
         const int need = probe->contentWidth();

@@ -88,7 +88,9 @@ int KvMeasureItem::minimumWidthOf(int kind)
 
 int KvMeasureItem::contentWidth() const
 {
-    int need = m_editor->minimumSizeHint().width();
+    // A chooser shows its entries whole only at its size hint.
+    const bool chooser = m_kind == 2 || m_kind == 4 || m_kind == 5;
+    int need = chooser ? m_editor->sizeHint().width() : m_editor->minimumSizeHint().width();
     if (QLayout* l = layout()) {
         const QMargins m = l->contentsMargins();
         need += m.left() + m.right();

@@ -1,4 +1,6 @@
 #include <QHeaderView>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTimer>
@@ -36,6 +38,7 @@ private slots:
     void colourAndNumberCells();
     void onlyRowsInViewHaveCells();
     void valuesBelowZeroShow();
+    void labelChooserIsNotClipped();
 
 private:
     static ShapeInfo line(int row, const QString& name);
@@ -432,6 +435,41 @@ void TestMeasureInfo::valuesBelowZeroShow()
     panel.updateRow(below);
     QCOMPARE(shown(15), QString("-3.00"));
     KvShape::setImageBounds(QSizeF());
+}
+
+// The label chooser is as wide as its longest entry needs ("All support",
+// the length-and-width entry), in every row.
+void TestMeasureInfo::labelChooserIsNotClipped()
+{
+    KvMeasureInfo panel;
+    panel.resize(1400, 300);
+    panel.show();
+    ShapeInfo rect = line(0, "R1");
+    rect.type = 0;
+    rect.labelSupported = 0x103;
+    rect.labelShown = 0x100;
+    panel.insertRow(rect);
+    ShapeInfo circles = line(1, "Tc1");
+    circles.type = 19;
+    circles.labelSupported = 0x4C0;
+    circles.labelShown = 0x40;
+    panel.insertRow(circles);
+    for (int row = 0; row < 2; ++row) {
+        auto* combo = qobject_cast<LabelItem*>(panel.cell(row, 4)->editor());
+        QVERIFY(combo && combo->count() > 2);
+        // Every entry fits the field the chooser draws its text in (less
+        // the pixel the style keeps free on either side).
+        auto room = [combo] {
+            QStyleOptionComboBox option;
+            option.initFrom(combo);
+            option.rect = combo->rect();
+            return combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width() - 2;
+        };
+        int need = 0;
+        for (int i = 0; i < combo->count(); ++i)
+            need = qMax(need, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
+        QTRY_VERIFY2(room() >= need, qPrintable(QString("row %1: %2 < %3").arg(row).arg(room()).arg(need)));
+    }
 }
 
 QTEST_MAIN(TestMeasureInfo)
