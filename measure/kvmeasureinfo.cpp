@@ -46,7 +46,7 @@ KvMeasureInfo::KvMeasureInfo(QWidget* parent)
     layout->addWidget(m_table);
     connect(m_table, &InfoTable::tableCellSingleClicked, this, &KvMeasureInfo::onCellSingleClicked);
     connect(m_table, &InfoTable::tableCellDoubleClicked, this, &KvMeasureInfo::onCellDoubleClicked);
-    connect(m_table, &InfoTable::viewChanged, this, [this] { syncBuiltRows(); });
+    connect(m_table, &InfoTable::viewChanged, this, &KvMeasureInfo::scheduleSync);
 
     // The probes sit beside the real cells (same parent, same font) and are
     // never shown. Every column starts as wide as an empty cell of its kind
@@ -92,8 +92,16 @@ void KvMeasureInfo::buildRow(int row)
 
 void KvMeasureInfo::dropRow(int row)
 {
-    for (int c = 0; c < m_columns.size(); ++c)
+    // The cells go at once, not later: a burst of scroll steps (a flick of
+    // the wheel) builds and drops many rows before the event loop could
+    // delete them. A dropped row is neither current, nor under the pointer
+    // (it is out of view), nor holds the focus, so no event is on its way
+    // to its cells.
+    for (int c = 0; c < m_columns.size(); ++c) {
+        QWidget* item = m_table->cellWidget(row, c);
         m_table->removeCellWidget(row, c);
+        delete item;
+    }
 }
 
 bool KvMeasureInfo::rowInUse(int row) const
@@ -111,6 +119,22 @@ bool KvMeasureInfo::rowInUse(int row) const
             return true;
     }
     return false;
+}
+
+void KvMeasureInfo::scheduleSync()
+{
+    // Queued at normal priority: it runs before the table is painted, once
+    // for a burst of scroll steps (a flick of the wheel arrives as many).
+    if (m_syncPending)
+        return;
+    m_syncPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_syncPending = false;
+            syncBuiltRows();
+        },
+        Qt::QueuedConnection);
 }
 
 void KvMeasureInfo::syncBuiltRows()

@@ -83,8 +83,10 @@ private:
     void buildRow(int row);
     void dropRow(int row);
     bool rowInUse(int row) const;
-    // Builds the rows in view and drops the cells of rows far from it.
+    // Builds the rows in view and drops the cells of rows far from it; a
+    // change of the view (scroll, resize, show) schedules it.
     void syncBuiltRows();
+    void scheduleSync();
     void fillRow(int row, const ShapeInfo& info);
     static void fillCell(KvMeasureItem* item, int column, const ShapeInfo& info);
     // Widens the columns to what the record shows and gives its row the
@@ -101,6 +103,7 @@ private:
     QVector<KvMeasureItem*> m_probes;
     int m_rowHeight = 0;
     QList<QPersistentModelIndex> m_built;
+    bool m_syncPending = false;
     int m_anchor = -1;
     QList<int> m_selection;
     int m_batch = 0;

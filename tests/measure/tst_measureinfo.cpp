@@ -1,4 +1,5 @@
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QLineEdit>
@@ -381,15 +382,25 @@ void TestMeasureInfo::onlyRowsInViewHaveCells()
     };
     QCOMPARE(t->rowCount(), 1000);
     // The table scrolled to its end: the last row has its cells, the first none.
-    QCOMPARE(shownName(999), QString("L999"));
+    QTRY_COMPARE(shownName(999), QString("L999"));
     QVERIFY(!t->cellWidget(0, 3));
     QVERIFY2(cellsMade() < 100 * 19, qPrintable(QString::number(cellsMade())));
     t->scrollToTop();
-    QCOMPARE(shownName(0), QString("L0"));
+    QTRY_COMPARE(shownName(0), QString("L0"));
     QCOMPARE(shownName(3), longName);
     QVERIFY(!t->cellWidget(999, 3));
+    // A burst of scroll steps (a flick of the wheel) leaves no cells behind
+    // and ends with the rows it stopped at.
+    QScrollBar* bar = t->verticalScrollBar();
+    for (int step = 0; step < 300; ++step)
+        bar->setValue(bar->value() + 3);
+    QVERIFY2(cellsMade() < 100 * 19, qPrintable(QString::number(cellsMade())));
+    const int stopped = t->rowAt(0);
+    QVERIFY(stopped > 100);
+    QTRY_COMPARE(shownName(stopped), QString("L%1").arg(stopped));
+    QVERIFY2(cellsMade() < 100 * 19, qPrintable(QString::number(cellsMade())));
     t->scrollTo(t->model()->index(500, 0), QAbstractItemView::PositionAtCenter);
-    QCOMPARE(shownName(500), QString("L500"));
+    QTRY_COMPARE(shownName(500), QString("L500"));
     QCOMPARE(qobject_cast<KvMeasureItem*>(t->cellWidget(500, 12))->value(), 50.0);
     QVERIFY2(cellsMade() < 100 * 19, qPrintable(QString::number(cellsMade())));
     // The long name's column is as wide as that name, whether its row is
