@@ -33,6 +33,13 @@ public:
     QPointF pos;
 };
 
+// One pixel is one millimetre.
+void inMillimetres(TestMeasureHost* host)
+{
+    host->resolution = 1000.0;
+    host->unit = 3;
+}
+
 template <class T>
 T* lineFrom(const QPointF& a, const QPointF& b)
 {
@@ -95,8 +102,7 @@ private slots:
         QFETCH(int, index);
         QFETCH(QString, expected);
         TestMeasureHost host;
-        host.resolution = 1000.0; // one pixel is one millimetre
-        host.unit = 3;
+        inMillimetres(&host);
         FakeShape s(type);
         s.ar = 12.34;
         s.second = 3.0;
@@ -127,8 +133,7 @@ private slots:
         QFETCH(QString, lengthLine);
         QFETCH(QString, angleLine);
         TestMeasureHost host;
-        host.resolution = 1000.0; // one pixel is one millimetre
-        host.unit = 3;
+        inMillimetres(&host);
         FakeShape s(5);
         s.len = length;
         s.ang = angle;
