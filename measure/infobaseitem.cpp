@@ -26,10 +26,11 @@ void InfoBaseItem::setText(const QString& text)
     QLabel::setText(!text.isEmpty() || m_editable ? text : QStringLiteral("--"));
 }
 
-void InfoBaseItem::setValue(double value)
+void InfoBaseItem::setValue(double value, bool applies)
 {
     m_value = value;
-    QLabel::setText(value < 0 ? QStringLiteral("--") : QString::number(value, 'f', 2));
+    m_applies = applies;
+    QLabel::setText(applies ? QString::number(value, 'f', 2) : QStringLiteral("--"));
 }
 
 void InfoBaseItem::setEditing(bool on)

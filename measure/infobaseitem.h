@@ -23,7 +23,10 @@ public:
     QString text() const { return m_text; }
     void setText(const QString& text);
     double value() const { return m_value; }
-    void setValue(double value);
+    // Shows the value with 2 decimals, whatever its sign; a value that does
+    // not apply (applies false) shows "--".
+    void setValue(double value, bool applies = true);
+    bool hasValue() const { return m_applies; }
     void setEditing(bool on);
     QLineEdit* lineEdit() const { return m_edit; }
 
@@ -40,4 +43,5 @@ private:
     QLineEdit* m_edit = nullptr;
     QString m_text;
     double m_value = -1;
+    bool m_applies = false;
 };

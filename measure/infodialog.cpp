@@ -115,6 +115,8 @@ void InfoDialog::setShapeInfo(const ShapeInfo& info)
     const QPointF points[3] = { info.center, info.start, info.end };
     const double values[7] = { info.diameter, info.perimeter, info.area, info.length,
                                info.angle,    info.distance,  info.width };
+    const eInfoValue which[7] = { eInfoDiameter, eInfoPerimeter, eInfoArea, eInfoLength,
+                                  eInfoAngle,    eInfoDistance,  eInfoWidth };
     for (int r = 0; r < m_captions.size(); ++r) {
         KvMeasureItem* cell = valueCell(r);
         if (!cell)
@@ -133,9 +135,9 @@ void InfoDialog::setShapeInfo(const ShapeInfo& info)
             cell->setEditable(shown);
             cell->setPoint(points[r - 2]);
         } else if (r <= 11) {
-            shown = values[r - 5] >= 0;
+            shown = info.hasValue(which[r - 5]);
             cell->setEditable(false);
-            cell->setValue(values[r - 5]);
+            cell->setValue(values[r - 5], shown);
         }
         m_values->setRowHidden(r, !shown);
     }

@@ -36,7 +36,7 @@ void InfoPointItem::setPoint(const QPointF& p)
     m_close->setVisible(!none);
     m_y->setVisible(!none);
     if (none) {
-        m_x->setValue(-1);
+        m_x->setValue(-1, false);
     } else {
         m_x->setValue(p.x());
         m_y->setValue(p.y());

@@ -63,6 +63,25 @@ void InfoTable::mouseDoubleClickEvent(QMouseEvent*)
     emit tableCellDoubleClicked(m_pressed);
 }
 
+void InfoTable::scrollContentsBy(int dx, int dy)
+{
+    QTableWidget::scrollContentsBy(dx, dy);
+    if (dy != 0)
+        emit viewChanged();
+}
+
+void InfoTable::resizeEvent(QResizeEvent* event)
+{
+    QTableWidget::resizeEvent(event);
+    emit viewChanged();
+}
+
+void InfoTable::showEvent(QShowEvent* event)
+{
+    QTableWidget::showEvent(event);
+    emit viewChanged();
+}
+
 void InfoTable::onSingleClicked()
 {
     m_timer->stop();

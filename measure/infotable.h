@@ -24,6 +24,9 @@ public:
 signals:
     void tableCellSingleClicked(QModelIndex index);
     void tableCellDoubleClicked(QModelIndex index);
+    // The rows in view may have changed: the table was scrolled, resized
+    // or shown.
+    void viewChanged();
 
 public slots:
     void onSingleClicked();
@@ -31,6 +34,9 @@ public slots:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QTimer* m_timer = nullptr;

@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
-#include <QScrollBar>
 
 #include "app/base/measurenames.h"
 #include "measure/infotable.h"
@@ -19,6 +19,20 @@ bool nullPoint(const QPointF& p)
     return p.x() == 0 && p.y() == 0;
 }
 
+bool multiLine(const QString& text)
+{
+    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+}
+
+// Rows kept built above and below those in view, so that scrolling by a
+// few rows builds nothing.
+constexpr int kSpareRows = 8;
+
+// The columns whose content varies with the record (type through width):
+// they widen to what a record shows.
+constexpr int kFirstFitted = 2;
+constexpr int kLastFitted = 15;
+
 } // namespace
 
 KvMeasureInfo::KvMeasureInfo(QWidget* parent)
@@ -32,20 +46,165 @@ KvMeasureInfo::KvMeasureInfo(QWidget* parent)
     layout->addWidget(m_table);
     connect(m_table, &InfoTable::tableCellSingleClicked, this, &KvMeasureInfo::onCellSingleClicked);
     connect(m_table, &InfoTable::tableCellDoubleClicked, this, &KvMeasureInfo::onCellDoubleClicked);
+    connect(m_table, &InfoTable::viewChanged, this, &KvMeasureInfo::scheduleSync);
+
+    // The probes sit beside the real cells (same parent, same font) and are
+    // never shown. Every column starts as wide as an empty cell of its kind
+    // needs, and every row is as high as the highest cell.
+    ShapeInfo empty;
+    empty.row = 0;
+    empty.penColor = QColor(Qt::red);
+    for (int c = 0; c < m_columns.size(); ++c) {
+        auto* probe = new KvMeasureItem(propertyColumnIndex(m_columns[c]), m_table->viewport());
+        probe->hide();
+        fillCell(probe, c, empty);
+        m_table->setColumnWidth(c, probe->contentWidth());
+        m_rowHeight = qMax(m_rowHeight, probe->sizeHint().height());
+        m_probes << probe;
+    }
+    m_rowHeight = qMax(m_rowHeight, m_table->verticalHeader()->minimumSectionSize());
+    m_table->verticalHeader()->setDefaultSectionSize(m_rowHeight);
 }
 
-KvMeasureItem* KvMeasureInfo::cell(int row, int column) const
+KvMeasureItem* KvMeasureInfo::builtCell(int row, int column) const
 {
     return qobject_cast<KvMeasureItem*>(m_table->cellWidget(row, column));
 }
 
-void KvMeasureInfo::addCells(int row)
+KvMeasureItem* KvMeasureInfo::cell(int row, int column)
 {
+    // Inside a batch the table does not follow the records yet.
+    if (m_batch > 0 || row < 0 || row >= m_table->rowCount() || column < 0 || column >= m_columns.size())
+        return nullptr;
+    buildRow(row);
+    return builtCell(row, column);
+}
+
+void KvMeasureInfo::buildRow(int row)
+{
+    if (row < 0 || row >= m_infos.size() || row >= m_table->rowCount() || builtCell(row, 0))
+        return;
+    for (int c = 0; c < m_columns.size(); ++c)
+        m_table->setCellWidget(row, c, new KvMeasureItem(m_probes.at(c)->kind()));
+    m_built << QPersistentModelIndex(m_table->model()->index(row, 0));
+    fillRow(row, m_infos.at(row));
+}
+
+void KvMeasureInfo::dropRow(int row)
+{
+    // The cells go at once, not later: a burst of scroll steps (a flick of
+    // the wheel) builds and drops many rows before the event loop could
+    // delete them. A dropped row is neither current, nor under the pointer
+    // (it is out of view), nor holds the focus, so no event is on its way
+    // to its cells.
     for (int c = 0; c < m_columns.size(); ++c) {
-        auto* item = new KvMeasureItem(propertyColumnIndex(m_columns[c]));
-        m_table->setColumnWidth(c, qMax(m_table->columnWidth(c), item->minimumWidth()));
-        m_table->setCellWidget(row, c, item);
+        QWidget* item = m_table->cellWidget(row, c);
+        m_table->removeCellWidget(row, c);
+        delete item;
     }
+}
+
+bool KvMeasureInfo::rowInUse(int row) const
+{
+    // The current row takes the second click of an edit; a row holding the
+    // focus is being typed in.
+    if (row == m_table->currentRow())
+        return true;
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        return false;
+    for (int c = 0; c < m_columns.size(); ++c) {
+        KvMeasureItem* item = builtCell(row, c);
+        if (item && (item == focus || item->isAncestorOf(focus)))
+            return true;
+    }
+    return false;
+}
+
+void KvMeasureInfo::scheduleSync()
+{
+    // Queued at normal priority: it runs before the table is painted, once
+    // for a burst of scroll steps (a flick of the wheel arrives as many).
+    if (m_syncPending)
+        return;
+    m_syncPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_syncPending = false;
+            syncBuiltRows();
+        },
+        Qt::QueuedConnection);
+}
+
+void KvMeasureInfo::syncBuiltRows()
+{
+    // A hidden table builds nothing; showing it syncs again.
+    if (m_batch > 0 || !m_table->isVisible())
+        return;
+    const int n = m_table->rowCount();
+    const int h = m_table->viewport()->height();
+    int first = 0;
+    int last = -1;
+    if (n > 0 && h > 0) {
+        first = qMax(0, m_table->rowAt(0));
+        last = m_table->rowAt(h - 1);
+        if (last < 0)
+            last = n - 1; // the rows end inside the view
+    }
+    for (int i = m_built.size() - 1; i >= 0; --i) {
+        const QPersistentModelIndex at = m_built.at(i);
+        if (!at.isValid()) {
+            m_built.removeAt(i);
+            continue;
+        }
+        const int r = at.row();
+        if ((r >= first - kSpareRows && r <= last + kSpareRows) || rowInUse(r))
+            continue;
+        dropRow(r);
+        m_built.removeAt(i);
+    }
+    for (int r = first; r <= last; ++r)
+        buildRow(r);
+}
+
+int KvMeasureInfo::findCellRow(const KvMeasureItem* item, int* column) const
+{
+    for (const QPersistentModelIndex& at : m_built) {
+        if (!at.isValid())
+            continue;
+        for (int c = 0; c < m_columns.size(); ++c) {
+            if (builtCell(at.row(), c) == item) {
+                *column = c;
+                return at.row();
+            }
+        }
+    }
+    return -1;
+}
+
+bool KvMeasureInfo::fitRecord(int row, const ShapeInfo& info)
+{
+    // Coordinates and values of any size stay whole, and so do the name,
+    // the text and the entries of the label chooser: a column widens to
+    // what the record needs (never narrows).
+    for (int c = kFirstFitted; c <= kLastFitted && c < m_probes.size(); ++c) {
+        KvMeasureItem* probe = m_probes.at(c);
+        fillCell(probe, c, info);
+        const int need = probe->contentWidth();
+        if (need > m_table->columnWidth(c))
+            m_table->setColumnWidth(c, need);
+    }
+    // A name or text of several lines makes its row higher.
+    int height = m_rowHeight;
+    if (multiLine(info.name) || multiLine(info.text)) {
+        for (int c : { 3, 5 })
+            height = qMax(height, m_probes.at(c)->sizeHint().height());
+    }
+    if (row < 0 || row >= m_table->rowCount() || m_table->rowHeight(row) == height)
+        return false;
+    m_table->setRowHeight(row, height);
+    return true;
 }
 
 void KvMeasureInfo::insertRow(const ShapeInfo& info)
@@ -57,12 +216,10 @@ void KvMeasureInfo::insertRow(const ShapeInfo& info)
         return;
     }
     m_table->insertRow(index);
-    addCells(index);
-    fillRow(index, info);
-    // Only the new row needs its height.
-    m_table->resizeRowToContents(index);
+    fitRecord(index, info);
     ++m_layoutPasses;
     m_table->scrollToBottom();
+    syncBuiltRows();
 }
 
 void KvMeasureInfo::beginBatch()
@@ -84,12 +241,10 @@ void KvMeasureInfo::rebuildTable()
 {
     m_table->setUpdatesEnabled(false);
     m_table->setRowCount(0);
+    m_built.clear();
     m_table->setRowCount(m_infos.size());
-    for (int r = 0; r < m_infos.size(); ++r) {
-        addCells(r);
-        fillRow(r, m_infos.at(r));
-    }
-    m_table->resizeRowsToContents();
+    for (int r = 0; r < m_infos.size(); ++r)
+        fitRecord(r, m_infos.at(r));
     ++m_layoutPasses;
     m_table->setUpdatesEnabled(true);
     m_table->scrollToBottom();
@@ -98,6 +253,7 @@ void KvMeasureInfo::rebuildTable()
         m_table->setCurrentCell(m_selection.last(), column);
     }
     refreshHighlight(false);
+    syncBuiltRows();
 }
 
 void KvMeasureInfo::updateRow(const ShapeInfo& info)
@@ -109,7 +265,10 @@ void KvMeasureInfo::updateRow(const ShapeInfo& info)
         m_batchChanged = true;
         return;
     }
+    const bool resized = fitRecord(info.row, info);
     fillRow(info.row, info);
+    if (resized)
+        syncBuiltRows();
 }
 
 void KvMeasureInfo::removeRow(const int& row)
@@ -119,8 +278,10 @@ void KvMeasureInfo::removeRow(const int& row)
     if (batched)
         m_batchChanged = true;
     if (row == -1) {
-        if (!batched)
+        if (!batched) {
             m_table->setRowCount(0);
+            m_built.clear();
+        }
         m_infos.clear();
         m_selection.clear();
         m_anchor = -1;
@@ -142,6 +303,8 @@ void KvMeasureInfo::removeRow(const int& row)
     m_selection = kept;
     if (m_anchor >= m_infos.size())
         m_anchor = -1;
+    if (!batched)
+        syncBuiltRows();
 }
 
 ShapeInfo KvMeasureInfo::rowInfo(int row) const
@@ -152,72 +315,64 @@ ShapeInfo KvMeasureInfo::rowInfo(int row) const
         empty.visible = false;
         empty.length = empty.angle = empty.diameter = empty.perimeter = empty.area = empty.distance =
             empty.width = 0;
+        empty.noValues = 0;
         return empty;
     }
     return m_infos.at(row);
 }
 
-void KvMeasureInfo::fillRow(int row, const ShapeInfo& info)
+void KvMeasureInfo::fillCell(KvMeasureItem* i, int c, const ShapeInfo& info)
 {
-    const int n = m_columns.size();
-    for (int c = 0; c < n; ++c) {
-        if (KvMeasureItem* item = cell(row, c))
-            disconnect(item, &KvMeasureItem::contentChanged, this, &KvMeasureInfo::onContentChanged);
-    }
-    auto at = [&](int c) { return cell(row, c); };
-    auto value = [&](int c, double v) {
-        if (KvMeasureItem* item = at(c)) {
-            item->setEditable(false);
-            item->setValue(v);
-        }
-    };
-    if (KvMeasureItem* i = at(0)) { i->setEditable(true); i->setFlag(info.visible); }
-    if (KvMeasureItem* i = at(1)) { i->setEditable(true); i->setFlag(info.locked); }
-    if (KvMeasureItem* i = at(2)) { i->setEditable(false); i->setText(shapeGroupName(info.type)); }
-    if (KvMeasureItem* i = at(3)) { i->setEditable(true); i->setText(info.name); }
-    if (KvMeasureItem* i = at(4)) {
+    switch (c) {
+    case 0: i->setEditable(true); i->setFlag(info.visible); break;
+    case 1: i->setEditable(true); i->setFlag(info.locked); break;
+    case 2: i->setEditable(false); i->setText(shapeGroupName(info.type)); break;
+    case 3: i->setEditable(true); i->setText(info.name); break;
+    case 4:
         i->setEditable(true);
         i->setSupportedItems(info.labelSupported);
         i->setLabelItems(info.labelShown);
+        break;
+    case 5: i->setEditable(!info.text.isNull()); i->setText(info.text); break;
+    case 6:
+    case 7:
+    case 8: {
+        const QPointF p = c == 6 ? info.center : c == 7 ? info.start : info.end;
+        i->setEditable(!nullPoint(p));
+        i->setPoint(p);
+        break;
     }
-    if (KvMeasureItem* i = at(5)) { i->setEditable(!info.text.isNull()); i->setText(info.text); }
-    const QPointF points[3] = { info.center, info.start, info.end };
-    for (int k = 0; k < 3; ++k) {
-        if (KvMeasureItem* i = at(6 + k)) {
-            i->setEditable(!nullPoint(points[k]));
-            i->setPoint(points[k]);
+    case 16: i->setEditable(true); i->setPenWidth(info.penWidth); break;
+    case 17: i->setEditable(true); i->setPenColor(info.penColor); break;
+    case 18: i->setEditable(true); i->setPenStyle(info.penStyle); break;
+    default: {
+        // The measured values, columns 9 to 15.
+        const double values[7] = { info.diameter, info.perimeter, info.area, info.length,
+                                   info.angle,    info.distance,  info.width };
+        static const eInfoValue which[7] = { eInfoDiameter, eInfoPerimeter, eInfoArea, eInfoLength,
+                                             eInfoAngle,    eInfoDistance,  eInfoWidth };
+        if (c >= 9 && c <= 15) {
+            i->setEditable(false);
+            i->setValue(values[c - 9], info.hasValue(which[c - 9]));
         }
+        break;
     }
-    value(9, info.diameter);
-    value(10, info.perimeter);
-    value(11, info.area);
-    value(12, info.length);
-    value(13, info.angle);
-    value(14, info.distance);
-    value(15, info.width);
-    if (KvMeasureItem* i = at(16)) { i->setEditable(true); i->setPenWidth(info.penWidth); }
-    if (KvMeasureItem* i = at(17)) { i->setEditable(true); i->setPenColor(info.penColor); }
-    if (KvMeasureItem* i = at(18)) { i->setEditable(true); i->setPenStyle(info.penStyle); }
-    for (int c = 0; c < n; ++c) {
-        if (KvMeasureItem* item = cell(row, c)) {
-            item->setLocked(info.locked);
-            connect(item, &KvMeasureItem::contentChanged, this, &KvMeasureInfo::onContentChanged);
-        }
     }
-    // Coordinates and values of any size stay whole: the name, the text,
-    // the points and the measured values widen their column as needed.
-    for (int c = 3; c < n && c <= 15; ++c) {
-        if (c != 4)
-            fitColumn(row, c);
-    }
+    // A locked row's editors are disabled and its texts refuse editing; the
+    // lock cell stays usable, so a row can be unlocked.
+    i->setLocked(info.locked);
 }
 
-void KvMeasureInfo::fitColumn(int row, int column)
+void KvMeasureInfo::fillRow(int row, const ShapeInfo& info)
 {
-    if (KvMeasureItem* item = cell(row, column)) {
-        const int need = item->contentWidth();
-        if (need > m_table->columnWidth(column))
-            m_table->setColumnWidth(column, need);
+    // Filling from code is no edit: a cell is deaf while it takes the record.
+    for (int c = 0; c < m_columns.size(); ++c) {
+        KvMeasureItem* item = builtCell(row, c);
+        if (!item)
+            continue;
+        disconnect(item, &KvMeasureItem::contentChanged, this, &KvMeasureInfo::onContentChanged);
+        fillCell(item, c, info);
+        connect(item, &KvMeasureItem::contentChanged, this, &KvMeasureInfo::onContentChanged);
     }
 }
 
@@ -233,7 +388,8 @@ bool KvMeasureInfo::sameInfo(const ShapeInfo& a, const ShapeInfo& b)
         && a.text == b.text && a.text.isNull() == b.text.isNull() && nearPt(a.center, b.center)
         && nearPt(a.start, b.start) && nearPt(a.end, b.end) && near(a.length, b.length)
         && near(a.angle, b.angle) && near(a.diameter, b.diameter) && near(a.perimeter, b.perimeter)
-        && near(a.area, b.area) && near(a.distance, b.distance) && near(a.width, b.width);
+        && near(a.area, b.area) && near(a.distance, b.distance) && near(a.width, b.width)
+        && a.noValues == b.noValues;
 }
 
 void KvMeasureInfo::onContentChanged()
@@ -242,14 +398,11 @@ void KvMeasureInfo::onContentChanged()
     if (!item)
         return;
     m_table->setFocus();
-    const QModelIndex index = m_table->indexAt(item->geometry().center());
-    if (!index.isValid())
-        return;
-    m_table->setCurrentIndex(index);
-    const int r = index.row();
-    const int c = index.column();
+    int c = -1;
+    const int r = findCellRow(item, &c);
     if (r < 0 || r >= m_infos.size())
         return;
+    m_table->setCurrentIndex(m_table->model()->index(r, c));
     ShapeInfo e = m_infos.at(r);
     e.row = r;
     switch (c) {

@@ -2,7 +2,9 @@
 
 #include <QList>
 #include <QModelIndex>
+#include <QPersistentModelIndex>
 #include <QStringList>
+#include <QVector>
 #include <QWidget>
 
 #include "measure/measuretypes.h"
@@ -15,6 +17,12 @@ class QKeyEvent;
 // The results panel: one row per shape of the current page, in the
 // manager's list order. It never talks to the manager; every user action
 // leaves as postTableMsg and the main window routes it.
+//
+// A row costs its record only: the cells (KvMeasureItem editors) exist for
+// the rows in view and a few around them, and are made when a row scrolls
+// in (or is asked for by cell) and dropped when it is far out of view.
+// Column widths and row heights come from the records, measured with one
+// hidden row of cells, so that they do not depend on which rows are built.
 class KvMeasureInfo : public QWidget
 {
     Q_OBJECT
@@ -45,7 +53,9 @@ public:
     QList<int> selection() const { return m_selection; }
     int anchor() const { return m_anchor; }
     InfoTable* table() const { return m_table; }
-    KvMeasureItem* cell(int row, int column) const;
+    // The cell at (row, column), built with its row when the row has no
+    // cells yet; null outside the table.
+    KvMeasureItem* cell(int row, int column);
 
     // The modifier word shared by the panel's and the main window's key
     // handling: bit 1 Ctrl, bit 2 Shift.
@@ -69,15 +79,31 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
+    KvMeasureItem* builtCell(int row, int column) const;
+    void buildRow(int row);
+    void dropRow(int row);
+    bool rowInUse(int row) const;
+    // Builds the rows in view and drops the cells of rows far from it; a
+    // change of the view (scroll, resize, show) schedules it.
+    void syncBuiltRows();
+    void scheduleSync();
     void fillRow(int row, const ShapeInfo& info);
-    void addCells(int row);
-    void fitColumn(int row, int column);
+    static void fillCell(KvMeasureItem* item, int column, const ShapeInfo& info);
+    // Widens the columns to what the record shows and gives its row the
+    // height its texts need; true when that height changed.
+    bool fitRecord(int row, const ShapeInfo& info);
+    int findCellRow(const KvMeasureItem* item, int* column) const;
     void rebuildTable();
     void refreshHighlight(bool focus);
 
     QList<ShapeInfo> m_infos;
     InfoTable* m_table = nullptr;
     QStringList m_columns;
+    // One hidden cell per column that measures what a record needs.
+    QVector<KvMeasureItem*> m_probes;
+    int m_rowHeight = 0;
+    QList<QPersistentModelIndex> m_built;
+    bool m_syncPending = false;
     int m_anchor = -1;
     QList<int> m_selection;
     int m_batch = 0;

@@ -88,7 +88,9 @@ int KvMeasureItem::minimumWidthOf(int kind)
 
 int KvMeasureItem::contentWidth() const
 {
-    int need = m_editor->minimumSizeHint().width();
+    // A chooser shows its entries whole only at its size hint.
+    const bool chooser = m_kind == 2 || m_kind == 4 || m_kind == 5;
+    int need = chooser ? m_editor->sizeHint().width() : m_editor->minimumSizeHint().width();
     if (QLayout* l = layout()) {
         const QMargins m = l->contentsMargins();
         need += m.left() + m.right();
@@ -181,11 +183,11 @@ double KvMeasureItem::value() const
     return b && m_kind == 8 ? b->value() : -1;
 }
 
-void KvMeasureItem::setValue(double value)
+void KvMeasureItem::setValue(double value, bool applies)
 {
     auto* b = qobject_cast<InfoBaseItem*>(m_editor);
     if (b && m_kind == 8)
-        b->setValue(value);
+        b->setValue(value, applies);
 }
 
 QPointF KvMeasureItem::point() const

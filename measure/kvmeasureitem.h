@@ -37,7 +37,8 @@ public:
     QString text() const;
     void setText(const QString& text);
     double value() const;
-    void setValue(double value);
+    // A value that does not apply shows "--"; any other shows as it is.
+    void setValue(double value, bool applies = true);
     QPointF point() const;
     void setPoint(const QPointF& p);
 

@@ -154,8 +154,8 @@ QPointF KvShape::derivedPoint(int index) const
     return (index >= 0 && index < m_derivedPoints.size()) ? m_derivedPoints[index] : QPointF(0, 0);
 }
 
-double KvShape::length() const { return -1; }
-double KvShape::height() const { return -1; }
+double KvShape::length() const { return kNoValue; }
+double KvShape::height() const { return kNoValue; }
 QPointF KvShape::startPoint() const { return QPointF(0, 0); }
 QPointF KvShape::endPoint() const { return QPointF(0, 0); }
 QPointF KvShape::center() const { return boundingRect().center(); }
@@ -163,15 +163,15 @@ QString KvShape::text() const { return QString(); }
 void KvShape::setText(const QString&) {}
 void KvShape::updateDecorPoints() {}
 void KvShape::updateDerivedPoints() {}
-double KvShape::angle() const { return -1; }
-double KvShape::majorAxis() const { return -1; }
-double KvShape::minorAxis() const { return -1; }
-double KvShape::diameter() const { return -1; }
-double KvShape::diameter2() const { return -1; }
-double KvShape::perimeter() const { return -1; }
-double KvShape::area() const { return -1; }
-double KvShape::secondDistance() const { return -1; }
-double KvShape::distance() const { return -1; }
+double KvShape::angle() const { return kNoValue; }
+double KvShape::majorAxis() const { return kNoValue; }
+double KvShape::minorAxis() const { return kNoValue; }
+double KvShape::diameter() const { return kNoValue; }
+double KvShape::diameter2() const { return kNoValue; }
+double KvShape::perimeter() const { return kNoValue; }
+double KvShape::area() const { return kNoValue; }
+double KvShape::secondDistance() const { return kNoValue; }
+double KvShape::distance() const { return kNoValue; }
 QPointF KvShape::position() const { return QPointF(0, 0); }
 
 QPointF KvShape::point(int index) const
@@ -349,31 +349,44 @@ void KvShape::setDashed(QPainter* painter)
     painter->setPen(dashed);
 }
 
+bool KvShape::isValue(double answer)
+{
+    // A figure that gives no number at all (a NaN) has no value either.
+    return answer != kNoValue && answer == answer;
+}
+
 QString KvShape::labelValue(int item, int index) const
 {
     const double f = KvMeasureHost::unitFactor();
-    // A value below 0 is not applicable (a degenerate figure): "--".
-    auto fix = [](double v) { return v < 0 ? QStringLiteral("--") : QString::number(v, 'f', 2); };
+    // "--" only for a measure the shape says does not apply (a degenerate
+    // figure); any other answer shows in the unit, whatever its sign.
+    auto fix = [](double answer, double scale) {
+        return isValue(answer) ? QString::number(answer * scale, 'f', 2) : QStringLiteral("--");
+    };
     switch (item) {
-    case eLinePerimeter: return fix(perimeter() * f);
-    case eLineArea: return fix(area() * f * f);
-    case eLineMajorAxis: return fix(majorAxis() * f);
-    case eLineMinorAxis: return fix(minorAxis() * f);
+    case eLinePerimeter: return fix(perimeter(), f);
+    case eLineArea: return fix(area(), f * f);
+    case eLineMajorAxis: return fix(majorAxis(), f);
+    case eLineMinorAxis: return fix(minorAxis(), f);
     case eLineLength: {
-        const double v = (index == 2 ? secondDistance() : length()) * f;
-        if (m_type == eShapeScaleBar && std::abs(v - std::round(v)) < 1e-9)
+        const double answer = index == 2 ? secondDistance() : length();
+        const double v = answer * f;
+        if (m_type == eShapeScaleBar && isValue(answer) && std::abs(v - std::round(v)) < 1e-9)
             return QString::number(qint64(std::llround(v)));
-        return fix(v);
+        return fix(answer, f);
     }
     case eLinePosition: {
         const QPointF p = position();
         auto num = [](double v) { return QString::number(v, 'f', 2); };
         return QStringLiteral("(") + num(p.x() * f) + QStringLiteral(",") + num(p.y() * f) + QStringLiteral(")");
     }
-    case eLineAngle: return angle() < 0 ? fix(-1) : fix(angle()) + QChar(0x00B0);
-    case eLineDistance: return fix(distance() * f);
-    case eLineDiameter: return fix((index == 2 ? diameter2() : diameter()) * f);
-    case eLineWidth: return fix(height() * f);
+    case eLineAngle: {
+        const double a = angle();
+        return isValue(a) ? fix(a, 1) + QChar(0x00B0) : fix(a, 1);
+    }
+    case eLineDistance: return fix(distance(), f);
+    case eLineDiameter: return fix(index == 2 ? diameter2() : diameter(), f);
+    case eLineWidth: return fix(height(), f);
     default: return QString();
     }
 }

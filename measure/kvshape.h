@@ -59,6 +59,12 @@ public:
     virtual void paint(QPainter* painter) = 0;
     virtual QPointF position() const;
 
+    // What a measure (length, angle, area ...) answers when it does not
+    // apply to the shape; isValue is false for that answer only (and for a
+    // figure that gives no number at all), so any other answer is a value.
+    static constexpr double kNoValue = -1;
+    static bool isValue(double answer);
+
     // Process-wide values: the current image bounds (width, height) that
     // moves, labels and mirrors respect, and the paint offset added to every
     // coordinate a shape draws.

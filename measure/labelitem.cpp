@@ -27,6 +27,9 @@ LabelItem::LabelItem(QWidget* parent)
     : QComboBox(parent)
 {
     setEditable(false);
+    // Its entries change with the shape: its size hint follows them, so the
+    // cell that holds it can be made wide enough for the longest.
+    setSizeAdjustPolicy(QComboBox::AdjustToContents);
     addItem(QStringLiteral("None"));
     connect(this, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &LabelItem::onCurrentIndexChanged);
 }

@@ -1,6 +1,38 @@
 #include "measure/pencoloritem.h"
 
+#include <QCoreApplication>
+#include <QIcon>
 #include <QPixmap>
+#include <QPointer>
+
+namespace {
+
+// The swatches are the same in every chooser (a results table makes one
+// chooser per row it shows): they are drawn once and live as long as the
+// application.
+class Swatches : public QObject
+{
+public:
+    QList<QIcon> icons;
+};
+
+QPointer<Swatches> g_swatches;
+
+const QList<QIcon>& swatches(const QList<QString>& names)
+{
+    if (!g_swatches) {
+        g_swatches = new Swatches;
+        g_swatches->setParent(QCoreApplication::instance());
+        for (const QString& name : names) {
+            QPixmap swatch(64, 14);
+            swatch.fill(QColor(name));
+            g_swatches->icons << QIcon(swatch);
+        }
+    }
+    return g_swatches->icons;
+}
+
+} // namespace
 
 PenColorItem::PenColorItem(QWidget* parent)
     : QComboBox(parent)
@@ -9,11 +41,8 @@ PenColorItem::PenColorItem(QWidget* parent)
                  "black", "white" })
 {
     setIconSize(QSize(64, 16));
-    for (const QString& name : m_colors) {
-        QPixmap swatch(64, 14);
-        swatch.fill(QColor(name));
-        addItem(QIcon(swatch), QString());
-    }
+    for (const QIcon& swatch : swatches(m_colors))
+        addItem(swatch, QString());
     connect(this, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] { emit penColorDidChange(); });
 }
 

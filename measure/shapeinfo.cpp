@@ -23,12 +23,20 @@ ShapeInfo fillShapeInfo(const KvShape* shape, int row)
     info.center = shape->center() * f;
     info.start = shape->startPoint() * f;
     info.end = shape->endPoint() * f;
-    info.length = shape->length() * f;
-    info.angle = shape->angle();
-    info.diameter = shape->diameter() * f;
-    info.perimeter = shape->perimeter() * f;
-    info.area = shape->area() * f * f;
-    info.distance = shape->distance() * f;
-    info.width = shape->height() * f;
+    info.noValues = 0;
+    auto measure = [&info](double answer, double scale, eInfoValue bit) {
+        if (!KvShape::isValue(answer)) {
+            info.noValues |= bit;
+            answer = KvShape::kNoValue;
+        }
+        return answer * scale;
+    };
+    info.length = measure(shape->length(), f, eInfoLength);
+    info.angle = measure(shape->angle(), 1, eInfoAngle);
+    info.diameter = measure(shape->diameter(), f, eInfoDiameter);
+    info.perimeter = measure(shape->perimeter(), f, eInfoPerimeter);
+    info.area = measure(shape->area(), f * f, eInfoArea);
+    info.distance = measure(shape->distance(), f, eInfoDistance);
+    info.width = measure(shape->height(), f, eInfoWidth);
     return info;
 }

@@ -1,4 +1,7 @@
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTimer>
@@ -9,6 +12,7 @@
 #include "measure/infopointitem.h"
 #include "measure/infotable.h"
 #include "measure/kvmeasureinfo.h"
+#include "measure/kvarbline.h"
 #include "measure/kvmeasureitem.h"
 #include "measure/kvshape.h"
 #include "measure/labelitem.h"
@@ -34,6 +38,9 @@ private slots:
     void lockedRowKeepsOnlyTheLock();
     void labelChooser();
     void colourAndNumberCells();
+    void onlyRowsInViewHaveCells();
+    void valuesBelowZeroShow();
+    void labelChooserIsNotClipped();
 
 private:
     static ShapeInfo line(int row, const QString& name);
@@ -54,6 +61,7 @@ ShapeInfo TestMeasureInfo::line(int row, const QString& name)
     info.end = QPointF(40, 50);
     info.center = QPointF(25, 30);
     info.length = 50;
+    info.noValues = eInfoAllValues & ~eInfoLength;
     return info;
 }
 
@@ -328,8 +336,10 @@ void TestMeasureInfo::colourAndNumberCells()
 
     KvMeasureItem number(8);
     auto* base = qobject_cast<InfoBaseItem*>(number.editor());
-    number.setValue(-1);
+    number.setValue(-1, false);
     QCOMPARE(base->QLabel::text(), QString("--"));
+    number.setValue(-1);
+    QCOMPARE(base->QLabel::text(), QString("-1.00"));
     number.setEditable(true);
     QSignalSpy spy(&number, &KvMeasureItem::contentChanged);
     base->setEditing(true);
@@ -347,6 +357,131 @@ void TestMeasureInfo::colourAndNumberCells()
     auto* p = qobject_cast<InfoPointItem*>(point.editor());
     QCOMPARE(p->xItem()->QLabel::text(), QString("--"));
     QVERIFY(p->yItem()->isHidden());
+}
+
+// A thousand rows hold a thousand records, not nineteen thousand editors:
+// only the rows in view (and a few around them) have cells, made as they
+// scroll in and filled without counting as an edit; the columns still fit
+// every record.
+void TestMeasureInfo::onlyRowsInViewHaveCells()
+{
+    KvMeasureInfo panel;
+    panel.resize(1200, 300);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    const QString longName = QStringLiteral("a name far longer than any column starts out");
+    panel.beginBatch();
+    for (int i = 0; i < 1000; ++i)
+        panel.insertRow(line(i, i == 3 ? longName : QString("L%1").arg(i)));
+    panel.endBatch();
+    QSignalSpy spy(&panel, &KvMeasureInfo::postTableMsg);
+    InfoTable* t = panel.table();
+    auto cellsMade = [&] { return t->viewport()->findChildren<KvMeasureItem*>().size(); };
+    auto shownName = [&](int row) {
+        auto* item = qobject_cast<KvMeasureItem*>(t->cellWidget(row, 3));
+        return item ? item->text() : QString();
+    };
+    QCOMPARE(t->rowCount(), 1000);
+    // The table scrolled to its end: the last row has its cells, the first none.
+    QTRY_COMPARE(shownName(999), QString("L999"));
+    QVERIFY(!t->cellWidget(0, 3));
+    QVERIFY2(cellsMade() < 100 * 19, qPrintable(QString::number(cellsMade())));
+    t->scrollToTop();
+    QTRY_COMPARE(shownName(0), QString("L0"));
+    QCOMPARE(shownName(3), longName);
+    QVERIFY(!t->cellWidget(999, 3));
+    // A burst of scroll steps (a flick of the wheel) leaves no cells behind
+    // and ends with the rows it stopped at.
+    QScrollBar* bar = t->verticalScrollBar();
+    for (int step = 0; step < 300; ++step)
+        bar->setValue(bar->value() + 3);
+    QVERIFY2(cellsMade() < 100 * 19, qPrintable(QString::number(cellsMade())));
+    const int stopped = t->rowAt(0);
+    QVERIFY(stopped > 100);
+    QTRY_COMPARE(shownName(stopped), QString("L%1").arg(stopped));
+    QVERIFY2(cellsMade() < 100 * 19, qPrintable(QString::number(cellsMade())));
+    t->scrollTo(t->model()->index(500, 0), QAbstractItemView::PositionAtCenter);
+    QTRY_COMPARE(shownName(500), QString("L500"));
+    QCOMPARE(qobject_cast<KvMeasureItem*>(t->cellWidget(500, 12))->value(), 50.0);
+    QVERIFY2(cellsMade() < 100 * 19, qPrintable(QString::number(cellsMade())));
+    // The long name's column is as wide as that name, whether its row is
+    // built or not.
+    KvMeasureItem probe(6);
+    probe.setText(longName);
+    QVERIFY(t->columnWidth(3) >= probe.contentWidth());
+    QCOMPARE(spy.size(), 0);
+}
+
+// Coordinates left of or above the origin are coordinates; only what does
+// not apply to the shape shows "--".
+void TestMeasureInfo::valuesBelowZeroShow()
+{
+    TestMeasureHost host;
+    KvShape::setImageBounds(QSizeF(100, 80));
+    KvArbLine line;
+    line.setPoint(0, QPointF(-10, 5));
+    line.setPoint(1, QPointF(20, -35));
+    const ShapeInfo info = fillShapeInfo(&line, 0);
+    QCOMPARE(info.noValues, int(eInfoAllValues & ~eInfoLength));
+    KvMeasureInfo panel;
+    panel.resize(1400, 300);
+    panel.show();
+    panel.insertRow(info);
+    auto coordinates = [&](int column) {
+        auto* p = qobject_cast<InfoPointItem*>(panel.cell(0, column)->editor());
+        return p->yItem()->isHidden() ? p->xItem()->QLabel::text()
+                                      : p->xItem()->QLabel::text() + "," + p->yItem()->QLabel::text();
+    };
+    QCOMPARE(coordinates(6), QString("5.00,-15.00"));
+    QCOMPARE(coordinates(7), QString("-10.00,5.00"));
+    QCOMPARE(coordinates(8), QString("20.00,-35.00"));
+    auto shown = [&](int column) {
+        return qobject_cast<InfoBaseItem*>(panel.cell(0, column)->editor())->QLabel::text();
+    };
+    QCOMPARE(shown(12), QString("50.00"));
+    QCOMPARE(shown(13), QString("--")); // a line has no angle
+    // A value that applies shows whatever its sign.
+    ShapeInfo below = info;
+    below.width = -3;
+    below.noValues &= ~eInfoWidth;
+    panel.updateRow(below);
+    QCOMPARE(shown(15), QString("-3.00"));
+    KvShape::setImageBounds(QSizeF());
+}
+
+// The label chooser is as wide as its longest entry needs ("All support",
+// the length-and-width entry), in every row.
+void TestMeasureInfo::labelChooserIsNotClipped()
+{
+    KvMeasureInfo panel;
+    panel.resize(1400, 300);
+    panel.show();
+    ShapeInfo rect = line(0, "R1");
+    rect.type = 0;
+    rect.labelSupported = 0x103;
+    rect.labelShown = 0x100;
+    panel.insertRow(rect);
+    ShapeInfo circles = line(1, "Tc1");
+    circles.type = 19;
+    circles.labelSupported = 0x4C0;
+    circles.labelShown = 0x40;
+    panel.insertRow(circles);
+    for (int row = 0; row < 2; ++row) {
+        auto* combo = qobject_cast<LabelItem*>(panel.cell(row, 4)->editor());
+        QVERIFY(combo && combo->count() > 2);
+        // Every entry fits the field the chooser draws its text in (less
+        // the pixel the style keeps free on either side).
+        auto room = [combo] {
+            QStyleOptionComboBox option;
+            option.initFrom(combo);
+            option.rect = combo->rect();
+            return combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width() - 2;
+        };
+        int need = 0;
+        for (int i = 0; i < combo->count(); ++i)
+            need = qMax(need, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
+        QTRY_VERIFY2(room() >= need, qPrintable(QString("row %1: %2 < %3").arg(row).arg(room()).arg(need)));
+    }
 }
 
 QTEST_MAIN(TestMeasureInfo)

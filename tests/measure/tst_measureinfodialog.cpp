@@ -17,6 +17,7 @@ class TestInfoDialog : public QObject
 private slots:
     void initTestCase() { installEnglishTexts(); }
     void rowsFollowTheShape();
+    void valuesBelowZeroShow();
     void lockDisablesEditors();
     void okWithoutChangesRejects();
     void editedCentreIsClamped();
@@ -39,6 +40,7 @@ ShapeInfo TestInfoDialog::rect()
     info.perimeter = 100;
     info.length = 30;
     info.width = 20;
+    info.noValues = eInfoDiameter | eInfoAngle | eInfoDistance;
     return info;
 }
 
@@ -52,6 +54,24 @@ void TestInfoDialog::rowsFollowTheShape()
     QVERIFY(!dlg.valueList()->isRowHidden(7));
     QCOMPARE(dlg.valueCell(7)->value(), 600.0);
     QCOMPARE(dlg.nameEdit()->text(), QString("R1"));
+}
+
+// A row is hidden for a value that does not apply, not for one below 0;
+// coordinates left of or above the origin show as they are.
+void TestInfoDialog::valuesBelowZeroShow()
+{
+    InfoDialog dlg;
+    ShapeInfo info = rect();
+    info.start = QPointF(-20, 10);
+    info.angle = -30;
+    info.noValues &= ~eInfoAngle;
+    dlg.setShapeInfo(info);
+    QVERIFY(!dlg.valueList()->isRowHidden(9));
+    auto shown = [&](InfoBaseItem* item) { return item->QLabel::text(); };
+    QCOMPARE(shown(qobject_cast<InfoBaseItem*>(dlg.valueCell(9)->editor())), QString("-30.00"));
+    auto* start = qobject_cast<InfoPointItem*>(dlg.valueCell(3)->editor());
+    QCOMPARE(shown(start->xItem()) + "," + shown(start->yItem()), QString("-20.00,10.00"));
+    QVERIFY(dlg.valueList()->isRowHidden(5)); // still no diameter
 }
 
 void TestInfoDialog::lockDisablesEditors()

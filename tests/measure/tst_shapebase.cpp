@@ -33,6 +33,13 @@ public:
     QPointF pos;
 };
 
+// One pixel is one millimetre.
+void inMillimetres(TestMeasureHost* host)
+{
+    host->resolution = 1000.0;
+    host->unit = 3;
+}
+
 template <class T>
 T* lineFrom(const QPointF& a, const QPointF& b)
 {
@@ -95,8 +102,7 @@ private slots:
         QFETCH(int, index);
         QFETCH(QString, expected);
         TestMeasureHost host;
-        host.resolution = 1000.0; // one pixel is one millimetre
-        host.unit = 3;
+        inMillimetres(&host);
         FakeShape s(type);
         s.ar = 12.34;
         s.second = 3.0;
@@ -104,6 +110,46 @@ private slots:
         s.ang = 45.0;
         s.len = 100.0;
         QCOMPARE(s.labelLine(item, index), expected);
+    }
+
+    // Only the answer that says a measure does not apply labels "--"; a
+    // value below 0 is a value, in the label and in the record.
+    void valuesBelowZero_data()
+    {
+        QTest::addColumn<double>("length");
+        QTest::addColumn<double>("angle");
+        QTest::addColumn<QString>("lengthLine");
+        QTest::addColumn<QString>("angleLine");
+        QTest::newRow("below zero") << -2.5 << -30.0 << QStringLiteral(" L = -2.50 mm ")
+                                    << QString::fromUtf8(" -30.00° ");
+        QTest::newRow("does not apply") << double(KvShape::kNoValue) << double(KvShape::kNoValue)
+                                        << QStringLiteral(" L = -- mm ") << QStringLiteral(" -- ");
+        QTest::newRow("no number") << qQNaN() << qQNaN() << QStringLiteral(" L = -- mm ") << QStringLiteral(" -- ");
+    }
+    void valuesBelowZero()
+    {
+        QFETCH(double, length);
+        QFETCH(double, angle);
+        QFETCH(QString, lengthLine);
+        QFETCH(QString, angleLine);
+        TestMeasureHost host;
+        inMillimetres(&host);
+        FakeShape s(5);
+        s.len = length;
+        s.ang = angle;
+        QCOMPARE(s.labelLine(eLineLength, 0), lengthLine);
+        QCOMPARE(s.labelLine(eLineAngle, 0), angleLine);
+        const ShapeInfo info = fillShapeInfo(&s, 0);
+        const bool applies = length == length && length != KvShape::kNoValue;
+        QCOMPARE(info.hasValue(eInfoLength), applies);
+        QCOMPARE(info.hasValue(eInfoAngle), applies);
+        QVERIFY(!info.hasValue(eInfoArea));
+        if (applies) {
+            QCOMPARE(info.length, length);
+            QCOMPARE(info.angle, angle);
+        } else {
+            QVERIFY(info.length < 0); // the CSV leaves such a field empty
+        }
     }
 
     void setPointRules()
