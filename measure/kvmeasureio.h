@@ -54,6 +54,43 @@ public:
     static constexpr int kRecordHeader = 197;
     static constexpr int kNameOffset = 69;
     static constexpr int kNameUnits = 64;
+    // Record kinds of the block (the number at record offset 4).
+    enum eRecordKind : int {
+        eRecordPoint = 0,
+        eRecordAngle = 1,
+        eRecordBox = 3, // rectangle, ellipse, lines and arrow
+        eRecordPolygon = 6,
+        eRecordText = 7,
+        eRecordParallels = 8, // parallels and perpendiculars
+        eRecordCircle = 10,
+        eRecordArc = 11,
+        eRecordAnnulus = 12,
+        eRecordTwoCircles = 13,
+        eRecordScaleBar = 15,
+        eRecordCurve = 16,
+    };
+    // The form, the first number of a record body, within a kind.
+    enum eBoxForm : int {
+        eFormRect = 0,
+        eFormEllipse = 2,
+        eFormLine = 3, // free line, or arrow with the arrow flag
+        eFormVLine = 4,
+        eFormHLine = 5,
+    };
+    enum eParallelsForm : int {
+        eFormParallel = 0,
+        eForm4PtVertical = 1,
+        eFormVertical = 2,
+        eFormTwoParallels = 3,
+    };
+    enum eCircleForm : int {
+        eFormCircle = 0,
+        eForm2PtCircle = 1,
+        eForm3PtCircle = 2,
+        eFormAnnulus = 4,
+        eFormTwoCircles = 5,
+        eForm3PtTwoCircles = 6,
+    };
     // The Exif tag that carries the block.
     static constexpr const char* kTagKey = "Exif.Photo.MakerNote";
     static int blockSize(const QList<KvShape*>& shapes);
