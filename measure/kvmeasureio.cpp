@@ -378,11 +378,13 @@ QByteArray KvMeasureIo::buildTagValue(const QList<KvShape*>& shapes, double reso
 }
 
 bool KvMeasureIo::parseTagValue(const QByteArray& value, double* resolution, QList<KvShape*>* shapes,
-                                int* skipped)
+                                int* skipped, bool* refusedResolution)
 {
     if (skipped)
         *skipped = 0;
+    if (refusedResolution)
+        *refusedResolution = false;
     if (value.size() <= 16 || std::memcmp(value.constData(), kOuterMarker, 16) != 0)
         return false;
-    return parseBlock(value.mid(16), resolution, shapes, skipped);
+    return parseBlock(value.mid(16), resolution, shapes, skipped, refusedResolution);
 }

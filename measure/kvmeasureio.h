@@ -37,8 +37,11 @@ public:
     bool writeToFile(const QString& path, double resolution, const QList<KvShape*>& shapes);
     // The shapes of the file's block (new objects owned by the caller);
     // *resolution is set only when a block was parsed; *skipped (when
-    // given) is the number of stored records that gave no shape.
-    QList<KvShape*> readFromFile(const QString& path, double* resolution, int* skipped = nullptr);
+    // given) is the number of stored records that gave no shape, and
+    // *refusedResolution whether the stored resolution was none a page can
+    // take (not a number, infinite or negative: read as 0).
+    QList<KvShape*> readFromFile(const QString& path, double* resolution, int* skipped = nullptr,
+                                 bool* refusedResolution = nullptr);
 
     void drawWatermark(const QString& text, QImage* image);
     void burnShapes(const QList<KvShape*>& shapes, QImage* image);
@@ -99,15 +102,17 @@ public:
     // The whole tag value: outer marker and block.
     static QByteArray buildTagValue(const QList<KvShape*>& shapes, double resolution);
     static void writeRecordHeader(QByteArray* out, const KvShape* shape, int recordSize);
-    // Reads a block (after the outer marker); bad records are skipped and
-    // counted in *skipped, a block too short for its header gives no
-    // shapes and false. Shapes carry the names stored with them (empty
-    // when the record holds none).
+    // Reads a block (after the outer marker); bad records (of a kind, form,
+    // size or point count that does not fit) are skipped and counted in
+    // *skipped, as are all records behind a negative record count; a
+    // refused resolution is read as 0 and flagged in *refusedResolution. A
+    // block too short for its header gives no shapes and false. Shapes
+    // carry the names stored with them (empty when the record holds none).
     static bool parseBlock(const QByteArray& block, double* resolution, QList<KvShape*>* shapes,
-                           int* skipped = nullptr);
+                           int* skipped = nullptr, bool* refusedResolution = nullptr);
     // Reads a whole tag value; false when the marker or block is missing.
     static bool parseTagValue(const QByteArray& value, double* resolution, QList<KvShape*>* shapes,
-                              int* skipped = nullptr);
+                              int* skipped = nullptr, bool* refusedResolution = nullptr);
 
 private:
     KvMeasureIo() = default;

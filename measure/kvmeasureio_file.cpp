@@ -45,10 +45,13 @@ bool KvMeasureIo::writeToFile(const QString& path, double resolution, const QLis
     }
 }
 
-QList<KvShape*> KvMeasureIo::readFromFile(const QString& path, double* resolution, int* skipped)
+QList<KvShape*> KvMeasureIo::readFromFile(const QString& path, double* resolution, int* skipped,
+                                          bool* refusedResolution)
 {
     if (skipped)
         *skipped = 0;
+    if (refusedResolution)
+        *refusedResolution = false;
     QList<KvShape*> shapes;
     QByteArray value;
     try {
@@ -72,7 +75,7 @@ QList<KvShape*> KvMeasureIo::readFromFile(const QString& path, double* resolutio
         return shapes;
     }
     double res = 0;
-    if (parseTagValue(value, &res, &shapes, skipped) && resolution)
+    if (parseTagValue(value, &res, &shapes, skipped, refusedResolution) && resolution)
         *resolution = res;
     return shapes;
 }

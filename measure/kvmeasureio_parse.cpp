@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "measure/kvmeasuremanager.h"
 #include "measure/kvshape.h"
@@ -119,8 +120,9 @@ Parsed parseRecord(const ByteView& rec, double resolution)
         break;
     case Io::eRecordPolygon:
     case Io::eRecordCurve: {
+        // Both need two points at least: fewer draw and measure nothing.
         const qint64 n = body.i32(0);
-        if (n >= 0 && s == 4 + 8 * n) {
+        if (n >= 2 && s == 4 + 8 * n) {
             out.type = kind == Io::eRecordPolygon ? eShapePolygon : eShapeCurve;
             readSlots(4, int(n));
         }
@@ -143,9 +145,10 @@ Parsed parseRecord(const ByteView& rec, double resolution)
     }
     case Io::eRecordParallels:
         if (s == 100) {
+            // The slots used are those of the form: eight for two parallels,
+            // four for the others (the perpendicular's fourth is its foot,
+            // which is no control point). Any other count does not fit.
             const int used = body.i32(4);
-            if (used < 0 || used > 8)
-                break;
             int type = -1;
             switch (body.i32(0)) {
             case Io::eFormParallel: type = eShapeParallel; break;
@@ -154,11 +157,10 @@ Parsed parseRecord(const ByteView& rec, double resolution)
             case Io::eFormTwoParallels: type = eShapeTwoParallels; break;
             default: break;
             }
-            if (type < 0)
+            if (type < 0 || used != (type == eShapeTwoParallels ? 8 : 4))
                 break;
             out.type = type;
-            // The perpendicular's stored foot point is not a control point.
-            readSlots(8, type == eShapeVertical ? std::max(0, used - 1) : used);
+            readSlots(8, type == eShapeVertical ? 3 : used);
         }
         break;
     case Io::eRecordCircle:
@@ -245,23 +247,55 @@ KvShape* makeShape(const ByteView& rec, const Parsed& p)
     shape->setDirty();
     return shape;
 }
+
+// How many records the bytes from offset on hold: those whose sizes can be
+// followed, then as many as the bytes left could hold (at least one when
+// any are left).
+qint64 recordsHeld(const ByteView& body, qint64 offset)
+{
+    qint64 n = 0;
+    while (body.has(offset, 4)) {
+        const qint64 size = body.i32(offset);
+        if (size < KvMeasureIo::kRecordHeader || !body.has(offset, size))
+            break;
+        ++n;
+        offset += size;
+    }
+    if (offset < body.size())
+        n += std::max<qint64>(1, (body.size() - offset) / KvMeasureIo::kRecordHeader);
+    return n;
+}
 } // namespace
 
-bool KvMeasureIo::parseBlock(const QByteArray& block, double* resolution, QList<KvShape*>* shapes, int* skipped)
+bool KvMeasureIo::parseBlock(const QByteArray& block, double* resolution, QList<KvShape*>* shapes, int* skipped,
+                             bool* refusedResolution)
 {
     if (skipped)
         *skipped = 0;
+    if (refusedResolution)
+        *refusedResolution = false;
     if (block.size() < kBlockHeader + kBodyHeader)
         return false;
     const ByteView body(block.constData() + kBlockHeader, block.size() - kBlockHeader);
     double res = body.f64(12);
-    if (!std::isfinite(res) || res < 0)
-        res = 0; // read as uncalibrated
+    if (!std::isfinite(res) || res < 0) {
+        res = 0; // read as uncalibrated, and said
+        if (refusedResolution)
+            *refusedResolution = true;
+    }
     if (resolution)
         *resolution = res;
 
     const qint32 count = body.i32(20);
     qint64 offset = kBodyHeader;
+    if (count < 0) {
+        // A count that no writer makes: the records cannot be told from
+        // what follows them, so none is read, and all that are there count
+        // as not shown.
+        if (skipped)
+            *skipped = int(std::min<qint64>(recordsHeld(body, offset), std::numeric_limits<int>::max()));
+        return true;
+    }
     int lost = 0;
     for (qint32 r = 0; r < count; ++r) {
         const qint64 size = body.has(offset, 4) ? body.i32(offset) : -1;
@@ -277,7 +311,7 @@ bool KvMeasureIo::parseBlock(const QByteArray& block, double* resolution, QList<
         const Parsed p = parseRecord(rec, res);
         KvShape* s = p.type >= 0 ? makeShape(rec, p) : nullptr;
         if (!s)
-            ++lost; // a kind or form this reader does not take
+            ++lost; // a kind, form or point count this reader does not take
         else if (shapes)
             shapes->append(s);
         else

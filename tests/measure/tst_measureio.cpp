@@ -391,72 +391,89 @@ private slots:
         delete line;
     }
 
-    // Damaged blocks are read as far as they hold, never past their end.
+    // Damaged blocks are read as far as they hold, never past their end;
+    // what is refused is counted (records) or flagged (the resolution).
     void damagedBlocks_data()
     {
         QTest::addColumn<QByteArray>("value");
         QTest::addColumn<bool>("parsed");
         QTest::addColumn<int>("shapes");
         QTest::addColumn<double>("resolution");
+        QTest::addColumn<int>("skipped");
+        QTest::addColumn<bool>("refused");
         const QByteArray good = fixture("block_lines_point.bin");
-        QTest::newRow("intact") << good << true << 5 << 4000000.0;
-        QTest::newRow("marker only") << good.left(16) << false << 0 << -1.0;
-        QTest::newRow("other marker") << QByteArray(good).replace(0, 1, "x") << false << 0 << -1.0;
-        QTest::newRow("header cut") << good.left(kBody + 100) << false << 0 << -1.0;
-        QTest::newRow("records cut") << good.left(kFirstRecord + 225 + 100) << true << 1 << 4000000.0;
+        QTest::newRow("intact") << good << true << 5 << 4000000.0 << 0 << false;
+        QTest::newRow("marker only") << good.left(16) << false << 0 << -1.0 << 0 << false;
+        QTest::newRow("other marker") << QByteArray(good).replace(0, 1, "x") << false << 0 << -1.0 << 0 << false;
+        QTest::newRow("header cut") << good.left(kBody + 100) << false << 0 << -1.0 << 0 << false;
+        QTest::newRow("records cut") << good.left(kFirstRecord + 225 + 100) << true << 1 << 4000000.0 << 1 << false;
         QByteArray v = good;
         putInt(&v, kBody + 20, 1000);
-        QTest::newRow("count too large") << v << true << 5 << 4000000.0;
+        QTest::newRow("count too large") << v << true << 5 << 4000000.0 << 1 << false;
         v = good;
         putInt(&v, kBody + 20, -3);
-        QTest::newRow("negative count") << v << true << 0 << 4000000.0;
+        QTest::newRow("negative count") << v << true << 0 << 4000000.0 << 5 << false;
+        v = good.left(kFirstRecord + 225);
+        putInt(&v, kBody + 20, -5);
+        QTest::newRow("negative count, one record") << v << true << 0 << 4000000.0 << 1 << false;
         v = good;
         putInt(&v, kFirstRecord + 225, 100);
-        QTest::newRow("record size below header") << v << true << 1 << 4000000.0;
+        QTest::newRow("record size below header") << v << true << 1 << 4000000.0 << 4 << false;
         v = good;
         putInt(&v, kFirstRecord + 225, 0x7fffffff);
-        QTest::newRow("record size past end") << v << true << 1 << 4000000.0;
+        QTest::newRow("record size past end") << v << true << 1 << 4000000.0 << 4 << false;
         v = good;
         putInt(&v, kFirstRecord + 197, 7); // line form 7: skipped, the next read
-        QTest::newRow("unknown line form") << v << true << 4 << 4000000.0;
+        QTest::newRow("unknown line form") << v << true << 4 << 4000000.0 << 1 << false;
         v = good;
         putInt(&v, kFirstRecord, 226); // body size 29 does not fit kind 3
-        QTest::newRow("size not of its kind") << v << true << 0 << 4000000.0;
-        v = good;
-        const double nan = std::nan("");
-        qToLittleEndian<quint64>(*reinterpret_cast<const quint64*>(&nan), v.data() + kBody + 12);
-        QTest::newRow("NaN resolution") << v << true << 5 << 0.0;
-        v = good;
-        const double neg = -20.0;
-        qToLittleEndian<quint64>(*reinterpret_cast<const quint64*>(&neg), v.data() + kBody + 12);
-        QTest::newRow("negative resolution") << v << true << 5 << 0.0;
+        QTest::newRow("size not of its kind") << v << true << 0 << 4000000.0 << 5 << false;
+        const double refusedValues[3] = {std::nan(""), HUGE_VAL, -20.0};
+        const char* refusedNames[3] = {"NaN resolution", "infinite resolution", "negative resolution"};
+        for (int i = 0; i < 3; ++i) {
+            v = good;
+            quint64 bits;
+            std::memcpy(&bits, &refusedValues[i], 8);
+            qToLittleEndian<quint64>(bits, v.data() + kBody + 12);
+            QTest::newRow(refusedNames[i]) << v << true << 5 << 0.0 << 0 << true;
+        }
+        // One record after the header: its size, kind and body.
+        auto oneRecord = [&](int kind, const QByteArray& body) {
+            QByteArray out = good.left(kBody + 156);
+            QByteArray rec(197, '\0');
+            putInt(&rec, 0, 197 + body.size());
+            putInt(&rec, 4, kind);
+            out.append(rec + body);
+            putInt(&out, kBody + 20, 1);
+            return out;
+        };
+        auto ints = [](std::initializer_list<qint32> values, int size) {
+            QByteArray out(size, '\0');
+            int at = 0;
+            for (qint32 x : values) {
+                qToLittleEndian<qint32>(x, out.data() + at);
+                at += 4;
+            }
+            return out;
+        };
         // A text record whose character count runs past the record.
-        QByteArray t = good.left(kBody + 156);
-        QByteArray rec(197 + 104 + 8, '\0');
-        putInt(&rec, 0, rec.size());
-        putInt(&rec, 4, 7);
-        putInt(&rec, 197 + 100, 50000);
-        t.append(rec);
-        putInt(&t, kBody + 20, 1);
-        QTest::newRow("text past its record") << t << true << 0 << 4000000.0;
-        // A parallels record with nine point slots.
-        QByteArray p = good.left(kBody + 156);
-        QByteArray prec(197 + 100, '\0');
-        putInt(&prec, 0, prec.size());
-        putInt(&prec, 4, 8);
-        putInt(&prec, 197 + 4, 9);
-        p.append(prec);
-        putInt(&p, kBody + 20, 1);
-        QTest::newRow("nine slots") << p << true << 0 << 4000000.0;
-        // A polygon whose point count overflows its record.
-        QByteArray g = good.left(kBody + 156);
-        QByteArray grec(197 + 4 + 8, '\0');
-        putInt(&grec, 0, grec.size());
-        putInt(&grec, 4, 6);
-        putInt(&grec, 197, 0x20000001);
-        g.append(grec);
-        putInt(&g, kBody + 20, 1);
-        QTest::newRow("polygon count overflow") << g << true << 0 << 4000000.0;
+        QByteArray text(104 + 8, '\0');
+        putInt(&text, 100, 50000);
+        QTest::newRow("text past its record") << oneRecord(7, text) << true << 0 << 4000000.0 << 1 << false;
+        QTest::newRow("nine slots") << oneRecord(8, ints({0, 9}, 100)) << true << 0 << 4000000.0 << 1 << false;
+        QTest::newRow("parallel of two slots") << oneRecord(8, ints({0, 2, 1, 2, 3, 4}, 100)) << true << 0
+                                               << 4000000.0 << 1 << false;
+        QTest::newRow("two parallels of four slots") << oneRecord(8, ints({3, 4}, 100)) << true << 0 << 4000000.0 << 1
+                                                     << false;
+        QTest::newRow("polygon count overflow") << oneRecord(6, ints({0x20000001, 0, 0}, 12)) << true << 0
+                                                << 4000000.0 << 1 << false;
+        QTest::newRow("polygon of no point") << oneRecord(6, ints({0}, 4)) << true << 0 << 4000000.0 << 1 << false;
+        QTest::newRow("polygon of one point") << oneRecord(6, ints({1, 5, 6}, 12)) << true << 0 << 4000000.0 << 1
+                                              << false;
+        QTest::newRow("curve of one point") << oneRecord(16, ints({1, 5, 6}, 12)) << true << 0 << 4000000.0 << 1
+                                            << false;
+        QTest::newRow("polygon of two points") << oneRecord(6, ints({2, 5, 6, 7, 8}, 20)) << true << 1 << 4000000.0
+                                               << 0 << false;
     }
     void damagedBlocks()
     {
@@ -464,12 +481,18 @@ private slots:
         QFETCH(bool, parsed);
         QFETCH(int, shapes);
         QFETCH(double, resolution);
+        QFETCH(int, skipped);
+        QFETCH(bool, refused);
         double res = -1;
-        bool ok = false;
-        const QList<KvShape*> out = parse(value, &res, &ok);
+        int lost = -1;
+        bool refusedRes = !refused;
+        QList<KvShape*> out;
+        const bool ok = KvMeasureIo::parseTagValue(value, &res, &out, &lost, &refusedRes);
         QCOMPARE(ok, parsed);
         QCOMPARE(out.size(), shapes);
         QCOMPARE(res, resolution);
+        QCOMPARE(lost, skipped);
+        QCOMPARE(refusedRes, refused);
         qDeleteAll(out);
     }
 
