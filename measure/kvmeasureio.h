@@ -33,7 +33,10 @@ public:
     static bool blockDue(double resolution, const QList<KvShape*>& shapes);
 
     // Writes the block into the image file; false when a block was due and
-    // could not be written (nothing is due for no shapes and no resolution).
+    // the file does not hold it afterwards (nothing is due for no shapes
+    // and no resolution). What was written is read back, as the library
+    // drops a block that does not fit the format with a warning only; on
+    // failure the file stays as it was.
     bool writeToFile(const QString& path, double resolution, const QList<KvShape*>& shapes);
     // The shapes of the file's block (new objects owned by the caller);
     // *resolution is set only when a block was parsed; *skipped (when
@@ -116,4 +119,9 @@ public:
 
 private:
     KvMeasureIo() = default;
+    // Puts the block into the encoded image file in bytes and reads it
+    // back: Saved when the bytes now hold it whole.
+    static SaveResult embedBlock(QByteArray* bytes, double resolution, const QList<KvShape*>& shapes);
+    // Replaces the file at path by bytes, only once they are all written.
+    static bool commitFile(const QString& path, const QByteArray& bytes);
 };

@@ -374,6 +374,50 @@ private slots:
         QCOMPARE(res, 1000000.0);
     }
 
+    // A block past the 64 KB of a JPEG's or PNG's Exif segment is dropped by
+    // the library with a warning only: the write reads it back, fails, and
+    // leaves the file as it was. A TIFF holds it.
+    void blockPastTheFormatsLimit_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<bool>("holds");
+        QTest::newRow("png") << "png" << false;
+        QTest::newRow("jpeg") << "jpg" << false;
+        QTest::newRow("tiff") << "tif" << true;
+    }
+    void blockPastTheFormatsLimit()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(bool, holds);
+        const QString path = m_dir.filePath(QStringLiteral("large.") + suffix);
+        QImage image(64, 48, QImage::Format_RGB888);
+        image.fill(Qt::gray);
+        QVERIFY(image.save(path, nullptr, 100));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+
+        KvShape* outline = KvMeasureManager::createShape(eShapePolygon);
+        for (int i = 0; i < 9000; ++i)
+            outline->setPoint(i, QPointF(i % 64, i / 200));
+        QVERIFY(KvMeasureIo::blockSize({outline}) > 65536);
+        QCOMPARE(KvMeasureIo::instance().writeToFile(path, 2e6, {outline}), holds);
+        double res = 0;
+        const QList<KvShape*> back = KvMeasureIo::instance().readFromFile(path, &res);
+        QCOMPARE(back.size(), holds ? 1 : 0);
+        if (holds) {
+            QCOMPARE(back[0]->points(), outline->points());
+            QCOMPARE(res, 2e6);
+        } else {
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), before);
+            QCOMPARE(res, 0.0);
+        }
+        qDeleteAll(back);
+        delete outline;
+    }
+
     void unwritableFilesReportFailure()
     {
         KvArbLine* line = make<KvArbLine>({QPointF(1, 1), QPointF(9, 9)}, 0, "red");
