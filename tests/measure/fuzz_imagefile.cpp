@@ -19,6 +19,7 @@
 #include "measure/kvmeasureio.h"
 #include "measure/kvmeasuremanager.h"
 #include "measure/kvshape.h"
+#include "measure/kvshapefactory.h"
 #include "measure/shapeinfo.h"
 
 namespace {
@@ -70,19 +71,6 @@ Setup& setup()
     return *s;
 }
 
-// The fewest control points a shape of the type is drawn and stored with.
-int pointsNeeded(int type)
-{
-    switch (type) {
-    case eShapePoint: case eShapeScaleBar: return 1;
-    case eShapeAngle: case eShapeVertical: case eShape3PtCircle: case eShapeAnnulus: case eShapeArc: return 3;
-    case eShape4PtAngle: case eShapeParallel: case eShape4PtVertical: case eShapeTwoCircles: return 4;
-    case eShape3PtTwoCircles: return 6;
-    case eShapeTwoParallels: return 8;
-    default: return 2;
-    }
-}
-
 void exercise(KvShape* s, int row)
 {
     s->setShownItems(s->supportedItems());
@@ -119,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (skipped < 0 || (refused && res != 0) || !(res >= 0))
         std::abort();
     for (const KvShape* s : shapes) {
-        if (!s || s->pointCount() < pointsNeeded(s->type()))
+        if (!s || s->pointCount() < KvShapeFactory::pointCount(s->type()))
             std::abort();
     }
 
