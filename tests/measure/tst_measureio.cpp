@@ -121,7 +121,12 @@ void compareShapes(const QList<KvShape*>& back, const QList<KvShape*>& written)
     }
 }
 
-void putInt(QByteArray* b, int offset, qint32 v) { qToLittleEndian<qint32>(v, b->data() + offset); }
+void putInt(QByteArray* b, int offset, qint32 v)
+{
+    char bytes[4];
+    qToLittleEndian<qint32>(v, bytes);
+    b->replace(offset, 4, bytes, 4);
+}
 
 // Body offset 0 of the block is at tag offset 52.
 constexpr int kBody = 52;
@@ -478,7 +483,9 @@ private slots:
             v = good;
             quint64 bits;
             std::memcpy(&bits, &refusedValues[i], 8);
-            qToLittleEndian<quint64>(bits, v.data() + kBody + 12);
+            char bytes[8];
+            qToLittleEndian<quint64>(bits, bytes);
+            v.replace(kBody + 12, 8, bytes, 8);
             QTest::newRow(refusedNames[i]) << v << true << 5 << 0.0 << 0 << true;
         }
         // One record after the header: its size, kind and body.
@@ -495,7 +502,7 @@ private slots:
             QByteArray out(size, '\0');
             int at = 0;
             for (qint32 x : values) {
-                qToLittleEndian<qint32>(x, out.data() + at);
+                putInt(&out, at, x);
                 at += 4;
             }
             return out;

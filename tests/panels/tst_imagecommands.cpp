@@ -618,7 +618,11 @@ void TestImageCommands::refusedBlockValuesAreSaid_data()
     const int body = 52, firstRecord = body + 156;
     const QString refused = textById("ids_measureresrange");
     auto lost = [](int n) { return QString(textById("ids_measureskipped")).replace(QLatin1String("%1"), QString::number(n)); };
-    auto putInt = [](QByteArray* b, int offset, qint32 v) { qToLittleEndian<qint32>(v, b->data() + offset); };
+    auto putInt = [](QByteArray* b, int offset, qint32 v) {
+        char bytes[4];
+        qToLittleEndian<qint32>(v, bytes);
+        b->replace(offset, 4, bytes, 4);
+    };
 
     const double values[3] = { std::nan(""), HUGE_VAL, -1.0 };
     const char* names[3] = { "NaN resolution", "infinite resolution", "negative resolution" };
@@ -626,7 +630,9 @@ void TestImageCommands::refusedBlockValuesAreSaid_data()
         QByteArray v = good;
         quint64 bits;
         std::memcpy(&bits, &values[i], 8);
-        qToLittleEndian<quint64>(bits, v.data() + body + 12);
+        char bytes[8];
+        qToLittleEndian<quint64>(bits, bytes);
+        v.replace(body + 12, 8, bytes, 8);
         QTest::newRow(names[i]) << v << 5 << QStringList{ refused };
     }
     QByteArray v = good.left(firstRecord + 225); // the first record only
