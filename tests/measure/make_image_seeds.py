@@ -2,7 +2,8 @@
 """Builds the seeds of the whole-image-file fuzzer: small JPEG, PNG and TIFF
 files whose Exif data carries a measurement block in Exif.Photo.MakerNote,
 laid out here byte by byte (the blocks are the fixtures of data/, some of
-them damaged). Run from this folder; writes fuzz_imagefile_corpus/."""
+them damaged). Run from this folder; writes fuzz_imagefile_corpus/, where
+the inputs the fuzzer found faults with stay beside these once mended."""
 import os
 import struct
 import zlib
