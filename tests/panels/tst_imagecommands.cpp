@@ -175,9 +175,24 @@ private slots:
     void aboutShowsEditionConstants();
 
 private:
+    // A 640 x 480 JPEG named after the prefix and the current data row,
+    // holding the maker note; empty when it cannot be written.
+    QString jpegWithMakerNote(const char* prefix, const QByteArray& note);
+
     QTemporaryDir m_dir;
     QStringList m_asked;
 };
+
+QString TestImageCommands::jpegWithMakerNote(const char* prefix, const QByteArray& note)
+{
+    const QString path = m_dir.filePath(QStringLiteral("%1-%2.jpg")
+                                            .arg(QLatin1String(prefix), QLatin1String(QTest::currentDataTag()))
+                                            .replace(' ', '_'));
+    if (!patternImage(640, 480).save(path))
+        return QString();
+    writeMakerNote(path, note);
+    return path;
+}
 
 void TestImageCommands::layerSaveAndOpenKeepShapesAndResolution_data()
 {
@@ -573,9 +588,8 @@ void TestImageCommands::damagedFilesOpenWithoutCrashing()
     QFETCH(int, minShapes);
     QFETCH(int, maxShapes);
     QFETCH(double, resolution);
-    const QString path = m_dir.filePath(QStringLiteral("damaged-%1.jpg").arg(QTest::currentDataTag()).replace(' ', '_'));
-    QVERIFY(patternImage(640, 480).save(path));
-    writeMakerNote(path, makerNote);
+    const QString path = jpegWithMakerNote("damaged", makerNote);
+    QVERIFY(!path.isEmpty());
 
     MainWindow w;
     w.onShowImage(QFileInfo(path));
@@ -655,9 +669,8 @@ void TestImageCommands::refusedBlockValuesAreSaid()
     QFETCH(QByteArray, makerNote);
     QFETCH(int, shapes);
     QFETCH(QStringList, said);
-    const QString path = m_dir.filePath(QStringLiteral("refused-%1.jpg").arg(QTest::currentDataTag()).replace(' ', '_'));
-    QVERIFY(patternImage(640, 480).save(path));
-    writeMakerNote(path, makerNote);
+    const QString path = jpegWithMakerNote("refused", makerNote);
+    QVERIFY(!path.isEmpty());
 
     MainWindow w;
     w.onShowImage(QFileInfo(path));
