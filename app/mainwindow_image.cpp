@@ -102,13 +102,14 @@ void MainWindow::onShowImage(QFileInfo fileinfo)
     // A FITS file holds no measurement block.
     double resolution = 0.0;
     int skipped = 0;
+    bool refused = false;
     QList<KvShape*> shapes;
     if (!fits)
-        shapes = KvMeasureIo::instance().readFromFile(path, &resolution, &skipped);
+        shapes = KvMeasureIo::instance().readFromFile(path, &resolution, &skipped, &refused);
     // A damaged block can give any number: only a resolution a microscope
     // can have is taken, anything else but 0 (none) is said.
     QStringList notes;
-    if (resolution != 0.0 && !isPlausibleResolution(resolution)) {
+    if (refused || (resolution != 0.0 && !isPlausibleResolution(resolution))) {
         resolution = 0.0;
         notes << textById("ids_measureresrange");
     }

@@ -19,4 +19,6 @@ void AddShapeCommand::undo()
     const QList<KvShape*> before = listedOf({m_shape});
     m_manager->removeShape(m_shape);
     adoptRemoved(before);
+    if (m_drop)
+        setObsolete(true); // the stack deletes it, and so the shape
 }

@@ -63,23 +63,35 @@ int textUnits(const KvShape* s) { return s->text().size(); }
 
 bool stored(const KvShape* s)
 {
-    return s && s->type() >= 0 && s->type() <= eShapeScaleBar;
+    return s && s->type() >= eShapeRect && s->type() <= eShapeScaleBar;
 }
 
 // Record body size of a stored shape.
 int bodySize(const KvShape* s)
 {
-    switch (s->type()) {
-    case 0: case 1: case 3: case 4: case 5: case 6: return 28;
-    case 2: case 17: return 4 + 8 * s->pointCount();
-    case 7: return 4;
-    case 8: return 24;
-    case 9: return 33;
-    case 10: case 11: case 12: case 13: return 100;
-    case 14: case 15: case 16: case 18: case 19: case 20: case 21: return 72;
-    case 22: return 104 + 2 * (textUnits(s) + 1);
-    case 23: return 32;
-    default: return -1;
+    switch (eShapeType(s->type())) {
+    case eShapeRect: case eShapeEllipse:
+    case eShapeHLine: case eShapeVLine: case eShapeArbLine: case eShapeArrow:
+        return 28;
+    case eShapePolygon: case eShapeCurve:
+        return 4 + 8 * s->pointCount();
+    case eShapePoint:
+        return 4;
+    case eShapeAngle:
+        return 24;
+    case eShape4PtAngle:
+        return 33;
+    case eShapeParallel: case eShapeTwoParallels: case eShapeVertical: case eShape4PtVertical:
+        return 100;
+    case eShapeCircle: case eShape2PtCircle: case eShape3PtCircle: case eShapeAnnulus:
+    case eShapeTwoCircles: case eShape3PtTwoCircles: case eShapeArc:
+        return 72;
+    case eShapeText:
+        return 104 + 2 * (textUnits(s) + 1);
+    case eShapeScaleBar:
+        return 32;
+    default:
+        return -1;
     }
 }
 
@@ -92,90 +104,130 @@ struct KindInfo
 
 KindInfo kindOf(int type)
 {
-    switch (type) {
-    case 0: return {3, 3, true};
-    case 1: return {3, 5, true};
-    case 3: case 4: case 5: case 6: return {3, 2, true};
-    case 2: return {6, 3, false};
-    case 17: return {16, 2, false};
-    case 7: return {0, 1, false};
-    case 8: case 9: return {1, 8, false};
-    case 10: case 11: case 12: case 13: return {8, 4, false};
-    case 14: case 15: case 16: return {10, 7, false};
-    case 18: return {12, 7, false};
-    case 19: case 20: return {13, 4, false};
-    case 21: return {11, 2, false};
-    case 22: return {7, 0, true};
-    case 23: return {15, 0, false};
+    switch (eShapeType(type)) {
+    case eShapeRect: return {KvMeasureIo::eRecordBox, 3, true};
+    case eShapeEllipse: return {KvMeasureIo::eRecordBox, 5, true};
+    case eShapeHLine: case eShapeVLine: case eShapeArbLine: case eShapeArrow: return {KvMeasureIo::eRecordBox, 2, true};
+    case eShapePolygon: return {KvMeasureIo::eRecordPolygon, 3, false};
+    case eShapeCurve: return {KvMeasureIo::eRecordCurve, 2, false};
+    case eShapePoint: return {KvMeasureIo::eRecordPoint, 1, false};
+    case eShapeAngle: case eShape4PtAngle: return {KvMeasureIo::eRecordAngle, 8, false};
+    case eShapeParallel: case eShapeTwoParallels: case eShapeVertical: case eShape4PtVertical:
+        return {KvMeasureIo::eRecordParallels, 4, false};
+    case eShapeCircle: case eShape2PtCircle: case eShape3PtCircle: return {KvMeasureIo::eRecordCircle, 7, false};
+    case eShapeAnnulus: return {KvMeasureIo::eRecordAnnulus, 7, false};
+    case eShapeTwoCircles: case eShape3PtTwoCircles: return {KvMeasureIo::eRecordTwoCircles, 4, false};
+    case eShapeArc: return {KvMeasureIo::eRecordArc, 2, false};
+    case eShapeText: return {KvMeasureIo::eRecordText, 0, true};
+    case eShapeScaleBar: return {KvMeasureIo::eRecordScaleBar, 0, false};
     default: return {-1, 0, false};
+    }
+}
+
+// The line form of a rectangle, ellipse, line or arrow record.
+int lineForm(eShapeType t)
+{
+    switch (t) {
+    case eShapeEllipse: return KvMeasureIo::eFormEllipse;
+    case eShapeArbLine: case eShapeArrow: return KvMeasureIo::eFormLine;
+    case eShapeVLine: return KvMeasureIo::eFormVLine;
+    case eShapeHLine: return KvMeasureIo::eFormHLine;
+    default: return KvMeasureIo::eFormRect;
+    }
+}
+
+// The form of a parallels and perpendiculars record.
+int parallelsForm(eShapeType t)
+{
+    switch (t) {
+    case eShape4PtVertical: return KvMeasureIo::eForm4PtVertical;
+    case eShapeVertical: return KvMeasureIo::eFormVertical;
+    case eShapeTwoParallels: return KvMeasureIo::eFormTwoParallels;
+    default: return KvMeasureIo::eFormParallel;
+    }
+}
+
+// The form of a circle or annulus record, and the number after its slots.
+int circleForm(eShapeType t)
+{
+    switch (t) {
+    case eShape2PtCircle: return KvMeasureIo::eForm2PtCircle;
+    case eShape3PtCircle: return KvMeasureIo::eForm3PtCircle;
+    case eShapeAnnulus: return KvMeasureIo::eFormAnnulus;
+    default: return KvMeasureIo::eFormCircle;
+    }
+}
+
+int circleTail(eShapeType t)
+{
+    switch (t) {
+    case eShapeCircle: return 0;
+    case eShape2PtCircle: return 2;
+    default: return 3; // three-point circle, annulus
     }
 }
 
 void writeBody(QByteArray* out, const KvShape* s, double resolution)
 {
-    const int t = s->type();
+    const eShapeType t = eShapeType(s->type());
     switch (t) {
-    case 0: case 1: case 3: case 4: case 5: case 6: {
-        static const int forms[7] = {0, 2, 0, 5, 4, 3, 3};
-        putInt(out, forms[t]);
+    case eShapeRect: case eShapeEllipse:
+    case eShapeHLine: case eShapeVLine: case eShapeArbLine: case eShapeArrow:
+        putInt(out, lineForm(t));
         putInt(out, 0);
-        putInt(out, t == 6 ? 1 : 0);
+        putInt(out, t == eShapeArrow ? 1 : 0);
         putZeros(out, 16);
         break;
-    }
-    case 2: case 17:
+    case eShapePolygon: case eShapeCurve:
         putInt(out, s->pointCount());
         for (const QPointF& p : s->points())
             putPoint(out, p);
         break;
-    case 7:
+    case eShapePoint:
         putInt(out, 12);
         break;
-    case 8:
+    case eShapeAngle:
         for (int i = 0; i < 3; ++i)
             putPoint(out, s->point(i));
         break;
-    case 9:
+    case eShape4PtAngle:
         for (int i = 0; i < 3; ++i)
             putPoint(out, s->point(i));
         out->append(char(1));
         putPoint(out, s->point(3));
         break;
-    case 10: case 11: case 12: case 13: {
-        static const int forms[4] = {0, 3, 2, 1};
-        putInt(out, forms[t - 10]);
-        putInt(out, t == 11 ? 8 : 4);
+    case eShapeParallel: case eShapeTwoParallels: case eShapeVertical: case eShape4PtVertical:
+        putInt(out, parallelsForm(t));
+        putInt(out, t == eShapeTwoParallels ? 8 : 4);
         for (int i = 0; i < 8; ++i) {
-            if (t == 12 && i == 3)
+            // The perpendicular's fourth slot holds the foot of it.
+            if (t == eShapeVertical && i == 3)
                 putPoint(out, s->derivedPoint(0));
-            else if (i < s->pointCount() && !(t == 12 && i > 3))
+            else if (i < s->pointCount() && !(t == eShapeVertical && i > 3))
                 putPoint(out, s->point(i));
             else
                 putZeros(out, 8);
         }
-        putInt(out, t == 10 ? 0 : 1);
+        putInt(out, t == eShapeParallel ? 0 : 1);
         putInt(out, 2);
         putInt(out, s->penWidth());
         putInt(out, 1);
         putInt(out, colorCode(s->penColor()));
         putZeros(out, 8);
         break;
-    }
-    case 14: case 15: case 16: case 18: {
-        const int form = t == 14 ? 0 : t == 15 ? 1 : t == 16 ? 2 : 4;
-        putInt(out, form);
+    case eShapeCircle: case eShape2PtCircle: case eShape3PtCircle: case eShapeAnnulus:
+        putInt(out, circleForm(t));
         for (int i = 0; i < 3; ++i) {
             if (i < s->pointCount())
                 putPoint(out, s->point(i));
             else
                 putZeros(out, 8);
         }
-        putInt(out, t == 14 ? 0 : t == 15 ? 2 : 3);
+        putInt(out, circleTail(t));
         putZeros(out, 40);
         break;
-    }
-    case 19:
-        putInt(out, 5);
+    case eShapeTwoCircles:
+        putInt(out, KvMeasureIo::eFormTwoCircles);
         putPoint(out, s->point(0));
         putPoint(out, s->point(1));
         putZeros(out, 8);
@@ -184,8 +236,8 @@ void writeBody(QByteArray* out, const KvShape* s, double resolution)
         putPoint(out, s->point(3));
         putZeros(out, 24);
         break;
-    case 20:
-        putInt(out, 6);
+    case eShape3PtTwoCircles:
+        putInt(out, KvMeasureIo::eForm3PtTwoCircles);
         for (int i = 0; i < 3; ++i)
             putPoint(out, s->point(i));
         putInt(out, 6);
@@ -194,14 +246,14 @@ void writeBody(QByteArray* out, const KvShape* s, double resolution)
         putPoint(out, s->derivedPoint(0));
         putPoint(out, s->derivedPoint(1));
         break;
-    case 21:
+    case eShapeArc:
         putInt(out, 3);
         for (int i = 0; i < 3; ++i)
             putPoint(out, s->point(i));
         putInt(out, 3);
         putZeros(out, 40);
         break;
-    case 22: {
+    case eShapeText: {
         putZeros(out, 92);
         putInt(out, colorCode(s->penColor()));
         putInt(out, 1);
@@ -215,7 +267,7 @@ void writeBody(QByteArray* out, const KvShape* s, double resolution)
         putZeros(out, 2);
         break;
     }
-    case 23: {
+    case eShapeScaleBar: {
         const double px = s->length();
         putInt(out, 20);
         putInt(out, colorCode(s->penColor()));
@@ -326,11 +378,13 @@ QByteArray KvMeasureIo::buildTagValue(const QList<KvShape*>& shapes, double reso
 }
 
 bool KvMeasureIo::parseTagValue(const QByteArray& value, double* resolution, QList<KvShape*>* shapes,
-                                int* skipped)
+                                int* skipped, bool* refusedResolution)
 {
     if (skipped)
         *skipped = 0;
+    if (refusedResolution)
+        *refusedResolution = false;
     if (value.size() <= 16 || std::memcmp(value.constData(), kOuterMarker, 16) != 0)
         return false;
-    return parseBlock(value.mid(16), resolution, shapes, skipped);
+    return parseBlock(value.mid(16), resolution, shapes, skipped, refusedResolution);
 }

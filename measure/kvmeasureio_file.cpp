@@ -7,48 +7,27 @@
 
 #include "measure/kvshape.h"
 
-
 bool KvMeasureIo::writeToFile(const QString& path, double resolution, const QList<KvShape*>& shapes)
 {
-    bool any = false;
-    for (const KvShape* s : shapes) {
-        if (s && s->type() >= 0 && s->type() <= eShapeScaleBar && s->type() != eShapeCalibration)
-            any = true;
-    }
-    if (!any && !(resolution > 0))
+    if (!blockDue(resolution, shapes))
         return true; // nothing to keep
-
-    QList<KvShape*> kept;
-    for (KvShape* s : shapes) {
-        if (s && s->type() != eShapeCalibration)
-            kept.append(s);
-    }
-    const QByteArray value = buildTagValue(kept, resolution);
-    try {
-        Exiv2::ExifData exif;
-        Exiv2::DataValue data(Exiv2::undefined);
-        if (data.read(reinterpret_cast<const Exiv2::byte*>(value.constData()), long(value.size()),
-                      Exiv2::littleEndian) != 0)
-            return false;
-        exif.add(Exiv2::ExifKey(kTagKey), &data);
-        const std::string name = QFile::encodeName(path).toStdString();
-        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(name);
-        if (!image.get())
-            return false;
-        image->setExifData(exif);
-        image->writeMetadata();
-        return true;
-    } catch (const Exiv2::AnyError&) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
         return false;
-    } catch (const std::exception&) {
+    QByteArray bytes = file.readAll();
+    file.close();
+    if (bytes.isEmpty() || embedBlock(&bytes, resolution, shapes) != SaveResult::Saved)
         return false;
-    }
+    return commitFile(path, bytes);
 }
 
-QList<KvShape*> KvMeasureIo::readFromFile(const QString& path, double* resolution, int* skipped)
+QList<KvShape*> KvMeasureIo::readFromFile(const QString& path, double* resolution, int* skipped,
+                                          bool* refusedResolution)
 {
     if (skipped)
         *skipped = 0;
+    if (refusedResolution)
+        *refusedResolution = false;
     QList<KvShape*> shapes;
     QByteArray value;
     try {
@@ -72,7 +51,7 @@ QList<KvShape*> KvMeasureIo::readFromFile(const QString& path, double* resolutio
         return shapes;
     }
     double res = 0;
-    if (parseTagValue(value, &res, &shapes, skipped) && resolution)
+    if (parseTagValue(value, &res, &shapes, skipped, refusedResolution) && resolution)
         *resolution = res;
     return shapes;
 }

@@ -103,6 +103,36 @@ bool KvMeasureIo::blockDue(double resolution, const QList<KvShape*>& shapes)
     return resolution > 0;
 }
 
+KvMeasureIo::SaveResult KvMeasureIo::embedBlock(QByteArray* bytes, double resolution, const QList<KvShape*>& shapes)
+{
+    QList<KvShape*> kept;
+    for (KvShape* s : shapes) {
+        if (s && s->type() != eShapeCalibration)
+            kept.append(s);
+    }
+    const QByteArray value = buildTagValue(kept, resolution);
+    if (!insertTag(bytes, value))
+        return SaveResult::WriteFailed;
+    if (!holdsTag(*bytes, value))
+        return SaveResult::BlockTooLarge;
+    return SaveResult::Saved;
+}
+
+bool KvMeasureIo::commitFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    // Never straight into the target: where no file can be made beside it
+    // the save fails and the old file stays.
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
 KvMeasureIo::SaveResult KvMeasureIo::saveImage(const QImage& image, const QString& path, bool withBlock,
                                                double resolution, const QList<KvShape*>& shapes)
 {
@@ -123,27 +153,9 @@ KvMeasureIo::SaveResult KvMeasureIo::saveImage(const QImage& image, const QStrin
     }
 
     if (withBlock && blockDue(resolution, shapes)) {
-        QList<KvShape*> kept;
-        for (KvShape* s : shapes) {
-            if (s && s->type() != eShapeCalibration)
-                kept.append(s);
-        }
-        const QByteArray value = buildTagValue(kept, resolution);
-        if (!insertTag(&bytes, value))
-            return SaveResult::WriteFailed;
-        if (!holdsTag(bytes, value))
-            return SaveResult::BlockTooLarge;
+        const SaveResult embedded = embedBlock(&bytes, resolution, shapes);
+        if (embedded != SaveResult::Saved)
+            return embedded;
     }
-
-    QSaveFile file(path);
-    // Never straight into the target: where no file can be made beside it
-    // the save fails and the old file stays.
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        return SaveResult::WriteFailed;
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        file.cancelWriting();
-        return SaveResult::WriteFailed;
-    }
-    return file.commit() ? SaveResult::Saved : SaveResult::WriteFailed;
+    return commitFile(path, bytes) ? SaveResult::Saved : SaveResult::WriteFailed;
 }

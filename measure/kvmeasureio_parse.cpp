@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "measure/kvmeasuremanager.h"
 #include "measure/kvshape.h"
@@ -75,23 +76,25 @@ struct Parsed
 
 Parsed parseRecord(const ByteView& rec, double resolution)
 {
+    using Io = KvMeasureIo;
     Parsed out;
-    const qint64 s = rec.size() - KvMeasureIo::kRecordHeader;
-    const ByteView body = rec.sub(KvMeasureIo::kRecordHeader, s);
+    const qint64 s = rec.size() - Io::kRecordHeader;
+    const ByteView body = rec.sub(Io::kRecordHeader, s);
     const QPointF a = rec.point(8);
     const QPointF b = rec.point(16);
     auto readSlots = [&](qint64 from, int n) {
         for (int i = 0; i < n; ++i)
             out.points.append(body.point(from + 8 * i));
     };
-    switch (rec.i32(4)) {
-    case 0:
+    const qint32 kind = rec.i32(4);
+    switch (kind) {
+    case Io::eRecordPoint:
         if (s == 4) {
             out.type = eShapePoint;
             out.points << a;
         }
         break;
-    case 1:
+    case Io::eRecordAngle:
         if (s == 24) {
             out.type = eShapeAngle;
             readSlots(0, 3);
@@ -101,30 +104,31 @@ Parsed parseRecord(const ByteView& rec, double resolution)
             out.points << body.point(25);
         }
         break;
-    case 3:
+    case Io::eRecordBox:
         if (s == 28) {
             switch (body.i32(0)) {
-            case 0: out.type = eShapeRect; break;
-            case 2: out.type = eShapeEllipse; break;
-            case 3: out.type = body.i32(8) == 1 ? eShapeArrow : eShapeArbLine; break;
-            case 4: out.type = eShapeVLine; break;
-            case 5: out.type = eShapeHLine; break;
+            case Io::eFormRect: out.type = eShapeRect; break;
+            case Io::eFormEllipse: out.type = eShapeEllipse; break;
+            case Io::eFormLine: out.type = body.i32(8) == 1 ? eShapeArrow : eShapeArbLine; break;
+            case Io::eFormVLine: out.type = eShapeVLine; break;
+            case Io::eFormHLine: out.type = eShapeHLine; break;
             default: break;
             }
             if (out.type >= 0)
                 out.points << a << b;
         }
         break;
-    case 6:
-    case 16: {
+    case Io::eRecordPolygon:
+    case Io::eRecordCurve: {
+        // Both need two points at least: fewer draw and measure nothing.
         const qint64 n = body.i32(0);
-        if (n >= 0 && s == 4 + 8 * n) {
-            out.type = rec.i32(4) == 6 ? eShapePolygon : eShapeCurve;
+        if (n >= 2 && s == 4 + 8 * n) {
+            out.type = kind == Io::eRecordPolygon ? eShapePolygon : eShapeCurve;
             readSlots(4, int(n));
         }
         break;
     }
-    case 7: {
+    case Io::eRecordText: {
         const qint64 m = body.i32(100);
         if (m >= 0 && s == 104 + 2 * m) {
             out.type = eShapeText;
@@ -139,58 +143,62 @@ Parsed parseRecord(const ByteView& rec, double resolution)
         }
         break;
     }
-    case 8:
+    case Io::eRecordParallels:
         if (s == 100) {
-            const int n = body.i32(4);
-            if (n < 0 || n > 8)
-                break;
+            // The slots used are those of the form: eight for two parallels,
+            // four for the others (the perpendicular's fourth is its foot,
+            // which is no control point). Any other count does not fit.
+            const int used = body.i32(4);
+            int type = -1;
             switch (body.i32(0)) {
-            case 0: out.type = eShapeParallel; break;
-            case 1: out.type = eShape4PtVertical; break;
-            case 2: out.type = eShapeVertical; break;
-            case 3: out.type = eShapeTwoParallels; break;
+            case Io::eFormParallel: type = eShapeParallel; break;
+            case Io::eForm4PtVertical: type = eShape4PtVertical; break;
+            case Io::eFormVertical: type = eShapeVertical; break;
+            case Io::eFormTwoParallels: type = eShapeTwoParallels; break;
             default: break;
             }
-            if (out.type >= 0)
-                readSlots(8, out.type == eShapeVertical ? std::max(0, n - 1) : n);
+            if (type < 0 || used != (type == eShapeTwoParallels ? 8 : 4))
+                break;
+            out.type = type;
+            readSlots(8, type == eShapeVertical ? 3 : used);
         }
         break;
-    case 10:
+    case Io::eRecordCircle:
         if (s == 72) {
             switch (body.i32(0)) {
-            case 0: out.type = eShapeCircle; readSlots(4, 2); break;
-            case 1: out.type = eShape2PtCircle; readSlots(4, 2); break;
-            case 2: out.type = eShape3PtCircle; readSlots(4, 3); break;
+            case Io::eFormCircle: out.type = eShapeCircle; readSlots(4, 2); break;
+            case Io::eForm2PtCircle: out.type = eShape2PtCircle; readSlots(4, 2); break;
+            case Io::eForm3PtCircle: out.type = eShape3PtCircle; readSlots(4, 3); break;
             default: break;
             }
         }
         break;
-    case 11:
+    case Io::eRecordArc:
         if (s == 72) {
             out.type = eShapeArc;
             readSlots(4, 3);
         }
         break;
-    case 12:
+    case Io::eRecordAnnulus:
         if (s == 72) {
             out.type = eShapeAnnulus;
             readSlots(4, 3);
         }
         break;
-    case 13:
+    case Io::eRecordTwoCircles:
         if (s == 72) {
-            if (body.i32(0) == 5) {
+            if (body.i32(0) == Io::eFormTwoCircles) {
                 out.type = eShapeTwoCircles;
                 readSlots(4, 2);
                 readSlots(32, 2);
-            } else if (body.i32(0) == 6) {
+            } else if (body.i32(0) == Io::eForm3PtTwoCircles) {
                 out.type = eShape3PtTwoCircles;
                 readSlots(4, 3);
                 readSlots(32, 3);
             }
         }
         break;
-    case 15:
+    case Io::eRecordScaleBar:
         if (s == 32) {
             const qint32 px = body.i32(20);
             const double len = px > 0 ? double(px) : body.f64(12) * resolution;
@@ -239,23 +247,55 @@ KvShape* makeShape(const ByteView& rec, const Parsed& p)
     shape->setDirty();
     return shape;
 }
+
+// How many records the bytes from offset on hold: those whose sizes can be
+// followed, then as many as the bytes left could hold (at least one when
+// any are left).
+qint64 recordsHeld(const ByteView& body, qint64 offset)
+{
+    qint64 n = 0;
+    while (body.has(offset, 4)) {
+        const qint64 size = body.i32(offset);
+        if (size < KvMeasureIo::kRecordHeader || !body.has(offset, size))
+            break;
+        ++n;
+        offset += size;
+    }
+    if (offset < body.size())
+        n += std::max<qint64>(1, (body.size() - offset) / KvMeasureIo::kRecordHeader);
+    return n;
+}
 } // namespace
 
-bool KvMeasureIo::parseBlock(const QByteArray& block, double* resolution, QList<KvShape*>* shapes, int* skipped)
+bool KvMeasureIo::parseBlock(const QByteArray& block, double* resolution, QList<KvShape*>* shapes, int* skipped,
+                             bool* refusedResolution)
 {
     if (skipped)
         *skipped = 0;
+    if (refusedResolution)
+        *refusedResolution = false;
     if (block.size() < kBlockHeader + kBodyHeader)
         return false;
     const ByteView body(block.constData() + kBlockHeader, block.size() - kBlockHeader);
     double res = body.f64(12);
-    if (!std::isfinite(res) || res < 0)
-        res = 0; // read as uncalibrated
+    if (!std::isfinite(res) || res < 0) {
+        res = 0; // read as uncalibrated, and said
+        if (refusedResolution)
+            *refusedResolution = true;
+    }
     if (resolution)
         *resolution = res;
 
     const qint32 count = body.i32(20);
     qint64 offset = kBodyHeader;
+    if (count < 0) {
+        // A count that no writer makes: the records cannot be told from
+        // what follows them, so none is read, and all that are there count
+        // as not shown.
+        if (skipped)
+            *skipped = int(std::min<qint64>(recordsHeld(body, offset), std::numeric_limits<int>::max()));
+        return true;
+    }
     int lost = 0;
     for (qint32 r = 0; r < count; ++r) {
         const qint64 size = body.has(offset, 4) ? body.i32(offset) : -1;
@@ -271,7 +311,7 @@ bool KvMeasureIo::parseBlock(const QByteArray& block, double* resolution, QList<
         const Parsed p = parseRecord(rec, res);
         KvShape* s = p.type >= 0 ? makeShape(rec, p) : nullptr;
         if (!s)
-            ++lost; // a kind or form this reader does not take
+            ++lost; // a kind, form or point count this reader does not take
         else if (shapes)
             shapes->append(s);
         else

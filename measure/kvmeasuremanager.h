@@ -127,6 +127,15 @@ private:
     void pressSelect(QMouseEvent* event, const QPointF& p);
     void pressDraw(const QPointF& p);
     void pressRight();
+    // The text tool's release: a dragged box asks for its text, a click
+    // makes no shape. The curve tool's release: a curve without a drag goes.
+    void finishTextBox(const QPointF& p);
+    void finishCurve();
+    // Removes the shape being drawn and its undo step for good.
+    void dropDrawnShape();
+    // True when the pointer went from one point to the other as a drag
+    // does, not as a click (the platform's drag distance on screen).
+    static bool isDrag(const QPointF& from, const QPointF& to);
     void moveSelect(const QPointF& p);
     void releaseSelect();
     void clearSelection();

@@ -2,7 +2,9 @@
 // moving, resizing and label dragging with the select tool.
 #include "measure/kvmeasuremanager.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QStyleHints>
 #include <QUndoStack>
 
 #include "measure/addshapecommand.h"
@@ -142,6 +144,10 @@ void KvMeasureManager::pressDraw(const QPointF& p)
         }
         return;
     }
+    if (m_tool == eToolText && m_creationState == 1) {
+        finishTextBox(p); // the release of the drag was not seen
+        return;
+    }
     if (m_tool == eToolCurve || m_tool == eToolPoint || m_creationState == 0) {
         KvShape* shape = createShape(type);
         if (!shape)
@@ -160,19 +166,72 @@ void KvMeasureManager::pressDraw(const QPointF& p)
     m_pointCount = std::min(m_pointCount + 1, m_current->pointCount());
     if (m_pointCount < toolPointCount(m_tool))
         return;
-    if (m_tool == eToolText) {
-        KvMeasureHost* host = KvMeasureHost::instance();
-        QString text;
-        if (host && host->askShapeText(&text)) {
-            if (m_current->text() != text)
-                m_current->setText(text);
-            post(eMMsgRefresh);
-        } else {
-            m_undoStack->undo();
-        }
+    m_creationState = 0;
+    m_pointCount = 0;
+}
+
+bool KvMeasureManager::isDrag(const QPointF& from, const QPointF& to)
+{
+    // The platform's distance between a click and a drag, in screen pixels.
+    const double zoom = KvMeasureHost::scale() > 0 ? KvMeasureHost::scale() : 1.0;
+    return (to - from).manhattanLength() * zoom >= QGuiApplication::styleHints()->startDragDistance();
+}
+
+void KvMeasureManager::dropDrawnShape()
+{
+    // The shape's addition is the last undo step: it is undone and dropped
+    // with the shape, so that no redo brings back a shape never drawn.
+    const int top = m_undoStack->index() - 1;
+    const auto* add = top >= 0 ? dynamic_cast<const AddShapeCommand*>(m_undoStack->command(top)) : nullptr;
+    if (add && m_current && add->shape() == m_current) {
+        // The stack holds its commands as const; this one is the manager's own.
+        const_cast<AddShapeCommand*>(add)->dropWhenUndone();
+        m_undoStack->undo();
     }
     m_creationState = 0;
     m_pointCount = 0;
+}
+
+void KvMeasureManager::finishTextBox(const QPointF& p)
+{
+    // The box is dragged from one corner to the other; a click makes none.
+    if (!m_current || m_current->type() != eShapeText) {
+        m_creationState = 0;
+        m_pointCount = 0;
+        return;
+    }
+    setPointAt(m_current, 1, p);
+    if (m_current->pointCount() != 2 || !isDrag(m_current->point(0), m_current->point(1))) {
+        dropDrawnShape();
+        return;
+    }
+    m_creationState = 0;
+    m_pointCount = 0;
+    KvMeasureHost* host = KvMeasureHost::instance();
+    QString text;
+    if (host && host->askShapeText(&text)) {
+        if (m_current && m_current->text() != text)
+            m_current->setText(text);
+        post(eMMsgRefresh);
+    } else {
+        m_undoStack->undo(); // cancelled: the box goes again
+    }
+}
+
+void KvMeasureManager::finishCurve()
+{
+    // A curve is drawn by dragging: a click leaves one point, or several
+    // on the spot, which neither show nor measure anything.
+    m_creationState = 0;
+    m_pointCount = 0;
+    if (!m_current || m_current->type() != eShapeCurve)
+        return;
+    const QPointF first = m_current->point(0);
+    for (const QPointF& q : m_current->points()) {
+        if (isDrag(first, q))
+            return;
+    }
+    dropDrawnShape();
 }
 
 void KvMeasureManager::pressRight()
@@ -281,15 +340,20 @@ void KvMeasureManager::resizeByHandle(KvShape* shape, int h, const QPointF& p)
 
 void KvMeasureManager::onMouseRelease(QMouseEvent* event, const QPointF& p)
 {
+    // The drawing tools that draw while the button is held end with it.
+    const bool leftRelease = !event || event->button() == Qt::LeftButton;
     if (m_tool == eToolSelect) {
         if (event)
             event->accept();
         releaseSelect();
     } else if (m_tool == eToolCurve) {
-        m_creationState = 0;
-        m_pointCount = 0;
-    } else if (event) {
-        event->accept();
+        if (m_creationState == 1 && leftRelease)
+            finishCurve();
+    } else {
+        if (event)
+            event->accept();
+        if (m_tool == eToolText && m_creationState == 1 && leftRelease)
+            finishTextBox(p);
     }
     updateCursor(p);
     notifyProfile();

@@ -224,9 +224,11 @@ bool KvShape::labelHit(const QPointF& p) const
     const QRectF r = labelRect();
     if (r.isEmpty())
         return false;
-    const int px = int(p.x()), py = int(p.y());
-    const int left = int(r.left()), right = int(r.right());
-    const int top = int(r.top()), bottom = int(r.bottom());
+    // Whole pixels, truncated as doubles: a label far off the image (a
+    // circle through three almost collinear points) lies past any int.
+    const double px = std::trunc(p.x()), py = std::trunc(p.y());
+    const double left = std::trunc(r.left()), right = std::trunc(r.right());
+    const double top = std::trunc(r.top()), bottom = std::trunc(r.bottom());
     if (px == left || px == right || py == top || py == bottom)
         return false;
     return px > left && px < right && py > top && py < bottom;

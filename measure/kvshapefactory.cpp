@@ -35,46 +35,47 @@ namespace {
 struct ShapeClass
 {
     eShapeType type;
+    int points; // control points of a whole shape (the fewest for polygon and curve)
     KvShape* (*make)();
     KvShape* (*copy)(const KvShape&);
 };
 
 template <class T>
-constexpr ShapeClass row(eShapeType type)
+constexpr ShapeClass row(eShapeType type, int points)
 {
-    return {type, [] { return static_cast<KvShape*>(new T()); },
+    return {type, points, [] { return static_cast<KvShape*>(new T()); },
             [](const KvShape& s) { return static_cast<KvShape*>(new T(static_cast<const T&>(s))); }};
 }
 
 // In shape type order: row i makes type i.
 constexpr ShapeClass kClasses[] = {
-    row<KvRect>(eShapeRect),
-    row<KvEllipse>(eShapeEllipse),
-    row<KvPolygon>(eShapePolygon),
-    row<KvHLine>(eShapeHLine),
-    row<KvVLine>(eShapeVLine),
-    row<KvArbLine>(eShapeArbLine),
-    row<KvArrow>(eShapeArrow),
-    row<KvPoint>(eShapePoint),
-    row<KvAngle>(eShapeAngle),
-    row<Kv4PtAngle>(eShape4PtAngle),
-    row<KvParallel>(eShapeParallel),
-    row<KvTwoParallels>(eShapeTwoParallels),
-    row<KvVertical>(eShapeVertical),
-    row<Kv4PtVertical>(eShape4PtVertical),
-    row<KvCircle>(eShapeCircle),
-    row<Kv2PtCircle>(eShape2PtCircle),
-    row<Kv3PtCircle>(eShape3PtCircle),
-    row<KvCurve>(eShapeCurve),
-    row<KvAnnulus>(eShapeAnnulus),
-    row<KvTwoCircles>(eShapeTwoCircles),
-    row<Kv3PtTwoCircles>(eShape3PtTwoCircles),
-    row<KvArc>(eShapeArc),
-    row<KvText>(eShapeText),
-    row<KvScaleBar>(eShapeScaleBar),
-    row<KvCalibrationShape>(eShapeCalibration),
-    row<KvCrossHLine>(eShapeCrossHLine),
-    row<KvCrossVLine>(eShapeCrossVLine),
+    row<KvRect>(eShapeRect, 2),
+    row<KvEllipse>(eShapeEllipse, 2),
+    row<KvPolygon>(eShapePolygon, 2),
+    row<KvHLine>(eShapeHLine, 2),
+    row<KvVLine>(eShapeVLine, 2),
+    row<KvArbLine>(eShapeArbLine, 2),
+    row<KvArrow>(eShapeArrow, 2),
+    row<KvPoint>(eShapePoint, 1),
+    row<KvAngle>(eShapeAngle, 3),
+    row<Kv4PtAngle>(eShape4PtAngle, 4),
+    row<KvParallel>(eShapeParallel, 4),
+    row<KvTwoParallels>(eShapeTwoParallels, 8),
+    row<KvVertical>(eShapeVertical, 3),
+    row<Kv4PtVertical>(eShape4PtVertical, 4),
+    row<KvCircle>(eShapeCircle, 2),
+    row<Kv2PtCircle>(eShape2PtCircle, 2),
+    row<Kv3PtCircle>(eShape3PtCircle, 3),
+    row<KvCurve>(eShapeCurve, 2),
+    row<KvAnnulus>(eShapeAnnulus, 3),
+    row<KvTwoCircles>(eShapeTwoCircles, 4),
+    row<Kv3PtTwoCircles>(eShape3PtTwoCircles, 6),
+    row<KvArc>(eShapeArc, 3),
+    row<KvText>(eShapeText, 2),
+    row<KvScaleBar>(eShapeScaleBar, 1),
+    row<KvCalibrationShape>(eShapeCalibration, 2),
+    row<KvCrossHLine>(eShapeCrossHLine, 2),
+    row<KvCrossVLine>(eShapeCrossVLine, 2),
 };
 
 constexpr bool inTypeOrder()
@@ -109,4 +110,10 @@ KvShape* KvShapeFactory::clone(const KvShape* shape)
 bool KvShapeFactory::canMake(int type)
 {
     return classOf(type) != nullptr;
+}
+
+int KvShapeFactory::pointCount(int type)
+{
+    const ShapeClass* c = classOf(type);
+    return c ? c->points : 0;
 }

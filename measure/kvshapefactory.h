@@ -14,4 +14,7 @@ public:
     static KvShape* clone(const KvShape* shape);
     // True when the table makes shapes of this type.
     static bool canMake(int type);
+    // The control points a whole shape of the type holds (polygon and
+    // curve: the fewest, 2); 0 for a number outside the table.
+    static int pointCount(int type);
 };

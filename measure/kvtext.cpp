@@ -6,12 +6,15 @@
 
 KvText::KvText()
     : KvShape(eShapeText)
+    , m_text(QLatin1String(""))
 {
 }
 
 void KvText::setText(const QString& text)
 {
-    m_text = text;
+    // Never null: the results table and the property dialog offer the text
+    // of every shape whose text is not null, an empty one included.
+    m_text = text.isNull() ? QString(QLatin1String("")) : text;
     m_dirty = true;
 }
 

@@ -5,7 +5,8 @@
 #include "measure/kvshape.h"
 
 // Free text in a box given by two opposite corners. The box itself is not
-// drawn; the text is centred at its top and cut at the right to fit.
+// drawn; the text is centred at its top and cut at the right to fit. Its
+// text is empty, never null, until one is set.
 class KvText : public KvShape
 {
 public:

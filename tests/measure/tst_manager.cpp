@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -148,6 +149,85 @@ private slots:
         d.press(QPointF(40, 10), Qt::RightButton);
         QCOMPARE(d.m.tool(), eToolSelect);
         QVERIFY(d.sent(eMMsgSelectTool, -1));
+    }
+
+    // The text and curve tools draw while the button is held: a drag makes
+    // the shape (the text box then asks for its text), a click makes none
+    // and leaves no undo step behind.
+    // The text and curve tools draw while the button is held: a drag makes
+    // the shape (the text box then asks for its text), a click makes none
+    // and leaves no undo step behind. A cancelled text stays redoable.
+    void dragToolsNeedADrag_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<QList<QPointF>>("path"); // press, moves, release
+        QTest::addColumn<int>("times");
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<int>("shapes");
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<int>("steps"); // undo steps left
+        const QPointF a(100, 100), b(300, 160), c(200, 220), near(103, 104);
+        const int text = eToolText, curve = eToolCurve;
+        QTest::newRow("text click") << text << QList<QPointF>{a, a} << 1 << true << 0 << 0 << 0;
+        QTest::newRow("text click, moves on the spot") << text << QList<QPointF>{a, a, a} << 1 << true << 0 << 0 << 0;
+        QTest::newRow("text click with a jitter") << text << QList<QPointF>{a, near, near} << 1 << true << 0 << 0 << 0;
+        QTest::newRow("text drag") << text << QList<QPointF>{a, c, b} << 1 << true << 1 << 1 << 1;
+        QTest::newRow("text drag, no move seen") << text << QList<QPointF>{a, b} << 1 << true << 1 << 1 << 1;
+        QTest::newRow("text drag cancelled") << text << QList<QPointF>{a, c, b} << 1 << false << 0 << 1 << 1;
+        QTest::newRow("four curve clicks") << curve << QList<QPointF>{a, a} << 4 << true << 0 << 0 << 0;
+        QTest::newRow("curve click, moves on the spot") << curve << QList<QPointF>{a, a, a, a} << 1 << true << 0 << 0
+                                                        << 0;
+        QTest::newRow("curve click with a jitter") << curve << QList<QPointF>{a, near, a} << 1 << true << 0 << 0 << 0;
+        QTest::newRow("curve drag") << curve << QList<QPointF>{a, c, b, b} << 1 << true << 1 << 0 << 1;
+    }
+    void dragToolsNeedADrag()
+    {
+        QFETCH(int, tool);
+        QFETCH(QList<QPointF>, path);
+        QFETCH(int, times);
+        QFETCH(bool, accept);
+        QFETCH(int, shapes);
+        QFETCH(int, asked);
+        QFETCH(int, steps);
+        TestMeasureHost host;
+        host.acceptText = accept;
+        host.textAnswer = QStringLiteral("Sample A");
+        Driver d;
+        QSignalSpy canRedo(d.m.undoStack(), &QUndoStack::canRedoChanged);
+        d.m.setTool(eMeasureTool(tool));
+        for (int i = 0; i < times; ++i) {
+            d.press(path.first());
+            for (int k = 1; k + 1 < path.size(); ++k)
+                d.move(path[k]);
+            d.release(path.last());
+            QCOMPARE(d.m.creationState(), 0);
+        }
+        QCOMPARE(d.m.shapeCount(), shapes);
+        QCOMPARE(host.textAsked, asked);
+        QCOMPARE(d.m.undoStack()->count(), steps);
+        if (steps == 0) {
+            // Nothing to redo either (and the redo action knows it).
+            QVERIFY(!d.m.undoStack()->canRedo());
+            QVERIFY(canRedo.isEmpty() || !canRedo.last().at(0).toBool());
+            return;
+        }
+        if (shapes == 0) {
+            QVERIFY(d.m.undoStack()->canRedo());
+            return;
+        }
+        KvShape* s = d.m.shapeAt(0);
+        QCOMPARE(d.m.currentShape(), s);
+        QCOMPARE(s->points().first(), path.first());
+        if (tool == eToolText) {
+            QCOMPARE(s->points(), QList<QPointF>({path.first(), path.last()}));
+            QCOMPARE(s->text(), QStringLiteral("Sample A"));
+            QCOMPARE(s->name(), QStringLiteral("T1"));
+        } else {
+            QCOMPARE(s->points().last(), path[path.size() - 2]);
+            QVERIFY(s->length() > 0);
+        }
+        d.m.undoStack()->undo();
+        QCOMPARE(d.m.shapeCount(), 0);
     }
 
     void pointToolAddsAtPress()

@@ -122,7 +122,12 @@ void compareShapes(const QList<KvShape*>& back, const QList<KvShape*>& written)
     }
 }
 
-void putInt(QByteArray* b, int offset, qint32 v) { qToLittleEndian<qint32>(v, b->data() + offset); }
+void putInt(QByteArray* b, int offset, qint32 v)
+{
+    char bytes[4];
+    qToLittleEndian<qint32>(v, bytes);
+    b->replace(offset, 4, bytes, 4);
+}
 
 // Body offset 0 of the block is at tag offset 52.
 constexpr int kBody = 52;
@@ -375,6 +380,50 @@ private slots:
         QCOMPARE(res, 1000000.0);
     }
 
+    // A block past the 64 KB of a JPEG's or PNG's Exif segment is dropped by
+    // the library with a warning only: the write reads it back, fails, and
+    // leaves the file as it was. A TIFF holds it.
+    void blockPastTheFormatsLimit_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<bool>("holds");
+        QTest::newRow("png") << "png" << false;
+        QTest::newRow("jpeg") << "jpg" << false;
+        QTest::newRow("tiff") << "tif" << true;
+    }
+    void blockPastTheFormatsLimit()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(bool, holds);
+        const QString path = m_dir.filePath(QStringLiteral("large.") + suffix);
+        QImage image(64, 48, QImage::Format_RGB888);
+        image.fill(Qt::gray);
+        QVERIFY(image.save(path, nullptr, 100));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+
+        KvShape* outline = KvMeasureManager::createShape(eShapePolygon);
+        for (int i = 0; i < 9000; ++i)
+            outline->setPoint(i, QPointF(i % 64, i / 200));
+        QVERIFY(KvMeasureIo::blockSize({outline}) > 65536);
+        QCOMPARE(KvMeasureIo::instance().writeToFile(path, 2e6, {outline}), holds);
+        double res = 0;
+        const QList<KvShape*> back = KvMeasureIo::instance().readFromFile(path, &res);
+        QCOMPARE(back.size(), holds ? 1 : 0);
+        if (holds) {
+            QCOMPARE(back[0]->points(), outline->points());
+            QCOMPARE(res, 2e6);
+        } else {
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), before);
+            QCOMPARE(res, 0.0);
+        }
+        qDeleteAll(back);
+        delete outline;
+    }
+
     void unwritableFilesReportFailure()
     {
         KvArbLine* line = make<KvArbLine>({QPointF(1, 1), QPointF(9, 9)}, 0, "red");
@@ -392,72 +441,91 @@ private slots:
         delete line;
     }
 
-    // Damaged blocks are read as far as they hold, never past their end.
+    // Damaged blocks are read as far as they hold, never past their end;
+    // what is refused is counted (records) or flagged (the resolution).
     void damagedBlocks_data()
     {
         QTest::addColumn<QByteArray>("value");
         QTest::addColumn<bool>("parsed");
         QTest::addColumn<int>("shapes");
         QTest::addColumn<double>("resolution");
+        QTest::addColumn<int>("skipped");
+        QTest::addColumn<bool>("refused");
         const QByteArray good = fixture("block_lines_point.bin");
-        QTest::newRow("intact") << good << true << 5 << 4000000.0;
-        QTest::newRow("marker only") << good.left(16) << false << 0 << -1.0;
-        QTest::newRow("other marker") << QByteArray(good).replace(0, 1, "x") << false << 0 << -1.0;
-        QTest::newRow("header cut") << good.left(kBody + 100) << false << 0 << -1.0;
-        QTest::newRow("records cut") << good.left(kFirstRecord + 225 + 100) << true << 1 << 4000000.0;
+        QTest::newRow("intact") << good << true << 5 << 4000000.0 << 0 << false;
+        QTest::newRow("marker only") << good.left(16) << false << 0 << -1.0 << 0 << false;
+        QTest::newRow("other marker") << QByteArray(good).replace(0, 1, "x") << false << 0 << -1.0 << 0 << false;
+        QTest::newRow("header cut") << good.left(kBody + 100) << false << 0 << -1.0 << 0 << false;
+        QTest::newRow("records cut") << good.left(kFirstRecord + 225 + 100) << true << 1 << 4000000.0 << 1 << false;
         QByteArray v = good;
         putInt(&v, kBody + 20, 1000);
-        QTest::newRow("count too large") << v << true << 5 << 4000000.0;
+        QTest::newRow("count too large") << v << true << 5 << 4000000.0 << 1 << false;
         v = good;
         putInt(&v, kBody + 20, -3);
-        QTest::newRow("negative count") << v << true << 0 << 4000000.0;
+        QTest::newRow("negative count") << v << true << 0 << 4000000.0 << 5 << false;
+        v = good.left(kFirstRecord + 225);
+        putInt(&v, kBody + 20, -5);
+        QTest::newRow("negative count, one record") << v << true << 0 << 4000000.0 << 1 << false;
         v = good;
         putInt(&v, kFirstRecord + 225, 100);
-        QTest::newRow("record size below header") << v << true << 1 << 4000000.0;
+        QTest::newRow("record size below header") << v << true << 1 << 4000000.0 << 4 << false;
         v = good;
         putInt(&v, kFirstRecord + 225, 0x7fffffff);
-        QTest::newRow("record size past end") << v << true << 1 << 4000000.0;
+        QTest::newRow("record size past end") << v << true << 1 << 4000000.0 << 4 << false;
         v = good;
         putInt(&v, kFirstRecord + 197, 7); // line form 7: skipped, the next read
-        QTest::newRow("unknown line form") << v << true << 4 << 4000000.0;
+        QTest::newRow("unknown line form") << v << true << 4 << 4000000.0 << 1 << false;
         v = good;
         putInt(&v, kFirstRecord, 226); // body size 29 does not fit kind 3
-        QTest::newRow("size not of its kind") << v << true << 0 << 4000000.0;
-        v = good;
-        const double nan = std::nan("");
-        qToLittleEndian<quint64>(*reinterpret_cast<const quint64*>(&nan), v.data() + kBody + 12);
-        QTest::newRow("NaN resolution") << v << true << 5 << 0.0;
-        v = good;
-        const double neg = -20.0;
-        qToLittleEndian<quint64>(*reinterpret_cast<const quint64*>(&neg), v.data() + kBody + 12);
-        QTest::newRow("negative resolution") << v << true << 5 << 0.0;
+        QTest::newRow("size not of its kind") << v << true << 0 << 4000000.0 << 5 << false;
+        const double refusedValues[3] = {std::nan(""), HUGE_VAL, -20.0};
+        const char* refusedNames[3] = {"NaN resolution", "infinite resolution", "negative resolution"};
+        for (int i = 0; i < 3; ++i) {
+            v = good;
+            quint64 bits;
+            std::memcpy(&bits, &refusedValues[i], 8);
+            char bytes[8];
+            qToLittleEndian<quint64>(bits, bytes);
+            v.replace(kBody + 12, 8, bytes, 8);
+            QTest::newRow(refusedNames[i]) << v << true << 5 << 0.0 << 0 << true;
+        }
+        // One record after the header: its size, kind and body.
+        auto oneRecord = [&](int kind, const QByteArray& body) {
+            QByteArray out = good.left(kBody + 156);
+            QByteArray rec(197, '\0');
+            putInt(&rec, 0, 197 + body.size());
+            putInt(&rec, 4, kind);
+            out.append(rec + body);
+            putInt(&out, kBody + 20, 1);
+            return out;
+        };
+        auto ints = [](std::initializer_list<qint32> values, int size) {
+            QByteArray out(size, '\0');
+            int at = 0;
+            for (qint32 x : values) {
+                putInt(&out, at, x);
+                at += 4;
+            }
+            return out;
+        };
         // A text record whose character count runs past the record.
-        QByteArray t = good.left(kBody + 156);
-        QByteArray rec(197 + 104 + 8, '\0');
-        putInt(&rec, 0, rec.size());
-        putInt(&rec, 4, 7);
-        putInt(&rec, 197 + 100, 50000);
-        t.append(rec);
-        putInt(&t, kBody + 20, 1);
-        QTest::newRow("text past its record") << t << true << 0 << 4000000.0;
-        // A parallels record with nine point slots.
-        QByteArray p = good.left(kBody + 156);
-        QByteArray prec(197 + 100, '\0');
-        putInt(&prec, 0, prec.size());
-        putInt(&prec, 4, 8);
-        putInt(&prec, 197 + 4, 9);
-        p.append(prec);
-        putInt(&p, kBody + 20, 1);
-        QTest::newRow("nine slots") << p << true << 0 << 4000000.0;
-        // A polygon whose point count overflows its record.
-        QByteArray g = good.left(kBody + 156);
-        QByteArray grec(197 + 4 + 8, '\0');
-        putInt(&grec, 0, grec.size());
-        putInt(&grec, 4, 6);
-        putInt(&grec, 197, 0x20000001);
-        g.append(grec);
-        putInt(&g, kBody + 20, 1);
-        QTest::newRow("polygon count overflow") << g << true << 0 << 4000000.0;
+        QByteArray text(104 + 8, '\0');
+        putInt(&text, 100, 50000);
+        QTest::newRow("text past its record") << oneRecord(7, text) << true << 0 << 4000000.0 << 1 << false;
+        QTest::newRow("nine slots") << oneRecord(8, ints({0, 9}, 100)) << true << 0 << 4000000.0 << 1 << false;
+        QTest::newRow("parallel of two slots") << oneRecord(8, ints({0, 2, 1, 2, 3, 4}, 100)) << true << 0
+                                               << 4000000.0 << 1 << false;
+        QTest::newRow("two parallels of four slots") << oneRecord(8, ints({3, 4}, 100)) << true << 0 << 4000000.0 << 1
+                                                     << false;
+        QTest::newRow("polygon count overflow") << oneRecord(6, ints({0x20000001, 0, 0}, 12)) << true << 0
+                                                << 4000000.0 << 1 << false;
+        QTest::newRow("polygon of no point") << oneRecord(6, ints({0}, 4)) << true << 0 << 4000000.0 << 1 << false;
+        QTest::newRow("polygon of one point") << oneRecord(6, ints({1, 5, 6}, 12)) << true << 0 << 4000000.0 << 1
+                                              << false;
+        QTest::newRow("curve of one point") << oneRecord(16, ints({1, 5, 6}, 12)) << true << 0 << 4000000.0 << 1
+                                            << false;
+        QTest::newRow("polygon of two points") << oneRecord(6, ints({2, 5, 6, 7, 8}, 20)) << true << 1 << 4000000.0
+                                               << 0 << false;
     }
     void damagedBlocks()
     {
@@ -465,12 +533,18 @@ private slots:
         QFETCH(bool, parsed);
         QFETCH(int, shapes);
         QFETCH(double, resolution);
+        QFETCH(int, skipped);
+        QFETCH(bool, refused);
         double res = -1;
-        bool ok = false;
-        const QList<KvShape*> out = parse(value, &res, &ok);
+        int lost = -1;
+        bool refusedRes = !refused;
+        QList<KvShape*> out;
+        const bool ok = KvMeasureIo::parseTagValue(value, &res, &out, &lost, &refusedRes);
         QCOMPARE(ok, parsed);
         QCOMPARE(out.size(), shapes);
         QCOMPARE(res, resolution);
+        QCOMPARE(lost, skipped);
+        QCOMPARE(refusedRes, refused);
         qDeleteAll(out);
     }
 

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QUndoStack>
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPainter>
@@ -13,13 +14,17 @@
 #include <QtTest>
 #include <climits>
 
+#include "measure/infodialog.h"
+#include "measure/infotable.h"
 #include "measure/kvcalibrationshape.h"
 #include "measure/kvmeasureio.h"
+#include "measure/kvmeasureitem.h"
 #include "measure/kvmeasuremanager.h"
 #include "measure/kvscalebar.h"
 #include "measure/kvscalebardlg.h"
 #include "measure/kvtext.h"
 #include "measure/lengthunit.h"
+#include "measure/shapeinfo.h"
 #include "app/base/texttable.h"
 #include "support_measurehost.h"
 
@@ -370,7 +375,10 @@ private slots:
         QVERIFY(!m.calibrationLine());
     }
 
-    void textToolAsksForTheText()
+    // A dragged text box asks for its text; the property dialog offers the
+    // text of every text shape, an empty one too, and its edit is one undo
+    // step.
+    void textEditedThroughTheDialog()
     {
         TestMeasureHost host;
         host.acceptText = true;
@@ -378,13 +386,38 @@ private slots:
         KvMeasureManager m;
         m.setTool(eToolText);
         press(m, QPointF(100, 100));
-        release(m, QPointF(100, 100));
-        move(m, QPointF(300, 160), Qt::NoButton);
-        press(m, QPointF(300, 160));
+        move(m, QPointF(300, 160));
         release(m, QPointF(300, 160));
         QCOMPARE(m.shapeCount(), 1);
-        QCOMPARE(m.shapeAt(0)->type(), int(eShapeText));
-        QCOMPARE(m.shapeAt(0)->text(), QStringLiteral("Sample A"));
+        KvShape* t = m.shapeAt(0);
+        QCOMPARE(t->type(), int(eShapeText));
+        QCOMPARE(t->text(), QStringLiteral("Sample A"));
+        QVERIFY(paintsSomething(t));
+
+        InfoDialog dlg;
+        dlg.setShapeInfo(fillShapeInfo(t, 0));
+        QVERIFY(!dlg.valueList()->isRowHidden(1));
+        QVERIFY(dlg.valueCell(1)->isEditable());
+        dlg.valueCell(1)->setText(QStringLiteral("Sample B"));
+        dlg.onAccepted();
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        const int steps = m.undoStack()->count();
+        m.applyShapeInfo(dlg.shapeInfo());
+        QCOMPARE(t->text(), QStringLiteral("Sample B"));
+        QCOMPARE(m.undoStack()->count(), steps + 1);
+        m.undoStack()->undo();
+        QCOMPARE(t->text(), QStringLiteral("Sample A"));
+
+        // A text shape without text (as a block may hold one) can be given one.
+        KvText empty;
+        empty.setText(QString());
+        dlg.setShapeInfo(fillShapeInfo(&empty, 0));
+        QVERIFY(!dlg.valueList()->isRowHidden(1));
+        QVERIFY(dlg.valueCell(1)->isEditable());
+        dlg.valueCell(1)->setText(QStringLiteral("new"));
+        dlg.onAccepted();
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(dlg.shapeInfo().text, QStringLiteral("new"));
     }
 
     void scaleBarInCalibratedPage()

@@ -252,6 +252,15 @@ private slots:
         QVERIFY(!line->labelHit(QPointF(r.center().x(), int(r.top()) + 0.25)));
         line->setLocked(true);
         QVERIFY(!line->labelHit(r.center()));
+
+        // A label far past the int range (as a circle through three almost
+        // collinear points has) is hit where it is and nowhere else.
+        line->setLocked(false);
+        line->setLabelOffset(QPointF(-5e10, 3e10));
+        const QRectF far = line->labelRect();
+        QVERIFY(far.left() < -4e10 && far.top() > 2e10);
+        QVERIFY(line->labelHit(far.center()));
+        QVERIFY(!line->labelHit(r.center()));
     }
 
     void hiddenOrLockedNotHit()

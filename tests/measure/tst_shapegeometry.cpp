@@ -130,7 +130,17 @@ void TestShapeGeometry::classTable()
     for (int type : {-1, int(eShapeTypeCount), 1000}) {
         QVERIFY(!KvShapeFactory::canMake(type));
         QVERIFY(!KvShapeFactory::create(type));
+        QCOMPARE(KvShapeFactory::pointCount(type), 0);
     }
+    // The points of a whole shape are those its drawing tool places.
+    for (int tool = eToolSelect; tool <= eTool4PtVertical; ++tool) {
+        const int type = KvMeasureManager::toolShapeType(tool);
+        if (type >= 0 && KvMeasureManager::toolPointCount(tool) > 0)
+            QCOMPARE(KvShapeFactory::pointCount(type), KvMeasureManager::toolPointCount(tool));
+    }
+    QCOMPARE(KvShapeFactory::pointCount(eShapePolygon), 2);
+    QCOMPARE(KvShapeFactory::pointCount(eShapeCurve), 2);
+    QCOMPARE(KvShapeFactory::pointCount(eShapeScaleBar), 1);
     QVERIFY(!KvShapeFactory::clone(nullptr));
     QScopedPointer<KvShape> bar(shapeOf(eShapeScaleBar, {{50, 50}}));
     QScopedPointer<KvShape> barCopy(KvMeasureManager::cloneShape(bar.data()));

@@ -2,6 +2,7 @@
 // resolution, save in layer and burn mode, trigger-sequence frames in their
 // three show modes, and the About box.
 #include <cmath>
+#include <cstring>
 
 #include <QAction>
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUndoStack>
+#include <QtEndian>
 #include <QtTest>
 
 #include <exiv2/exiv2.hpp>
@@ -160,6 +162,8 @@ private slots:
     void oversizedImagesAreRefused();
     void damagedFilesOpenWithoutCrashing_data();
     void damagedFilesOpenWithoutCrashing();
+    void refusedBlockValuesAreSaid_data();
+    void refusedBlockValuesAreSaid();
     void manyShapesOpenInOneTablePass();
     void openDialogCancelAndOpenTitle();
     void sameNameFromTwoFoldersOpensTwoPages();
@@ -172,9 +176,24 @@ private slots:
     void aboutShowsEditionConstants();
 
 private:
+    // A 640 x 480 JPEG named after the prefix and the current data row,
+    // holding the maker note; empty when it cannot be written.
+    QString jpegWithMakerNote(const char* prefix, const QByteArray& note);
+
     QTemporaryDir m_dir;
     QStringList m_asked;
 };
+
+QString TestImageCommands::jpegWithMakerNote(const char* prefix, const QByteArray& note)
+{
+    const QString path = m_dir.filePath(QStringLiteral("%1-%2.jpg")
+                                            .arg(QLatin1String(prefix), QLatin1String(QTest::currentDataTag()))
+                                            .replace(' ', '_'));
+    if (!patternImage(640, 480).save(path))
+        return QString();
+    writeMakerNote(path, note);
+    return path;
+}
 
 void TestImageCommands::layerSaveAndOpenKeepShapesAndResolution_data()
 {
@@ -570,9 +589,8 @@ void TestImageCommands::damagedFilesOpenWithoutCrashing()
     QFETCH(int, minShapes);
     QFETCH(int, maxShapes);
     QFETCH(double, resolution);
-    const QString path = m_dir.filePath(QStringLiteral("damaged-%1.jpg").arg(QTest::currentDataTag()).replace(' ', '_'));
-    QVERIFY(patternImage(640, 480).save(path));
-    writeMakerNote(path, makerNote);
+    const QString path = jpegWithMakerNote("damaged", makerNote);
+    QVERIFY(!path.isEmpty());
 
     MainWindow w;
     w.onShowImage(QFileInfo(path));
@@ -602,6 +620,67 @@ void TestImageCommands::damagedFilesOpenWithoutCrashing()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w, kvtest::kWaitMs));
     page->repaint();
+}
+
+void TestImageCommands::refusedBlockValuesAreSaid_data()
+{
+    QTest::addColumn<QByteArray>("makerNote");
+    QTest::addColumn<int>("shapes");
+    QTest::addColumn<QStringList>("said");
+    QFile f(qEnvironmentVariable("KV_SOURCE_DIR") + QStringLiteral("/tests/measure/data/block_lines_point.bin"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray good = f.readAll();
+    const int body = 52, firstRecord = body + 156;
+    const QString refused = textById("ids_measureresrange");
+    auto lost = [](int n) { return QString(textById("ids_measureskipped")).replace(QLatin1String("%1"), QString::number(n)); };
+    auto putInt = [](QByteArray* b, int offset, qint32 v) {
+        char bytes[4];
+        qToLittleEndian<qint32>(v, bytes);
+        b->replace(offset, 4, bytes, 4);
+    };
+
+    const double values[3] = { std::nan(""), HUGE_VAL, -1.0 };
+    const char* names[3] = { "NaN resolution", "infinite resolution", "negative resolution" };
+    for (int i = 0; i < 3; ++i) {
+        QByteArray v = good;
+        quint64 bits;
+        std::memcpy(&bits, &values[i], 8);
+        char bytes[8];
+        qToLittleEndian<quint64>(bits, bytes);
+        v.replace(body + 12, 8, bytes, 8);
+        QTest::newRow(names[i]) << v << 5 << QStringList{ refused };
+    }
+    QByteArray v = good.left(firstRecord + 225); // the first record only
+    putInt(&v, body + 20, -5);
+    QTest::newRow("negative record count") << v << 0 << QStringList{ lost(1) };
+    // A polygon of no point before the first record.
+    QByteArray polygon(197 + 4, '\0');
+    putInt(&polygon, 0, polygon.size());
+    putInt(&polygon, 4, 6);
+    v = good.left(firstRecord) + polygon + good.mid(firstRecord, 225);
+    putInt(&v, body + 20, 2);
+    QTest::newRow("polygon of no point") << v << 1 << QStringList{ lost(1) };
+}
+
+// Values the reader refuses are said, as records of unknown kinds are: a
+// resolution no page can have, records behind a count no writer makes,
+// shapes without the points their kind needs.
+void TestImageCommands::refusedBlockValuesAreSaid()
+{
+    QFETCH(QByteArray, makerNote);
+    QFETCH(int, shapes);
+    QFETCH(QStringList, said);
+    const QString path = jpegWithMakerNote("refused", makerNote);
+    QVERIFY(!path.isEmpty());
+
+    MainWindow w;
+    w.onShowImage(QFileInfo(path));
+    QCOMPARE(m_asked.size(), 1);
+    QCOMPARE(m_asked[0].split('\n'), said);
+    KvMeasureManager* m = w.currentPage()->measureManager();
+    QCOMPARE(m->shapeCount(), shapes);
+    if (said.contains(textById("ids_measureresrange")))
+        QCOMPARE(m->resolution(), 0.0);
 }
 
 void TestImageCommands::openDialogCancelAndOpenTitle()

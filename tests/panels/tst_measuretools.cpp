@@ -178,7 +178,7 @@ void TestMeasureTools::toolDrawsItsShape_data()
          {{100, 200}, {150, 150}, {200, 200}, {300, 200}, {350, 150}, {400, 200}}, 14, 200},
         {"annulus", eActAnnulus, eShapeAnnulus, Clicks, {{200, 200}, {230, 240}, {200, 300}}, 9, 100},
         {"polygon", eActPolygon, eShapePolygon, ClicksAndRightClick, {{100, 100}, {160, 100}, {160, 180}}, 11, 2400},
-        {"text", eActText, eShapeText, Clicks, {{100, 100}, {260, 140}}, -1, 0},
+        {"text", eActText, eShapeText, Drag, {{100, 100}, {260, 140}}, -1, 0},
     };
     for (int page = 0; page < 4; ++page) {
         for (const Tool& t : tools) {
