@@ -581,7 +581,9 @@ bool KVSCMOSWIN::canFlip(int direction)
     case eScmosSelector: return selectorRead(direction == 1 ? 4 : 3, &value) >= 0;
     case eScmosRegister5:
     case eScmosRegister6: return registerRead(direction == 1 ? 3 : 2, &value) >= 0;
-    default: return m_hasXu;
+    default:
+        // A model whose sensor has no such flip is flipped in software.
+        return m_xu && m_xu->hasFlip(direction == 1 ? KVSCMOSXUWIN::TypeVFlip : KVSCMOSXUWIN::TypeHFlip);
     }
 }
 
