@@ -47,7 +47,13 @@ int KVSCMOSWIN::setAutoExposure(bool on)
     default:
         if (m_hasXu)
             return xuSet(X::TypeAutoExposure, on ? 1 : 0);
-        return ccSet(kvvin::kExposure, 0, on ? kvvin::kFlagAuto : kvvin::kFlagManual);
+    {
+        // The flag goes with a value, which the manual flag applies: the
+        // time automatic exposure reached, not 2^0 s.
+        int value = 0;
+        ccGet(kvvin::kExposure, &value);
+        return ccSet(kvvin::kExposure, value, on ? kvvin::kFlagAuto : kvvin::kFlagManual);
+    }
     }
 }
 
