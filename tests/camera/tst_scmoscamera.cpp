@@ -430,13 +430,17 @@ void TestScmosCamera::autoExposurePollShowsTheTimeAndUntickingKeepsIt()
         return t;
     };
     QTRY_VERIFY_WITH_TIMEOUT(lastReported() > 0 && lastReported() < 500000, kFrameWaitMs);
-    // Settled: frames apart, the device holds the same time.
+    // Settled: the device holds the same time over three of its frames.
     int settled = -1;
+    long long since = 0;
     QTRY_VERIFY_WITH_TIMEOUT([&] {
         const int now = cam.device()->exposureTime();
-        const bool same = now == settled;
-        settled = now;
-        return same;
+        const long long frames = kvvin::sim::framesDelivered(Plain);
+        if (now != settled) {
+            settled = now;
+            since = frames;
+        }
+        return frames >= since + 3;
     }(), kFrameWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(int(cam.currentParams()[CameraParam::ExposureTime].value), settled, kFrameWaitMs);
     QVERIFY(settled < 500000);
