@@ -205,6 +205,26 @@ void KvCamera::restartStream()
     m_streamTimer.restart();
 }
 
+QRect KvCamera::mirroredRect(const QRect& rect, QSize frame, bool horizontal, bool vertical)
+{
+    if (!rect.isValid())
+        return rect;
+    int l = rect.left(), t = rect.top(), r = rect.right(), b = rect.bottom();
+    if (horizontal) {
+        const int w = frame.width();
+        const int nl = w - 1 - r;
+        r = w - 1 - l;
+        l = nl;
+    }
+    if (vertical) {
+        const int h = frame.height();
+        const int nt = h - 1 - b;
+        b = h - 1 - t;
+        t = nt;
+    }
+    return QRect(QPoint(l, t), QPoint(r, b));
+}
+
 void KvCamera::convertFrame(uchar* data, int width, int height)
 {
     // flipRows24 and swapRedBlue24 in one pass.

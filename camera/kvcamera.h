@@ -276,6 +276,10 @@ protected:
     void writeVideoFrame(const uchar* data, int width, int height);
     // Raw bottom-up B,G,R frame to top-down R,G,B, in place.
     static void convertFrame(uchar* data, int width, int height);
+    // A rectangle of inclusive pixel edges as the other side of the active
+    // flips sees it (page to device and back): x becomes width - 1 - x, y
+    // becomes height - 1 - y. Its own inverse; an invalid rectangle stays.
+    static QRect mirroredRect(const QRect& rect, QSize frame, bool horizontal, bool vertical);
 
     // Frame buffer of at least the header's size (and of `capacity` bytes);
     // false when it cannot be allocated.

@@ -101,18 +101,8 @@ void KvNCamera::readAuxRects()
     if (getPara(KOVRANAM_PARA_WBRECT_X, &x) && getPara(KOVRANAM_PARA_WBRECT_Y, &y)
         && getPara(KOVRANAM_PARA_WBRECT_W, &width) && getPara(KOVRANAM_PARA_WBRECT_H, &height)) {
         // The device keeps right - left as the width: the same reading back.
-        int left = x, right = x + width, top = y, bottom = y + height;
-        if (m_current[C::HFlip].value) {
-            const int l = size.width() - right, r = size.width() - left;
-            left = l;
-            right = r;
-        }
-        if (m_current[C::VFlip].value) {
-            const int t = size.height() - bottom, b = size.height() - top;
-            top = t;
-            bottom = b;
-        }
-        m_wbRect = QRect(QPoint(left, top), QPoint(right, bottom));
+        m_wbRect = mirroredRect(QRect(QPoint(x, y), QPoint(x + width, y + height)), size,
+                                m_current[C::HFlip].value != 0, m_current[C::VFlip].value != 0);
     }
     emit auxRectChanged();
 }

@@ -20,21 +20,11 @@ void KvNCamera::onAuxRectChanged(QRect rect, eAuxRectType type)
     const QSize size = deviceSize();
     if (!size.isValid())
         return;
-    int left = rect.left(), right = rect.right(), top = rect.top(), bottom = rect.bottom();
-    if (m_current[C::HFlip].value) {
-        const int l = size.width() - right, r = size.width() - left;
-        left = l;
-        right = r;
-    }
-    if (m_current[C::VFlip].value) {
-        const int t = size.height() - bottom, b = size.height() - top;
-        top = t;
-        bottom = b;
-    }
-    putPara(KOVRANAM_PARA_WBRECT_X, left);
-    putPara(KOVRANAM_PARA_WBRECT_Y, top);
-    putPara(KOVRANAM_PARA_WBRECT_W, right - left);
-    putPara(KOVRANAM_PARA_WBRECT_H, bottom - top);
+    const QRect m = mirroredRect(rect, size, m_current[C::HFlip].value != 0, m_current[C::VFlip].value != 0);
+    putPara(KOVRANAM_PARA_WBRECT_X, m.left());
+    putPara(KOVRANAM_PARA_WBRECT_Y, m.top());
+    putPara(KOVRANAM_PARA_WBRECT_W, m.right() - m.left());
+    putPara(KOVRANAM_PARA_WBRECT_H, m.bottom() - m.top());
     m_wbRect = rect;
 }
 

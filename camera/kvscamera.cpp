@@ -74,6 +74,10 @@ int KvSCamera::open()
     m_device = KVSCMOSCAMERAWIN::instance()->openDevice(m_path);
     if (!m_device)
         return 1;
+    // Connected before the graph first runs: the streaming thread reads the
+    // connection with every frame. The slot drops frames until the buffer
+    // of the frame size exists.
+    connect(m_device, &KvSCMOS::imageCome, this, &KvSCamera::onImageCome, Qt::DirectConnection);
     if (!m_device->start()) {
         m_device->close();
         m_device = nullptr;
@@ -86,7 +90,6 @@ int KvSCamera::open()
         close();
         return 1;
     }
-    connect(m_device, &KvSCMOS::imageCome, this, &KvSCamera::onImageCome, Qt::DirectConnection);
     loadResolutions();
     loadAuxRects();
     m_monitor = new QTimer;

@@ -101,6 +101,8 @@ public slots:
 private:
     void loadAuxRects();
     void refreshAuxRects();
+    // A page rectangle as the device sees it under the flips in force, and back.
+    QRect deviceSideRect(const QRect& rect) const;
     void handleFrame();
     // The buffers of a frame size, under the frame lock; false when they
     // cannot be allocated.
@@ -117,6 +119,8 @@ private:
     KVSCMOSWIN* m_device = nullptr;
     QRect m_expRect;
     QRect m_wbRect;
+    // The white-balance rectangle as the device was given it.
+    QRect m_wbDeviceRect;
     QTimer* m_monitor = nullptr;
     bool m_cannotFlipV = false;
     bool m_cannotFlipH = false;

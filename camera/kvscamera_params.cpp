@@ -234,19 +234,20 @@ void KvSCamera::loadAuxRects()
     onAuxRectChanged(m_expRect, eAuxRectType(2));
 }
 
+QRect KvSCamera::deviceSideRect(const QRect& rect) const
+{
+    return mirroredRect(rect, m_device->frameSize(), m_current[C::HFlip].value != 0, m_current[C::VFlip].value != 0);
+}
+
 void KvSCamera::refreshAuxRects()
 {
     if (!m_device)
         return;
-    m_expRect = m_device->aeRect();
-    const QSize size = m_device->frameSize();
-    const int w = size.width(), h = size.height();
-    for (QRect* q : {&m_expRect, &m_wbRect}) {
-        if (m_current[C::HFlip].value)
-            *q = QRect(QPoint(w - q->right(), q->top()), QPoint(w - q->left(), q->bottom()));
-        if (m_current[C::VFlip].value)
-            *q = QRect(QPoint(q->left(), h - q->bottom()), QPoint(q->right(), h - q->top()));
-    }
+    // The page's rectangles from what the device holds, mirrored for the
+    // flips in force; the stored ones are never mirrored in place, so a
+    // panel shown again finds them where they were.
+    m_expRect = deviceSideRect(m_device->aeRect());
+    m_wbRect = deviceSideRect(m_wbDeviceRect);
     emit auxRectChanged();
 }
 
@@ -254,15 +255,11 @@ void KvSCamera::onAuxRectChanged(QRect rect, eAuxRectType type)
 {
     if (!m_device || (int(type) != 1 && int(type) != 2))
         return;
-    const QSize size = m_device->frameSize();
-    QRect m = rect;
-    if (m_current[C::HFlip].value)
-        m = QRect(QPoint(size.width() - rect.right(), m.top()), QPoint(size.width() - rect.left(), m.bottom()));
-    if (m_current[C::VFlip].value)
-        m = QRect(QPoint(m.left(), size.height() - rect.bottom()), QPoint(m.right(), size.height() - rect.top()));
+    const QRect m = deviceSideRect(rect);
     if (int(type) == 1) {
         m_wbRect = rect;
-        m_device->setWbRect(QRectF(m.left(), m.top(), m.right() - m.left() + 1, m.bottom() - m.top() + 1));
+        m_wbDeviceRect = m;
+        m_device->setWbRect(QRectF(m.left(), m.top(), m.width(), m.height()));
     } else {
         m_expRect = rect;
         m_device->setAeRect(m);

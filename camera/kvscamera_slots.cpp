@@ -103,6 +103,15 @@ void KvSCamera::onAutoExpStateChanged(int state)
         return;
     m_device->setAutoExposure(state != 0);
     m_current[C::AutoExposureEnable].value = state ? 1 : 0;
+    if (!state) {
+        // The device keeps the time and gain automatic exposure reached:
+        // they are the ones in force now, and the panel shows them rather
+        // than what the last poll saw.
+        if (supported(C::ExposureTime))
+            pollEntry(C::ExposureTime, m_device->exposureTime(), eEvtExposureReported);
+        if (supported(C::ExposureAGain))
+            pollEntry(C::ExposureAGain, m_device->gain(), eEvtGainReported);
+    }
     KvView* page = KvCameraHost::instance()->currentPage();
     if (page && page->viewType() == eVideoView && hasExpRect())
         page->setAuxRectVisible(eAuxRectType(2), state == 0);

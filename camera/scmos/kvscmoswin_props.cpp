@@ -47,7 +47,13 @@ int KVSCMOSWIN::setAutoExposure(bool on)
     default:
         if (m_hasXu)
             return xuSet(X::TypeAutoExposure, on ? 1 : 0);
-        return ccSet(kvvin::kExposure, 0, on ? kvvin::kFlagAuto : kvvin::kFlagManual);
+    {
+        // The flag goes with a value, which the manual flag applies: the
+        // time automatic exposure reached, not 2^0 s.
+        int value = 0;
+        ccGet(kvvin::kExposure, &value);
+        return ccSet(kvvin::kExposure, value, on ? kvvin::kFlagAuto : kvvin::kFlagManual);
+    }
     }
 }
 
@@ -581,7 +587,9 @@ bool KVSCMOSWIN::canFlip(int direction)
     case eScmosSelector: return selectorRead(direction == 1 ? 4 : 3, &value) >= 0;
     case eScmosRegister5:
     case eScmosRegister6: return registerRead(direction == 1 ? 3 : 2, &value) >= 0;
-    default: return m_hasXu;
+    default:
+        // A model whose sensor has no such flip is flipped in software.
+        return m_xu && m_xu->hasFlip(direction == 1 ? KVSCMOSXUWIN::TypeVFlip : KVSCMOSXUWIN::TypeHFlip);
     }
 }
 

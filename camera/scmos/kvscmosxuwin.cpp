@@ -184,16 +184,27 @@ void KVSCMOSXUWIN::storeWindowEdge(int type, int value)
     m_window[type - TypeAeLeft] = quint16(value);
 }
 
+int KVSCMOSXUWIN::scaledRound(int value, int numerator, int denominator)
+{
+    // Rounded to the nearest: frame pixels to full-sensor pixels and back
+    // give the value again, also at a scale that is not whole (1280 of 1920).
+    if (denominator <= 0)
+        return 0;
+    const qint64 twice = qint64(value) * numerator * 2;
+    return int(twice >= 0 ? (twice + denominator) / (2 * qint64(denominator))
+                          : -((-twice + denominator) / (2 * qint64(denominator))));
+}
+
 int KVSCMOSXUWIN::sendWindow()
 {
     if (m_frameWidth <= 0 || m_frameHeight <= 0 || m_fullWidth <= 0 || m_fullHeight <= 0)
         return kvvin::kFail;
     const int left = m_window[0], top = m_window[1], right = m_window[2], bottom = m_window[3];
     QByteArray b;
-    putWord(b, 0, left * m_fullWidth / m_frameWidth);
-    putWord(b, 1, top * m_fullHeight / m_frameHeight);
-    putWord(b, 2, (right - left) * m_fullWidth / m_frameWidth);
-    putWord(b, 3, (bottom - top) * m_fullHeight / m_frameHeight);
+    putWord(b, 0, scaledRound(left, m_fullWidth, m_frameWidth));
+    putWord(b, 1, scaledRound(top, m_fullHeight, m_frameHeight));
+    putWord(b, 2, scaledRound(right - left, m_fullWidth, m_frameWidth));
+    putWord(b, 3, scaledRound(bottom - top, m_fullHeight, m_frameHeight));
     return controlSet(kSelAeWindow, b);
 }
 
@@ -255,10 +266,10 @@ int KVSCMOSXUWIN::get(int type, int* out)
             return kvvin::kFail;
         QByteArray b;
         const int r = controlGet(kSelAeWindow, 8, &b);
-        const qint16 left = qint16(word(b, 0) * m_frameWidth / m_fullWidth);
-        const qint16 top = qint16(word(b, 1) * m_frameHeight / m_fullHeight);
-        const qint16 right = qint16(left + word(b, 2) * m_frameWidth / m_fullWidth);
-        const qint16 bottom = qint16(top + word(b, 3) * m_frameHeight / m_fullHeight);
+        const qint16 left = qint16(scaledRound(word(b, 0), m_frameWidth, m_fullWidth));
+        const qint16 top = qint16(scaledRound(word(b, 1), m_frameHeight, m_fullHeight));
+        const qint16 right = qint16(left + scaledRound(word(b, 2), m_frameWidth, m_fullWidth));
+        const qint16 bottom = qint16(top + scaledRound(word(b, 3), m_frameHeight, m_fullHeight));
         const qint16 edges[4] = {left, top, right, bottom};
         *out = edges[type - TypeAeLeft];
         return r;

@@ -38,6 +38,9 @@ public:
     virtual int set(int type, int value);
     virtual int get(int type, int* out);
 
+    // Whether the model's sensor flips in that direction (type 21 or 22).
+    virtual bool hasFlip(int type) const { return type == TypeVFlip || type == TypeHFlip; }
+
     // Finds the two device-specific nodes and the property interface.
     void attach(kvvin::SourceFilter* source);
     bool isAttached() const { return m_control != nullptr; }
@@ -45,6 +48,8 @@ public:
     void setGeometry(int frameWidth, int frameHeight, int fullWidth, int fullHeight);
     // Stores a window edge as set() does, without sending it.
     void storeWindowEdge(int type, int value);
+    // value x numerator / denominator, rounded to the nearest integer.
+    static int scaledRound(int value, int numerator, int denominator);
 
     int readReg8(quint16 address, quint8* out);
     int readReg16(quint16 address, quint16* out);

@@ -115,14 +115,65 @@ void put16(QByteArray& b, int v)
 
 int byteAt(const QByteArray& b, int i) { return i < b.size() ? quint8(b.at(i)) : 0; }
 
+// Line counts of the exposure-timing models, in integer arithmetic: the
+// table's constants as exact fractions (lines per microsecond), so that a
+// time whose ratio is whole is not a line short.
+struct LineRate
+{
+    qint64 num, den;
+};
+LineRate lineRateOf(eSensorModel m)
+{
+    switch (m) {
+    case eSensorModel::A: return {36, 1478};
+    case eSensorModel::B:
+    case eSensorModel::D: return {7425 * 2, 220000}; // t x 74.25 x 2 / 2200
+    case eSensorModel::C: return {96098, 2200000};   // t x 96.098 / 2200
+    case eSensorModel::G: return {66, 550};
+    case eSensorModel::H: return {36, 264};
+    case eSensorModel::J: return {840, 13500};
+    default: return {0, 1};
+    }
+}
+
+qint64 linesOf(eSensorModel m, qint64 t)
+{
+    const LineRate r = lineRateOf(m);
+    return t * r.num / r.den;
+}
+
+int timeOfLines(eSensorModel m, qint64 lines)
+{
+    const LineRate r = lineRateOf(m);
+    return r.num > 0 ? int(lines * r.den / r.num) : 0;
+}
+
+// Frame length and start-line rule of the models that send a start line
+// (C, G, H): the zero-line case, the normal frame, the line count past
+// which the frame grows, the margin then, and where the grown frame is
+// all ones.
+struct StartLineRule
+{
+    qint64 zeroStart, frame, limit, margin, cap, full;
+    int sub; // lines taken off the normal frame: C = F - 1 - lines
+};
+StartLineRule startLineRuleOf(eSensorModel m)
+{
+    switch (m) {
+    case eSensorModel::C: return {1123, 1125, 1117, 8, 0xFFFFFFF7LL, 0x3FFFF, 1};
+    case eSensorModel::G: return {4499, 4500, 4490, 9, 0xFFFF6, 0xFFFFF, 0};
+    default: return {4549, 4550, 4537, 12, 0xFFFF3, 0xFFFFF, 0};
+    }
+}
+
 QByteArray timingRaw(eSensorModel m, int t)
 {
     QByteArray b;
+    const qint64 lines = linesOf(m, t);
     switch (m) {
     case eSensorModel::A:
     case eSensorModel::J: {
         const bool a = m == eSensorModel::A;
-        const qint64 lines = a ? qint64(t * 36.0 / 1478.0) : qint64(t * 840.0 / 13500.0);
         const qint64 frame = a ? 802 : 3100, margin = a ? 4 : 22, limit = a ? 798 : 3078;
         qint64 e = lines, f = frame;
         if (lines == 0) {
@@ -141,9 +192,7 @@ QByteArray timingRaw(eSensorModel m, int t)
     }
     case eSensorModel::B:
     case eSensorModel::D: {
-        qint64 l = qint64(t * 74.25 * 2.0 / 2200.0);
-        if (l == 0)
-            l = 1;
+        const qint64 l = lines == 0 ? 1 : lines;
         b.append(char((l >> 12) & 0xF));
         b.append(char((l >> 4) & 0xFF));
         b.append(char((l << 4) & 0xFF));
@@ -152,31 +201,27 @@ QByteArray timingRaw(eSensorModel m, int t)
     case eSensorModel::C:
     case eSensorModel::G:
     case eSensorModel::H: {
-        struct P { double k; qint64 frame, limit, margin, cap; int sub; };
-        const P p = m == eSensorModel::C   ? P {96.098 / 2200.0, 1125, 1117, 8, 0xFFFFFFF7LL, 1}
-                    : m == eSensorModel::G ? P {66.0 / 550.0, 4500, 4490, 9, 0xFFFF6, 0}
-                                           : P {36.0 / 264.0, 4550, 4537, 12, 0xFFFF3, 0};
-        const qint64 lines = qint64(t * p.k);
-        const qint64 full = m == eSensorModel::C ? 0x3FFFF : 0xFFFFF;
+        const StartLineRule p = startLineRuleOf(m);
         qint64 c = 0, f = p.frame;
         if (lines == 0) {
-            c = p.frame - 1;
+            c = p.zeroStart;
         } else if (lines > p.limit) {
             c = p.margin;
-            f = lines >= p.cap ? full : lines + p.margin;
+            f = lines >= p.cap ? p.full : lines + p.margin;
         } else {
             c = p.frame - p.sub - lines;
         }
+        const int top = m == eSensorModel::C ? 0x3 : 0xF;
         if (m == eSensorModel::H) {
             put16(b, int(c));
         } else {
             b.append(char(c & 0xFF));
             b.append(char((c >> 8) & 0xFF));
-            b.append(char((c >> 16) & (m == eSensorModel::C ? 0x3 : 0xF)));
+            b.append(char((c >> 16) & top));
         }
         b.append(char(f & 0xFF));
         b.append(char((f >> 8) & 0xFF));
-        b.append(char((f >> 16) & (m == eSensorModel::C ? 0x3 : 0xF)));
+        b.append(char((f >> 16) & top));
         break;
     }
     default:
@@ -185,39 +230,49 @@ QByteArray timingRaw(eSensorModel m, int t)
     return b;
 }
 
-int timingEstimate(eSensorModel m, const QByteArray& b)
+// The line count the registers hold; fewer lines than any write gives (a
+// zeroed register) count as the zero-line case.
+qint64 timingLines(eSensorModel m, const QByteArray& b)
 {
+    qint64 lines = 0;
     switch (m) {
     case eSensorModel::A:
-        return int((byteAt(b, 2) | byteAt(b, 3) << 8) * 1478.0 / 36.0);
     case eSensorModel::J:
-        return int((byteAt(b, 2) | byteAt(b, 3) << 8) * 13500.0 / 840.0);
+        lines = byteAt(b, 2) | byteAt(b, 3) << 8;
+        break;
     case eSensorModel::B:
-    case eSensorModel::D: {
-        const int l = (byteAt(b, 0) & 0xF) * 4096 + byteAt(b, 1) * 16 + (byteAt(b, 2) >> 4);
-        return int(l * 0.5 * 2200.0 / 74.25);
-    }
+    case eSensorModel::D:
+        lines = (byteAt(b, 0) & 0xF) * 4096 + byteAt(b, 1) * 16 + (byteAt(b, 2) >> 4);
+        break;
     case eSensorModel::C: {
         const qint64 c = byteAt(b, 0) | byteAt(b, 1) << 8 | (byteAt(b, 2) & 3) << 16;
         const qint64 f = byteAt(b, 3) | byteAt(b, 4) << 8 | (byteAt(b, 5) & 3) << 16;
         // Past the normal frame length the start line is the margin and the
         // frame length is lines + margin: no line to take off then.
-        const qint64 lines = f > 1125 ? f - c : f - c - 1;
-        return int(lines * 2200.0 / 96.098);
+        lines = f > 1125 ? f - c : f - c - 1;
+        break;
     }
     case eSensorModel::G: {
         const qint64 c = byteAt(b, 0) | byteAt(b, 1) << 8 | (byteAt(b, 2) & 0xF) << 16;
         const qint64 f = byteAt(b, 3) | byteAt(b, 4) << 8 | (byteAt(b, 5) & 0xF) << 16;
-        return int((f - c) * 550.0 / 66.0);
+        lines = f - c;
+        break;
     }
     case eSensorModel::H: {
         const qint64 c = byteAt(b, 0) | byteAt(b, 1) << 8;
         const qint64 f = byteAt(b, 2) | byteAt(b, 3) << 8 | (byteAt(b, 4) & 0xF) << 16;
-        return int((f - c) * 264.0 / 36.0);
+        lines = f - c;
+        break;
     }
     default:
         return 0;
     }
+    return qMax<qint64>(1, lines);
+}
+
+int timingEstimate(eSensorModel m, const QByteArray& b)
+{
+    return timeOfLines(m, timingLines(m, b));
 }
 
 } // namespace
@@ -251,7 +306,14 @@ int exposureMax(eSensorModel model, int lineLength)
     case eSensorModel::F: {
         // So does the line count register; its time depends on the line length.
         const int h = lineLength >> 1;
-        return h > 0 ? qMin(r.expMax, int(0xFFFF * double(h) / 191.325)) : r.expMax;
+        return h > 0 ? qMin(r.expMax, int(qint64(0xFFFF) * h * 1000 / 191325)) : r.expMax;
+    }
+    case eSensorModel::J: {
+        // The exposure line count stops at 0xFFFF less the margin of 22:
+        // the shortest time that writes it is the longest the registers hold.
+        const LineRate k = lineRateOf(model);
+        const qint64 lines = 0xFFFF - 22;
+        return qMin(r.expMax, int((lines * k.den + k.num - 1) / k.num));
     }
     default:
         return r.expMax;
@@ -298,12 +360,12 @@ int exposureToLines(int microseconds, int lineLength)
 {
     const int h = lineLength >> 1;
     const int t = clampExposure(eSensorModel::E, microseconds, lineLength);
-    return h > 0 ? int(t * 191.325 / h) : 0;
+    return h > 0 ? int(qint64(t) * 191325 / (qint64(h) * 1000)) : 0;
 }
 
 int exposureFromLines(int lines, int lineLength)
 {
-    const int estimate = int(lines * double(lineLength) * 0.5 / 191.325);
+    const int estimate = int(qint64(lines) * lineLength * 500 / 191325);
     return inverseNear<int>(estimate, 0, exposureMax(eSensorModel::E, lineLength), lines,
                             [lineLength](int t) { return exposureToLines(t, lineLength); });
 }

@@ -255,6 +255,9 @@ KVVIN_API long long framesDelivered(int index);
 KVVIN_API bool setShortReads(int index, int count);
 // While set, running a graph of the device fails.
 KVVIN_API bool setRunFails(int index, bool fails);
+// While held, the device's automatic exposure and white balance make no
+// step: its settings stay what the program last wrote.
+KVVIN_API bool setAutomaticsHeld(int index, bool held);
 } // namespace sim
 
 // The stand-in for the operating system's device-change notice, as the SDK

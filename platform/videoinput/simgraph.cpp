@@ -486,6 +486,13 @@ bool setRunFails(int index, bool fails)
         d->setRunFails(fails);
     return d != nullptr;
 }
+bool setAutomaticsHeld(int index, bool held)
+{
+    DevicePtr d = SimDeviceList::instance().device(index);
+    if (d)
+        d->setAutomaticsHeld(held);
+    return d != nullptr;
+}
 } // namespace sim
 
 } // namespace kvvin

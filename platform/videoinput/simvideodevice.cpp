@@ -127,7 +127,7 @@ const SimDeviceSpec* findSimDeviceSpec(const std::string& key)
 }
 
 SimVideoDevice::SimVideoDevice(const SimDeviceSpec& spec, int index, uint64_t seed)
-    : m_spec(spec), m_seed(seed ^ (uint64_t(spec.pid) << 20) ^ uint64_t(index))
+    : m_spec(spec), m_sensor(spec.model), m_seed(seed ^ (uint64_t(spec.pid) << 20) ^ uint64_t(index))
 {
     char path[160];
     const uint16_t vid = spec.pid ? kMakerVendorId : 0x1d6b;
@@ -559,38 +559,6 @@ bool SimVideoDevice::flipped(bool vertical) const
     return reg && it != m_regFile.end() && (it->second & mask) != 0;
 }
 
-double SimVideoDevice::exposureFactor() const
-{
-    double k = 1.0;
-    auto pa = [this](long p) {
-        auto it = m_procAmp.find(p);
-        return it == m_procAmp.end() ? 0L : it->second;
-    };
-    switch (m_spec.convention) {
-    case Convention::Standard:
-        if (!m_spec.model) {
-            auto it = m_camera.find(kExposure);
-            const bool autoOn = m_cameraFlags.count(kExposure) && m_cameraFlags.at(kExposure) == kFlagAuto;
-            if (!autoOn && it != m_camera.end())
-                k = std::pow(2.0, double(it->second + 6));
-            k *= 1.0 + pa(kGain) / 50.0;
-        }
-        break;
-    case Convention::Selector:
-        if (!selectorValue(7))
-            k = double(selectorValue(12)) / 16.0 * (1.0 + selectorValue(14) / 32.0);
-        break;
-    case Convention::Register5:
-    case Convention::Register6: {
-        auto ae = m_registers.find(19);
-        if (ae == m_registers.end() || !ae->second)
-            k = double(pa(kBrightness)) / 20.0 * (1.0 + pa(kGain) / 50.0);
-        break;
-    }
-    }
-    return std::min(8.0, std::max(0.05, k));
-}
-
 long SimVideoDevice::sampleCapacity() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -604,15 +572,13 @@ long SimVideoDevice::renderSample(uint8_t* out, long capacity)
         return 0;
     kovracam::RenderSettings s;
     VideoFormat f;
+    Picture picture;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         f = m_capture;
-        s.exposure = exposureFactor() / 3.0;
+        picture = pictureSettings(f, &s);
         s.vflip = flipped(true);
         s.hflip = flipped(false);
-        const bool mono = (m_spec.convention == Convention::Selector && selectorValue(1))
-                          || (m_spec.convention == Convention::Register6 && m_registers[32]);
-        s.chrome = mono;
     }
     const int fullW = m_spec.sizes.front().first, fullH = m_spec.sizes.front().second;
     if (!m_renderer) {
@@ -631,16 +597,29 @@ long SimVideoDevice::renderSample(uint8_t* out, long capacity)
     s.stageX = int(rangeX / 2 + (rangeX / 2) * std::sin(double(n) / 90.0));
     s.stageY = int(rangeY / 2 + (rangeY / 2) * std::cos(double(n) / 130.0));
     s.noiseOffset = uint32_t(n * 2654435761u);
-    if (f.subtype == Subtype::RGB24) {
-        if (capacity < bytes)
-            return 0;
-        m_renderer->render(s, out, size_t(stride));
-        return bytes;
-    }
-    // MJPG: the frame compressed as a baseline JPEG.
-    if (long(m_rgb.size()) < bytes)
+    if (f.subtype == Subtype::RGB24 && capacity < bytes)
+        return 0;
+    if (f.subtype != Subtype::RGB24 && long(m_rgb.size()) < bytes)
         m_rgb.assign(size_t(bytes), 0);
-    m_renderer->render(s, m_rgb.data(), size_t(stride));
+    // MJPG: the frame is compressed from a frame of its own.
+    uint8_t* frame = f.subtype == Subtype::RGB24 ? out : m_rgb.data();
+    m_renderer->render(s, frame, size_t(stride));
+    // The sensor's automatic loops see the picture before the output stage.
+    if (!m_automaticsHeld) {
+        const int* w = picture.window;
+        const double mean = kovracam::SimRenderer::meanGrey(frame, size_t(stride), s, w[0], w[1], w[2], w[3]);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        autoStep(mean);
+    }
+    if (picture.negative) {
+        for (int y = 0; y < f.height; ++y) {
+            uint8_t* row = frame + stride * y;
+            for (long i = 0; i < 3L * f.width; ++i)
+                row[i] = uint8_t(255 - row[i]);
+        }
+    }
+    if (f.subtype == Subtype::RGB24)
+        return bytes;
     if (!m_jpeg)
         m_jpeg = tjInitCompress();
     if (!m_jpeg)

@@ -4,10 +4,16 @@
 // property state behind the proc-amp, camera-control and power-line
 // interfaces, the two extension units (a control unit of whole settings and
 // a per-model register file), and the frames it streams: a crop of the same
-// procedural specimen as the simulated USB cameras. Thread-safe: property
-// calls come from the GUI thread while the graph's thread renders.
+// procedural specimen as the simulated USB cameras under a warm lamp, in
+// which every setting of the device's convention acts (exposure, gain,
+// white balance, hue, saturation, brightness, contrast, gamma, sharpening,
+// denoise, grey and negative output, flips), and whose automatic exposure
+// and white balance change the device's own settings from frame to frame.
+// Thread-safe: property calls come from the GUI thread while the graph's
+// thread renders.
 
 #include "kvvideoinput.h"
+#include "simsensormodel.h"
 
 #include <atomic>
 #include <cstdint>
@@ -19,6 +25,7 @@
 
 namespace kovracam {
 class SimRenderer;
+struct RenderSettings;
 }
 
 namespace kvvin {
@@ -55,6 +62,8 @@ public:
     void setRunFails(bool on) { m_runFails = on; }
     bool runFails() const { return m_runFails; }
     void setShortReads(int n) { m_shortReads = n; }
+    // While held, automatic exposure and white balance make no step.
+    void setAutomaticsHeld(bool on) { m_automaticsHeld = on; }
 
     // Formats.
     std::vector<VideoFormat> capabilities() const;
@@ -92,13 +101,38 @@ private:
     bool knownRegister(int reg) const;
     void initRegisters();
     bool flipped(bool vertical) const;
+
+    // What the settings make of the picture (simvideodevice_picture.cpp),
+    // under m_mutex: the renderer's settings, whether the output is a
+    // negative, and the window automatic exposure measures (frame pixels,
+    // right and bottom exclusive).
+    struct Picture
+    {
+        bool negative = false;
+        int window[4] = {0, 0, 0, 0};
+    };
+    Picture pictureSettings(const VideoFormat& f, kovracam::RenderSettings* s) const;
     double exposureFactor() const;
+    void whiteBalanceGains(double gains[3]) const;
+    void colourControls(kovracam::RenderSettings* s) const;
+    long pa(long property) const;
+    long reg(int number) const;
+
+    // The automatic loops (simvideodevice_auto.cpp): one step for a frame
+    // of that mean grey, under m_mutex.
+    void autoStep(double meanGrey);
+    bool autoExposureOn() const;
+    bool autoWhiteBalanceOn() const;
+    double exposureTarget() const;
+    void exposureStep(double ratio);
+    void whiteBalanceStep();
 
     SimDeviceSpec m_spec;
     std::string m_path;
     std::atomic<bool> m_present {true};
     std::atomic<bool> m_runFails {false};
     std::atomic<int> m_shortReads {0};
+    std::atomic<bool> m_automaticsHeld {false};
     std::atomic<long long> m_frames {0};
 
     mutable std::mutex m_mutex;
@@ -113,6 +147,7 @@ private:
     std::map<int, std::vector<uint8_t>> m_control;
     std::map<unsigned, uint16_t> m_regFile;
     unsigned m_latched8 = 0, m_latched16 = 0;
+    SimSensorModel m_sensor;
 
     uint64_t m_seed;
     std::unique_ptr<kovracam::SimRenderer> m_renderer;

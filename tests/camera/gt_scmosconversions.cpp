@@ -151,6 +151,211 @@ TEST(ExposureLines, LineCountReadsBackExactly)
     }
 }
 
+// The exposure table of the models with a timing setting, written out:
+// the line count from the time (exact: the table's constants as fractions),
+// then the bytes of the control unit's exposure timing.
+QByteArray tableTiming(M m, qint64 t)
+{
+    QByteArray b;
+    auto put = [&b](qint64 v, int bytes, int topMask) {
+        for (int i = 0; i < bytes; ++i)
+            b.append(char((v >> (8 * i)) & (i == bytes - 1 && topMask ? topMask : 0xFF)));
+    };
+    switch (m) {
+    case M::A:
+    case M::J: {
+        const bool a = m == M::A;
+        // A: lines = int(t x 36 / 1478), frame 802, E below 798, margin 4;
+        // J: lines = int(t x 840 / 13500), frame 3100, E below 3078, margin 22.
+        const qint64 lines = a ? t * 36 / 1478 : t * 840 / 13500;
+        const qint64 frame = a ? 802 : 3100, below = a ? 798 : 3078, margin = a ? 4 : 22;
+        qint64 e = 0, f = 0;
+        if (lines == 0) {
+            e = 1;
+            f = frame;
+        } else if (lines < below) {
+            e = lines;
+            f = frame;
+        } else if (lines + margin > 0xFFFF) {
+            e = a ? 0xFFFB : 0xFFE9;
+            f = 0xFFFF;
+        } else {
+            e = lines;
+            f = lines + margin;
+        }
+        put(f, 2, 0);
+        put(e, 2, 0);
+        break;
+    }
+    case M::B:
+    case M::D: {
+        // L = int(t x 74.25 x 2 / 2200), 1 when 0
+        qint64 l = t * 7425 * 2 / 220000;
+        if (l == 0)
+            l = 1;
+        b.append(char((l >> 12) & 0xF));
+        b.append(char((l >> 4) & 0xFF));
+        b.append(char((l << 4) & 0xFF));
+        break;
+    }
+    case M::C: {
+        // lines = int(t x 96.098 / 2200)
+        const qint64 lines = t * 96098 / 2200000;
+        qint64 c = 0, f = 0;
+        if (lines == 0) {
+            c = 1123;
+            f = 1125;
+        } else if (lines > 1117) {
+            c = 8;
+            f = lines >= 0xFFFFFFF7LL ? 0x3FFFF : lines + 8;
+        } else {
+            c = 1124 - lines;
+            f = 1125;
+        }
+        put(c, 3, 0x3);
+        put(f, 3, 0x3);
+        break;
+    }
+    case M::G: {
+        // lines = int(t x 66 / 550)
+        const qint64 lines = t * 66 / 550;
+        qint64 c = 0, f = 0;
+        if (lines == 0) {
+            c = 4499;
+            f = 4500;
+        } else if (lines > 4490) {
+            c = 9;
+            f = lines >= 0xFFFF6 ? 0xFFFFF : lines + 9;
+        } else {
+            c = 4500 - lines;
+            f = 4500;
+        }
+        put(c, 3, 0xF);
+        put(f, 3, 0xF);
+        break;
+    }
+    case M::H: {
+        // lines = int(t x 36 / 264)
+        const qint64 lines = t * 36 / 264;
+        qint64 c = 0, f = 0;
+        if (lines == 0) {
+            c = 4549;
+            f = 4550;
+        } else if (lines > 4537) {
+            c = 12;
+            f = lines >= 0xFFFF3 ? 0xFFFFF : lines + 12;
+        } else {
+            c = 4550 - lines;
+            f = 4550;
+        }
+        put(c, 2, 0);
+        put(f, 3, 0xF);
+        break;
+    }
+    default:
+        break;
+    }
+    return b;
+}
+
+struct TableRange
+{
+    M model;
+    int expMax; // the longest time the model's registers hold
+};
+
+void PrintTo(const TableRange& r, std::ostream* os)
+{
+    *os << "model " << int(r.model) << " to " << r.expMax << " us";
+}
+
+class ExposureTable : public ::testing::TestWithParam<TableRange>
+{
+};
+
+// Every time from 0 to the end of the range writes the table's bytes; the
+// first time of each later register value reads back as itself (the
+// shortest time that writes those registers), so reading and writing again
+// keeps the registers.
+TEST_P(ExposureTable, EveryTimeOfTheRangeAsTheTableGives)
+{
+    const M m = GetParam().model;
+    const int most = GetParam().expMax;
+    EXPECT_EQ(exposureMax(m, 0), most);
+    EXPECT_EQ(rangesOf(m).expMin, 100);
+    QByteArray previous;
+    int failures = 0;
+    for (int t = 0; t <= most && failures < 5; ++t) {
+        const QByteArray table = tableTiming(m, t);
+        const QByteArray written = exposureToTiming(m, t);
+        if (written != table) {
+            ADD_FAILURE() << "time " << t << " writes " << written.toHex().constData() << ", the table "
+                          << table.toHex().constData();
+            ++failures;
+        }
+        if (table != previous) {
+            // The zero-line case shares its registers with one line: it
+            // reads as a time that writes them again.
+            const int back = exposureFromTiming(m, table);
+            if (tableTiming(m, back) != table || (t > 0 && back != t)) {
+                ADD_FAILURE() << "time " << t << " (" << table.toHex().constData() << ") reads back as " << back;
+                ++failures;
+            }
+            previous = table;
+        }
+    }
+    // Longer times are held at the longest, not cut.
+    EXPECT_EQ(exposureToTiming(m, 2000000).toHex(), tableTiming(m, most).toHex());
+    EXPECT_EQ(exposureToTiming(m, most + 1).toHex(), tableTiming(m, most).toHex());
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, ExposureTable,
+                         ::testing::Values(TableRange {M::A, 2000000}, TableRange {M::C, 2000000},
+                                           TableRange {M::G, 2000000}, TableRange {M::H, 2000000},
+                                           // E = 0xFFFF - 22 lines: int(65513 x 13500 / 840) rounded up
+                                           TableRange {M::J, 1052888}));
+
+// Models B and D: the 16-bit line count ends the range below the line's 2 s.
+TEST(ExposureTable, ModelsBAndDEveryTimeAsTheTableGives)
+{
+    for (M m : {M::B, M::D}) {
+        const int most = exposureMax(m, 0);
+        for (int t = 0; t <= most; ++t)
+            ASSERT_EQ(exposureToTiming(m, t).toHex(), tableTiming(m, t).toHex()) << "time " << t;
+    }
+}
+
+// Registers that no write gives (the power-on zeros) read as the zero-line
+// case, the shortest time: never a negative time.
+TEST(ExposureTable, ZeroedRegistersReadAsTheShortestTime)
+{
+    for (M m : {M::A, M::B, M::C, M::D, M::G, M::H, M::J}) {
+        const QByteArray zeros(timingLength(m), '\0');
+        EXPECT_EQ(exposureFromTiming(m, zeros), exposureFromTiming(m, tableTiming(m, 0))) << int(m);
+        EXPECT_GE(exposureFromTiming(m, zeros), 0) << int(m);
+    }
+}
+
+// Models E and F: the line count register, int(t x 191.325 / h) with h the
+// line length register halved, for every time of the range.
+TEST(ExposureTable, LineCountRegisterEveryTime)
+{
+    for (int lineLength : {2200, 3000}) {
+        const qint64 h = lineLength >> 1;
+        const int most = exposureMax(M::E, lineLength);
+        EXPECT_EQ(most, qMin<qint64>(1000000, qint64(0xFFFF) * h * 1000 / 191325));
+        int previous = -1;
+        for (int t = 0; t <= most; ++t) {
+            const int table = int(qint64(t) * 191325 / (h * 1000));
+            ASSERT_EQ(exposureToLines(t, lineLength), table) << "time " << t;
+            if (table != previous) {
+                ASSERT_EQ(exposureFromLines(table, lineLength), t) << "lines " << table;
+                previous = table;
+            }
+        }
+    }
+}
+
 struct PathCase
 {
     const char* path;

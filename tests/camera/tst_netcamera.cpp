@@ -300,11 +300,17 @@ private slots:
         QCOMPARE(changed.count(), 1);
         QRect back;
         cam.getAuxRects(nullptr, &back);
+        // Pixel x mirrors to w - 1 - x.
         const int w = cam.frameSize().width();
-        QCOMPARE(back, QRect(QPoint(w - 419, 50), QPoint(w - 100, 289)));
+        QCOMPARE(back, QRect(QPoint(w - 1 - 419, 50), QPoint(w - 1 - 100, 289)));
         cam.onAuxRectChanged(back, eAuxRectWhiteBalance);
         QCOMPARE(devicePara(cam, KOVRANAM_PARA_WBRECT_X), 100);
         QCOMPARE(devicePara(cam, KOVRANAM_PARA_WBRECT_W), 319);
+        // A rectangle from the left edge reaches the device ending at the
+        // frame's last pixel, not past it.
+        cam.onAuxRectChanged(QRect(QPoint(0, 50), QPoint(319, 289)), eAuxRectWhiteBalance);
+        QCOMPARE(devicePara(cam, KOVRANAM_PARA_WBRECT_X), w - 1 - 319);
+        QCOMPARE(devicePara(cam, KOVRANAM_PARA_WBRECT_X) + devicePara(cam, KOVRANAM_PARA_WBRECT_W), w - 1);
         cam.onHFlipClicked(false);
         cam.close();
     }

@@ -13,12 +13,12 @@
 #include "support_camera.h"
 
 namespace {
-enum Dev { Plain, CamB, CamC, K4, K6 };
+enum Dev { Plain, CamB, CamC, K4, K6, CamG, CamH };
 
 QPair<QString, QString> entryOf(int index)
 {
     const auto list = KVSCMOSCAMERAWIN::instance()->enumerate();
-    const char* pid[] = {"pid_1200", "pid_130e", "pid_1306", "pid_1410", "pid_1610"};
+    const char* pid[] = {"pid_1200", "pid_130e", "pid_1306", "pid_1410", "pid_1610", "pid_1302", "pid_1309"};
     for (const auto& e : list)
         if (e.first.contains(QLatin1String(pid[index])))
             return e;
@@ -52,19 +52,22 @@ private slots:
     void rectanglesInPerMille();
     void storedRectanglesDoNotDrift();
     void flippedRectangleReachesTheDevice();
+    void rectanglesStayPutAtEveryPanelShow();
+    void rectangleRoundTripAtANonIntegerScale();
     void mainsFrequencyRoundTrip();
     void exposureSliderOfKind3();
     void exposurePastTheRegisterIsClampedAndReported();
     void softwareFlipOnlyWhereTheDeviceCannot();
     void autoExposureStoresButDoesNotWrite();
+    void autoExposurePollShowsTheTimeAndUntickingKeepsIt();
 };
 
 void TestScmosCamera::initTestCase()
 {
     QVERIFY(loadSimulatedSdk());
-    writeSimConfig(QStringLiteral("[kvvideoinput]\ndevices = plain, camB, camC, k4, k6\nfps = 30\n"));
+    writeSimConfig(QStringLiteral("[kvvideoinput]\ndevices = plain, camB, camC, k4, k6, camG, camH\nfps = 30\n"));
     kvvin::sim::reload();
-    QCOMPARE(KVSCMOSCAMERAWIN::instance()->enumerate().size(), 5);
+    QCOMPARE(KVSCMOSCAMERAWIN::instance()->enumerate().size(), 7);
 }
 
 void TestScmosCamera::opensAndStreamsToTheLivePage_data()
@@ -220,13 +223,76 @@ void TestScmosCamera::flippedRectangleReachesTheDevice()
         source->cameraControl()->get(kvvin::kZoom, &v, &f);
         return v;
     };
+    // Pixel x mirrors to w - 1 - x: pixels 100 to 199 are w - 200 to w - 101.
     const int w = cam.frameSize().width();
-    QCOMPARE(reg(6), long(w - 199));
+    QCOMPARE(reg(6), long(w - 200));
     QCOMPARE(reg(7), 100L);
     QRect exp, wb;
     cam.getAuxRects(&exp, &wb);
     QCOMPARE(wb, QRect(QPoint(100, 20), QPoint(199, 79)));
+    // A rectangle from the left edge ends at the frame's last pixel, not past it.
+    cam.onAuxRectChanged(QRect(QPoint(0, 20), QPoint(99, 79)), eAuxRectType(1));
+    QCOMPARE(reg(6), long(w - 100));
+    QCOMPARE(reg(6) + reg(7), long(w));
     cam.onHFlipClicked(false);
+    cam.close();
+}
+
+void TestScmosCamera::rectanglesStayPutAtEveryPanelShow()
+{
+    TestCameraHost host;
+    KvSCamera cam(entryOf(CamC));
+    QCOMPARE(cam.open(), 0);
+    cam.onHFlipClicked(false);
+    cam.onVFlipClicked(false);
+    const QRect wb(QPoint(100, 60), QPoint(400, 300)), ex(QPoint(700, 200), QPoint(1000, 500));
+    cam.onAuxRectChanged(wb, eAuxRectType(1));
+    cam.onAuxRectChanged(ex, eAuxRectType(2));
+    // The flips mirror what the page shows, once: the rectangles stay over
+    // the same part of the picture.
+    const QSize size = cam.frameSize();
+    const QRect wbFlipped(QPoint(size.width() - 1 - 400, size.height() - 1 - 300),
+                          QPoint(size.width() - 1 - 100, size.height() - 1 - 60));
+    const QRect exFlipped(QPoint(size.width() - 1 - 1000, size.height() - 1 - 500),
+                          QPoint(size.width() - 1 - 700, size.height() - 1 - 200));
+    cam.onHFlipClicked(true);
+    cam.onVFlipClicked(true);
+    for (int show = 0; show < 3; ++show) {
+        cam.onPanelHideStatusChanged(1 + show % 2);
+        QRect e, w;
+        cam.getAuxRects(&e, &w);
+        QCOMPARE(w, wbFlipped);
+        QCOMPARE(e, exFlipped);
+    }
+    cam.onHFlipClicked(false);
+    cam.onVFlipClicked(false);
+    cam.onPanelHideStatusChanged(2);
+    QRect e, w;
+    cam.getAuxRects(&e, &w);
+    QCOMPARE(w, wb);
+    QCOMPARE(e, ex);
+    cam.close();
+}
+
+void TestScmosCamera::rectangleRoundTripAtANonIntegerScale()
+{
+    // Model G at 1280 x 720 of its 1920 x 1080 sensor: the auto-exposure
+    // rectangle comes back from the device as it was set, at every show.
+    TestCameraHost host;
+    KvSCamera cam(entryOf(CamG));
+    QCOMPARE(cam.open(), 0);
+    cam.onHFlipClicked(false);
+    cam.onVFlipClicked(false);
+    cam.onCurPreviewResIndexChanged(1);
+    QCOMPARE(cam.frameSize(), QSize(1280, 720));
+    for (const QRect& r : {QRect(QPoint(101, 51), QPoint(301, 251)), QRect(QPoint(333, 7), QPoint(1277, 715))}) {
+        cam.onAuxRectChanged(r, eAuxRectType(2));
+        cam.onPanelHideStatusChanged(1);
+        QRect e;
+        cam.getAuxRects(&e, nullptr);
+        QCOMPARE(e, r);
+    }
+    cam.onCurPreviewResIndexChanged(0);
     cam.close();
 }
 
@@ -297,6 +363,12 @@ void TestScmosCamera::softwareFlipOnlyWhereTheDeviceCannot()
     QCOMPARE(unit.open(), 0);
     QVERIFY(!unit.deviceCannotFlipV() && !unit.deviceCannotFlipH());
     unit.close();
+    // Model H's sensor refuses the horizontal flip: that one is software.
+    KvSCamera h(entryOf(CamH));
+    QCOMPARE(h.open(), 0);
+    QVERIFY(!h.deviceCannotFlipV());
+    QVERIFY(h.deviceCannotFlipH());
+    h.close();
 }
 
 void TestScmosCamera::autoExposureStoresButDoesNotWrite()
@@ -304,6 +376,9 @@ void TestScmosCamera::autoExposureStoresButDoesNotWrite()
     TestCameraHost host;
     KvSCamera cam(entryOf(K4));
     QCOMPARE(cam.open(), 0);
+    // The device's own automatic exposure holds still: what the device
+    // holds is what the camera wrote.
+    kvvin::sim::setAutomaticsHeld(K4, true);
     cam.onAutoExpStateChanged(0);
     cam.onExpTimeValueChanged(40);
     QCOMPARE(cam.device()->exposureTime(), 40);
@@ -314,6 +389,74 @@ void TestScmosCamera::autoExposureStoresButDoesNotWrite()
     QCOMPARE(cam.currentParams()[CameraParam::ExposureTime].value, 80);
     QCOMPARE(cam.device()->exposureTime(), 40);
     cam.onAutoExpStateChanged(0);
+    kvvin::sim::setAutomaticsHeld(K4, false);
+    cam.close();
+}
+
+namespace {
+double meanLightness(const QImage& image)
+{
+    double sum = 0;
+    int n = 0;
+    for (int y = image.height() / 8; y < image.height() * 7 / 8; y += 8)
+        for (int x = image.width() / 8; x < image.width() * 7 / 8; x += 8) {
+            sum += QColor(image.pixel(x, y)).lightness();
+            ++n;
+        }
+    return n ? sum / n : 0;
+}
+} // namespace
+
+void TestScmosCamera::autoExposurePollShowsTheTimeAndUntickingKeepsIt()
+{
+    TestCameraHost host;
+    CountingPage page;
+    host.page = &page;
+    KvSCamera cam(entryOf(Plain));
+    QCOMPARE(cam.open(), 0);
+    // A long exposure by hand (2^-1 s), then automatic exposure.
+    cam.onAutoExpStateChanged(0);
+    cam.onExpTimeValueChanged(500000);
+    QCOMPARE(cam.device()->exposureTime(), 500000);
+    QSignalSpy events(&cam, &KvCamera::sendEvent);
+    cam.onAutoExpStateChanged(2);
+    // The 500 ms poll reports the times automatic exposure reaches, and
+    // they are what the device holds.
+    auto lastReported = [&events] {
+        int t = -1;
+        for (const auto& e : events)
+            if (e.at(0).value<eEvent>() == eEvtExposureReported)
+                t = e.at(1).toInt();
+        return t;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(lastReported() > 0 && lastReported() < 500000, kFrameWaitMs);
+    // Settled: the device holds the same time over three of its frames.
+    int settled = -1;
+    long long since = 0;
+    QTRY_VERIFY_WITH_TIMEOUT([&] {
+        const int now = cam.device()->exposureTime();
+        const long long frames = kvvin::sim::framesDelivered(Plain);
+        if (now != settled) {
+            settled = now;
+            since = frames;
+        }
+        return frames >= since + 3;
+    }(), kFrameWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(int(cam.currentParams()[CameraParam::ExposureTime].value), settled, kFrameWaitMs);
+    QVERIFY(settled < 500000);
+    int framesBefore = page.frames;
+    QTRY_VERIFY_WITH_TIMEOUT(page.frames >= framesBefore + 2, kFrameWaitMs);
+    const double automatic = meanLightness(page.last);
+
+    // Unticking keeps the time automatic exposure reached: the device and
+    // the camera hold it, and the picture does not jump.
+    cam.onAutoExpStateChanged(0);
+    QCOMPARE(cam.device()->exposureTime(), settled);
+    QCOMPARE(int(cam.currentParams()[CameraParam::ExposureTime].value), settled);
+    framesBefore = page.frames;
+    QTRY_VERIFY_WITH_TIMEOUT(page.frames >= framesBefore + 3, kFrameWaitMs);
+    QVERIFY2(qAbs(meanLightness(page.last) - automatic) < 20,
+             qPrintable(QStringLiteral("%1 then %2").arg(automatic).arg(meanLightness(page.last))));
     cam.close();
 }
 

@@ -4,8 +4,10 @@
 #include <QtTest>
 
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "camera/scmos/kvscmoscamerawin.h"
 #include "camera/scmos/kvscmoswin.h"
@@ -88,7 +90,118 @@ public:
     KVSCMOSWIN* d;
 };
 
+// Keeps a copy of the device's latest frame (bottom-up B,G,R).
+struct PictureProbe
+{
+    std::mutex lock;
+    std::atomic<int> frames {0};
+    std::vector<uchar> last;
+    int width = 0, height = 0;
+    void take(void* data, int w, int h)
+    {
+        std::lock_guard<std::mutex> g(lock);
+        const auto* p = static_cast<const uchar*>(data);
+        last.assign(p, p + size_t((24 * w + 31) / 32 * 4) * size_t(h));
+        width = w;
+        height = h;
+        ++frames;
+    }
+};
+
+// Statistics of a frame from a grid of samples over its middle.
+struct PictureStats
+{
+    double r = 0, g = 0, b = 0, grey = 0;
+    double chroma = 0;   // mean |R - G| + |B - G|
+    double contrast = 0; // standard deviation of grey
+    double detail = 0;   // mean |grey step| to the next pixel
+};
+
+PictureStats statsOf(PictureProbe& probe)
+{
+    std::lock_guard<std::mutex> g(probe.lock);
+    PictureStats s;
+    const int w = probe.width, h = probe.height;
+    const size_t stride = size_t((24 * w + 31) / 32 * 4);
+    auto grey = [&](int x, int y) {
+        const uchar* p = probe.last.data() + stride * size_t(y) + size_t(x) * 3;
+        return (p[0] * 29 + p[1] * 150 + p[2] * 77) / 256.0;
+    };
+    double sumSq = 0;
+    int n = 0;
+    for (int j = 0; j < 60; ++j) {
+        const int y = h / 8 + (h * 3 / 4) * j / 60;
+        for (int i = 0; i < 80; ++i) {
+            const int x = w / 8 + (w * 3 / 4) * i / 80;
+            const uchar* p = probe.last.data() + stride * size_t(y) + size_t(x) * 3;
+            s.b += p[0];
+            s.g += p[1];
+            s.r += p[2];
+            s.chroma += std::abs(p[2] - p[1]) + std::abs(p[0] - p[1]);
+            const double v = grey(x, y);
+            s.grey += v;
+            sumSq += v * v;
+            s.detail += std::abs(grey(x + 1, y) - v);
+            ++n;
+        }
+    }
+    s.r /= n;
+    s.g /= n;
+    s.b /= n;
+    s.grey /= n;
+    s.chroma /= n;
+    s.detail /= n;
+    s.contrast = std::sqrt(std::max(0.0, sumSq / n - s.grey * s.grey));
+    return s;
+}
+
+// Picture settings of the driver, one per panel control.
+enum class Control { Exposure, Gain, WbTemp, Red, Green, Blue, Hue, Saturation, Brightness, Contrast, Gamma,
+                     Sharpness, Denoise, Mono };
+
+void setControl(KVSCMOSWIN* d, Control c, int v)
+{
+    switch (c) {
+    case Control::Exposure: d->setExposureTime(v); break;
+    case Control::Gain: d->setGain(v); break;
+    case Control::WbTemp: d->setWbTemp(v); break;
+    case Control::Red: d->setRedGain(v); break;
+    case Control::Green: d->setGreenGain(v); break;
+    case Control::Blue: d->setBlueGain(v); break;
+    case Control::Hue: d->setHue(v); break;
+    case Control::Saturation: d->setSaturation(v); break;
+    case Control::Brightness: d->setBrightness(v); break;
+    case Control::Contrast: d->setContrast(v); break;
+    case Control::Gamma: d->setGamma(v); break;
+    case Control::Sharpness: d->setSharpness(v); break;
+    case Control::Denoise: d->setDenoise(v); break;
+    case Control::Mono: d->setMonochrome(v); break;
+    }
+}
+
+// How the picture must change.
+enum class Change { Brighter, Redder, Bluer, Greener, HueTurns, Grey, Negative, MoreContrast, MoreDetail,
+                    LessDetail };
+
+// Holds a device's automatic loops for the scope.
+struct HeldAutomatics
+{
+    explicit HeldAutomatics(int index) : device(index) { kvvin::sim::setAutomaticsHeld(device, true); }
+    ~HeldAutomatics() { kvvin::sim::setAutomaticsHeld(device, false); }
+    int device;
+};
+
+// The frame after the one being made now.
+void waitForFreshFrames(PictureProbe& probe)
+{
+    const int from = probe.frames.load();
+    QTRY_VERIFY_WITH_TIMEOUT(probe.frames.load() >= from + 3, kFrameWaitMs);
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Control)
+Q_DECLARE_METATYPE(Change)
 
 class TestScmosDevice : public QObject
 {
@@ -119,6 +232,12 @@ private slots:
     void extensionUnitWindow();
     void shortReadIsRetriedOnce();
     void whiteBalanceWindowByKind();
+    void exposureReadsBeforeAnySet();
+    void modelHFlipsVerticallyOnly();
+    void everyControlActsOnThePicture_data();
+    void everyControlActsOnThePicture();
+    void automaticExposureAndWhiteBalanceMoveTheSettings_data();
+    void automaticExposureAndWhiteBalanceMoveTheSettings();
 };
 
 void TestScmosDevice::initTestCase()
@@ -415,6 +534,13 @@ void TestScmosDevice::extensionUnitWindow()
     // A right edge past the frame is ignored: the old one is sent.
     d->setAeRect(QRect(QPoint(200, 60), QPoint(5000, 260)));
     QCOMPARE(d->aeRect(), QRect(QPoint(200, 60), QPoint(300, 260)));
+    // At a scale of 1.5 every edge comes back as it was set.
+    for (int x = 0; x + 25 < 1280; ++x) {
+        const int y = x * 694 / 1279;
+        const QRect r(QPoint(x, y), QPoint(x + 25, y + 25 + x % 3));
+        d->setAeRect(r);
+        QCOMPARE(d->aeRect(), r);
+    }
 }
 
 void TestScmosDevice::shortReadIsRetriedOnce()
@@ -449,6 +575,228 @@ void TestScmosDevice::whiteBalanceWindowByKind()
     QCOMPARE(deviceRegister(d->devicePath(), 7), 100L);
     QCOMPARE(deviceRegister(d->devicePath(), 8), 40L);
     QCOMPARE(deviceRegister(d->devicePath(), 10), 60L);
+}
+
+void TestScmosDevice::exposureReadsBeforeAnySet()
+{
+    // The model's timing registers start zeroed: they read as the shortest
+    // time (one line), never a negative one.
+    writeSimConfig(QStringLiteral("[kvvideoinput]\ndevices = camC\n"));
+    kvvin::sim::reload();
+    int read = -1;
+    {
+        const HeldAutomatics held(0);
+        Device d(CamC);
+        if (d.d && d->start())
+            read = d->exposureTime();
+    }
+    writeSimConfig(QStringLiteral("[kvvideoinput]\ndevices = %1\nfps = 30\n").arg(kDevices));
+    kvvin::sim::reload();
+    QCOMPARE(read, 22); // int(1 x 2200 / 96.098)
+}
+
+void TestScmosDevice::modelHFlipsVerticallyOnly()
+{
+    // Model H's sensor has no horizontal flip: not offered as the device's.
+    Device d(CamH);
+    QVERIFY(d->start());
+    QVERIFY(d->canFlip(1));
+    QVERIFY(!d->canFlip(0));
+}
+
+void TestScmosDevice::everyControlActsOnThePicture_data()
+{
+    QTest::addColumn<int>("device");
+    QTest::addColumn<Control>("control");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<Change>("change");
+    using K = Control;
+    using C = Change;
+    struct Row
+    {
+        const char* name;
+        int device;
+        K control;
+        int from, to;
+        C change;
+    };
+    const Row rows[] = {
+        // Standard properties: exposure in log2 s (2^-6 to 2^-4 s).
+        {"plain exposure", Plain, K::Exposure, 15625, 62500, C::Brighter},
+        {"plain gain", Plain, K::Gain, 0, 60, C::Brighter},
+        {"plain colour temperature", Plain, K::WbTemp, 3800, 6500, C::Redder},
+        {"plain hue", Plain, K::Hue, 0, 120, C::HueTurns},
+        {"plain saturation", Plain, K::Saturation, 64, 0, C::Grey},
+        {"plain brightness", Plain, K::Brightness, 0, 50, C::Brighter},
+        {"plain contrast", Plain, K::Contrast, 32, 90, C::MoreContrast},
+        {"plain gamma", Plain, K::Gamma, 100, 180, C::Brighter},
+        // Extension units: the model's own registers.
+        {"XA exposure", CamA, K::Exposure, 10000, 40000, C::Brighter},
+        {"XA gain", CamA, K::Gain, 100, 400, C::Brighter},
+        {"XB exposure", CamB, K::Exposure, 10000, 40000, C::Brighter},
+        {"XB gain", CamB, K::Gain, 100, 400, C::Brighter},
+        {"XC exposure", CamC, K::Exposure, 10000, 40000, C::Brighter},
+        {"XC gain", CamC, K::Gain, 100, 400, C::Brighter},
+        {"XC red", CamC, K::Red, 128, 255, C::Redder},
+        {"XC green", CamC, K::Green, 64, 128, C::Greener},
+        {"XC blue", CamC, K::Blue, 128, 255, C::Bluer},
+        {"XC hue", CamC, K::Hue, 0, 120, C::HueTurns},
+        {"XC saturation", CamC, K::Saturation, 64, 0, C::Grey},
+        {"XC brightness", CamC, K::Brightness, 0, 50, C::Brighter},
+        {"XC contrast", CamC, K::Contrast, 32, 90, C::MoreContrast},
+        {"XC gamma", CamC, K::Gamma, 100, 180, C::Brighter},
+        {"XE exposure (line count)", CamE, K::Exposure, 10000, 40000, C::Brighter},
+        {"XE gain", CamE, K::Gain, 100, 400, C::Brighter},
+        {"XG exposure", CamG, K::Exposure, 10000, 40000, C::Brighter},
+        {"XG gain", CamG, K::Gain, 100, 400, C::Brighter},
+        {"XH exposure", CamH, K::Exposure, 10000, 40000, C::Brighter},
+        {"XH gain", CamH, K::Gain, 100, 400, C::Brighter},
+        {"XJ exposure", CamJ, K::Exposure, 10000, 40000, C::Brighter},
+        {"XJ gain", CamJ, K::Gain, 100, 400, C::Brighter},
+        // Kind 4: numbered selectors.
+        {"k4 exposure", K4, K::Exposure, 16, 64, C::Brighter},
+        {"k4 gain", K4, K::Gain, 0, 32, C::Brighter},
+        {"k4 red", K4, K::Red, 18, 50, C::Redder},
+        {"k4 blue", K4, K::Blue, 20, 55, C::Bluer},
+        {"k4 saturation", K4, K::Saturation, 8, 0, C::Grey},
+        {"k4 contrast", K4, K::Contrast, 8, 15, C::MoreContrast},
+        {"k4 gamma", K4, K::Gamma, 32, 63, C::Brighter},
+        {"k4 sharpness", K4, K::Sharpness, 3, 7, C::MoreDetail},
+        {"k4 denoise", K4, K::Denoise, 5, 7, C::LessDetail},
+        {"k4 grey", K4, K::Mono, 0, 1, C::Grey},
+        {"k4 negative", K4, K::Mono, 0, 2, C::Negative},
+        // Kind 5: registers through roll and zoom, gains packed in focus.
+        {"k5 exposure", K5, K::Exposure, 20, 80, C::Brighter},
+        {"k5 gain", K5, K::Gain, 0, 60, C::Brighter},
+        {"k5 red", K5, K::Red, 128, 255, C::Redder},
+        {"k5 blue", K5, K::Blue, 128, 255, C::Bluer},
+        {"k5 saturation", K5, K::Saturation, 64, 0, C::Grey},
+        {"k5 contrast", K5, K::Contrast, 32, 90, C::MoreContrast},
+        {"k5 gamma", K5, K::Gamma, 100, 180, C::Brighter},
+        {"k5 sharpness", K5, K::Sharpness, 2, 7, C::MoreDetail},
+        {"k5 denoise", K5, K::Denoise, 32, 255, C::LessDetail},
+        // Kind 6: registers through roll and zoom.
+        {"k6 exposure", K6, K::Exposure, 20, 80, C::Brighter},
+        {"k6 gain", K6, K::Gain, 0, 60, C::Brighter},
+        {"k6 red", K6, K::Red, 128, 255, C::Redder},
+        {"k6 green", K6, K::Green, 128, 255, C::Greener},
+        {"k6 blue", K6, K::Blue, 128, 255, C::Bluer},
+        {"k6 saturation", K6, K::Saturation, 128, 0, C::Grey},
+        {"k6 brightness", K6, K::Brightness, 128, 228, C::Brighter},
+        {"k6 contrast", K6, K::Contrast, 128, 255, C::MoreContrast},
+        {"k6 gamma", K6, K::Gamma, 100, 180, C::Brighter},
+        {"k6 sharpness", K6, K::Sharpness, 16, 255, C::MoreDetail},
+        {"k6 denoise", K6, K::Denoise, 32, 255, C::LessDetail},
+        {"k6 grey", K6, K::Mono, 0, 1, C::Grey},
+    };
+    for (const Row& r : rows)
+        QTest::newRow(r.name) << r.device << r.control << r.from << r.to << r.change;
+}
+
+void TestScmosDevice::everyControlActsOnThePicture()
+{
+    QFETCH(int, device);
+    QFETCH(Control, control);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(Change, change);
+    // The device's own automatic loops hold still: only the setting moves.
+    const HeldAutomatics held(device);
+    PictureProbe probe; // outlives the device's streaming thread
+    Device d(device);
+    QObject::connect(d.d, &KvSCMOS::imageCome, d.d, [&probe](void* data, int w, int h) { probe.take(data, w, h); },
+                     Qt::DirectConnection);
+    QVERIFY(d->start());
+    setControl(d.d, control, from);
+    waitForFreshFrames(probe);
+    const PictureStats a = statsOf(probe);
+    setControl(d.d, control, to);
+    waitForFreshFrames(probe);
+    const PictureStats b = statsOf(probe);
+    setControl(d.d, control, from);
+    const QByteArray seen = QStringLiteral("before grey %1 r %2 g %3 b %4 chroma %5 contrast %6 detail %7; after grey %8 "
+                                           "r %9 g %10 b %11 chroma %12 contrast %13 detail %14")
+                                .arg(a.grey).arg(a.r).arg(a.g).arg(a.b).arg(a.chroma).arg(a.contrast).arg(a.detail)
+                                .arg(b.grey).arg(b.r).arg(b.g).arg(b.b).arg(b.chroma).arg(b.contrast).arg(b.detail)
+                                .toUtf8();
+    switch (change) {
+    case Change::Brighter: QVERIFY2(b.grey > a.grey * 1.15, seen.constData()); break;
+    case Change::Redder: QVERIFY2(b.r / b.b > a.r / a.b * 1.15, seen.constData()); break;
+    case Change::Bluer: QVERIFY2(b.b / b.r > a.b / a.r * 1.15, seen.constData()); break;
+    case Change::Greener: QVERIFY2(b.g / (b.r + b.b) > a.g / (a.r + a.b) * 1.1, seen.constData()); break;
+    case Change::HueTurns:
+        QVERIFY2(std::abs(b.r / b.g - a.r / a.g) + std::abs(b.b / b.g - a.b / a.g) > 0.1, seen.constData());
+        break;
+    case Change::Grey: QVERIFY2(a.chroma > 8 && b.chroma < 3, seen.constData()); break;
+    case Change::Negative:
+        // Every channel inverted: the colours of the negative, not grey.
+        QVERIFY2(std::abs(b.r - (255 - a.r)) < 12 && std::abs(b.g - (255 - a.g)) < 12
+                     && std::abs(b.b - (255 - a.b)) < 12 && b.chroma > 8,
+                 seen.constData());
+        break;
+    case Change::MoreContrast: QVERIFY2(b.contrast > a.contrast * 1.2, seen.constData()); break;
+    case Change::MoreDetail: QVERIFY2(b.detail > a.detail * 1.15, seen.constData()); break;
+    case Change::LessDetail: QVERIFY2(b.detail * 1.15 < a.detail, seen.constData()); break;
+    }
+}
+
+void TestScmosDevice::automaticExposureAndWhiteBalanceMoveTheSettings_data()
+{
+    QTest::addColumn<int>("device");
+    QTest::newRow("standard") << int(Plain);
+    QTest::newRow("extension units, timing") << int(CamC);
+    QTest::newRow("extension units, line count") << int(CamE);
+    QTest::newRow("kind 4") << int(K4);
+    QTest::newRow("kind 5") << int(K5);
+    QTest::newRow("kind 6") << int(K6);
+}
+
+void TestScmosDevice::automaticExposureAndWhiteBalanceMoveTheSettings()
+{
+    QFETCH(int, device);
+    PictureProbe probe;
+    Device d(device);
+    QObject::connect(d.d, &KvSCMOS::imageCome, d.d, [&probe](void* data, int w, int h) { probe.take(data, w, h); },
+                     Qt::DirectConnection);
+    QVERIFY(d->start());
+    QVERIFY(d->setResolution(0)); // the default auto-exposure window of that size
+    // Far from the target: automatic exposure brings the picture to a mean
+    // grey near 120 by changing the exposure the device reports.
+    int lo = 0, hi = 0, def = 0;
+    d->exposureTimeRange(&lo, &hi, &def);
+    d->setAutoExposure(false);
+    d->setExposureTime(d->kind() == 3 ? qMin(hi, 8 * def) : qMin(hi, 6 * def));
+    const int manual = d->exposureTime();
+    waitForFreshFrames(probe);
+    QVERIFY(statsOf(probe).grey > 150);
+    d->setAutoExposure(true);
+    QTRY_VERIFY_WITH_TIMEOUT(d->exposureTime() < manual && qAbs(statsOf(probe).grey - 120) < 40, kFrameWaitMs);
+    d->setAutoExposure(false);
+    d->setExposureTime(def);
+
+    // White balance: the gains (or the colour temperature) move towards the
+    // ones that take out the lamp's warm colour: less red, more blue.
+    if (d->kind() == 3 && !d->hasExtensionUnit()) {
+        d->setWbTemp(6500);
+        d->setAutoWhiteBalance(1);
+        QTRY_VERIFY_WITH_TIMEOUT(d->wbTemp() < 4000, kFrameWaitMs);
+        d->setAutoWhiteBalance(0);
+        return;
+    }
+    int rlo = 0, rhi = 0, rdef = 0, blo = 0, bhi = 0, bdef = 0;
+    d->redGainRange(&rlo, &rhi, &rdef);
+    d->blueGainRange(&blo, &bhi, &bdef);
+    d->setAutoWhiteBalance(0);
+    d->setWbMode(0);
+    d->setRedGain(rdef);
+    d->setBlueGain(bdef);
+    const int red = d->redGain(), blue = d->blueGain();
+    d->setAutoWhiteBalance(1);
+    d->setWbMode(1);
+    QTRY_VERIFY_WITH_TIMEOUT(d->redGain() < red && d->blueGain() > blue, kFrameWaitMs);
+    d->setAutoWhiteBalance(0);
+    d->setWbMode(0);
 }
 
 QTEST_MAIN(TestScmosDevice)

@@ -1,8 +1,10 @@
 // The simulated sCMOS cameras in the program: listed, opened to a live page
 // of their size, a still, an MP4 recording, closed; and unplugged mid-stream.
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -15,6 +17,8 @@
 #include "measure/kvview.h"
 #include "panels/kvcamlistpanel.h"
 #include "panels/kvctrlpanel.h"
+#include "panels/kvexpcontrols.h"
+#include "panels/kvexppanel.h"
 #include "support_modal.h"
 
 namespace {
@@ -46,6 +50,7 @@ private slots:
     void openStillRecordClose_data();
     void openStillRecordClose();
     void unplugMidStreamCloses();
+    void autoExposureShowsTheTimeItReaches();
 
 private:
     KVCamList entryNamed(const QString& name) const;
@@ -188,6 +193,37 @@ void TestScmosCameras::unplugMidStreamCloses()
     QCOMPARE(panel->camListPanel()->entries().size(), kNames.size() - 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(camera.isNull());
+}
+
+void TestScmosCameras::autoExposureShowsTheTimeItReaches()
+{
+    // The standard device: a long time by hand, then the auto-exposure box.
+    KvCtrlPanel* panel = m_window->ctrlPanel();
+    QVERIFY(kvtest::closeModalsDuring([&] { panel->onCamClicked(entryNamed(kNames[0])); }).isEmpty());
+    QPointer<KvCamera> camera = panel->camera();
+    QVERIFY(camera);
+    KvExpControls* exp = panel->expPanel()->controls();
+    if (exp->autoExp->isChecked())
+        exp->autoExp->click();
+    camera->onExpTimeValueChanged(500000);
+    QCOMPARE(exp->timeButton->text(), QStringLiteral("500.00ms"));
+    auto shownMs = [exp] { return exp->timeButton->text().remove(QStringLiteral("ms")).toDouble(); };
+    exp->autoExp->click();
+    QVERIFY(exp->autoExp->isChecked());
+    // The poll shows the shorter times automatic exposure reaches.
+    QTRY_VERIFY_WITH_TIMEOUT(shownMs() > 0 && shownMs() < 100, kvtest::kFrameWaitMs);
+    const CameraParam& p = camera->currentParams();
+    QTRY_VERIFY_WITH_TIMEOUT(p[CameraParam::ExposureTime].value < 100000, kvtest::kFrameWaitMs);
+    // Unticked, the time stays the one reached, and so does what is shown.
+    QTest::qWait(1500);
+    const QString shown = exp->timeButton->text();
+    const qint64 reached = p[CameraParam::ExposureTime].value;
+    exp->autoExp->click();
+    QVERIFY(!exp->autoExp->isChecked());
+    QTest::qWait(1200); // two polls
+    QCOMPARE(p[CameraParam::ExposureTime].value, reached);
+    QCOMPARE(exp->timeButton->text(), shown);
+    kvtest::closeModalsDuring([&] { m_window->tabWidget()->closeWidgetAt(0); });
 }
 
 QTEST_MAIN(TestScmosCameras)
