@@ -123,13 +123,13 @@ class TestPanelsLive : public QObject
 private slots:
     void initTestCase() { kvsim::setUp("colour, mono", "colour", "camC"); }
 
-    void longerExposureBrightens_data() { cameraRows({ 1, 2 }); }
+    void longerExposureBrightens_data() { cameraRows({ 1, 2, 3 }); }
     void longerExposureBrightens();
     void exposureSliderStaysInRange();
     void gainBrightens();
     void whiteBalanceTemperatureShiftsRedAndBlue();
     void whiteBalanceRoundTripsWithoutDrift();
-    void saturationZeroGreys_data() { cameraRows({ 1, 2 }); }
+    void saturationZeroGreys_data() { cameraRows({ 1, 2, 3 }); }
     void saturationZeroGreys();
     void chromaGreyGivesGreyFrame();
     void flipsMirror_data();
