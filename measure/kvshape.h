@@ -187,8 +187,10 @@ protected:
     // The boxes paint writes label text into; the label rectangle unless
     // the class writes its text elsewhere.
     virtual QRectF drawnLabelBox() const;
-    // A value of the class's own that its labels or extent depend on beyond
-    // the points (the scale bar's length); 0 for none.
+    // A value of the class's own that its label values or extent read
+    // beyond the points (the scale bar's length); 0 for none. A class with
+    // such a field must report it here, or a kept layout would outlive a
+    // change of it.
     virtual double ownPaintState() const;
     static QRectF noExtent() { return QRectF(0, 0, -1, -1); }
     static bool hasExtent(const QRectF& r) { return r.width() >= 0 && r.height() >= 0; }
@@ -222,7 +224,7 @@ private:
     void followZoom();
     // The memo brought up to the shape's present state.
     KvPaintMemo& memo() const;
-    // Label line text and width as worked out, before any memo.
+    // The text of a label line, composed anew.
     QString composeLabelLine(int item, int index) const;
 
     mutable KvPaintMemo m_memo;

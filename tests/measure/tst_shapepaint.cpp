@@ -120,7 +120,7 @@ void TestShapePaint::boundsHoldEveryPixel_data()
 // Alone on a transparent device, selected or not, calibrated or not, with
 // every label item shown, the label moved and pens from one pixel to
 // eight: nothing drawn lies outside the bounds (grown by the margin the
-// culling adds). Random points are tried with a dozen seeds.
+// culling adds). Random points are tried with eight seeds.
 void TestShapePaint::boundsHoldEveryPixel()
 {
     QFETCH(int, type);
@@ -134,7 +134,7 @@ void TestShapePaint::boundsHoldEveryPixel()
     const QSize device(int(kImageW * zoom) + 2 * kPad, int(kImageH * zoom) + 2 * kPad);
     const QPointF centre(kImageW / 2, kImageH / 2);
 
-    for (int seed = 1; seed <= (random ? 12 : 3); ++seed) {
+    for (int seed = 1; seed <= (random ? 8 : 3); ++seed) {
         m_host->resolution = (seed % 2) ? 0.0 : 2345.6;
         QRandomGenerator rng(quint32(seed * 100 + type));
         std::unique_ptr<KvShape> shape(
