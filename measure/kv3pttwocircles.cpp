@@ -137,7 +137,7 @@ void Kv3PtTwoCircles::paint(QPainter* painter)
     const QPointF o = paintOffset();
     const QRectF s1 = circleSquare(0);
     if (s1.width() > 0)
-        painter->drawEllipse(s1.translated(o));
+        drawEllipseOutline(painter, s1);
     if (!complete())
         return;
     painter->save();
@@ -146,6 +146,11 @@ void Kv3PtTwoCircles::paint(QPainter* painter)
     painter->restore();
     const QRectF s2 = circleSquare(1);
     if (s2.width() > 0)
-        painter->drawEllipse(s2.translated(o));
+        drawEllipseOutline(painter, s2);
     paintLabelLines(painter, twoCircleLabelLines(m_shownItems));
+}
+
+QRectF Kv3PtTwoCircles::drawnExtent() const
+{
+    return extentWith(extentWith(KvShape::drawnExtent(), circleSquare(0)), circleSquare(1));
 }

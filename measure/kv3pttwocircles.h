@@ -23,6 +23,9 @@ public:
     double distance() const override;
     void paint(QPainter* painter) override;
 
+protected:
+    QRectF drawnExtent() const override;
+
 private:
     bool complete() const { return m_points.size() == 6 && m_derivedPoints.size() == 2; }
     // The square of circle 1 or 2 (all zero while it has no size).

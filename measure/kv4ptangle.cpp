@@ -158,3 +158,18 @@ void Kv4PtAngle::paintGuides(QPainter* painter, const QPointF& x)
         drawClippedLine(painter, x, end);
     }
 }
+
+// The arrow heads; the guides run from the intersection to the lines, the
+// arc and the guide ray stay within the ray's length of it.
+QRectF Kv4PtAngle::drawnExtent() const
+{
+    QRectF extent = KvShape::drawnExtent();
+    for (int i = 0; i + 1 < m_points.size(); i += 2) {
+        const QPair<QPointF, QPointF> head = G::arrowHead(m_points[i], m_points[i + 1], kHeadBack, kHeadSide);
+        extent = extentWith(extentWith(extent, head.first), head.second);
+    }
+    QPointF x;
+    if (complete() && crossing(&x))
+        extent = extentWith(extent, QRectF(x.x() - kRay, x.y() - kRay, 2 * kRay, 2 * kRay));
+    return extent;
+}

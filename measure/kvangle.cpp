@@ -71,3 +71,12 @@ void KvAngle::paint(QPainter* painter)
     if (m_shownItems & eLabelAngle)
         paintLabelLines(painter, {qMakePair(int(eLineAngle), 0)});
 }
+
+// The arc of radius 20 around the vertex.
+QRectF KvAngle::drawnExtent() const
+{
+    QRectF extent = KvShape::drawnExtent();
+    if (complete())
+        extent = extentWith(extent, QRectF(m_points[1].x() - 20, m_points[1].y() - 20, 40, 40));
+    return extent;
+}

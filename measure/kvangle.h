@@ -16,6 +16,9 @@ public:
     double angle() const override;
     void paint(QPainter* painter) override;
 
+protected:
+    QRectF drawnExtent() const override;
+
 private:
     bool complete() const { return m_points.size() == 3; }
 };

@@ -86,10 +86,9 @@ void KvAnnulus::paint(QPainter* painter)
 {
     if (m_points.size() < 2)
         return;
-    const QPointF o = paintOffset();
-    painter->drawEllipse(G::circleSquare(m_points[0], G::distance(m_points[0], m_points[1])).translated(o));
+    drawEllipseOutline(painter, G::circleSquare(m_points[0], G::distance(m_points[0], m_points[1])));
     if (!complete())
         return;
-    painter->drawEllipse(G::circleSquare(m_points[0], G::distance(m_points[0], m_points[2])).translated(o));
+    drawEllipseOutline(painter, G::circleSquare(m_points[0], G::distance(m_points[0], m_points[2])));
     paintLabelLines(painter, labelLines());
 }

@@ -147,7 +147,7 @@ void KvArc::paint(QPainter* painter)
     double lo = 0, hi = 0;
     if (arcGeometry(&c, &lo, &hi)) {
         const QRectF square = G::circleSquare(c, G::distance(m_points[1], c));
-        if (mayShow(painter, square))
+        if (mayShow(painter, square) && ellipseMayShow(painter, square))
             painter->drawArc(square.translated(o), int(lo * 16), int((hi - lo) * 16));
     }
     paintLabelLines(painter, labelLines());

@@ -89,5 +89,10 @@ void KvCalibrationShape::paint(QPainter* painter)
     }
     painter->setPen(QPen(QColor(Qt::red)));
     const QString t = lengthText();
-    painter->drawText(labelLineRect(t, 0).translated(o), Qt::AlignLeft | Qt::AlignVCenter, t);
+    drawLabelText(painter, labelLineRect(t, 0), t);
+}
+
+QRectF KvCalibrationShape::drawnLabelBox() const
+{
+    return m_points.size() == 2 ? labelLineRect(lengthText(), 0) : QRectF();
 }

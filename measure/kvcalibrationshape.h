@@ -19,4 +19,7 @@ public:
 
     // The text written at the line ("<length> px").
     QString lengthText() const;
+
+protected:
+    QRectF drawnLabelBox() const override;
 };

@@ -93,7 +93,7 @@ void KvCircleShape::paint(QPainter* painter)
     const QPointF o = paintOffset();
     const QRectF square = boundingRect();
     if (square.width() > 0)
-        painter->drawEllipse(square.translated(o));
+        drawEllipseOutline(painter, square);
     if (m_shownItems & eLabelDiameter) {
         QPointF a, b;
         dashedDiameter(&a, &b);
@@ -103,4 +103,17 @@ void KvCircleShape::paint(QPainter* painter)
         painter->restore();
     }
     paintLabelLines(painter, labelLines());
+}
+
+// The dashed diameter may end off the circle (three points in a row make a
+// circle of no size, and the diameter is still drawn).
+QRectF KvCircleShape::drawnExtent() const
+{
+    QRectF extent = KvShape::drawnExtent();
+    if (complete() && (m_shownItems & eLabelDiameter)) {
+        QPointF a, b;
+        dashedDiameter(&a, &b);
+        extent = extentWith(extentWith(extent, a), b);
+    }
+    return extent;
 }

@@ -26,6 +26,7 @@ public:
     virtual QPointF circleCentre() const = 0;
 
 protected:
+    QRectF drawnExtent() const override;
     // The handle that is the centre square, -1 while it is not shown.
     virtual int centreHandle() const = 0;
     // The dashed diameter drawn when the diameter item is shown.

@@ -85,7 +85,7 @@ void KvEllipse::paint(QPainter* painter)
         return;
     const QPointF o = paintOffset();
     const QRectF b = box();
-    painter->drawEllipse(b.translated(o));
+    drawEllipseOutline(painter, b);
     if (!(m_shownItems & eLabelAxes))
         return;
     const double xm = b.center().x(), ym = b.center().y();

@@ -3,6 +3,7 @@
 #include "measure/kvmeasuremanager.h"
 
 #include <QHash>
+#include <QPainter>
 #include <QUndoStack>
 #include <cmath>
 
@@ -359,10 +360,26 @@ void KvMeasureManager::paint(QPainter* painter)
 {
     if (!painter)
         return;
+    // Only shapes that reach into what the painter shows are drawn: a page
+    // of a large mosaic with many shapes repaints at the cost of those in view.
+    const QRectF area = KvShape::shownArea(painter);
+    const KvShape* last = nullptr;
+    bool lastDrawn = false;
     if (m_calibration) {
-        m_calibration->draw(painter);
+        if (m_calibration->isVisible()) {
+            last = m_calibration;
+            lastDrawn = m_calibration->drawWithin(painter, area);
+        }
         emit calibrationLengthChanged(m_calibration->length());
     }
-    for (KvShape* s : m_shapes)
-        s->draw(painter);
+    for (KvShape* s : m_shapes) {
+        if (s->isVisible()) {
+            last = s;
+            lastDrawn = s->drawWithin(painter, area);
+        }
+    }
+    // Drawing leaves the last shape's label font on the painter, and the
+    // watermark drawn next starts from it.
+    if (last && !lastDrawn)
+        painter->setFont(last->labelFont());
 }

@@ -86,6 +86,18 @@ QString KvScaleBar::barText() const
     return labelLine(eLineLength, 0);
 }
 
+QRectF KvScaleBar::textBox() const
+{
+    QRectF r = labelLineRect(barText(), 0);
+    r.setTop(r.top() - 5);
+    return r;
+}
+
+QRectF KvScaleBar::drawnLabelBox() const
+{
+    return (m_points.isEmpty() || m_decorPoints.size() != 4) ? QRectF() : textBox();
+}
+
 void KvScaleBar::paint(QPainter* painter)
 {
     if (!painter || m_points.isEmpty() || m_decorPoints.size() != 4)
@@ -98,8 +110,5 @@ void KvScaleBar::paint(QPainter* painter)
     painter->drawLine(m_decorPoints[2] + o, m_decorPoints[3] + o);
 
     painter->setPen(QPen(QColor(Qt::red)));
-    const QString t = barText();
-    QRectF r = labelLineRect(t, 0);
-    r.setTop(r.top() - 5);
-    painter->drawText(r.translated(o), Qt::AlignLeft | Qt::AlignVCenter, t);
+    drawLabelText(painter, textBox(), barText());
 }

@@ -25,6 +25,12 @@ public:
 
     // The text written over the bar (value and unit).
     QString barText() const;
+    // The box the text is written in, a little taller than a label line.
+    QRectF textBox() const;
+
+protected:
+    QRectF drawnLabelBox() const override;
+    double ownPaintState() const override { return m_barLength; }
 
 private:
     double m_barLength = 0;

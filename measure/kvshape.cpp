@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include <QFontMetricsF>
-#include <QPainter>
 
 #include "app/base/unithelpers.h"
 #include "measure/kvmeasurehost.h"
@@ -279,76 +278,10 @@ QList<QRectF> KvShape::boxHandleRects()
     return m_handleRects;
 }
 
-namespace {
-// Liang-Barsky: the part of segment a-b inside r; false when none.
-bool clipSegment(const QRectF& r, QPointF* a, QPointF* b)
-{
-    const double dx = b->x() - a->x(), dy = b->y() - a->y();
-    double t0 = 0, t1 = 1;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a->x() - r.left(), r.right() - a->x(), a->y() - r.top(), r.bottom() - a->y()};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0)
-                return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-        if (t0 > t1)
-            return false;
-    }
-    const QPointF start = *a;
-    *a = start + t0 * QPointF(dx, dy);
-    *b = start + t1 * QPointF(dx, dy);
-    return true;
-}
-
-QRectF viewOf(QPainter* painter)
-{
-    // What the device shows, in the painter's coordinates, within the clip.
-    QRectF view(g_paintOffset, g_imageBounds);
-    if (const QPaintDevice* device = painter->device()) {
-        bool invertible = false;
-        const QTransform back = painter->worldTransform().inverted(&invertible);
-        if (invertible)
-            view = back.mapRect(QRectF(0, 0, device->width(), device->height()));
-    }
-    if (painter->hasClipping())
-        view = view.intersected(painter->clipBoundingRect());
-    const double margin = 16 + painter->pen().widthF();
-    return view.adjusted(-margin, -margin, margin, margin);
-}
-} // namespace
-
-void KvShape::drawClippedLine(QPainter* painter, const QPointF& a, const QPointF& b)
-{
-    QPointF p = a + g_paintOffset, q = b + g_paintOffset;
-    if (!std::isfinite(p.x()) || !std::isfinite(p.y()) || !std::isfinite(q.x()) || !std::isfinite(q.y()))
-        return;
-    if (clipSegment(viewOf(painter), &p, &q))
-        painter->drawLine(p, q);
-}
-
-bool KvShape::mayShow(QPainter* painter, const QRectF& box)
-{
-    return viewOf(painter).intersects(box.normalized().translated(g_paintOffset));
-}
-
 QPointF KvShape::boxTopMiddle() const
 {
     const QPointF a = point(0), b = point(1);
     return QPointF((a.x() + b.x()) / 2, std::min(a.y(), b.y()));
-}
-
-void KvShape::setDashed(QPainter* painter)
-{
-    QPen dashed = painter->pen();
-    dashed.setStyle(Qt::DashLine);
-    painter->setPen(dashed);
 }
 
 bool KvShape::isValue(double answer)
@@ -395,6 +328,17 @@ QString KvShape::labelValue(int item, int index) const
 
 QString KvShape::labelLine(int item, int index) const
 {
+    KvPaintMemo& kept = memo();
+    QString line;
+    if (kept.findText(item, index, &line))
+        return line;
+    line = composeLabelLine(item, index);
+    kept.keepText(item, index, line);
+    return line;
+}
+
+QString KvShape::composeLabelLine(int item, int index) const
+{
     static const char* const letters[10] = {"P", "A", "a", "b", "L", "", "", "D", "d", "W"};
     QString prefix;
     if (m_type != eShapeScaleBar && m_type != eShapeCalibration && item >= 0 && item < 10 && *letters[item]) {
@@ -416,9 +360,21 @@ QString KvShape::labelLine(int item, int index) const
 
 QRectF KvShape::labelLineRect(const QString& text, int line) const
 {
-    const QFontMetricsF fm(m_labelFont);
-    const double w = fm.horizontalAdvance(text);
-    const double lh = 1.2 * fm.height();
+    KvPaintMemo& kept = memo();
+    double w = 0, lh = 0;
+    const bool knownWidth = kept.findWidth(text, &w);
+    const bool knownHeight = kept.findLineHeight(&lh);
+    if (!knownWidth || !knownHeight) {
+        const QFontMetricsF fm(m_labelFont);
+        if (!knownWidth) {
+            w = fm.horizontalAdvance(text);
+            kept.keepWidth(text, w);
+        }
+        if (!knownHeight) {
+            lh = 1.2 * fm.height();
+            kept.keepLineHeight(lh);
+        }
+    }
     const QPointF a = labelAnchor();
     return QRectF(a.x() - w / 2 + m_labelOffset.x(), a.y() - (line + 1) * lh + m_labelOffset.y(), w, lh);
 }
@@ -439,69 +395,6 @@ QRectF KvShape::labelLinesRect(const QList<QPair<int, int>>& lines) const
     for (int i = 0; i < lines.size(); ++i)
         box = box.united(labelLineRect(labelLine(lines[i].first, lines[i].second), i));
     return box;
-}
-
-void KvShape::paintLabelLines(QPainter* painter, const QList<QPair<int, int>>& lines, bool antialiased)
-{
-    painter->setRenderHint(QPainter::Antialiasing, antialiased);
-    painter->setPen(QPen(QColor(Qt::red)));
-    for (int i = 0; i < lines.size(); ++i) {
-        const QString t = labelLine(lines[i].first, lines[i].second);
-        painter->drawText(labelLineRect(t, i).translated(g_paintOffset), Qt::AlignLeft | Qt::AlignVCenter, t);
-    }
-}
-
-QPen KvShape::pen() const
-{
-    QPen p(m_penColor);
-    if (m_penWidth > 0) {
-        p.setWidth(m_penWidth);
-    } else {
-        const double scale = KvMeasureHost::scale();
-        p.setWidthF(scale > 0 ? 1.0 / scale : 1.0);
-    }
-    switch (m_penStyle) {
-    case 1: p.setStyle(Qt::DashLine); break;
-    case 2: p.setStyle(Qt::DotLine); break;
-    case 3: p.setStyle(Qt::DashDotLine); break;
-    case 4: p.setStyle(Qt::DashDotDotLine); break;
-    default: p.setStyle(Qt::SolidLine); break;
-    }
-    return p;
-}
-
-void KvShape::draw(QPainter* painter)
-{
-    if (!painter || !m_visible)
-        return;
-    const double scale = KvMeasureHost::scale();
-    if (scale > 0)
-        m_labelFont.setPointSizeF(20.0 / scale);
-    painter->setFont(m_labelFont);
-
-    painter->save();
-    painter->setPen(pen());
-    painter->setBrush(Qt::NoBrush);
-    painter->setRenderHint(QPainter::Antialiasing, true);
-    paint(painter);
-    painter->restore();
-
-    if (m_selected && !m_locked && m_visible) {
-        painter->save();
-        QPen marks{QColor(Qt::blue)};
-        marks.setWidth(0);
-        painter->setPen(marks);
-        painter->setBrush(Qt::NoBrush);
-        for (const QRectF& r : handleRects())
-            painter->drawRect(r.translated(g_paintOffset));
-        const QRectF label = labelRect();
-        if (!label.isEmpty()) {
-            marks.setStyle(Qt::DashLine);
-            painter->setPen(marks);
-            painter->drawRect(label.translated(g_paintOffset));
-        }
-        painter->restore();
-    }
 }
 
 // A camera flip moves pixel x to W - 1 - x (and y to H - 1 - y); the shape

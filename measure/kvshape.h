@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "measure/kvhitarea.h"
+#include "measure/kvpaintmemo.h"
 #include "measure/measuretypes.h"
 #include "measure/shapeinfo.h"
 
@@ -128,6 +129,23 @@ public:
     QRectF labelLineRect(const QString& text, int line) const;
     QPen pen() const;
     void draw(QPainter* painter);
+    // The box in image pixels that holds everything draw can put on the
+    // screen at the current zoom: outline with its pen, label lines,
+    // handles and label box. Worked out once while the shape stays the same.
+    QRectF paintBounds() const;
+    // The part of the image (image pixels, before the paint offset) that
+    // painter can show, grown by a few device pixels for antialiasing and
+    // one-pixel pens; null when it cannot be told, and then everything is
+    // drawn.
+    static QRectF shownArea(QPainter* painter);
+    // draw when the paint bounds meet area (shownArea of the painter);
+    // otherwise only what drawing leaves in the shape (the label font at
+    // this zoom, the handle squares of a selected shape), so that hit tests
+    // after a culled paint answer as after a full one. draw also leaves the
+    // label font on the painter; a culled shape does not, and the caller
+    // sets it when the last shape drawn was culled. False when nothing was
+    // drawn.
+    bool drawWithin(QPainter* painter, const QRectF& area);
     void mirrorHorizontal();
     void mirrorVertical();
 
@@ -135,6 +153,9 @@ protected:
     // Draws the label lines of the shown items (item, index) in order,
     // line 0 lowest, in red (without antialiasing unless asked).
     void paintLabelLines(QPainter* painter, const QList<QPair<int, int>>& lines, bool antialiased = false);
+    // Writes text into box (image coordinates) aligned left and vertically
+    // centred, unless the box lies outside what painter shows.
+    static void drawLabelText(QPainter* painter, const QRectF& box, const QString& text);
     // The eight handles of a box given by points 0 and 1 (corners, edge
     // midpoints) in the order resizeByHandle numbers them; none without
     // both points.
@@ -149,12 +170,40 @@ protected:
     static void drawClippedLine(QPainter* painter, const QPointF& a, const QPointF& b);
     // False when nothing drawn inside box (image coordinates) can be seen.
     static bool mayShow(QPainter* painter, const QRectF& box);
+    // False when the outline of the ellipse inscribed in box (image
+    // coordinates), drawn with the painter's pen, cannot be seen: what the
+    // painter shows lies wholly inside the ellipse or wholly outside it, as
+    // a view inside a large circle does.
+    static bool ellipseMayShow(QPainter* painter, const QRectF& box);
+    // Draws the ellipse inscribed in box (image coordinates) shifted by the
+    // paint offset, unless ellipseMayShow says it cannot be seen.
+    static void drawEllipseOutline(QPainter* painter, const QRectF& box);
     // The label stack of the two-circle kinds, from line 0 upwards: the
     // distance of the centres, then the second and above it the first
     // diameter, as far as shown.
     static QList<QPair<int, int>> twoCircleLabelLines(int shownItems);
     // The bounding box of the label line boxes.
     QRectF labelLinesRect(const QList<QPair<int, int>>& lines) const;
+
+    // The box in image pixels through which paint draws, before the pen's
+    // width and without the labels; noExtent() when paint draws nothing.
+    // The base takes the bounding rectangle and every control, derived and
+    // decoration point; a class that draws beyond them adds what it draws.
+    virtual QRectF drawnExtent() const;
+    // The boxes paint writes label text into; the label rectangle unless
+    // the class writes its text elsewhere.
+    virtual QRectF drawnLabelBox() const;
+    // A value of the class's own that its label values or extent read
+    // beyond the points (the scale bar's length); 0 for none. A class with
+    // such a field must report it here, or a kept layout would outlive a
+    // change of it.
+    virtual double ownPaintState() const;
+    static QRectF noExtent() { return QRectF(0, 0, -1, -1); }
+    static bool hasExtent(const QRectF& r) { return r.width() >= 0 && r.height() >= 0; }
+    // extent grown to hold p, or the box r (normalised; a null box adds
+    // nothing).
+    static QRectF extentWith(const QRectF& extent, const QPointF& p);
+    static QRectF extentWith(const QRectF& extent, const QRectF& r);
 
     int m_type = 0;
     QFont m_labelFont;
@@ -175,4 +224,14 @@ protected:
     int m_supportedItems = 0;
     int m_shownItems = 0;
     QColor m_penColor;
+
+private:
+    // The label font at the zoom in force.
+    void followZoom();
+    // The memo brought up to the shape's present state.
+    KvPaintMemo& memo() const;
+    // The text of a label line, composed anew.
+    QString composeLabelLine(int item, int index) const;
+
+    mutable KvPaintMemo m_memo;
 };

@@ -73,7 +73,7 @@ void KvTwoCircles::paint(QPainter* painter)
     if (m_points.size() < 2)
         return;
     const QPointF o = paintOffset();
-    painter->drawEllipse(squareOf(m_points, 0).translated(o));
+    drawEllipseOutline(painter, squareOf(m_points, 0));
     if (m_points.size() < 3)
         return;
     painter->save();
@@ -82,6 +82,17 @@ void KvTwoCircles::paint(QPainter* painter)
     painter->restore();
     if (!complete())
         return;
-    painter->drawEllipse(squareOf(m_points, 2).translated(o));
+    drawEllipseOutline(painter, squareOf(m_points, 2));
     paintLabelLines(painter, twoCircleLabelLines(m_shownItems));
+}
+
+// The first circle shows as soon as it has its rim point.
+QRectF KvTwoCircles::drawnExtent() const
+{
+    QRectF extent = KvShape::drawnExtent();
+    if (m_points.size() >= 2)
+        extent = extentWith(extent, squareOf(m_points, 0));
+    if (complete())
+        extent = extentWith(extent, squareOf(m_points, 2));
+    return extent;
 }

@@ -19,6 +19,9 @@ public:
     double distance() const override;
     void paint(QPainter* painter) override;
 
+protected:
+    QRectF drawnExtent() const override;
+
 private:
     bool complete() const { return m_points.size() == 4; }
 };

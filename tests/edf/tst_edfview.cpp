@@ -13,8 +13,11 @@
 #include "edf/kvedfview.h"
 #include "edf/kvedfwidget.h"
 #include "edf/pyrfuser.h"
+#include "measure/kvmeasuremanager.h"
 #include "measure/kvviewprompt.h"
 #include "tests/kvtestwait.h"
+
+#include "../canvaspaint.h"
 
 namespace {
 
@@ -73,6 +76,8 @@ private slots:
     void stopHidesInsetAndSaveClearsModified();
     void closeWithSaveWritesResult();
     void closingThePageFreesTheFusionBuffers();
+    void shapesPaintAsInFull_data();
+    void shapesPaintAsInFull();
 };
 
 void TestEdfView::resultGoesToCanvasAndLiveFramesToInset()
@@ -301,6 +306,64 @@ void TestEdfView::closingThePageFreesTheFusionBuffers()
     QVERIFY(CPyrFuser::hasSpare());
     delete page;
     QVERIFY(!CPyrFuser::hasSpare());
+}
+
+void TestEdfView::shapesPaintAsInFull_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<QPoint>("scroll");
+    QTest::addColumn<QRect>("exposed");
+    QTest::newRow("full zoom") << 1.0 << QPoint(0, 0) << QRect();
+    QTest::newRow("zoom 2 at a corner") << 2.0 << QPoint(-700, -500) << QRect();
+    QTest::newRow("zoomed out") << 0.3 << QPoint(0, 0) << QRect();
+    QTest::newRow("a strip exposed") << 1.0 << QPoint(200, 100) << QRect(100, 0, 50, 400);
+}
+
+// On the running EDF page with its live inset and a corner previewed: the
+// canvas paints only the shapes that reach into the exposed area, and the
+// picture equals a full paint, also right after a shape moved.
+void TestEdfView::shapesPaintAsInFull()
+{
+    QFETCH(double, zoom);
+    QFETCH(QPoint, scroll);
+    QFETCH(QRect, exposed);
+    const QSize image(1600, 1200);
+    KvEdfView page(nullptr, ePosTopRight);
+    page.resize(700, 500);
+    page.resetImage(image.width(), image.height());
+    page.setRunning(true);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    const Frame result(image.width(), image.height(), 40), live(320, 240, 7);
+    page.showEdfImage(result.bytes.data(), result.w, result.h);
+    page.updateFrame(live.bytes.data(), live.w, live.h);
+    KvEdfWidget* canvas = page.canvas();
+    canvas->onAdditionRegionWillChange(QRect(0, 0, 200, 150));
+
+    KvMeasureManager* manager = page.measureManager();
+    QList<KvShape*> shapes = kvtest::spreadShapes(QSizeF(image), 120, 21);
+    QRandomGenerator rng(4);
+    // One in the middle of the view, wherever it is.
+    const QPointF middle = QPointF(799, 599) + QPointF(scroll);
+    KvShape* line = kvtest::makeShape(eShapeArbLine, QRectF(middle - QPointF(40, 30), QSizeF(80, 60)), 2, &rng);
+    shapes << line;
+    manager->setShapes(shapes);
+    page.setScale(zoom);
+    page.setHorizontalOffset(scroll.x());
+    page.setVerticalOffset(scroll.y());
+
+    canvas->grab(); // layouts kept from here on
+    const kvtest::TwoPaints first = kvtest::paintBothWays(canvas, exposed);
+    QCOMPARE(first.kept, first.full);
+
+    QList<QPointF> moved = line->points();
+    moved[1] += QPointF(15, -12);
+    manager->setShapePoints(line, moved);
+    const kvtest::TwoPaints second = kvtest::paintBothWays(canvas, exposed);
+    QCOMPARE(second.kept, second.full);
+    if (exposed.isEmpty())
+        QVERIFY(second.kept != first.kept);
+    page.setRunning(false);
 }
 
 QTEST_MAIN(TestEdfView)

@@ -12,9 +12,12 @@
 #include "livestitch/kvprocessor.h"
 #include "livestitch/kvstitchview.h"
 #include "livestitch/kvstitchwidget.h"
+#include "measure/kvmeasuremanager.h"
 #include "measure/kvviewhost.h"
 #include "measure/kvviewprompt.h"
 #include "tests/kvtestwait.h"
+
+#include "../canvaspaint.h"
 
 namespace {
 
@@ -108,6 +111,7 @@ private slots:
     void uncoveredCornersAreSavedPlain();
     void emptyMosaicFinishesQuietly();
     void closingRunningPageFetchesMosaicAndEndsProcessing();
+    void shapesPaintAsInFull();
 };
 
 void TestStitchView::viewImageShowsMosaicAroundFrame()
@@ -426,6 +430,58 @@ void TestStitchView::closingRunningPageFetchesMosaicAndEndsProcessing()
     // A finished page that closes ends no processing.
     QVERIFY(page.closeRequest(false));
     QCOMPARE(closed.count(), 1);
+}
+
+// While stitching (the view following the live frame) and on the finished
+// mosaic: the canvas paints only the shapes that reach into its view, and
+// the picture equals a full paint, also right after a shape moved.
+void TestStitchView::shapesPaintAsInFull()
+{
+    Stitching s;
+    KvStitchView page;
+    page.resize(700, 500);
+    page.setRunning(true);
+    page.resetImage(s.canvasW(), s.canvasH());
+    page.setProcessor(&s.processor);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    KvStitchWidget* canvas = page.canvas();
+    int dummy = 1;
+    page.showStitchImage(&dummy, s.canvasW(), s.canvasH(), kFw, kFh, s.x, s.y, eStitchPlaced, 0.5f, true, false);
+    const std::vector<uchar> live = cameraFrame(texturedFrame(0));
+    page.updateFrame(live.data(), kFw, kFh);
+
+    auto check = [&](KvShape* line) {
+        canvas->grab(); // layouts kept from here on
+        const kvtest::TwoPaints first = kvtest::paintBothWays(canvas);
+        QCOMPARE(first.kept, first.full);
+        QList<QPointF> moved = line->points();
+        moved[1] += QPointF(14, 11);
+        page.measureManager()->setShapePoints(line, moved);
+        const kvtest::TwoPaints second = kvtest::paintBothWays(canvas);
+        QCOMPARE(second.kept, second.full);
+        QVERIFY(second.kept != first.kept);
+    };
+
+    QRandomGenerator rng(6);
+    const QSizeF mosaic(s.canvasW(), s.canvasH());
+    QList<KvShape*> shapes = kvtest::spreadShapes(mosaic, 120, 31);
+    KvShape* onFrame = kvtest::makeShape(eShapeArbLine, QRectF(s.x, s.y, kFw, kFh), 2, &rng);
+    shapes << onFrame;
+    page.measureManager()->setShapes(shapes);
+    check(onFrame);
+    if (QTest::currentTestFailed())
+        return;
+
+    // The finished mosaic (the one frame) at zoom 5, partly in view.
+    page.setRunning(false);
+    QCOMPARE(page.imageSize(), QSize(kFw, kFh));
+    page.setScale(5.0);
+    shapes = kvtest::spreadShapes(QSizeF(kFw, kFh), 60, 32);
+    KvShape* inMiddle = kvtest::makeShape(eShapeArbLine, QRectF(60, 40, 40, 40), 2, &rng);
+    shapes << inMiddle;
+    page.measureManager()->setShapes(shapes);
+    check(inMiddle);
 }
 
 QTEST_MAIN(TestStitchView)
