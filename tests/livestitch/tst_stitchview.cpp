@@ -93,6 +93,51 @@ std::vector<uchar> cameraFrame(const cv::Mat& f)
     return out;
 }
 
+// A stitch page while stitching runs: the processor with its one frame,
+// the page at a size of its own, running and fed by that processor.
+struct RunningPage
+{
+    Stitching s;
+    KvStitchView page;
+    int dummy = 1; // the report's image pointer: the page fetches the mosaic itself
+
+    explicit RunningPage(QSize size = QSize(700, 500), bool withProcessor = true)
+    {
+        page.resize(size);
+        page.setRunning(true);
+        page.resetImage(s.canvasW(), s.canvasH());
+        if (withProcessor)
+            page.setProcessor(&s.processor);
+    }
+    // Shown on the screen; false when it did not come up.
+    bool show()
+    {
+        page.show();
+        return QTest::qWaitForWindowExposed(&page, kvtest::kWaitMs);
+    }
+    // A report of the stitcher on the frame at its place.
+    void report(int quality = eStitchPlaced, float sharpness = 0.f, bool track = true)
+    {
+        page.showStitchImage(&dummy, s.canvasW(), s.canvasH(), kFw, kFh, s.x, s.y, quality, sharpness, track, false);
+    }
+    // A report after the stitcher grew its canvas to the right by `width`
+    // and placed the frame at the same spot of the grown canvas.
+    void reportGrown(int width)
+    {
+        page.showStitchImage(&dummy, s.canvasW() + width, s.canvasH(), kFw, kFh, s.x + width, s.y, eStitchPlaced, 0.f,
+                             true, true);
+    }
+    KvStitchWidget* canvas() { return page.canvas(); }
+};
+
+// Automatic saves of the test go to one path, for the life of the scope.
+struct ScratchHostScope
+{
+    ScratchHost host;
+    explicit ScratchHostScope(const QString& path) : host(path) { KvViewHost::setInstance(&host); }
+    ~ScratchHostScope() { KvViewHost::setInstance(nullptr); }
+};
+
 } // namespace
 
 class TestStitchView : public QObject
@@ -116,43 +161,36 @@ private slots:
 
 void TestStitchView::viewImageShowsMosaicAroundFrame()
 {
-    Stitching s;
-    KvStitchView page;
-    page.resize(700, 500);
-    page.setRunning(true);
-    page.resetImage(s.canvasW(), s.canvasH());
-    page.setProcessor(&s.processor);
-    page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page, kvtest::kWaitMs));
-    KvStitchWidget* canvas = page.canvas();
+    RunningPage r(QSize(700, 500));
+    QVERIFY(r.show());
+    KvStitchWidget* canvas = r.canvas();
 
-    int dummy = 1;
-    page.showStitchImage(&dummy, s.canvasW(), s.canvasH(), kFw, kFh, s.x, s.y, eStitchPlaced, 0.5f, true, false);
+    r.report(eStitchPlaced, 0.5f);
     QVERIFY(canvas->isActive());
     const QRect vp = canvas->viewport();
     QVERIFY(vp.isValid());
-    QVERIFY(vp.contains(QRect(s.x, s.y, kFw, kFh)));
+    QVERIFY(vp.contains(QRect(r.s.x, r.s.y, kFw, kFh)));
     // Track mode centres the view on the frame.
-    QVERIFY(qAbs(vp.center().x() - (s.x + kFw / 2)) <= 1);
-    QVERIFY(qAbs(vp.center().y() - (s.y + kFh / 2)) <= 1);
+    QVERIFY(qAbs(vp.center().x() - (r.s.x + kFw / 2)) <= 1);
+    QVERIFY(qAbs(vp.center().y() - (r.s.y + kFh / 2)) <= 1);
 
     const QImage view = canvas->viewImage();
     QCOMPARE(view.size(), vp.size()); // scale 1
     const cv::Mat f = texturedFrame(0);
     for (const QPoint p : { QPoint(0, 0), QPoint(kFw - 1, 0), QPoint(17, 93), QPoint(kFw - 1, kFh - 1) }) {
         const cv::Vec3b c = f.at<cv::Vec3b>(p.y(), p.x());
-        QCOMPARE(view.pixel(s.x - vp.left() + p.x(), s.y - vp.top() + p.y()), qRgb(c[0], c[1], c[2]));
+        QCOMPARE(view.pixel(r.s.x - vp.left() + p.x(), r.s.y - vp.top() + p.y()), qRgb(c[0], c[1], c[2]));
     }
     QCOMPARE(canvas->sharpness(), 0.5f);
 
     // Zooming while active changes nothing until the next report.
-    page.setScale(0.5);
+    r.page.setScale(0.5);
     QCOMPARE(canvas->viewImage().size(), view.size());
     QVERIFY(canvas->needsRefresh());
-    page.showStitchImage(&dummy, s.canvasW(), s.canvasH(), kFw, kFh, s.x, s.y, eStitchPlaced, 0.005f, false, false);
+    r.report(eStitchPlaced, 0.005f, false);
     QCOMPARE(canvas->viewImage().width(), int(canvas->viewport().width() * 0.5));
     QCOMPARE(canvas->sharpness(), 0.0f);
-    page.setRunning(false);
+    r.page.setRunning(false);
 }
 
 void TestStitchView::outlineFollowsQuality_data()
@@ -169,161 +207,120 @@ void TestStitchView::outlineFollowsQuality()
 {
     QFETCH(int, quality);
     QFETCH(QColor, colour);
-    Stitching s;
-    KvStitchView page;
-    page.resize(700, 500);
-    page.setRunning(true);
-    page.resetImage(s.canvasW(), s.canvasH());
-    page.setProcessor(&s.processor);
-    page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page, kvtest::kWaitMs));
-    KvStitchWidget* canvas = page.canvas();
-    int dummy = 1;
+    RunningPage r(QSize(700, 500));
+    QVERIFY(r.show());
+    KvStitchWidget* canvas = r.canvas();
     // Start from another colour so the report must set it.
-    page.showStitchImage(&dummy, s.canvasW(), s.canvasH(), kFw, kFh, s.x, s.y,
-                         quality == eStitchLost ? eStitchMatched : eStitchLost, 0.f, true, false);
-    page.showStitchImage(&dummy, s.canvasW(), s.canvasH(), kFw, kFh, s.x, s.y, quality, 0.f, true, false);
+    r.report(quality == eStitchLost ? eStitchMatched : eStitchLost);
+    r.report(quality);
     QCOMPARE(canvas->frameColor(), colour);
 
     // The outline is painted in that colour just outside the live frame.
     const std::vector<uchar> live = cameraFrame(texturedFrame(0));
-    page.updateFrame(live.data(), kFw, kFh);
+    r.page.updateFrame(live.data(), kFw, kFh);
     const QImage shot = canvas->grab().toImage();
     const QRect vp = canvas->viewport();
     const QPoint centre((canvas->width() - 1) / 2, (canvas->height() - 1) / 2);
     // Frame centre relative to the view centre, at scale 1.
-    const QPoint fc = centre + QPoint(s.x + kFw / 2 - (vp.left() + vp.right()) / 2,
-                                      s.y + kFh / 2 - (vp.top() + vp.bottom()) / 2);
+    const QPoint fc = centre + QPoint(r.s.x + kFw / 2 - (vp.left() + vp.right()) / 2,
+                                      r.s.y + kFh / 2 - (vp.top() + vp.bottom()) / 2);
     const QPoint onOutline(fc.x(), fc.y() - (kFh - 1) / 2 - 4);
     QCOMPARE(QColor(shot.pixel(onOutline)), colour);
-    page.setRunning(false);
+    r.page.setRunning(false);
 }
 
 void TestStitchView::reportsWithoutProcessorOrDataAreIgnored()
 {
-    Stitching s;
-    KvStitchView page;
-    page.resize(400, 300);
-    page.setRunning(true);
-    page.resetImage(s.canvasW(), s.canvasH());
-    int dummy = 1;
-    page.showStitchImage(&dummy, s.canvasW(), s.canvasH(), kFw, kFh, s.x, s.y, eStitchPlaced, 0.f, true, false);
-    QVERIFY(!page.canvas()->isActive());
-    page.setProcessor(&s.processor);
-    page.showStitchImage(nullptr, s.canvasW(), s.canvasH(), kFw, kFh, s.x, s.y, eStitchPlaced, 0.f, true, false);
-    QVERIFY(!page.canvas()->isActive());
-    page.setRunning(false);
+    RunningPage r(QSize(400, 300), false);
+    r.report();
+    QVERIFY(!r.canvas()->isActive());
+    r.page.setProcessor(&r.s.processor);
+    r.page.showStitchImage(nullptr, r.s.canvasW(), r.s.canvasH(), kFw, kFh, r.s.x, r.s.y, eStitchPlaced, 0.f, true,
+                           false);
+    QVERIFY(!r.canvas()->isActive());
+    r.page.setRunning(false);
 }
 
 void TestStitchView::growthResizesAndNotices()
 {
-    Stitching s;
-    KvStitchView page;
-    page.resize(700, 500);
-    page.setRunning(true);
-    page.resetImage(s.canvasW(), s.canvasH());
-    page.setProcessor(&s.processor);
-    page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page, kvtest::kWaitMs));
-    QSignalSpy sized(page.canvas(), &KvStitchWidget::canvasSizeChanged);
-    QSignalSpy changed(&page, &KvView::canvChanged);
-    int dummy = 1;
-    page.showStitchImage(&dummy, s.canvasW(), s.canvasH(), kFw, kFh, s.x, s.y, eStitchPlaced, 0.f, true, false);
+    RunningPage r(QSize(700, 500));
+    QVERIFY(r.show());
+    QSignalSpy sized(r.canvas(), &KvStitchWidget::canvasSizeChanged);
+    QSignalSpy changed(&r.page, &KvView::canvChanged);
+    r.report();
     QCOMPARE(sized.count(), 0);
 
     // The processor grew its canvas: the page follows the new size.
-    page.setGrowing(true);
-    QVERIFY(page.canvas()->growing);
-    page.showStitchImage(&dummy, s.canvasW() + 4 * kFw, s.canvasH(), kFw, kFh, s.x + 4 * kFw, s.y, eStitchPlaced,
-                         0.f, true, true);
+    r.page.setGrowing(true);
+    QVERIFY(r.canvas()->growing);
+    r.reportGrown(4 * kFw);
     QCOMPARE(sized.count(), 1);
     QCOMPARE(changed.count(), 1);
-    QCOMPARE(page.imageSize(), QSize(s.canvasW() + 4 * kFw, s.canvasH()));
+    QCOMPARE(r.page.imageSize(), QSize(r.s.canvasW() + 4 * kFw, r.s.canvasH()));
     // Zoom-to-fit sees a quarter of the mosaic while stitching runs.
-    QCOMPARE(page.contentSize(), QSize(int(std::lround((s.canvasW() + 4 * kFw) / 4.0)),
-                                       int(std::lround(s.canvasH() / 4.0))));
-    page.setGrowing(false);
-    QVERIFY(!page.canvas()->growing);
-    page.setRunning(false);
+    QCOMPARE(r.page.contentSize(), QSize(int(std::lround((r.s.canvasW() + 4 * kFw) / 4.0)),
+                                       int(std::lround(r.s.canvasH() / 4.0))));
+    r.page.setGrowing(false);
+    QVERIFY(!r.canvas()->growing);
+    r.page.setRunning(false);
 }
 
 void TestStitchView::liveFramesOnlyAfterFirstReport()
 {
-    Stitching s;
-    KvStitchView page;
-    page.resize(500, 400);
-    page.setRunning(true);
-    page.resetImage(s.canvasW(), s.canvasH());
-    page.setProcessor(&s.processor);
+    RunningPage r(QSize(500, 400));
     const cv::Mat f = texturedFrame(9);
     const std::vector<uchar> live = cameraFrame(f);
-    page.updateFrame(live.data(), kFw, kFh);
-    QVERIFY(page.canvas()->liveFrame().isNull());
+    r.page.updateFrame(live.data(), kFw, kFh);
+    QVERIFY(r.canvas()->liveFrame().isNull());
 
-    int dummy = 1;
-    page.showStitchImage(&dummy, s.canvasW(), s.canvasH(), kFw, kFh, s.x, s.y, eStitchPlaced, 0.f, true, false);
-    page.updateFrame(live.data(), kFw, kFh);
-    const QImage img = page.canvas()->liveFrame();
+    r.report();
+    r.page.updateFrame(live.data(), kFw, kFh);
+    const QImage img = r.canvas()->liveFrame();
     QCOMPARE(img.size(), QSize(kFw, kFh));
     const cv::Vec3b c = f.at<cv::Vec3b>(kFh - 1, kFw - 1);
     QCOMPARE(img.pixel(kFw - 1, kFh - 1), qRgb(c[0], c[1], c[2]));
-    page.setRunning(false);
+    r.page.setRunning(false);
 }
 
 void TestStitchView::trackModeTogglesScrollBars()
 {
-    Stitching s;
-    KvStitchView page;
-    page.resize(500, 400);
-    page.setRunning(true);
-    page.resetImage(s.canvasW(), s.canvasH());
-    page.setProcessor(&s.processor);
-    page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page, kvtest::kWaitMs));
-    KvStitchWidget* canvas = page.canvas();
+    RunningPage r(QSize(500, 400));
+    QVERIFY(r.show());
+    KvStitchWidget* canvas = r.canvas();
     QVERIFY(canvas->trackMode());
-    QVERIFY(!page.horizontalBar()->isEnabled());
-    int dummy = 1;
-    page.showStitchImage(&dummy, s.canvasW(), s.canvasH(), kFw, kFh, s.x, s.y, eStitchPlaced, 0.f, true, false);
+    QVERIFY(!r.page.horizontalBar()->isEnabled());
+    r.report();
     QTest::mouseDClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
     QVERIFY(!canvas->trackMode());
-    QVERIFY(page.horizontalBar()->isEnabled());
-    QVERIFY(page.verticalBar()->isEnabled());
+    QVERIFY(r.page.horizontalBar()->isEnabled());
+    QVERIFY(r.page.verticalBar()->isEnabled());
     QTest::mouseDClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
     QVERIFY(canvas->trackMode());
-    QVERIFY(!page.verticalBar()->isEnabled());
-    page.setRunning(false);
+    QVERIFY(!r.page.verticalBar()->isEnabled());
+    r.page.setRunning(false);
     // After the end the scroll bars are free for good.
-    QVERIFY(page.horizontalBar()->isEnabled());
+    QVERIFY(r.page.horizontalBar()->isEnabled());
 }
 
 void TestStitchView::stopKeepsFullResolutionMosaicAndSaves()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("mosaic.png"));
-    ScratchHost host(path);
-    KvViewHost::setInstance(&host);
+    const ScratchHostScope host(path);
 
-    Stitching s;
-    KvStitchView page;
-    page.resize(400, 300);
-    page.setRunning(true);
-    page.resetImage(s.canvasW(), s.canvasH());
-    page.setProcessor(&s.processor);
-    page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page, kvtest::kWaitMs));
-    int dummy = 1;
-    page.showStitchImage(&dummy, s.canvasW(), s.canvasH(), kFw, kFh, s.x, s.y, eStitchPlaced, 0.f, true, false);
-    page.setScale(0.25);
-    QVERIFY(page.isModified());
+    RunningPage r(QSize(400, 300));
+    QVERIFY(r.show());
+    r.report();
+    r.page.setScale(0.25);
+    QVERIFY(r.page.isModified());
 
-    page.setRunning(false);
-    KvStitchWidget* canvas = page.canvas();
+    r.page.setRunning(false);
+    KvStitchWidget* canvas = r.canvas();
     QVERIFY(!canvas->isActive());
     QVERIFY(!canvas->processor());
     // Full resolution whatever the zoom was.
-    QCOMPARE(page.imageSize(), QSize(kFw, kFh));
-    QCOMPARE(page.contentSize(), QSize(kFw, kFh));
+    QCOMPARE(r.page.imageSize(), QSize(kFw, kFh));
+    QCOMPARE(r.page.contentSize(), QSize(kFw, kFh));
     const QImage mosaic = canvas->currentImage();
     QCOMPARE(mosaic.size(), QSize(kFw, kFh));
     const cv::Mat f = texturedFrame(0);
@@ -333,15 +330,14 @@ void TestStitchView::stopKeepsFullResolutionMosaicAndSaves()
             QCOMPARE(mosaic.pixel(x, y), qRgb(c[0], c[1], c[2]));
         }
 
-    QCOMPARE(page.saveTo(true, true), path);
-    QVERIFY(!page.isModified());
+    QCOMPARE(r.page.saveTo(true, true), path);
+    QVERIFY(!r.page.isModified());
     const QImage back = QImage(path).convertToFormat(QImage::Format_RGB888);
     QCOMPARE(back, mosaic);
 
     // A second stop changes nothing.
-    page.setRunning(false);
+    r.page.setRunning(false);
     QCOMPARE(canvas->currentImage(), mosaic);
-    KvViewHost::setInstance(nullptr);
 }
 
 // The mosaic's bounds reach 300 x 200 past the one frame placed: that part
@@ -350,27 +346,19 @@ void TestStitchView::uncoveredCornersAreSavedPlain()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("corners.png"));
-    ScratchHost host(path);
-    KvViewHost::setInstance(&host);
+    const ScratchHostScope host(path);
 
-    Stitching s;
+    RunningPage r(QSize(400, 300));
     int px = 300, py = 200;
     bool jump = false, outside = false;
-    s.processor.canvas.checkPosition(px, py, jump, outside);
-    KvStitchView page;
-    page.resize(400, 300);
-    page.setRunning(true);
-    page.resetImage(s.canvasW(), s.canvasH());
-    page.setProcessor(&s.processor);
-    page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page, kvtest::kWaitMs));
-    int dummy = 1;
-    page.showStitchImage(&dummy, s.canvasW(), s.canvasH(), kFw, kFh, s.x, s.y, eStitchPlaced, 0.f, true, false);
-    page.setRunning(false);
+    r.s.processor.canvas.checkPosition(px, py, jump, outside);
+    QVERIFY(r.show());
+    r.report();
+    r.page.setRunning(false);
     const QSize size(kFw + 300, kFh + 200);
-    QCOMPARE(page.imageSize(), size);
+    QCOMPARE(r.page.imageSize(), size);
 
-    QCOMPARE(page.saveTo(true, true), path);
+    QCOMPARE(r.page.saveTo(true, true), path);
     const QImage back = QImage(path).convertToFormat(QImage::Format_RGB888);
     QCOMPARE(back.size(), size);
     const cv::Mat f = texturedFrame(0);
@@ -385,15 +373,14 @@ void TestStitchView::uncoveredCornersAreSavedPlain()
         }
 
     // On screen the same part still shows both squares of the checkerboard.
-    page.setScale(0.25);
+    r.page.setScale(0.25);
     QApplication::processEvents();
-    const QImage shown = page.canvas()->grab().toImage().convertToFormat(QImage::Format_RGB888);
+    const QImage shown = r.canvas()->grab().toImage().convertToFormat(QImage::Format_RGB888);
     bool grey = false;
     for (int y = 0; y < shown.height() && !grey; ++y)
         for (int x = 0; x < shown.width() && !grey; ++x)
             grey = shown.pixel(x, y) == qRgb(204, 204, 204);
     QVERIFY(grey);
-    KvViewHost::setInstance(nullptr);
 }
 
 void TestStitchView::emptyMosaicFinishesQuietly()
@@ -414,21 +401,15 @@ void TestStitchView::emptyMosaicFinishesQuietly()
 
 void TestStitchView::closingRunningPageFetchesMosaicAndEndsProcessing()
 {
-    Stitching s;
-    KvStitchView page;
-    page.resize(400, 300);
-    page.setRunning(true);
-    page.resetImage(s.canvasW(), s.canvasH());
-    page.setProcessor(&s.processor);
-    int dummy = 1;
-    page.showStitchImage(&dummy, s.canvasW(), s.canvasH(), kFw, kFh, s.x, s.y, eStitchPlaced, 0.f, true, false);
-    QSignalSpy closed(&page, &KvView::close);
-    QVERIFY(page.closeRequest(false));
-    QCOMPARE(page.canvas()->currentImage().size(), QSize(kFw, kFh));
+    RunningPage r(QSize(400, 300));
+    r.report();
+    QSignalSpy closed(&r.page, &KvView::close);
+    QVERIFY(r.page.closeRequest(false));
+    QCOMPARE(r.canvas()->currentImage().size(), QSize(kFw, kFh));
     QCOMPARE(closed.count(), 1);
     QCOMPARE(closed.at(0).at(0).value<eViewType>(), eProcessView);
     // A finished page that closes ends no processing.
-    QVERIFY(page.closeRequest(false));
+    QVERIFY(r.page.closeRequest(false));
     QCOMPARE(closed.count(), 1);
 }
 
@@ -437,19 +418,12 @@ void TestStitchView::closingRunningPageFetchesMosaicAndEndsProcessing()
 // the picture equals a full paint, also right after a shape moved.
 void TestStitchView::shapesPaintAsInFull()
 {
-    Stitching s;
-    KvStitchView page;
-    page.resize(700, 500);
-    page.setRunning(true);
-    page.resetImage(s.canvasW(), s.canvasH());
-    page.setProcessor(&s.processor);
-    page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page));
-    KvStitchWidget* canvas = page.canvas();
-    int dummy = 1;
-    page.showStitchImage(&dummy, s.canvasW(), s.canvasH(), kFw, kFh, s.x, s.y, eStitchPlaced, 0.5f, true, false);
+    RunningPage r(QSize(700, 500));
+    QVERIFY(r.show());
+    KvStitchWidget* canvas = r.canvas();
+    r.report(eStitchPlaced, 0.5f);
     const std::vector<uchar> live = cameraFrame(texturedFrame(0));
-    page.updateFrame(live.data(), kFw, kFh);
+    r.page.updateFrame(live.data(), kFw, kFh);
 
     auto check = [&](KvShape* line) {
         canvas->grab(); // layouts kept from here on
@@ -457,30 +431,30 @@ void TestStitchView::shapesPaintAsInFull()
         QCOMPARE(first.kept, first.full);
         QList<QPointF> moved = line->points();
         moved[1] += QPointF(14, 11);
-        page.measureManager()->setShapePoints(line, moved);
+        r.page.measureManager()->setShapePoints(line, moved);
         const kvtest::TwoPaints second = kvtest::paintBothWays(canvas);
         QCOMPARE(second.kept, second.full);
         QVERIFY(second.kept != first.kept);
     };
 
     QRandomGenerator rng(6);
-    const QSizeF mosaic(s.canvasW(), s.canvasH());
+    const QSizeF mosaic(r.s.canvasW(), r.s.canvasH());
     QList<KvShape*> shapes = kvtest::spreadShapes(mosaic, 120, 31);
-    KvShape* onFrame = kvtest::makeShape(eShapeArbLine, QRectF(s.x, s.y, kFw, kFh), 2, &rng);
+    KvShape* onFrame = kvtest::makeShape(eShapeArbLine, QRectF(r.s.x, r.s.y, kFw, kFh), 2, &rng);
     shapes << onFrame;
-    page.measureManager()->setShapes(shapes);
+    r.page.measureManager()->setShapes(shapes);
     check(onFrame);
     if (QTest::currentTestFailed())
         return;
 
     // The finished mosaic (the one frame) at zoom 5, partly in view.
-    page.setRunning(false);
-    QCOMPARE(page.imageSize(), QSize(kFw, kFh));
-    page.setScale(5.0);
+    r.page.setRunning(false);
+    QCOMPARE(r.page.imageSize(), QSize(kFw, kFh));
+    r.page.setScale(5.0);
     shapes = kvtest::spreadShapes(QSizeF(kFw, kFh), 60, 32);
     KvShape* inMiddle = kvtest::makeShape(eShapeArbLine, QRectF(60, 40, 40, 40), 2, &rng);
     shapes << inMiddle;
-    page.measureManager()->setShapes(shapes);
+    r.page.measureManager()->setShapes(shapes);
     check(inMiddle);
 }
 
