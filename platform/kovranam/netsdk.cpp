@@ -380,6 +380,7 @@ int NetSdk::pullImage(void* handle, void* buffer, int bits, int* width, int* hei
 int NetSdk::record(void* handle, const char* utf8Path)
 {
     std::shared_ptr<NetStream> s;
+    long long intervalUs = 0;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         s = findStream(handle);
@@ -387,6 +388,7 @@ int NetSdk::record(void* handle, const char* utf8Path)
             return -1;
         if (utf8Path && s->dead)
             return -3;
+        intervalUs = frameInterval(*s).count();
     }
     std::lock_guard<std::mutex> rec(s->recMutex);
     int result = 0;
@@ -399,7 +401,8 @@ int NetSdk::record(void* handle, const char* utf8Path)
         VideoWriter::Options o;
         o.width = s->width;
         o.height = s->height;
-        o.fps = s->maxFps;
+        // The file runs at the rate the camera makes frames now (rounded up).
+        o.fps = int((1000000LL + intervalUs - 1) / std::max(1LL, intervalUs));
         s->recorder = VideoHandle::open(utf8Path, o);
         s->recordFailed = false;
         s->lastRecorded = 0;
