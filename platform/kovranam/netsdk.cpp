@@ -401,8 +401,8 @@ int NetSdk::record(void* handle, const char* utf8Path)
         VideoWriter::Options o;
         o.width = s->width;
         o.height = s->height;
-        // The file runs at the rate the camera makes frames now (rounded up).
-        o.fps = int((1000000LL + intervalUs - 1) / std::max(1LL, intervalUs));
+        // The file runs at the rate the camera makes frames now.
+        o.fps = int((1000000LL + intervalUs / 2) / std::max(1LL, intervalUs));
         s->recorder = VideoHandle::open(utf8Path, o);
         s->recordFailed = false;
         s->lastRecorded = 0;

@@ -55,7 +55,7 @@ private:
 
     // Opens a camera of the kind at a small resolution with a fixed frame
     // rate, streaming to the page; null when it does not open.
-    std::unique_ptr<KvCamera> openCamera(Kind kind)
+    std::unique_ptr<KvCamera> openCamera(Kind kind, int exposureUs = 1000000 / kUsbNetFps)
     {
         std::unique_ptr<KvCamera> cam;
         if (kind == Usb) {
@@ -80,7 +80,7 @@ private:
         cam->onCurPreviewResIndexChanged(cam->resolutions().size() - 1);
         if (kind != Scmos) {
             cam->onAutoExpStateChanged(0);
-            cam->onExpTimeValueChanged(1000000 / kUsbNetFps);
+            cam->onExpTimeValueChanged(exposureUs);
         }
         return cam;
     }
@@ -128,6 +128,8 @@ private slots:
         QTest::newRow("usb") << int(Usb) << kUsbNetFps;
         QTest::newRow("scmos") << int(Scmos) << kScmosFps;
         QTest::newRow("network, inside its library") << int(Net) << kUsbNetFps;
+        // 640 x 360 at its highest rate, a frame every 11111 us.
+        QTest::newRow("network at its full rate") << int(Net) << 90;
     }
 
     void filesRunAtTheCameraRateForTheTimeRecorded()
@@ -137,7 +139,7 @@ private slots:
         TestCameraHost host;
         CountingPage page;
         host.page = &page;
-        std::unique_ptr<KvCamera> cam = openCamera(Kind(kind));
+        std::unique_ptr<KvCamera> cam = openCamera(Kind(kind), qMin(1000000 / kUsbNetFps, 1000000 / fps));
         QVERIFY(cam);
         QVERIFY(runsSteadily(*cam, Kind(kind), page));
         QSignalSpy stopped(cam.get(), &KvCamera::stopedRecVideo);
