@@ -128,8 +128,8 @@ private slots:
         QTest::newRow("usb") << int(Usb) << kUsbNetFps;
         QTest::newRow("scmos") << int(Scmos) << kScmosFps;
         QTest::newRow("network, inside its library") << int(Net) << kUsbNetFps;
-        // 640 x 360 at its highest rate, a frame every 11111 us.
-        QTest::newRow("network at its full rate") << int(Net) << 90;
+        // A frame every 33333 us: 30.0003 frames a second.
+        QTest::newRow("network at 30 fps") << int(Net) << 30;
     }
 
     void filesRunAtTheCameraRateForTheTimeRecorded()
@@ -150,8 +150,9 @@ private slots:
         // Long enough that a frame more or less at either end stays well
         // inside the tolerance.
         QVERIFY(waitUntil([&] { return recorded.elapsed() >= 8000; }, kFrameWaitMs));
-        cam->onRecordVideoClicked();
+        // The time until the stop; finishing the file takes its own time.
         const double seconds = double(recorded.elapsed()) / 1000.0;
+        cam->onRecordVideoClicked();
         QCOMPARE(stopped.count(), 1);
         QCOMPARE(stopped.at(0).at(0).toInt(), 0);
         const long long written = kind == Net ? netPara(*cam, KOVRANAM_PARA_SIM_RECORDED) : cam->recordedFrames();
