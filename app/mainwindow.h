@@ -181,7 +181,8 @@ public slots:
     void onMagnifyIndexChanged(int index);
     void onUnitIndexChanged(int index);
     void onResLabelDoubleClicked();
-    void handleError(eErrors error);
+    // detail, when given, follows the error's message on lines of its own.
+    void handleError(eErrors error, const QString& detail = QString());
 
     // Settings, time lapse, trigger options and CSV export
     // (mainwindow_options.cpp).

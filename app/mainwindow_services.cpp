@@ -243,7 +243,7 @@ void MainWindow::resetAdvBar(bool enable)
     m_advBar->setActionsEnabled(enable);
 }
 
-void MainWindow::handleError(eErrors error)
+void MainWindow::handleError(eErrors error, const QString& detail)
 {
     const char* id = nullptr;
     switch (int(error)) {
@@ -256,7 +256,9 @@ void MainWindow::handleError(eErrors error)
     case eErrRecordEnd: id = "ids_recordfail1"; break;
     default: return;
     }
-    const QString& text = textById(id);
+    QString text = textById(id);
+    if (!text.isEmpty() && !detail.isEmpty())
+        text += QLatin1Char('\n') + detail;
     if (!text.isEmpty())
         showMessage(text);
 }

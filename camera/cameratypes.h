@@ -49,6 +49,15 @@ enum eCameraError : int
     eCamErrSnap = 4,
 };
 
+// Why a recording failed.
+enum eRecordFault : int
+{
+    eRecFaultNone = 0,
+    eRecFaultCreate = 1,   // the file could not be made
+    eRecFaultWrite = 2,    // the file took no more frames
+    eRecFaultDiskFull = 3, // ... because the disk is full
+};
+
 enum eTriggerType : int
 {
     eTriggerStop = 0,

@@ -19,6 +19,7 @@
 #include "camera/cameratypes.h"
 #include "camera/iocontrolsettings.h"
 #include "camera/kvdfc.h"
+#include "camera/kvframeratemeter.h"
 #include "measure/kvviewtypes.h"
 
 class CEdfProcessor;
@@ -109,6 +110,15 @@ public:
     float averageFrameRate() const { return m_averageFps; }
     unsigned totalFrames() const { return m_totalFrames; }
     QString videoPath() const { return m_videoPath; }
+    // Frames in the file of the running or last recording through the video
+    // writer (USB and sCMOS cameras).
+    long long recordedFrames() const;
+    // Why the last recording failed and what became of its file, for the
+    // message; empty when it did not fail.
+    QString recordFailureText() const { return m_recordFailure; }
+    // The rate at which the camera takes frames, as far as it is known (0
+    // before): a recording's file runs at it.
+    double cameraFrameRate() const { return m_cameraRate.rate(); }
     KvDfc* dfc() const { return m_dfc; }
 
     // Pixels of a still per pixel of the live page: the factor by which the
@@ -273,7 +283,16 @@ protected:
     void emitCaptureIfRequested(const uchar* data, int width, int height);
     void saveIfRequested(const uchar* data, int width, int height);
     void pushToProcessor(const uchar* data, int width, int height, int bits);
-    void writeVideoFrame(const uchar* data, int width, int height);
+    // A raw frame to the running recording; captureMs: when the camera took
+    // it (milliseconds on a clock that does not go back).
+    void writeVideoFrame(const uchar* data, int width, int height, qint64 captureMs);
+    // The recording failed: keeps the message's text (the reason, and the
+    // file if one is left) and emits the signal that reports it.
+    void reportRecordFailure(eRecordFault fault, bool started);
+    // The reason a video writer's or recorder's failure result stands for.
+    static eRecordFault recordFaultOf(int result);
+    // Closes the video writer's file (camera mutex held): the writer's result.
+    int closeVideoLocked();
     // Raw bottom-up B,G,R frame to top-down R,G,B, in place.
     static void convertFrame(uchar* data, int width, int height);
     // A rectangle of inclusive pixel edges as the other side of the active
@@ -332,6 +351,10 @@ protected:
     QSize m_videoSize;
     QTime m_recordStart;
     QString m_videoPath;
+    QString m_recordFailure;
+    long long m_videoFrames = 0;
+    // Fed by each kind's frame handler with the frames' numbers and capture times.
+    KvFrameRateMeter m_cameraRate;
     mutable std::mutex m_mutex;
     CEdfProcessor* m_edf = nullptr;
     CKvProcessor* m_stitch = nullptr;

@@ -1,8 +1,13 @@
 // Video recording through the network SDK's video writer, and time lapse.
 #include "camera/kvcamera.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QStorageInfo>
+#include <QStringList>
 #include <QTimer>
 
+#include "app/base/texttable.h"
 #include "camera/kvcamerahost.h"
 #include "camera/sdkentrytable.h"
 #include "kovranam_api.h"
@@ -26,23 +31,42 @@ void KvCamera::startRecord(int width, int height)
     const QString path = recordFilePath();
     if (path.isEmpty())
         return;
+    // The file runs at the rate the camera takes its frames; 0 lets the
+    // writer choose while the rate is not known yet.
+    const double rate = cameraFrameRate() > 0 ? cameraFrameRate() : double(m_averageFps);
+    const int fps = rate > 0 ? qMax(1, qRound(rate)) : 0;
     bool started = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         auto openVideo = sdkEntry<PKovranam_OpenVideo>(&SdkEntryTable::Kovranam_OpenVideo);
-        const int fps = qMax(1, int(m_averageFps));
         if (openVideo && width > 0 && height > 0)
             m_video = openVideo(width, height, fps, 10000000, 100, path.toUtf8().constData(), 0);
+        m_videoPath = path;
+        m_recordFailure.clear();
+        m_videoFrames = 0;
         if (m_video) {
             m_videoSize = QSize(width, height);
             m_recordStart = QTime::currentTime();
             m_recording = true;
-            m_videoPath = path;
             started = true;
         }
     }
     // Signals that may lead to a message box leave after the lock is released.
-    emit startedRecVideo(started ? 0 : 1);
+    if (started)
+        emit startedRecVideo(0);
+    else
+        reportRecordFailure(eRecFaultCreate, false);
+}
+
+int KvCamera::closeVideoLocked()
+{
+    auto closeVideo = sdkEntry<PKovranam_CloseVideo>(&SdkEntryTable::Kovranam_CloseVideo);
+    const int result = closeVideo ? closeVideo(m_video) : KOVRANAM_VIDEO_E_HANDLE;
+    if (result > 0)
+        m_videoFrames = qMax(0LL, m_videoFrames - result); // dropped behind the call
+    m_video = nullptr;
+    m_videoSize = QSize();
+    return result;
 }
 
 void KvCamera::stopRecord()
@@ -54,21 +78,22 @@ void KvCamera::stopRecord()
         std::lock_guard<std::mutex> lock(m_mutex);
         m_recording = false;
         if (m_video) {
-            auto closeVideo = sdkEntry<PKovranam_CloseVideo>(&SdkEntryTable::Kovranam_CloseVideo);
-            result = closeVideo ? closeVideo(m_video) : -1;
-            m_video = nullptr;
-            m_videoSize = QSize();
+            result = closeVideoLocked();
             closed = true;
             path = m_videoPath;
         }
     }
-    if (closed)
-        emit stopedRecVideo(result < 0 ? 1 : 0, path);
+    if (!closed)
+        return;
+    if (result < 0)
+        reportRecordFailure(recordFaultOf(result), true);
+    else
+        emit stopedRecVideo(0, path);
 }
 
-void KvCamera::writeVideoFrame(const uchar* data, int width, int height)
+void KvCamera::writeVideoFrame(const uchar* data, int width, int height, qint64 captureMs)
 {
-    bool failed = false;
+    int result = 0;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_recording || !m_video)
@@ -77,27 +102,52 @@ void KvCamera::writeVideoFrame(const uchar* data, int width, int height)
         if (QSize(width, height) != m_videoSize)
             return;
         auto writeVideo = sdkEntry<PKovranam_WriteVideo>(&SdkEntryTable::Kovranam_WriteVideo);
-        failed = !writeVideo
-                 || writeVideo(m_video, data, (unsigned long long)(m_streamTimer.isValid() ? m_streamTimer.elapsed() : 0))
-                        < 0;
-    }
-    if (failed) {
-        // A file that takes no more frames is finished and reported.
-        int result = -1;
-        QString path;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
+        result = writeVideo ? writeVideo(m_video, data, (unsigned long long)qMax<qint64>(0, captureMs))
+                            : KOVRANAM_VIDEO_E_HANDLE;
+        if (result == 0)
+            ++m_videoFrames;
+        if (result < 0) {
+            // A file that takes no more frames is finished at once: the
+            // writer leaves what plays of it, or nothing.
             m_recording = false;
-            if (m_video) {
-                if (auto closeVideo = sdkEntry<PKovranam_CloseVideo>(&SdkEntryTable::Kovranam_CloseVideo))
-                    closeVideo(m_video);
-                m_video = nullptr;
-            }
-            m_videoSize = QSize();
-            path = m_videoPath;
+            closeVideoLocked();
         }
-        emit stopedRecVideo(result < 0 ? 1 : 0, path);
     }
+    if (result < 0)
+        reportRecordFailure(recordFaultOf(result), true);
+}
+
+long long KvCamera::recordedFrames() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_videoFrames;
+}
+
+eRecordFault KvCamera::recordFaultOf(int result)
+{
+    return result == KOVRANAM_VIDEO_E_NOSPACE ? eRecFaultDiskFull : eRecFaultWrite;
+}
+
+void KvCamera::reportRecordFailure(eRecordFault fault, bool started)
+{
+    const QString path = QDir::toNativeSeparators(m_videoPath);
+    QStringList lines;
+    if (fault == eRecFaultCreate) {
+        lines << textWithPath("ids_reccreatefail", path);
+        const QStorageInfo storage(QFileInfo(m_videoPath).absolutePath());
+        if (storage.isValid() && storage.bytesAvailable() == 0)
+            lines << textById("ids_recdiskfull");
+    } else {
+        lines << textById(fault == eRecFaultDiskFull ? "ids_recdiskfull" : "ids_recwritefail");
+    }
+    // What is left: the frames that play, or no file at all.
+    if (started)
+        lines << textWithPath(QFileInfo::exists(m_videoPath) ? "ids_reckept" : "ids_recnotkept", path);
+    m_recordFailure = lines.join(QLatin1Char('\n'));
+    if (started)
+        emit stopedRecVideo(1, m_videoPath);
+    else
+        emit startedRecVideo(1);
 }
 
 // Time lapse.

@@ -332,13 +332,19 @@ void KvNCamera::startRecord(int, int)
     auto record = sdkEntry<PKovranam_Record>(&SdkEntryTable::Kovranam_Record);
     // A refused start is reported as such, not as a running recording.
     const bool started = record && record(m_handle, path.toUtf8().constData()) == 0;
-    if (started) {
+    {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_recordStart = QTime::currentTime();
-        m_recording = true;
         m_videoPath = path;
+        m_recordFailure.clear();
+        if (started) {
+            m_recordStart = QTime::currentTime();
+            m_recording = true;
+        }
     }
-    emit startedRecVideo(started ? 0 : 1);
+    if (started)
+        emit startedRecVideo(0);
+    else
+        reportRecordFailure(eRecFaultCreate, false);
 }
 
 void KvNCamera::stopRecord()
@@ -350,8 +356,13 @@ void KvNCamera::stopRecord()
         m_recording = false;
     }
     auto record = sdkEntry<PKovranam_Record>(&SdkEntryTable::Kovranam_Record);
-    const int result = (record && m_handle) ? record(m_handle, nullptr) : -1;
-    emit stopedRecVideo(result < 0 ? 1 : 0, m_videoPath);
+    // The camera finishes the file; one that failed is cut back to what
+    // plays, or removed.
+    const int result = (record && m_handle) ? record(m_handle, nullptr) : KOVRANAM_VIDEO_E_HANDLE;
+    if (result < 0)
+        reportRecordFailure(recordFaultOf(result), true);
+    else
+        emit stopedRecVideo(0, m_videoPath);
 }
 
 #include "moc_kvncamera.cpp"

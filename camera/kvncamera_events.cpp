@@ -48,6 +48,11 @@ void KvNCamera::onEventCome(uint event, uint param)
     case KOVRANAM_EVENT_IMAGE:
         handleFrame();
         break;
+    case KOVRANAM_EVENT_RECORD:
+        // The camera's recording takes no more frames (a full disk...): it
+        // ends now, and says why, rather than at the user's stop.
+        stopRecord();
+        break;
     case KOVRANAM_EVENT_ERROR:
         emit sendEvent(eEvtError, eCamErrCamera);
         break;

@@ -3,6 +3,7 @@
 
 #include <QTimer>
 
+#include <chrono>
 #include <cstring>
 #include <new>
 
@@ -140,6 +141,8 @@ bool KvSCamera::resizeFrame(QSize size)
         return false;
     }
     m_streaming = m_header.imageSize > 0;
+    m_arrived = 0;
+    m_cameraRate.reset();
     return true;
 }
 
@@ -160,6 +163,11 @@ void KvSCamera::onImageCome(void* data, int w, int h)
         flipRows24(frame, w, h);
     if (m_softHFlip)
         mirrorRows24(frame, w, h);
+    // The frame was taken now: the streaming thread gets it as it comes.
+    m_pendingMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::steady_clock::now().time_since_epoch())
+                      .count();
+    m_cameraRate.add(++m_arrived, m_pendingMs);
     m_pending = true;
     if (!m_handoverQueued) {
         m_handoverQueued = true;
@@ -171,6 +179,7 @@ void KvSCamera::handleFrame()
 {
     const HandlerScope scope(this);
     int width = 0, height = 0;
+    qint64 captureMs = 0;
     {
         // The lock is held only to copy the frame out.
         std::lock_guard<std::mutex> lock(m_frameLock);
@@ -180,11 +189,12 @@ void KvSCamera::handleFrame()
         m_pending = false;
         width = m_header.width;
         height = m_header.height;
+        captureMs = m_pendingMs;
         std::memcpy(m_work.data(), frameData(), size_t(m_header.imageSize));
     }
     uchar* data = m_work.data();
     if (!isProcessing() && isRecording())
-        writeVideoFrame(data, width, height);
+        writeVideoFrame(data, width, height, captureMs);
     convertFrame(data, width, height);
     showOnLiveView(data, width, height);
     if (m_autoCapture && !m_autoTimer)

@@ -130,6 +130,10 @@ private:
     bool m_streaming = false;
     bool m_pending = false;
     bool m_handoverQueued = false;
+    // Capture time of the pending frame (steady clock, ms) and the frames
+    // that came since the stream started, handed over or not.
+    qint64 m_pendingMs = 0;
+    quint64 m_arrived = 0;
     std::atomic<bool> m_softVFlip {false};
     std::atomic<bool> m_softHFlip {false};
     // The GUI thread's copy of the pending frame.

@@ -144,6 +144,8 @@ int KvUCamera::open()
     loadResolutions();
     loadAuxRects();
     m_ownFrames = 0;
+    m_haveSeq = false;
+    m_cameraRate.reset();
     startStreamTimer();
     return result;
 }

@@ -44,6 +44,8 @@ public:
     // the device gives none.
     int readIoControl(unsigned line, unsigned code) const;
     int sequenceCount() const { return m_seqCount; }
+    // The library's number of the last frame pulled; -1 when it gives none.
+    qint64 lastFrameNumber() const { return m_haveSeq ? qint64(m_lastSeq) : -1; }
     // Frames pulled from the device since the stream (re)started.
     unsigned pulledFrames() const { return m_ownFrames; }
     bool hasTriggerTimer() const { return m_triggerTimer != 0; }
@@ -131,6 +133,18 @@ private:
     QSize deviceSize() const;
     // Makes the frame buffer fit the device's frame; false when it cannot.
     bool fitFrameBuffer(int width, int height);
+    // A live frame's number and capture time, as far as the library gives them.
+    struct FrameStamp
+    {
+        bool hasNumber = false;
+        bool hasTime = false;
+        quint64 number = 0;
+        quint64 timeUs = 0;
+    };
+    // Pulls the new live frame into the frame buffer; false when there is
+    // none (or it is one already handled).
+    bool pullFrame(unsigned* width, unsigned* height, FrameStamp* stamp);
+    bool isRepeat(const KovracamFrameInfoV2& info) const;
     void handleLiveFrame();
     void handleStill();
     void triggerBookkeeping();
@@ -147,4 +161,9 @@ private:
     int m_seqCount = 0;
     int m_triggerTimer = 0;
     qint64 m_maxFrameBytes = 0;
+    // The number of the last frame pulled, when the library numbers them.
+    uint32_t m_lastSeq = 0;
+    bool m_haveSeq = false;
+    // Frames the camera took from the one pulled before to the last one.
+    int m_seqStep = 1;
 };

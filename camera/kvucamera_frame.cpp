@@ -65,7 +65,8 @@ void KvUCamera::handleLiveFrame()
             return;
     }
     unsigned w = 0, h = 0;
-    if (USBCALL(PullImage, m_handle, static_cast<void*>(frameData()), 24, &w, &h) != 0)
+    FrameStamp stamp;
+    if (!pullFrame(&w, &h, &stamp))
         return;
     if (int(w) != m_header.width || int(h) != m_header.height) {
         const qint64 bytes = (qint64(24) * w + 31) / 32 * 4 * qint64(h);
@@ -84,13 +85,17 @@ void KvUCamera::handleLiveFrame()
     ++m_ownFrames;
     const qint64 elapsed = m_streamTimer.isValid() ? m_streamTimer.elapsed() : 0;
     m_averageFps = elapsed > 0 ? float(m_ownFrames) * 1000.0f / float(elapsed) : 0.0f;
+    // Without the library's own numbers and times the frame counts as
+    // taken when it was pulled.
+    const qint64 captureMs = stamp.hasTime ? qint64(stamp.timeUs / 1000) : elapsed;
+    m_cameraRate.add(stamp.hasNumber ? stamp.number : m_ownFrames, captureMs);
 
     if (m_dfc && m_dfc->width() == width && m_dfc->height() == height) {
         if (m_dfc->addFrame(data))
             m_dfc->correct(data);
     }
     if (!isProcessing())
-        writeVideoFrame(data, width, height);
+        writeVideoFrame(data, width, height, captureMs);
     showRawOnLiveView(data, width, height);
     if (m_autoCapture && !m_autoTimer)
         autoCaptureTick();
@@ -104,6 +109,43 @@ void KvUCamera::handleLiveFrame()
     }
     if (m_captureMode == 1)
         triggerBookkeeping();
+}
+
+bool KvUCamera::pullFrame(unsigned* width, unsigned* height, FrameStamp* stamp)
+{
+    void* buffer = frameData();
+    if (!sdkEntry<PKovracam_PullImageV2>(&SdkEntryTable::Kovracam_PullImageV2))
+        return USBCALL(PullImage, m_handle, buffer, 24, width, height) == 0;
+    // The frame's number first: a frame already handled (a notice that
+    // came after its frame had been pulled) is not handled again, and the
+    // buffer keeps what the earlier steps made of it.
+    KovracamFrameInfoV2 info {};
+    if (USBCALL(PullImageV2, m_handle, static_cast<void*>(nullptr), 24, &info) != 0 || isRepeat(info))
+        return false;
+    if (USBCALL(PullImageV2, m_handle, buffer, 24, &info) != 0)
+        return false;
+    *width = info.width;
+    *height = info.height;
+    stamp->hasNumber = (info.flag & KOVRACAM_FRAMEINFO_FLAG_SEQ) != 0;
+    stamp->hasTime = (info.flag & KOVRACAM_FRAMEINFO_FLAG_TIMESTAMP) != 0;
+    stamp->number = info.seq;
+    stamp->timeUs = info.timestamp;
+    m_seqStep = 1;
+    if (stamp->hasNumber) {
+        // Frames the library numbered but never gave (it had no room to
+        // keep them) count as taken.
+        const uint32_t step = info.seq - m_lastSeq;
+        if (m_haveSeq && step > 1 && step <= 65535)
+            m_seqStep = int(step);
+        m_lastSeq = info.seq;
+        m_haveSeq = true;
+    }
+    return true;
+}
+
+bool KvUCamera::isRepeat(const KovracamFrameInfoV2& info) const
+{
+    return m_haveSeq && (info.flag & KOVRACAM_FRAMEINFO_FLAG_SEQ) && info.seq == m_lastSeq;
 }
 
 void KvUCamera::handleStill()
@@ -190,6 +232,8 @@ void KvUCamera::onCurPreviewResIndexChanged(int index)
     bool ok = USBCALL(Stop, m_handle) >= 0;
     m_totalFrames = 0;
     m_ownFrames = 0;
+    m_haveSeq = false;
+    m_cameraRate.reset();
     ok = ok && USBCALL(put_eSize, m_handle, unsigned(index)) >= 0;
     const QSize size = ok ? deviceSize() : QSize();
     if (!size.isValid()) {

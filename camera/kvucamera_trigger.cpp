@@ -105,9 +105,11 @@ void KvUCamera::stopTriggerTimer()
 void KvUCamera::triggerBookkeeping()
 {
     if (m_triggerType == eTriggerSequence) {
-        ++m_seqCount;
+        // The series counts the frames the camera took: one it could not
+        // keep for us is lost, but the series still ends with its last.
+        m_seqCount = m_seqCount == 0 ? 1 : m_seqCount + m_seqStep;
         emit multiTriggerd(makeImage(rgbFrame(), m_header.width, m_header.height));
-        if (m_seqCount == m_current[C::TriggerNumber].value && isSoftwareSource()) {
+        if (m_seqCount >= m_current[C::TriggerNumber].value && isSoftwareSource()) {
             stopTriggerTimer();
             emit sendEvent(eEvtTriggerFinished, 0);
         }

@@ -140,7 +140,9 @@ signals:
     void notifyProfileInfo();
     void openTriggerOptionDlg();
     void autoCaptureFinished();
-    void errorOccured(eErrors error);
+    // detail: what the camera said beyond the error's own message (the
+    // file and the reason of a failed recording); empty for most.
+    void errorOccured(eErrors error, const QString& detail = QString());
     void warnOccured(eWarnings warn);
     void eventTrigger(eTriggerType type);
     // Emitted by the main window when the set of devices changed.
@@ -241,7 +243,7 @@ private:
     void forwardNetworkEvent(unsigned event, unsigned value);
     // Errors and warnings leave queued: the main window's message box runs
     // an event loop of its own, which must not run inside a camera's call.
-    void reportError(eErrors error);
+    void reportError(eErrors error, const QString& detail = QString());
     void reportWarning(eWarnings warn);
 
     // Actions (kvctrlpanel_actions.cpp).

@@ -191,7 +191,7 @@ void KvCtrlPanel::onCaptureModeChanged(bool videoMode)
 void KvCtrlPanel::onStartedRecVideo(int flag)
 {
     if (flag != 0) {
-        reportError(eErrRecordStart);
+        reportError(eErrRecordStart, m_camera ? m_camera->recordFailureText() : QString());
         return;
     }
     m_capture->setRecording(true);
@@ -205,7 +205,7 @@ void KvCtrlPanel::onStopedRecVideo(int flag, QString info)
     m_capture->setCtrlEnabled(KvCapturePanel::ItemPreviewRes, true);
     m_frame->setContentEnabled(true);
     if (flag != 0)
-        reportError(eErrRecordEnd);
+        reportError(eErrRecordEnd, m_camera ? m_camera->recordFailureText() : QString());
     else
         host()->showStatusMessage(info);
 }

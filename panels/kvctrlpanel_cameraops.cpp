@@ -74,10 +74,10 @@ void KvCtrlPanel::releaseCamera()
         camera->deleteWhenIdle();
 }
 
-void KvCtrlPanel::reportError(eErrors error)
+void KvCtrlPanel::reportError(eErrors error, const QString& detail)
 {
     QMetaObject::invokeMethod(
-        this, [this, error] { emit errorOccured(error); }, Qt::QueuedConnection);
+        this, [this, error, detail] { emit errorOccured(error, detail); }, Qt::QueuedConnection);
 }
 
 void KvCtrlPanel::reportWarning(eWarnings warn)

@@ -162,6 +162,7 @@ typedef struct KovracamAfParam
 
 // ---- trigger and I/O control ------------------------------------------------
 #define KOVRACAM_TRIGGER_INFINITE 0xffff   // Kovracam_Trigger: deliver until stopped (0 stops)
+#define KOVRACAM_TRIGGER_QUEUE 8           // triggered frames that wait for Kovracam_PullImage
 
 // Kovracam_IoControl codes: an even code sets, the odd code before it gets
 // the same value. Per-line codes use the line index, the others line 0.
@@ -224,6 +225,12 @@ typedef void (*PKovracam_Close)(KovracamHandle h);
 
 typedef int32_t (*PKovracam_StartPullModeWithCallback)(KovracamHandle h, PKovracamEventCallback cb, void* context);
 // bits: 24 (B,G,R) or 32 (B,G,R,0xff); 0 means 24. Width and height may be null.
+// In video mode a pull gives the latest frame. In trigger mode every frame
+// taken waits in a queue of up to KOVRACAM_TRIGGER_QUEUE frames, and each
+// pull takes the oldest, so that a receiver slower than the camera still
+// gets each frame once; while the queue is full the camera takes no frame
+// (a software trigger waits, external pulses find it busy). A null buffer
+// reports the next frame (size, number, time) without taking it.
 typedef int32_t (*PKovracam_PullImage)(KovracamHandle h, void* buffer, int bits, unsigned* width, unsigned* height);
 typedef int32_t (*PKovracam_PullImageV2)(KovracamHandle h, void* buffer, int bits, KovracamFrameInfoV2* info);
 // With a null buffer only the size of the waiting still is reported; with a

@@ -82,7 +82,10 @@ enum KovranamPara {
     KOVRANAM_PARA_RESOLUTION = 39,   // index; takes effect at the next open
     KOVRANAM_PARA_MONO = 128,        // monochrome output 0/1
     KOVRANAM_PARA_VFLIP_ALT = 129,   // vertical flip of models without id 36
-    KOVRANAM_PARA_HFLIP_ALT = 130    // horizontal flip of models without id 37
+    KOVRANAM_PARA_HFLIP_ALT = 130,   // horizontal flip of models without id 37
+    // Diagnostic of the simulated cameras (read only): frames in the file of
+    // the camera's running or last recording ("Kovranam_Record").
+    KOVRANAM_PARA_SIM_RECORDED = 0x8001
 };
 
 // Events passed to the callback registered with "Kovranam_Init".
@@ -90,6 +93,8 @@ enum KovranamEvent {
     KOVRANAM_EVENT_DEVICES = 1,  // the device list changed (value 0)
     KOVRANAM_EVENT_PARA = 3,     // a parameter changed (value: the id)
     KOVRANAM_EVENT_IMAGE = 4,    // a new frame is ready for "Kovranam_PullImage" (value: frame number)
+    KOVRANAM_EVENT_RECORD = 5,   // the camera's own recording takes no more frames (value: the negated
+                                 // KOVRANAM_VIDEO_E_* reason); "Kovranam_Record" (h, null) then stops it
     KOVRANAM_EVENT_ERROR = 128   // the open camera failed (value 0)
 };
 
@@ -135,23 +140,37 @@ typedef int (*PKovranam_get_Resolution)(const NetDeviceInfo* dev, int32_t* table
 // only). A null buffer reports the size only. 0 when a frame was copied.
 typedef int (*PKovranam_PullImage)(HKovranam h, void* buffer, int bits, int* width, int* height);
 // Records the camera's own stream to a video file (UTF-8 path, ".mp4" or
-// ".ser"); a null path stops. 0 on success.
+// ".ser") at the camera's frame rate, each frame at the time it was taken; a
+// null path stops. 0 on success; a stop of a recording that failed (event 5)
+// gives its KOVRANAM_VIDEO_E_* reason, and the file is then cut back to the
+// frames that play, or removed when none does.
 typedef int (*PKovranam_Record)(HKovranam h, const char* utf8Path);
 
 // ---- Video writer -----------------------------------------------------------
+// Failure results of the video writer and of a stopped recording.
+#define KOVRANAM_VIDEO_E_HANDLE (-1)   // not an open video (or no frame given)
+#define KOVRANAM_VIDEO_E_WRITE (-2)    // the file could not be written
+#define KOVRANAM_VIDEO_E_NOSPACE (-3)  // the disk (or the file-size limit) is full
+
 // (width, height, frames per second, bit rate in bit/s, key-frame interval in
 // frames, UTF-8 path ending ".mp4" or ".ser", reserved 0) -> handle or null.
+// The rate is the camera's: an MP4 stream runs at it, and each frame takes
+// the frame slot nearest its time stamp (a frame with no free slot within one
+// frame of its time is dropped); 0 stands for 25.
 typedef HKovranamVideo (*PKovranam_OpenVideo)(int width, int height, int fps, int bitRate, int keyInterval,
                                               const char* utf8Path, int reserved);
 // Appends a bottom-up B,G,R frame (rows padded to 4 bytes); time stamp in
-// milliseconds. The frame is copied and encoded on the writer's own thread.
+// milliseconds: the time the frame was taken, on any clock that does not go
+// back. The frame is copied and encoded on the writer's own thread.
 // 0 when it was taken, 1 when it was dropped because the encoder is behind
-// (the recording goes on), negative when the file takes no more frames (a
-// write failed, say on a full disk).
+// (the recording goes on), negative when the file takes no more frames:
+// KOVRANAM_VIDEO_E_NOSPACE on a full disk, KOVRANAM_VIDEO_E_WRITE for
+// another failure.
 typedef int (*PKovranam_WriteVideo)(HKovranamVideo v, const void* frame, unsigned long long timeStampMs);
 // Encodes what is waiting, finishes the file and releases the handle: the
 // number of frames dropped (0 when every frame is in the file) when the file
-// is complete, negative when it is not.
+// is complete, a KOVRANAM_VIDEO_E_* reason when it is not; the file is then
+// cut back to the frames that play, or removed when none does.
 typedef int (*PKovranam_CloseVideo)(HKovranamVideo v);
 
 // ---- MJPEG decoder ----------------------------------------------------------

@@ -402,6 +402,12 @@ void SimCamera::worker()
                 deadline = std::min(deadline, m_nextPulse);
             }
         }
+        // A frame taken in trigger mode waits until it is pulled: with
+        // the queue full the camera takes none.
+        if (want && triggerMode() && m_queue.size() >= KOVRACAM_TRIGGER_QUEUE) {
+            m_cv.wait_until(lock, deadline);
+            continue;
+        }
         if (want) {
             if (now >= m_nextFrame) {
                 renderFrame(lock);
@@ -433,6 +439,8 @@ void SimCamera::renderFrame(std::unique_lock<std::mutex>& lock)
     m_back.timestamp = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(now - m_streamStart).count());
     m_back.valid = true;
     std::swap(m_front, m_back);
+    if (triggerMode())
+        m_queue.push_back(m_front);
     ++m_total;
     ++m_windowFrames;
     const auto windowMs = std::chrono::duration_cast<std::chrono::milliseconds>(now - m_windowStart).count();

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -155,6 +156,8 @@ private:
     bool m_unplugAsked = false;
     double m_unplugAskedReplug = -1;
     Frame m_front, m_back;
+    // Trigger mode: each frame taken waits here until it is pulled.
+    std::deque<Frame> m_queue;
     Frame m_still;
     int m_snapRequest = -1;
     uint32_t m_seq = 0, m_total = 0;

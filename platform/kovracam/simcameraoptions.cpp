@@ -82,6 +82,7 @@ int32_t SimCamera::putOption(unsigned option, int v)
         m_triggerMode = v;
         m_pending = 0;
         m_burstLeft = 0;
+        m_queue.clear();
         m_armed = v == 2;
         m_nextPulse = now + std::chrono::microseconds(static_cast<long long>(1e6 / m_control.externalTriggerHz));
         m_nextFrame = now;

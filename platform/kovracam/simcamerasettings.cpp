@@ -24,6 +24,7 @@ int32_t SimCamera::startPullMode(PKovracamEventCallback cb, void* context)
     m_callbackContext = context;
     m_failed = false;
     m_front.valid = false;
+    m_queue.clear();
     m_still.valid = false;
     m_snapRequest = -1;
     m_nextFrame = now + std::chrono::microseconds(static_cast<long long>(std::min(frameIntervalUs(), 200000.0)));
@@ -44,6 +45,7 @@ int32_t SimCamera::stop()
             return KOVRACAM_E_HANDLE;
         m_streaming = false;
         m_front.valid = false;
+        m_queue.clear();
         m_pending = 0;
         m_burstLeft = 0;
         m_snapRequest = -1;
@@ -84,22 +86,31 @@ int32_t SimCamera::pullImage(void* buffer, int bits, unsigned* width, unsigned* 
     if (bits != 24 && bits != 32)
         return KOVRACAM_E_INVALIDARG;
     KC_LOCK_USABLE();
-    if (!m_front.valid)
+    // In trigger mode the oldest frame taken, else the latest.
+    const bool queued = triggerMode();
+    if (queued ? m_queue.empty() : !m_front.valid)
         return KOVRACAM_E_PENDING;
+    const Frame& f = queued ? m_queue.front() : m_front;
     if (width)
-        *width = static_cast<unsigned>(m_front.width);
+        *width = static_cast<unsigned>(f.width);
     if (height)
-        *height = static_cast<unsigned>(m_front.height);
+        *height = static_cast<unsigned>(f.height);
     if (info) {
-        info->width = static_cast<uint32_t>(m_front.width);
-        info->height = static_cast<uint32_t>(m_front.height);
+        info->width = static_cast<uint32_t>(f.width);
+        info->height = static_cast<uint32_t>(f.height);
         info->flag = KOVRACAM_FRAMEINFO_FLAG_SEQ | KOVRACAM_FRAMEINFO_FLAG_TIMESTAMP;
-        info->seq = m_front.seq;
-        info->timestamp = m_front.timestamp;
+        info->seq = f.seq;
+        info->timestamp = f.timestamp;
     }
     if (!buffer)
         return KOVRACAM_S_OK;
-    return copyFrame(m_front.data, m_front.width, m_front.height, buffer, bits);
+    const int32_t hr = copyFrame(f.data, f.width, f.height, buffer, bits);
+    if (queued) {
+        m_queue.pop_front();
+        lock.unlock();
+        m_cv.notify_all(); // room for the next frame
+    }
+    return hr;
 }
 
 int32_t SimCamera::pullStill(void* buffer, int bits, unsigned* width, unsigned* height, KovracamFrameInfoV2* info)

@@ -3,6 +3,7 @@
 #include "simconfig.h"
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 #include <unistd.h>
 
@@ -43,6 +44,7 @@ std::unique_ptr<VideoWriter> Mp4Writer::open(const std::string& path, const Opti
     if (!w->setUp(path, o)) {
         const bool created = w->m_created;
         w->release();
+        w->m_sink.close();
         if (created)
             ::unlink(path.c_str());
         return nullptr;
@@ -56,7 +58,7 @@ bool Mp4Writer::setUp(const std::string& path, const Options& o)
     std::call_once(quiet, [] { av_log_set_level(AV_LOG_ERROR); });
     m_width = o.width;
     m_height = o.height;
-    m_interval = std::max(1, 1000 / o.fps);
+    m_fps = std::max(1, o.fps);
     // 4:2:0 chroma needs even sides: an odd last column or row is left out.
     const int encW = o.width & ~1;
     const int encH = o.height & ~1;
@@ -78,8 +80,8 @@ bool Mp4Writer::setUp(const std::string& path, const Options& o)
     m_codec->width = encW;
     m_codec->height = encH;
     m_codec->pix_fmt = AV_PIX_FMT_YUV420P;
-    m_codec->time_base = AVRational { 1, 1000 };
-    m_codec->framerate = AVRational { o.fps, 1 };
+    m_codec->time_base = AVRational { 1, m_fps };
+    m_codec->framerate = AVRational { m_fps, 1 };
     m_codec->bit_rate = o.bitRate;
     m_codec->gop_size = o.keyInterval;
     if (m_fmt->oformat->flags & AVFMT_GLOBALHEADER)
@@ -95,8 +97,9 @@ bool Mp4Writer::setUp(const std::string& path, const Options& o)
     if (opened < 0)
         return false;
 
-    m_stream->time_base = AVRational { 1, 1000 };
-    m_stream->avg_frame_rate = AVRational { o.fps, 1 };
+    m_stream->time_base = AVRational { 1, m_fps };
+    m_stream->avg_frame_rate = AVRational { m_fps, 1 };
+    m_stream->r_frame_rate = AVRational { m_fps, 1 };
     if (avcodec_parameters_from_context(m_stream->codecpar, m_codec) < 0)
         return false;
 
@@ -111,9 +114,11 @@ bool Mp4Writer::setUp(const std::string& path, const Options& o)
     if (!m_sws)
         return false;
 
-    if (avio_open(&m_fmt->pb, path.c_str(), AVIO_FLAG_WRITE) < 0)
+    if (!m_sink.open(path))
         return false;
     m_created = true;
+    m_fmt->pb = m_sink.io();
+    m_fmt->flags |= AVFMT_FLAG_CUSTOM_IO;
     AVDictionary* muxOpts = nullptr;
     av_dict_set(&muxOpts, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
     av_dict_set(&muxOpts, "frag_duration", "1000000", 0);
@@ -140,8 +145,9 @@ bool Mp4Writer::drain(bool flushing)
             return true;
         if (r < 0)
             return false;
-        // The last frame's duration is the file's last word on its length.
-        m_packet->duration = m_interval;
+        // A frame lasts until the next: the sum of the durations is the
+        // time recorded, and the fragments join without a gap.
+        m_packet->duration = durationOf(m_packet->pts);
         av_packet_rescale_ts(m_packet, m_codec->time_base, m_stream->time_base);
         m_packet->stream_index = m_stream->index;
         const int w = av_interleaved_write_frame(m_fmt, m_packet);
@@ -151,24 +157,45 @@ bool Mp4Writer::drain(bool flushing)
     }
 }
 
-bool Mp4Writer::write(const uint8_t* bottomUpBgr, uint64_t timeStampMs)
+int64_t Mp4Writer::durationOf(int64_t pts) const
+{
+    const auto next = std::upper_bound(m_framePts.begin(), m_framePts.end(), pts);
+    return next == m_framePts.end() ? 1 : *next - pts;
+}
+
+VideoWriter::Fault Mp4Writer::fault() const
+{
+    return m_sink.fault();
+}
+
+void Mp4Writer::setFailed()
+{
+    m_failed = true;
+    m_sink.markFailed(); // a no-op when the file itself failed first
+}
+
+VideoWriter::Outcome Mp4Writer::write(const uint8_t* bottomUpBgr, uint64_t timeStampMs)
 {
     if (!m_headerWritten || m_failed || m_finished || !bottomUpBgr)
-        return false;
+        return Outcome::Failed;
     if (!m_haveFirst) {
         m_haveFirst = true;
         m_firstMs = timeStampMs;
     }
-    int64_t pts = timeStampMs >= m_firstMs ? int64_t(timeStampMs - m_firstMs) : 0;
-    if (pts <= m_lastPts)
-        pts = m_lastPts + 1; // two frames in one millisecond, or a clock step back
-    if (m_lastPts >= 0)
-        m_interval = pts - m_lastPts;
+    // The frame slot of the capture time, after the slot of the frame before.
+    const double exact = timeStampMs >= m_firstMs ? double(timeStampMs - m_firstMs) * m_fps / 1000.0 : 0.0;
+    const int64_t pts = std::max<int64_t>(std::llround(exact), m_lastPts + 1);
+    if (double(pts) - exact > 1.0)
+        return Outcome::Skipped;
     m_lastPts = pts;
+    m_framePts.push_back(pts);
+    // The encoder holds back far fewer frames than these.
+    if (m_framePts.size() > 256)
+        m_framePts.pop_front();
 
     if (av_frame_make_writable(m_frame) < 0) {
-        m_failed = true;
-        return false;
+        setFailed();
+        return Outcome::Failed;
     }
     // Start at the picture's top row (the last one in memory) and walk up.
     const int stride = rowBytes(m_width);
@@ -178,10 +205,10 @@ bool Mp4Writer::write(const uint8_t* bottomUpBgr, uint64_t timeStampMs)
     m_frame->pts = pts;
 
     if (avcodec_send_frame(m_codec, m_frame) < 0 || !drain(false)) {
-        m_failed = true;
-        return false;
+        setFailed();
+        return Outcome::Failed;
     }
-    return true;
+    return Outcome::Written;
 }
 
 bool Mp4Writer::finish()
@@ -192,13 +219,19 @@ bool Mp4Writer::finish()
     if (!m_headerWritten)
         return false;
     bool ok = !m_failed;
-    if (avcodec_send_frame(m_codec, nullptr) < 0 || !drain(true))
-        ok = false;
-    if (av_write_trailer(m_fmt) < 0)
-        ok = false;
-    if (m_fmt->pb && m_fmt->pb->error < 0)
-        ok = false;
-    if (avio_closep(&m_fmt->pb) < 0)
+    if (ok) {
+        if (avcodec_send_frame(m_codec, nullptr) < 0 || !drain(true))
+            ok = false;
+        if (av_write_trailer(m_fmt) < 0)
+            ok = false;
+        if (m_fmt->pb && m_fmt->pb->error < 0)
+            ok = false;
+    }
+    // After a failure the file is cut back to what plays (or removed).
+    if (!ok)
+        m_sink.markFailed();
+    m_fmt->pb = nullptr;
+    if (!m_sink.close())
         ok = false;
     m_failed = !ok;
     return ok;
@@ -206,8 +239,9 @@ bool Mp4Writer::finish()
 
 void Mp4Writer::release()
 {
-    if (m_fmt && m_fmt->pb)
-        avio_closep(&m_fmt->pb);
+    // The file belongs to the sink, which closes it.
+    if (m_fmt)
+        m_fmt->pb = nullptr;
     sws_freeContext(m_sws);
     m_sws = nullptr;
     av_packet_free(&m_packet);

@@ -40,7 +40,7 @@ NetSdk::~NetSdk()
     for (auto& s : m_streams) {
         std::lock_guard<std::mutex> rec(s.second->recMutex);
         if (s.second->recorder)
-            s.second->recorder->finish();
+            finishRecording(*s.second);
     }
 }
 
@@ -258,10 +258,8 @@ void NetSdk::close(void* handle)
     lock.unlock();
     {
         std::lock_guard<std::mutex> rec(s->recMutex);
-        if (s->recorder) {
-            s->recorder->finish();
-            s->recorder.reset();
-        }
+        if (s->recorder)
+            finishRecording(*s);
     }
     CallLog::instance().line("Kovranam_Close %s", s->device->id().c_str());
 }
@@ -275,7 +273,7 @@ int NetSdk::start(void* handle)
     if (!s->started) {
         s->started = true;
         s->streamStart = Clock::now();
-        s->nextFrame = s->streamStart + std::chrono::milliseconds(frameIntervalMs(*s));
+        s->nextFrame = s->streamStart + frameInterval(*s);
         m_cv.notify_all();
     }
     CallLog::instance().line("Kovranam_StartPullModeWithCallback %s", s->device->id().c_str());
@@ -299,6 +297,11 @@ int NetSdk::getPara(void* handle, unsigned id, int* value)
     std::shared_ptr<NetStream> s = findStream(handle);
     if (!s || !value)
         return -1;
+    if (id == KOVRANAM_PARA_SIM_RECORDED) {
+        std::lock_guard<std::mutex> rec(s->recMutex);
+        *value = int(s->recorder ? s->recorder->written() : s->lastRecorded);
+        return 0;
+    }
     return s->device->get(id, value);
 }
 
@@ -377,6 +380,7 @@ int NetSdk::pullImage(void* handle, void* buffer, int bits, int* width, int* hei
 int NetSdk::record(void* handle, const char* utf8Path)
 {
     std::shared_ptr<NetStream> s;
+    long long intervalUs = 0;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         s = findStream(handle);
@@ -384,12 +388,12 @@ int NetSdk::record(void* handle, const char* utf8Path)
             return -1;
         if (utf8Path && s->dead)
             return -3;
+        intervalUs = frameInterval(*s).count();
     }
     std::lock_guard<std::mutex> rec(s->recMutex);
     int result = 0;
     if (s->recorder) {
-        result = s->recorder->finish() ? 0 : -2;
-        s->recorder.reset();
+        result = finishRecording(*s);
     } else if (!utf8Path) {
         result = -1; // nothing was recording
     }
@@ -397,11 +401,23 @@ int NetSdk::record(void* handle, const char* utf8Path)
         VideoWriter::Options o;
         o.width = s->width;
         o.height = s->height;
-        o.fps = s->maxFps;
-        s->recorder = VideoWriter::create(utf8Path, o);
-        result = s->recorder ? 0 : -2;
+        // The file runs at the rate the camera makes frames now.
+        o.fps = int((1000000LL + intervalUs / 2) / std::max(1LL, intervalUs));
+        s->recorder = VideoHandle::open(utf8Path, o);
+        s->recordFailed = false;
+        s->lastRecorded = 0;
+        result = s->recorder ? 0 : KOVRANAM_VIDEO_E_WRITE;
     }
     CallLog::instance().line("Kovranam_Record %s -> %d", utf8Path ? utf8Path : "(stop)", result);
+    return result;
+}
+
+int NetSdk::finishRecording(NetStream& s)
+{
+    const long long dropped = s.recorder->finish();
+    const int result = dropped >= 0 ? 0 : VideoHandle::faultCode(s.recorder->fault());
+    s.lastRecorded = s.recorder->written();
+    s.recorder.reset();
     return result;
 }
 

@@ -85,7 +85,10 @@ private:
     void runFaults(Clock::time_point now);
     void makeFrames(std::unique_lock<std::mutex>& lock, Clock::time_point now);
     Clock::time_point nextWake(Clock::time_point now) const;
-    static int frameIntervalMs(const NetStream& s);
+    static std::chrono::microseconds frameInterval(const NetStream& s);
+    // Finishes the stream's recording (recorder lock held): 0 or the
+    // KOVRANAM_VIDEO_E_* reason of a file that is not complete.
+    static int finishRecording(NetStream& s);
 
     mutable std::mutex m_mutex;
     std::condition_variable m_cv;      // wakes the frame thread

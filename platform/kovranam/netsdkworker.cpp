@@ -8,12 +8,13 @@
 
 namespace kovranam {
 
-int NetSdk::frameIntervalMs(const NetStream& s)
+std::chrono::microseconds NetSdk::frameInterval(const NetStream& s)
 {
-    // The frame takes at least its exposure time.
-    const int byRate = 1000 / std::max(1, s.maxFps);
-    const int byExposure = s.device->value(KOVRANAM_PARA_EXPOTIME) / 1000;
-    return std::max({ 1, byRate, byExposure });
+    // The camera runs at its frame rate, slower only when a frame takes
+    // longer to expose.
+    const long long byRate = 1000000LL / std::max(1, s.maxFps);
+    const long long byExposure = s.device->value(KOVRANAM_PARA_EXPOTIME);
+    return std::chrono::microseconds(std::max({ 1000LL, byRate, byExposure }));
 }
 
 void NetSdk::runFrames()
@@ -115,14 +116,23 @@ void NetSdk::makeFrames(std::unique_lock<std::mutex>& lock, Clock::time_point no
             s->haveFrame = true;
             s->frameNo = frameNo;
         }
+        int recordFault = 0;
         {
+            // Each frame goes to the recording with the time it was made.
             std::lock_guard<std::mutex> rec(s->recMutex);
-            if (s->recorder) {
+            if (s->recorder && !s->recordFailed) {
                 std::lock_guard<std::mutex> frame(s->frameMutex);
-                s->recorder->write(s->front.data(), uint64_t(stamp));
+                if (s->recorder->write(s->front.data(), uint64_t(stamp)) == VideoHandle::Failed) {
+                    s->recordFailed = true;
+                    recordFault = VideoHandle::faultCode(s->recorder->fault());
+                }
             }
         }
         lock.lock();
+        if (recordFault && !s->closed && !s->dead) {
+            CallLog::instance().line("recording of %s failed: %d", s->device->id().c_str(), recordFault);
+            post(Event { KOVRANAM_EVENT_RECORD, unsigned(-recordFault), s.get(), false });
+        }
         if (s->closed || s->dead || !s->started)
             continue;
 
@@ -142,7 +152,7 @@ void NetSdk::makeFrames(std::unique_lock<std::mutex>& lock, Clock::time_point no
         }
         post(Event { KOVRANAM_EVENT_IMAGE, unsigned(frameNo), s.get(), false });
 
-        const auto interval = std::chrono::milliseconds(frameIntervalMs(*s));
+        const auto interval = frameInterval(*s);
         s->nextFrame += interval;
         if (s->nextFrame < now)
             s->nextFrame = now + interval; // fell behind: no burst of late frames

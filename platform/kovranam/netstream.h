@@ -6,6 +6,7 @@
 
 #include "scenerenderer.h"
 #include "simdevice.h"
+#include "videohandle.h"
 #include "videowriter.h"
 
 #include <chrono>
@@ -57,9 +58,13 @@ public:
     bool haveFrame = false;
     uint64_t frameNo = 0;
 
-    // Recorder lock.
+    // Recorder lock. The file is encoded on the recorder's own thread, so
+    // that the frames keep their pace; a recording that takes no more
+    // frames is announced once (event 5) and stays until it is stopped.
     std::mutex recMutex;
-    std::unique_ptr<VideoWriter> recorder;
+    std::shared_ptr<VideoHandle> recorder;
+    bool recordFailed = false;
+    long long lastRecorded = 0; // frames in the file of the last recording
 };
 
 } // namespace kovranam

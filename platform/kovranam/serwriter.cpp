@@ -37,6 +37,7 @@ int64_t nowUtcMs()
 std::unique_ptr<VideoWriter> SerWriter::open(const std::string& path, const Options& o)
 {
     std::unique_ptr<SerWriter> w(new SerWriter);
+    w->m_path = path;
     w->m_width = o.width;
     w->m_height = o.height;
     w->m_frameBytes = size_t(o.width) * size_t(o.height) * 3;
@@ -90,8 +91,10 @@ bool SerWriter::writeAll(const void* data, size_t size, int64_t offset)
         const ssize_t n = ::pwrite(m_fd, p, size, off_t(offset));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n <= 0) {
+            m_lastErrno = n < 0 ? errno : ENOSPC; // nothing written: no room
             return false;
+        }
         p += n;
         size -= size_t(n);
         offset += n;
@@ -109,13 +112,20 @@ void SerWriter::cutBack()
     }
 }
 
-bool SerWriter::write(const uint8_t* bottomUpBgr, uint64_t timeStampMs)
+void SerWriter::fail(int error)
+{
+    if (!m_failed)
+        m_fault = faultOf(error);
+    m_failed = true;
+}
+
+VideoWriter::Outcome SerWriter::write(const uint8_t* bottomUpBgr, uint64_t timeStampMs)
 {
     if (m_fd < 0 || m_failed || !bottomUpBgr)
-        return false;
+        return Outcome::Failed;
     if (m_stamps.size() >= size_t(INT32_MAX)) {
-        m_failed = true;
-        return false;
+        fail(EFBIG);
+        return Outcome::Failed;
     }
     if (!m_haveFirst) {
         m_haveFirst = true;
@@ -129,13 +139,13 @@ bool SerWriter::write(const uint8_t* bottomUpBgr, uint64_t timeStampMs)
 
     const int64_t offset = kHeaderSize + int64_t(m_stamps.size()) * int64_t(m_frameBytes);
     if (!writeAll(m_row.data(), m_frameBytes, offset)) {
-        m_failed = true;
+        fail(m_lastErrno);
         cutBack();
-        return false;
+        return Outcome::Failed;
     }
     const int64_t elapsed = timeStampMs >= m_firstMs ? int64_t(timeStampMs - m_firstMs) : 0;
     m_stamps.push_back(m_startUtcTicks + elapsed * 10000);
-    return true;
+    return Outcome::Written;
 }
 
 bool SerWriter::finish()
@@ -149,17 +159,23 @@ bool SerWriter::finish()
     for (size_t i = 0; i < m_stamps.size(); ++i)
         put64(trailer.data() + i * 8, m_stamps[i]);
     if (!trailer.empty() && !writeAll(trailer.data(), trailer.size(), trailerAt)) {
+        fail(m_lastErrno);
         complete = false;
         cutBack(); // a file without trailer is still a valid SER file
     }
 
     uint8_t count[4];
     put32(count, int32_t(m_stamps.size()));
-    if (!writeAll(count, sizeof count, 38))
+    if (!writeAll(count, sizeof count, 38)) {
+        fail(m_lastErrno);
         complete = false;
+    }
     if (::close(m_fd) != 0)
         complete = false;
     m_fd = -1;
+    // A recording that failed before its first frame leaves no file.
+    if (m_failed && m_stamps.empty())
+        ::unlink(m_path.c_str());
     return complete;
 }
 

@@ -6,7 +6,7 @@
 //
 // The frame count in the header is written at the end. When a write fails
 // (full disk) the file is cut back to the frames written completely, so it
-// stays a valid SER file of those frames.
+// stays a valid SER file of those frames; with none it is removed.
 
 #include "videowriter.h"
 
@@ -25,15 +25,18 @@ public:
     static std::unique_ptr<VideoWriter> open(const std::string& path, const Options& o);
     ~SerWriter() override;
 
-    bool write(const uint8_t* bottomUpBgr, uint64_t timeStampMs) override;
+    Outcome write(const uint8_t* bottomUpBgr, uint64_t timeStampMs) override;
     bool finish() override;
+    Fault fault() const override { return m_fault; }
 
 private:
     SerWriter() = default;
     bool writeAll(const void* data, size_t size, int64_t offset);
     void cutBack();
     void closeFile();
+    void fail(int error);
 
+    std::string m_path;
     int m_fd = -1;
     int m_width = 0;
     int m_height = 0;
@@ -43,6 +46,8 @@ private:
     bool m_haveFirst = false;
     uint64_t m_firstMs = 0;
     bool m_failed = false;
+    Fault m_fault = Fault::None;
+    int m_lastErrno = 0;           // of the last write that failed
     std::vector<int64_t> m_stamps; // one per frame written completely
     std::vector<uint8_t> m_row;    // conversion buffer of one frame
 };

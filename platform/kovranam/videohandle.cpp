@@ -1,5 +1,7 @@
 #include "videohandle.h"
 
+#include "kovranam_api.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -16,6 +18,22 @@ VideoHandle::VideoHandle(std::unique_ptr<VideoWriter> writer, size_t frameBytes,
 VideoHandle::~VideoHandle()
 {
     finish();
+}
+
+std::shared_ptr<VideoHandle> VideoHandle::open(const std::string& utf8Path, const VideoWriter::Options& options)
+{
+    std::unique_ptr<VideoWriter> writer = VideoWriter::create(utf8Path, options);
+    if (!writer)
+        return nullptr;
+    // Up to about 512 MB of frames wait for the encoder: a couple of seconds
+    // of the largest cameras' frames, so that a busy moment costs none.
+    const size_t frameBytes = size_t(VideoWriter::rowBytes(options.width)) * size_t(options.height);
+    const size_t capacity = capacityFor(frameBytes, size_t(512) << 20, 4, 256);
+    try {
+        return std::make_shared<VideoHandle>(std::move(writer), frameBytes, capacity);
+    } catch (const std::exception&) {
+        return nullptr; // no encoder thread
+    }
 }
 
 size_t VideoHandle::capacityFor(size_t frameBytes, size_t budgetBytes, size_t minFrames, size_t maxFrames)
@@ -71,12 +89,18 @@ void VideoHandle::run()
         Frame f = std::move(m_queue.front());
         m_queue.pop_front();
         lock.unlock();
-        const bool ok = m_writer->write(f.data.data(), f.timeStampMs);
+        const VideoWriter::Outcome outcome = m_writer->write(f.data.data(), f.timeStampMs);
+        const VideoWriter::Fault fault = m_writer->fault();
         lock.lock();
-        if (!ok) {
+        if (outcome == VideoWriter::Outcome::Written) {
+            ++m_written;
+        } else if (outcome == VideoWriter::Outcome::Skipped) {
+            ++m_dropped;
+        } else {
             // A writer that failed takes nothing more; what waits is lost
             // with the file's completeness, which finish reports.
             m_failed = true;
+            m_fault = fault == VideoWriter::Fault::None ? VideoWriter::Fault::Io : fault;
             m_queue.clear();
         }
         m_spare.push_back(std::move(f.data));
@@ -97,9 +121,33 @@ long long VideoHandle::finish()
         m_thread.join();
     std::lock_guard<std::mutex> lock(m_mutex);
     const bool complete = m_writer && m_writer->finish() && !m_failed;
+    if (!complete && m_fault == VideoWriter::Fault::None)
+        m_fault = m_writer && m_writer->fault() != VideoWriter::Fault::None ? m_writer->fault()
+                                                                             : VideoWriter::Fault::Io;
     m_writer.reset();
     m_spare.clear();
     return complete ? m_dropped : -1;
+}
+
+VideoWriter::Fault VideoHandle::fault()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_fault;
+}
+
+long long VideoHandle::written()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_written;
+}
+
+} // namespace kovranam
+
+namespace kovranam {
+
+int VideoHandle::faultCode(VideoWriter::Fault fault)
+{
+    return fault == VideoWriter::Fault::NoSpace ? KOVRANAM_VIDEO_E_NOSPACE : KOVRANAM_VIDEO_E_WRITE;
 }
 
 } // namespace kovranam

@@ -6,6 +6,8 @@
 
 #include "videowriter.h"
 
+#include <string>
+
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -24,6 +26,9 @@ public:
     // the worker; throws std::system_error when no thread can be made.
     VideoHandle(std::unique_ptr<VideoWriter> writer, size_t frameBytes, size_t capacity);
     ~VideoHandle();
+    // A new file with its writer and a queue of up to about 512 MB of
+    // frames; null when the file cannot be made.
+    static std::shared_ptr<VideoHandle> open(const std::string& utf8Path, const VideoWriter::Options& options);
     VideoHandle(const VideoHandle&) = delete;
     VideoHandle& operator=(const VideoHandle&) = delete;
 
@@ -37,6 +42,13 @@ public:
     // dropped (0 or more) when the file is complete, -1 when it is not.
     // Later writes fail.
     long long finish();
+
+    // Why the file takes no more frames (None while it does).
+    VideoWriter::Fault fault();
+    // Frames in the file so far.
+    long long written();
+    // The library's failure result (KOVRANAM_VIDEO_E_*) for a fault.
+    static int faultCode(VideoWriter::Fault fault);
 
     // The queue length that keeps about `budgetBytes` of frames, within
     // [minFrames, maxFrames].
@@ -58,7 +70,9 @@ private:
     size_t m_frameBytes;
     size_t m_capacity;
     long long m_dropped = 0;
+    long long m_written = 0;
     bool m_failed = false;
+    VideoWriter::Fault m_fault = VideoWriter::Fault::None;
     bool m_closing = false;
     bool m_finished = false;
     long long m_result = -1;

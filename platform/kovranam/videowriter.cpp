@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 
 namespace kovranam {
 
@@ -20,6 +21,12 @@ std::string lowerExtension(const std::string& path)
     return ext;
 }
 } // namespace
+
+VideoWriter::Fault VideoWriter::faultOf(int error)
+{
+    // A file-size limit stops a file the way a full disk does.
+    return (error == ENOSPC || error == EDQUOT || error == EFBIG) ? Fault::NoSpace : Fault::Io;
+}
 
 bool VideoWriter::validOptions(const Options& o)
 {

@@ -44,6 +44,35 @@ bool findUsbCamera(const QString& name, UsbDeviceInfo* info)
     return false;
 }
 
+bool findNetCamera(const char* model, NetDeviceInfo* info)
+{
+    auto enumFn = sdkEntry<PKovranam_Enum>(&SdkEntryTable::Kovranam_Enum);
+    if (!enumFn)
+        return false;
+    static NetDeviceInfo list[KOVRANAM_MAX_DEVICES];
+    const int n = enumFn(list, KOVRANAM_MAX_DEVICES);
+    for (int i = 0; i < n && i < KOVRANAM_MAX_DEVICES; ++i) {
+        if (QByteArray(list[i].model).contains(model) || QByteArray(list[i].name).contains(model)) {
+            *info = list[i];
+            return true;
+        }
+    }
+    return false;
+}
+
+NetEventRelay::NetEventRelay()
+{
+    connect(this, &NetEventRelay::sdkEvent, this, [this](uint event, uint value) {
+        if (camera && event != KOVRANAM_EVENT_DEVICES)
+            emit camera->eventOccurred(event, value);
+    }, Qt::QueuedConnection);
+}
+
+void NetEventRelay::callback(unsigned event, unsigned value, void* context)
+{
+    emit static_cast<NetEventRelay*>(context)->sdkEvent(event, value);
+}
+
 int videoFrames(const QString& path)
 {
     QProcess p;

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
@@ -13,6 +15,7 @@
 #include "camera/kvcamerahost.h"
 #include "camera/sdkentrytable.h"
 #include "kovracam_api.h"
+#include "kovranam_api.h"
 #include "measure/kvview.h"
 #include "tests/kvtestwait.h"
 
@@ -36,6 +39,26 @@ unsigned usbFramesMade(const KvCamera& cam);
 // Holds the calling thread, running no events, until the USB camera's
 // library has made `total` frames; false at kFrameWaitMs.
 bool holdUntilUsbFramesMade(const KvCamera& cam, unsigned total);
+
+// The enumerated network camera whose model or name contains `model`.
+bool findNetCamera(const char* model, NetDeviceInfo* info);
+
+// Stands in for the main window and the control panel of a network camera:
+// the SDK's callback only emits a signal; the GUI thread passes the events
+// of the camera (all but the device-list change) to the open camera.
+class NetEventRelay : public QObject
+{
+    Q_OBJECT
+
+public:
+    NetEventRelay();
+    static void callback(unsigned event, unsigned value, void* context);
+
+    QPointer<KvCamera> camera;
+
+signals:
+    void sdkEvent(uint event, uint value);
+};
 
 // A live page that records what reaches it.
 class CountingPage : public KvView

@@ -12,47 +12,6 @@
 
 namespace {
 
-// Stands in for the main window and the control panel: the SDK's callback
-// only emits a signal; the GUI thread passes it to the open camera.
-class EventRelay : public QObject
-{
-    Q_OBJECT
-
-public:
-    EventRelay()
-    {
-        connect(this, &EventRelay::sdkEvent, this, [this](uint event, uint value) {
-            if (camera && event != KOVRANAM_EVENT_DEVICES)
-                emit camera->eventOccurred(event, value);
-        }, Qt::QueuedConnection);
-    }
-    static void callback(unsigned event, unsigned value, void* context)
-    {
-        emit static_cast<EventRelay*>(context)->sdkEvent(event, value);
-    }
-
-    QPointer<KvCamera> camera;
-
-signals:
-    void sdkEvent(uint event, uint value);
-};
-
-bool findNetCamera(const char* model, NetDeviceInfo* info)
-{
-    auto enumFn = sdkEntry<PKovranam_Enum>(&SdkEntryTable::Kovranam_Enum);
-    if (!enumFn)
-        return false;
-    static NetDeviceInfo list[KOVRANAM_MAX_DEVICES];
-    const int n = enumFn(list, KOVRANAM_MAX_DEVICES);
-    for (int i = 0; i < n && i < KOVRANAM_MAX_DEVICES; ++i) {
-        if (QByteArray(list[i].model).contains(model) || QByteArray(list[i].name).contains(model)) {
-            *info = list[i];
-            return true;
-        }
-    }
-    return false;
-}
-
 int devicePara(KvCamera& cam, unsigned id)
 {
     auto get = sdkEntry<PKovranam_get_Para>(&SdkEntryTable::Kovranam_get_Para);
@@ -91,7 +50,7 @@ class TestNetCamera : public QObject
     Q_OBJECT
 
 private:
-    EventRelay m_relay;
+    NetEventRelay m_relay;
 
 private slots:
     void initTestCase()
@@ -100,7 +59,7 @@ private slots:
         QVERIFY(loadSimulatedSdk());
         auto init = sdkEntry<PKovranam_Init>(&SdkEntryTable::Kovranam_Init);
         QVERIFY(init);
-        QCOMPARE(init(&EventRelay::callback, &m_relay), 0);
+        QCOMPARE(init(&NetEventRelay::callback, &m_relay), 0);
         // The program gives a camera five seconds after a resolution
         // change; the simulated one comes back at once.
         QCOMPARE(KvNCamera::reopenWaitMs(), 5000);

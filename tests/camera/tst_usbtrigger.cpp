@@ -128,6 +128,51 @@ private slots:
         cam.close();
     }
 
+    // A GUI held up while the camera makes a series still gets each frame
+    // of it once: no frame twice (the picture's noise differs from frame to
+    // frame), none left out (the library's frame numbers run on by one). A
+    // series longer than the library keeps waiting makes the camera wait.
+    void heldUpSeriesDeliversEachFrameOnce_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("3 frames") << 3;
+        QTest::newRow("more than wait in the library") << KOVRACAM_TRIGGER_QUEUE + 2;
+    }
+
+    void heldUpSeriesDeliversEachFrameOnce()
+    {
+        QFETCH(int, count);
+        TestCameraHost host;
+        CountingPage page;
+        host.page = &page;
+        UsbDeviceInfo info;
+        QVERIFY(findUsbCamera(QStringLiteral("Colour"), &info));
+        KvUCamera cam(info);
+        QVERIFY(openTriggered(cam, KOVRACAM_TRIGGERSOURCE_SOFTWARE));
+        QVERIFY(settles(page, 1000));
+        QSignalSpy events(&cam, &KvCamera::sendEvent);
+        QList<QImage> frames;
+        QList<qint64> numbers;
+        connect(&cam, &KvCamera::multiTriggerd, this, [&](const QImage& img) {
+            frames << img;
+            numbers << cam.lastFrameNumber();
+        });
+        cam.onTriggerNumberChanged(count);
+        const unsigned from = usbFramesMade(cam);
+        cam.onEventTrigger(eTriggerSequence);
+        QVERIFY(holdUntilUsbFramesMade(cam, from + unsigned(qMin(count, KOVRACAM_TRIGGER_QUEUE))));
+        QVERIFY(waitUntil([&] { return finishedEvents(events) == 1; }, kFrameWaitMs));
+        QVERIFY(settles(page, 300));
+        QCOMPARE(frames.size(), count);
+        QCOMPARE(cam.sequenceCount(), count);
+        for (int i = 1; i < count; ++i) {
+            QVERIFY2(numbers[i] == numbers[i - 1] + 1, qPrintable(QStringLiteral("frame %1: number %2 after %3")
+                                                                     .arg(i).arg(numbers[i]).arg(numbers[i - 1])));
+            QVERIFY2(frames[i] != frames[i - 1], qPrintable(QStringLiteral("frame %1 repeats the one before").arg(i)));
+        }
+        cam.close();
+    }
+
     void retriggeredSequenceOnACameraWithoutFrameCounts()
     {
         TestCameraHost host;

@@ -702,6 +702,11 @@ void TestCaptureFlows::recordingFailureIsReported()
     });
     QVERIFY(!camera->isRecording());
     QCOMPARE(boxes.filter(textById("ids_recordfail1")).size(), 1);
+    // The message names the file and why it failed.
+    const QString box = boxes.filter(textById("ids_recordfail1")).first();
+    QVERIFY2(box.contains(QDir::toNativeSeparators(folder)), qPrintable(box));
+    const QString reason = fullDisk ? textById("ids_recdiskfull") : textById("ids_reccreatefail").section("%s", 0, 0);
+    QVERIFY2(!reason.isEmpty() && box.contains(reason), qPrintable(box));
     QCOMPARE(record->text(), textById("ids_reco"));
     QVERIFY(ctrl->isCameraOpen());
 }

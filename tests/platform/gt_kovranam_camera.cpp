@@ -1,6 +1,7 @@
 // Drives the simulated network camera library through its entry names, as
 // the program does.
 #include "support_kovranamlib.h"
+#include "../filesizelimit.h"
 
 #include <gtest/gtest.h>
 
@@ -446,6 +447,49 @@ TEST_F(KovranamCamera, RecordsItsOwnStreamUntilANullPath)
     ASSERT_EQ(std::fread(first.data(), 1, 3, f), 3u);
     std::fclose(f);
     EXPECT_EQ(first, (std::vector<uint8_t> { 0, 0, 255 }));
+}
+
+// A recording that the disk stops is announced as it happens (event 5 with
+// the reason), keeps recording nothing, and its stop names the full disk;
+// the file holds the frames written completely, as many as the camera says.
+TEST_F(KovranamCamera, AFullDiskStopsTheOwnRecordingAndSaysWhy)
+{
+    startLibrary("cameras = colour\n");
+    HKovranam h = open(&devs[0]);
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(putPara(h, KOVRANAM_PARA_RESOLUTION, 2), 0);
+    close(h);
+    h = open(&devs[0]);
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(start(h, &events), 0);
+    const long frameBytes = 640 * 360 * 3;
+    const std::string file = dir.filePath("full.ser").toStdString();
+    {
+        FileSizeLimit limit(rlim_t(178 + 2 * frameBytes + frameBytes / 2));
+        ASSERT_TRUE(limit.isSet());
+        const size_t from = events.size();
+        ASSERT_EQ(record(h, file.c_str()), 0);
+        ASSERT_TRUE(events.waitFor(KOVRANAM_EVENT_RECORD, -KOVRANAM_VIDEO_E_NOSPACE, from, 1,
+                                   std::chrono::milliseconds(kvtest::kFrameWaitMs)));
+        // Announced once, however many frames come after.
+        const size_t after = events.size();
+        ASSERT_TRUE(events.waitFor(KOVRANAM_EVENT_IMAGE, -1, after, 3, std::chrono::milliseconds(kvtest::kFrameWaitMs)));
+        EXPECT_FALSE(events.waitFor(KOVRANAM_EVENT_RECORD, -1, after, 1, std::chrono::milliseconds(0)));
+        EXPECT_EQ(record(h, nullptr), KOVRANAM_VIDEO_E_NOSPACE);
+    }
+    int recorded = -1;
+    EXPECT_EQ(getPara(h, KOVRANAM_PARA_SIM_RECORDED, &recorded), 0);
+    close(h);
+    EXPECT_EQ(recorded, 2);
+    FILE* f = std::fopen(file.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    uint8_t header[178] = {};
+    ASSERT_EQ(std::fread(header, 1, sizeof header, f), sizeof header);
+    std::fseek(f, 0, SEEK_END);
+    const long size = std::ftell(f);
+    std::fclose(f);
+    EXPECT_EQ(header[38], 2);
+    EXPECT_EQ(size, 178 + 2 * (frameBytes + 8));
 }
 
 TEST_F(KovranamCamera, ScriptedErrorAndSlowFrameAndTheCallLog)

@@ -2,6 +2,8 @@
 // SER checked byte for byte, and files that survive a full disk.
 #include "support_kovranamlib.h"
 #include "../filesizelimit.h"
+#include "../videoprobe.h"
+#include "../kvtestwait.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +18,10 @@
 #include <sys/resource.h>
 #include <thread>
 #include <vector>
-#include "tests/kvtestwait.h"
 
 namespace {
+
+using Probe = VideoProbe;
 
 int rowBytes(int w)
 {
@@ -60,33 +63,14 @@ int64_t le64(const QByteArray& b, qint64 at)
     return int64_t(v);
 }
 
-// (frames, width, height, duration in seconds) as ffprobe reads them.
-struct Probe
-{
-    int frames = -1, width = 0, height = 0;
-    double duration = 0;
-    std::string codec;
-};
 Probe probe(const QString& file)
 {
-    Probe p;
-    QProcess proc;
-    proc.start("ffprobe", { "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
-                            "stream=codec_name,width,height,nb_read_frames:format=duration", "-of", "csv=p=0", file });
-    if (!proc.waitForFinished(kvtest::kWaitMs) || proc.exitCode() != 0)
-        return p;
-    const QStringList lines = QString::fromUtf8(proc.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    if (lines.size() < 2)
-        return p;
-    const QStringList s = lines[0].trimmed().split(',');
-    if (s.size() != 4)
-        return p;
-    p.codec = s[0].toStdString();
-    p.width = s[1].toInt();
-    p.height = s[2].toInt();
-    p.frames = s[3].toInt();
-    p.duration = lines[1].trimmed().toDouble();
-    return p;
+    return probeVideo(file, kvtest::kFrameWaitMs);
+}
+
+std::string warnings(const QString& file)
+{
+    return decodeWarnings(file, kvtest::kFrameWaitMs).toStdString();
 }
 
 class KovranamVideo : public ::testing::Test
@@ -138,6 +122,51 @@ TEST_F(KovranamVideo, Mp4ReadsBackWithTheFramesAndSizeWritten)
         EXPECT_NEAR(p.duration, c.frames * 0.040, 0.045) << "timing from the millisecond stamps";
         EXPECT_EQ(p.codec, c.codec);
         QFile::remove(QString::fromStdString(file));
+    }
+}
+
+// Capture times as cameras give them: a little jitter, frames the receiver
+// skipped, two that reached it at once. The file runs at the camera's rate,
+// lasts as long as the frames' times span (plus the last frame's time), holds
+// every frame that the close does not report dropped, and decodes without a
+// word from FFmpeg.
+TEST_F(KovranamVideo, Mp4RunsAtTheCameraRateForTheTimeRecorded)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<unsigned long long> stamps;
+    };
+    std::vector<unsigned long long> steady, uneven;
+    for (int i = 0; i < 90; ++i)
+        steady.push_back(5000 + (1000ull * unsigned(i)) / 30 + unsigned((i * 7) % 5)); // 0 to 4 ms late
+    for (int i = 0; i < 90; ++i) {
+        if (i % 7 == 3)
+            continue; // skipped by a busy receiver
+        const unsigned long long t = 200 + (1000ull * unsigned(i)) / 30;
+        uneven.push_back(t);
+        if (i % 20 == 10)
+            uneven.push_back(t + 1); // two frames at once
+    }
+    for (const Case& c : { Case { "steady", steady }, Case { "uneven", uneven } }) {
+        const std::string file = path("timed.mp4");
+        HKovranamVideo v = open(64, 48, file, 30);
+        ASSERT_NE(v, nullptr);
+        for (size_t i = 0; i < c.stamps.size(); ++i) {
+            const std::vector<uint8_t> f = makeFrame(64, 48, int(i));
+            ASSERT_EQ(writeVideo(v, f.data(), c.stamps[i]), 0) << c.name << " " << i;
+        }
+        const int dropped = closeVideo(v);
+        ASSERT_GE(dropped, 0) << c.name;
+        const QString name = QString::fromStdString(file);
+        const Probe p = probe(name);
+        EXPECT_EQ(p.frameRate, "30/1") << c.name;
+        EXPECT_EQ(p.frames, int(c.stamps.size()) - dropped) << c.name;
+        EXPECT_LE(dropped, 4) << c.name;
+        const double span = double(c.stamps.back() - c.stamps.front()) / 1000.0 + 1.0 / 30;
+        EXPECT_NEAR(p.duration, span, 1.0 / 30) << c.name;
+        EXPECT_EQ(warnings(name), "") << c.name;
+        QFile::remove(name);
     }
 }
 
@@ -255,8 +284,8 @@ TEST_F(KovranamVideo, SerCutShortByAFullDiskKeepsTheCompleteFrames)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         EXPECT_TRUE(failed) << "the failure reaches the caller";
-        EXPECT_LT(writeVideo(v, f.data(), 1001), 0) << "a failed writer stays failed";
-        EXPECT_LT(closeVideo(v), 0) << "the file is reported incomplete";
+        EXPECT_EQ(writeVideo(v, f.data(), 1001), KOVRANAM_VIDEO_E_NOSPACE) << "a failed writer stays failed";
+        EXPECT_EQ(closeVideo(v), KOVRANAM_VIDEO_E_NOSPACE) << "the file is reported incomplete, and why";
     }
     EXPECT_GE(accepted, 3);
     QFile in(QString::fromStdString(file));
@@ -269,37 +298,79 @@ TEST_F(KovranamVideo, SerCutShortByAFullDiskKeepsTheCompleteFrames)
     EXPECT_EQ(std::memcmp(b.constData() + 178 + 2 * frameBytes + frameBytes - 3, e, 3), 0);
 }
 
-TEST_F(KovranamVideo, Mp4CutShortByAFullDiskStaysReadable)
+// A disk that is full before the first frame is complete leaves no file:
+// a header without frames is no video.
+TEST_F(KovranamVideo, SerStoppedBeforeItsFirstFrameLeavesNoFile)
 {
-    const int w = 320, h = 240;
-    const std::string file = path("full.mp4");
+    const int w = 64, h = 48;
+    const std::string file = path("empty.ser");
     HKovranamVideo v = open(w, h, file);
     ASSERT_NE(v, nullptr);
-    int accepted = 0;
     {
-        FileSizeLimit limit(400 * 1024);
-        std::vector<uint8_t> f(size_t(rowBytes(w)) * h);
-        uint32_t seed = 12345;
-        // Frames are encoded behind the call: writes go on until the failure
-        // of an earlier frame reaches them.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        FileSizeLimit limit(rlim_t(178 + 100));
+        const std::vector<uint8_t> f = makeFrame(w, h, 0);
         int result = 0;
-        for (int i = 0; std::chrono::steady_clock::now() < deadline; ++i) {
-            for (uint8_t& byte : f) // noise compresses badly: the limit is met soon
-                byte = uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
-            result = writeVideo(v, f.data(), 200ull * unsigned(i));
-            if (result < 0)
-                break;
-            if (result == 0)
-                ++accepted;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (result >= 0 && std::chrono::steady_clock::now() < deadline) {
+            result = writeVideo(v, f.data(), 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        EXPECT_LT(result, 0) << "the limit was never reached";
-        EXPECT_LT(closeVideo(v), 0) << "the file is reported incomplete";
+        EXPECT_EQ(result, KOVRANAM_VIDEO_E_NOSPACE);
+        EXPECT_EQ(closeVideo(v), KOVRANAM_VIDEO_E_NOSPACE);
     }
-    const Probe p = probe(QString::fromStdString(file));
-    EXPECT_GT(p.frames, 0) << "the fragments written before the failure play";
-    EXPECT_LE(p.frames, accepted);
-    EXPECT_EQ(p.width, w);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(file)));
+}
+
+// A full disk stops the file where it is: it is cut back to the fragments
+// written completely, which play without a warning, or removed when not one
+// fragment was complete. The writer names the full disk as the reason.
+TEST_F(KovranamVideo, Mp4CutShortByAFullDiskPlaysOrIsGone)
+{
+    struct Case
+    {
+        rlim_t limit;
+        bool kept;
+    };
+    // Noise compresses badly: a fragment (a second, five frames) takes
+    // about 600 KB, so the first limit stops the file inside its first.
+    for (Case c : { Case { 200 * 1024, false }, Case { 2000 * 1024, true } }) {
+        const int w = 320, h = 240;
+        const std::string file = path("full.mp4");
+        HKovranamVideo v = open(w, h, file);
+        ASSERT_NE(v, nullptr);
+        int accepted = 0;
+        {
+            FileSizeLimit limit(c.limit);
+            std::vector<uint8_t> f(size_t(rowBytes(w)) * h);
+            uint32_t seed = 12345;
+            // Frames are encoded behind the call: writes go on until the
+            // failure of an earlier frame reaches them.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            int result = 0;
+            for (int i = 0; std::chrono::steady_clock::now() < deadline; ++i) {
+                for (uint8_t& byte : f)
+                    byte = uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
+                result = writeVideo(v, f.data(), 200ull * unsigned(i));
+                if (result < 0)
+                    break;
+                if (result == 0)
+                    ++accepted;
+            }
+            EXPECT_EQ(result, KOVRANAM_VIDEO_E_NOSPACE) << "the limit was never reached, or another reason";
+            EXPECT_EQ(closeVideo(v), KOVRANAM_VIDEO_E_NOSPACE) << "the file is reported incomplete";
+        }
+        const QString name = QString::fromStdString(file);
+        EXPECT_EQ(QFile::exists(name), c.kept) << c.limit;
+        if (!c.kept)
+            continue;
+        const Probe p = probe(name);
+        EXPECT_GT(p.frames, 0) << "the fragments written before the failure play";
+        EXPECT_LE(p.frames, accepted);
+        EXPECT_EQ(p.frames % 5, 0) << "whole fragments only";
+        EXPECT_EQ(p.width, w);
+        EXPECT_EQ(warnings(name), "") << "no broken fragment at the end";
+        QFile::remove(name);
+    }
 }
 
 TEST_F(KovranamVideo, RefusesWhatItCannotWrite)

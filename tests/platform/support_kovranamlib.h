@@ -11,6 +11,10 @@
 
 namespace kvtest {
 
+// The ceiling of a wait for anything that takes longer on a busy machine
+// (the other suites' frame wait).
+constexpr int kFrameWaitMs = 180000;
+
 class KovranamLib
 {
 public:

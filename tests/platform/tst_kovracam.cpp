@@ -200,6 +200,18 @@ private:
             buf.clear();
         return buf;
     }
+    // Pulls every frame waiting in trigger mode; their numbers, oldest first.
+    std::vector<uint32_t> drain(KovracamHandle h)
+    {
+        int w = 0, hgt = 0;
+        sdk.get_Size(h, &w, &hgt);
+        std::vector<uint8_t> buf(strideOf(w) * hgt);
+        std::vector<uint32_t> seqs;
+        KovracamFrameInfoV2 info {};
+        while (sdk.PullImageV2(h, buf.data(), 24, &info) == 0)
+            seqs.push_back(info.seq);
+        return seqs;
+    }
     static double meanGrey(const std::vector<uint8_t>& buf, int w, int h)
     {
         const size_t stride = strideOf(w);
@@ -431,13 +443,14 @@ private slots:
             QVERIFY(ev.waitFor(KOVRACAM_EVENT_IMAGE, c.expected, kWaitMs));
             QTest::qWait(250);
             QCOMPARE(ev.count(KOVRACAM_EVENT_IMAGE), c.expected);
+            QCOMPARE(int(drain(h).size()), c.expected); // the frames taken wait for their pull
         }
         int counter = -1;
         QCOMPARE(sdk.IoControl(h, 0, KOVRACAM_IOCONTROL_GET_COUNTERVALUE, 0, &counter), 0);
         QCOMPARE(counter, 3);   // three trigger commands
         ev.clear();
         QCOMPARE(sdk.Trigger(h, KOVRACAM_TRIGGER_INFINITE), 0);
-        QVERIFY(ev.waitFor(KOVRACAM_EVENT_IMAGE, 8, kWaitMs));
+        QVERIFY(ev.waitFor(KOVRACAM_EVENT_IMAGE, KOVRACAM_TRIGGER_QUEUE, kWaitMs));
         QCOMPARE(sdk.Trigger(h, 0), 0);
         const int atStop = ev.count(KOVRACAM_EVENT_IMAGE);
         // only the frame being made when the stop came may still follow
@@ -456,6 +469,44 @@ private slots:
         QCOMPARE(sdk.Trigger(mono, 1), 0);
         QVERIFY(ev2.waitFor(KOVRACAM_EVENT_IMAGE, 1, kWaitMs));
         mono.close();
+    }
+
+    // A receiver slower than a triggered series gets every frame of it, once
+    // and in order: the frames taken wait for their pull, and while the
+    // queue is full the camera takes no more.
+    void triggeredFramesWaitForTheirPull()
+    {
+        Events ev;
+        Cam h(sdk, openKind("colour", 2));
+        QVERIFY(h);
+        sdk.put_ExpoTime(h, 2000);
+        QCOMPARE(sdk.StartPullModeWithCallback(h, &Events::callback, &ev), 0);
+        QCOMPARE(sdk.put_Option(h, KOVRACAM_OPTION_TRIGGER, 1), 0);
+        QVERIFY(ev.waitQuiet(KOVRACAM_EVENT_IMAGE, 300, kWaitMs));
+        drain(h);
+        ev.clear();
+        const int series = KOVRACAM_TRIGGER_QUEUE + 3;
+        QCOMPARE(sdk.Trigger(h, uint16_t(series)), 0);
+        QVERIFY(ev.waitFor(KOVRACAM_EVENT_IMAGE, KOVRACAM_TRIGGER_QUEUE, kWaitMs));
+        QVERIFY(ev.waitQuiet(KOVRACAM_EVENT_IMAGE, 300, kWaitMs));
+        QCOMPARE(ev.count(KOVRACAM_EVENT_IMAGE), KOVRACAM_TRIGGER_QUEUE); // full: the camera waits
+        // A look at the next frame does not take it.
+        KovracamFrameInfoV2 peek {}, again {};
+        QCOMPARE(sdk.PullImageV2(h, nullptr, 24, &peek), 0);
+        QCOMPARE(sdk.PullImageV2(h, nullptr, 24, &again), 0);
+        QCOMPARE(again.seq, peek.seq);
+        std::vector<uint32_t> seqs = drain(h);
+        QCOMPARE(seqs.front(), peek.seq);
+        // The rest of the series follows once there is room.
+        QVERIFY(ev.waitFor(KOVRACAM_EVENT_IMAGE, series, kWaitMs));
+        QVERIFY(ev.waitQuiet(KOVRACAM_EVENT_IMAGE, 300, kWaitMs));
+        for (uint32_t s : drain(h))
+            seqs.push_back(s);
+        QCOMPARE(int(seqs.size()), series);
+        for (size_t i = 1; i < seqs.size(); ++i)
+            QCOMPARE(seqs[i], seqs[i - 1] + 1); // each once, none left out
+        QCOMPARE(ev.count(KOVRACAM_EVENT_IMAGE), series);
+        h.close();
     }
 
     void autoExposureConvergesOnTarget()

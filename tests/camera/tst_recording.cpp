@@ -1,0 +1,251 @@
+// Recordings of every camera kind, read back with FFmpeg's own tools: the
+// file runs at the camera's frame rate for the time recorded and holds the
+// frames written; a full disk ends the recording at once, with a message
+// that names the file and the reason, and leaves a file that plays or none.
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+#include "../filesizelimit.h"
+#include "../videoprobe.h"
+#include "app/base/texttable.h"
+#include "camera/kvncamera.h"
+#include "camera/kvscamera.h"
+#include "camera/kvucamera.h"
+#include "camera/scmos/kvscmoscamerawin.h"
+#include "kovranam_api.h"
+#include "kvvideoinput.h"
+#include "support_camera.h"
+
+namespace {
+
+enum Kind { Usb, Scmos, Net };
+
+// The rate every kind is set to: an exposure of 40 ms (USB and network
+// cameras), the video-input layer's rate (sCMOS).
+constexpr int kUsbNetFps = 25;
+constexpr int kScmosFps = 15;
+
+double rateOf(const std::string& fraction)
+{
+    const QStringList parts = QString::fromStdString(fraction).split(QLatin1Char('/'));
+    return parts.size() == 2 && parts[1].toDouble() > 0 ? parts[0].toDouble() / parts[1].toDouble() : 0.0;
+}
+
+int netPara(KvCamera& cam, unsigned id)
+{
+    auto get = sdkEntry<PKovranam_get_Para>(&SdkEntryTable::Kovranam_get_Para);
+    int v = -1;
+    return get && get(cam.deviceHandle(), id, &v) == 0 ? v : -1;
+}
+
+} // namespace
+
+class TestRecording : public QObject
+{
+    Q_OBJECT
+
+private:
+    NetEventRelay m_relay;
+    TextTable m_texts;
+
+    // Opens a camera of the kind at a small resolution with a fixed frame
+    // rate, streaming to the page; null when it does not open.
+    std::unique_ptr<KvCamera> openCamera(Kind kind, int exposureUs = 1000000 / kUsbNetFps)
+    {
+        std::unique_ptr<KvCamera> cam;
+        if (kind == Usb) {
+            UsbDeviceInfo info;
+            if (!findUsbCamera(QStringLiteral("Colour"), &info))
+                return nullptr;
+            cam.reset(new KvUCamera(info));
+        } else if (kind == Scmos) {
+            const auto list = KVSCMOSCAMERAWIN::instance()->enumerate();
+            if (list.isEmpty())
+                return nullptr;
+            cam.reset(new KvSCamera(list.first()));
+        } else {
+            NetDeviceInfo info;
+            if (!findNetCamera("NC20C", &info))
+                return nullptr;
+            cam.reset(new KvNCamera(info));
+            m_relay.camera = cam.get();
+        }
+        if (cam->open() != 0)
+            return nullptr;
+        cam->onCurPreviewResIndexChanged(cam->resolutions().size() - 1);
+        if (kind != Scmos) {
+            cam->onAutoExpStateChanged(0);
+            cam->onExpTimeValueChanged(exposureUs);
+        }
+        return cam;
+    }
+
+    // Waits until the camera runs at its set rate (as far as it measures it).
+    static bool runsSteadily(KvCamera& cam, Kind kind, const CountingPage& page)
+    {
+        if (!waitUntil([&] { return page.frames > 3; }, kFrameWaitMs))
+            return false;
+        if (kind == Net)
+            return true; // the camera records inside its library, at the rate it runs
+        const double fps = kind == Scmos ? kScmosFps : kUsbNetFps;
+        return waitUntil([&] { return std::abs(cam.cameraFrameRate() - fps) < 0.5; }, kFrameWaitMs);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        writeSimConfig(QStringLiteral("[kovracam]\ncameras = colour\n[kovranam]\ncameras = colour\n"
+                                      "[kvvideoinput]\ndevices = plain\nfps = %1\n")
+                           .arg(kScmosFps));
+        QVERIFY(loadSimulatedSdk());
+        kvvin::sim::reload();
+        auto init = sdkEntry<PKovranam_Init>(&SdkEntryTable::Kovranam_Init);
+        QVERIFY(init);
+        QCOMPARE(init(&NetEventRelay::callback, &m_relay), 0);
+        KvNCamera::setReopenWaitMs(50);
+        installTextTable(m_texts);
+        loadLanguageFrom(&m_texts, qEnvironmentVariable("KV_SOURCE_DIR") + QStringLiteral("/i18n"),
+                         QStringLiteral("en"));
+        QVERIFY(!textById("ids_recdiskfull").isEmpty());
+    }
+
+    void cleanupTestCase()
+    {
+        releaseTextTable();
+        if (auto fini = sdkEntry<PKovranam_Fini>(&SdkEntryTable::Kovranam_Fini))
+            fini();
+    }
+
+    void filesRunAtTheCameraRateForTheTimeRecorded_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("fps");
+        QTest::newRow("usb") << int(Usb) << kUsbNetFps;
+        QTest::newRow("scmos") << int(Scmos) << kScmosFps;
+        QTest::newRow("network, inside its library") << int(Net) << kUsbNetFps;
+        // A frame every 33333 us: 30.0003 frames a second.
+        QTest::newRow("network at 30 fps") << int(Net) << 30;
+    }
+
+    void filesRunAtTheCameraRateForTheTimeRecorded()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, fps);
+        TestCameraHost host;
+        CountingPage page;
+        host.page = &page;
+        std::unique_ptr<KvCamera> cam = openCamera(Kind(kind), qMin(1000000 / kUsbNetFps, 1000000 / fps));
+        QVERIFY(cam);
+        QVERIFY(runsSteadily(*cam, Kind(kind), page));
+        QSignalSpy stopped(cam.get(), &KvCamera::stopedRecVideo);
+        QElapsedTimer recorded;
+        cam->onRecordVideoClicked();
+        recorded.start();
+        QVERIFY(cam->isRecording());
+        // Long enough that a frame more or less at either end stays well
+        // inside the tolerance.
+        QVERIFY(waitUntil([&] { return recorded.elapsed() >= 8000; }, kFrameWaitMs));
+        // The time until the stop; finishing the file takes its own time.
+        const double seconds = double(recorded.elapsed()) / 1000.0;
+        cam->onRecordVideoClicked();
+        QCOMPARE(stopped.count(), 1);
+        QCOMPARE(stopped.at(0).at(0).toInt(), 0);
+        const long long written = kind == Net ? netPara(*cam, KOVRANAM_PARA_SIM_RECORDED) : cam->recordedFrames();
+        cam->close();
+        m_relay.camera = nullptr;
+
+        const QString path = stopped.at(0).at(1).toString();
+        const VideoProbe p = probeVideo(path, kFrameWaitMs);
+        QCOMPARE(decodeWarnings(path, kFrameWaitMs), QString());
+        QVERIFY2(written > fps * 4, qPrintable(QString::number(written)));
+        QCOMPARE(p.frames, int(written));
+        QCOMPARE(rateOf(p.frameRate), double(fps));
+        QVERIFY2(std::abs(p.duration - seconds) <= 0.05 * seconds,
+                 qPrintable(QStringLiteral("%1 s in the file, %2 s recorded").arg(p.duration).arg(seconds)));
+    }
+
+    void aFullDiskEndsTheRecordingAtOnce_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<double>("limit");
+        QTest::addColumn<bool>("kept");
+        // MP4, limit in bytes: at 10 Mbit/s a second (one fragment) takes
+        // about 1.2 MB.
+        const double mp4Fits = 3 * 1024 * 1024, mp4Nothing = 8 * 1024;
+        // SER, limit in frames after the header: the frames are stored as
+        // they are.
+        QTest::newRow("usb mp4, fragments written") << int(Usb) << "mp4" << mp4Fits << true;
+        QTest::newRow("usb mp4, no fragment complete") << int(Usb) << "mp4" << mp4Nothing << false;
+        QTest::newRow("usb ser") << int(Usb) << "ser" << 2.5 << true;
+        QTest::newRow("scmos mp4") << int(Scmos) << "mp4" << mp4Fits << true;
+        QTest::newRow("scmos ser, no frame complete") << int(Scmos) << "ser" << 0.5 << false;
+        QTest::newRow("network mp4") << int(Net) << "mp4" << mp4Fits << true;
+        QTest::newRow("network mp4, no fragment complete") << int(Net) << "mp4" << mp4Nothing << false;
+        QTest::newRow("network ser") << int(Net) << "ser" << 2.5 << true;
+    }
+
+    void aFullDiskEndsTheRecordingAtOnce()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, suffix);
+        QFETCH(double, limit);
+        QFETCH(bool, kept);
+        TestCameraHost host;
+        host.videoSuffix = suffix;
+        CountingPage page;
+        host.page = &page;
+        std::unique_ptr<KvCamera> cam = openCamera(Kind(kind));
+        QVERIFY(cam);
+        QVERIFY(runsSteadily(*cam, Kind(kind), page));
+        QSignalSpy started(cam.get(), &KvCamera::startedRecVideo);
+        QSignalSpy stopped(cam.get(), &KvCamera::stopedRecVideo);
+        const bool ser = suffix == QLatin1String("ser");
+        const qint64 serFrame = qint64(cam->frameSize().width()) * cam->frameSize().height() * 3;
+        {
+            FileSizeLimit full(rlim_t(ser ? 178 + limit * double(serFrame) : limit));
+            QVERIFY(full.isSet());
+            cam->onRecordVideoClicked();
+            QCOMPARE(started.count(), 1);
+            QCOMPARE(started.at(0).at(0).toInt(), 0);
+            // The camera stops by itself, without the user's stop.
+            QVERIFY(waitUntil([&] { return stopped.count() > 0; }, kFrameWaitMs));
+        }
+        QVERIFY(!cam->isRecording());
+        QCOMPARE(stopped.count(), 1);
+        QCOMPARE(stopped.at(0).at(0).toInt(), 1);
+        const QString path = stopped.at(0).at(1).toString();
+        const QString message = cam->recordFailureText();
+        cam->onRecordVideoClicked(); // a new recording starts afresh
+        cam->onRecordVideoClicked();
+        cam->close();
+        m_relay.camera = nullptr;
+
+        // The message names the reason and the file, and what is left of it.
+        QVERIFY2(message.contains(textById("ids_recdiskfull")), qPrintable(message));
+        QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
+        QCOMPARE(QFileInfo::exists(path), kept);
+        QVERIFY2(message.contains(textById(kept ? "ids_reckept" : "ids_recnotkept").section(QLatin1String("%s"), 0, 0)),
+                 qPrintable(message));
+        if (!kept)
+            return;
+        // What is left plays to its end.
+        const VideoProbe p = probeVideo(path, kFrameWaitMs);
+        QVERIFY2(p.frames > 0, qPrintable(path));
+        QCOMPARE(decodeWarnings(path, kFrameWaitMs), QString());
+        if (ser) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(p.frames, 2);
+            QCOMPARE(f.size(), 178 + 2 * (serFrame + 8)); // two whole frames and their times
+        }
+    }
+};
+
+QTEST_MAIN(TestRecording)
+#include "tst_recording.moc"
