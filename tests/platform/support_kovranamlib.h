@@ -4,16 +4,13 @@
 
 #include "kovranam_api.h"
 #include "kovrasim_api.h"
+#include "../kvtestwait.h"
 
 #include <cstdlib>
 #include <dlfcn.h>
 #include <string>
 
 namespace kvtest {
-
-// The ceiling of a wait for anything that takes longer on a busy machine
-// (the other suites' frame wait).
-constexpr int kFrameWaitMs = 180000;
 
 class KovranamLib
 {
