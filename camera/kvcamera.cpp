@@ -166,7 +166,7 @@ QImage KvCamera::makeImage(const uchar* data, int width, int height)
 {
     if (!data || width <= 0 || height <= 0)
         return QImage();
-    const qsizetype stride = (qsizetype(24) * width + 31) / 32 * 4;
+    const qsizetype stride = frameStride24(width);
     return QImage(data, width, height, int(stride), QImage::Format_RGB888).copy();
 }
 

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <vector>
 
+#include "app/base/pixelhelpers.h"
 #include "camera/cameraparam.h"
 #include "camera/cameratypes.h"
 #include "camera/iocontrolsettings.h"
@@ -38,7 +39,7 @@ struct FrameHeader
     int bitCount = 24;
     qint64 imageSize = 0;
 
-    qint64 stride() const { return (qint64(24) * width + 31) / 32 * 4; }
+    qint64 stride() const { return frameStride24(width); }
     void setSize(int w, int h)
     {
         width = w;

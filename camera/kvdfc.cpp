@@ -1,13 +1,9 @@
 #include "camera/kvdfc.h"
+#include "app/base/pixelhelpers.h"
 
 #include <new>
 
 namespace {
-
-qint64 rawStride(int width)
-{
-    return (qint64(24) * width + 31) / 32 * 4;
-}
 
 struct LumaTables
 {
@@ -64,7 +60,7 @@ bool KvDfc::addFrame(const uchar* rawFrame)
 {
     if (m_sums.empty())
         return true;
-    const qint64 stride = rawStride(m_width);
+    const qint64 stride = frameStride24(m_width);
     quint16* sum = m_sums.data();
     for (int y = 0; y < m_height; ++y) {
         const uchar* row = rawFrame + stride * y;
@@ -145,7 +141,7 @@ void KvDfc::correct(uchar* rawFrame) const
 {
     if (m_dark.empty() || !m_enabled || !rawFrame)
         return;
-    const qint64 stride = rawStride(m_width);
+    const qint64 stride = frameStride24(m_width);
     const uchar* d = m_dark.data();
     for (int y = 0; y < m_height; ++y) {
         uchar* row = rawFrame + stride * y;

@@ -1,6 +1,7 @@
 // SDK events of a network camera (frames, parameter changes, errors), the
 // white-balance rectangle read-back and the preview-resolution change.
 #include "camera/kvncamera.h"
+#include "app/base/pixelhelpers.h"
 
 #include "app/base/timehelpers.h"
 #include "camera/sdkentrytable.h"
@@ -70,7 +71,7 @@ void KvNCamera::handleFrame()
     int w = 0, h = 0;
     if (pull(m_handle, nullptr, 24, &w, &h) != 0 || w <= 0 || h <= 0)
         return;
-    const qint64 need = (qint64(24) * w + 31) / 32 * 4 * qint64(h);
+    const qint64 need = frameStride24(w) * qint64(h);
     if (w != m_header.width || h != m_header.height || frameCapacity() < need) {
         if (!allocateFrame(w, h))
             return;

@@ -1,4 +1,5 @@
 #include "camera/kvucamera.h"
+#include "app/base/pixelhelpers.h"
 
 #include <QTimerEvent>
 
@@ -111,7 +112,7 @@ bool KvUCamera::fitFrameBuffer(int width, int height)
 {
     // The buffer always holds the largest frame of the model, so that no
     // frame the device delivers can run past it.
-    const qint64 need = (qint64(24) * width + 31) / 32 * 4 * height;
+    const qint64 need = frameStride24(width) * height;
     return allocateFrame(width, height, qMax(m_maxFrameBytes, need));
 }
 
@@ -127,7 +128,7 @@ int KvUCamera::open()
     m_maxFrameBytes = 0;
     for (unsigned i = 0; i < m_info.model->preview && i < 16; ++i) {
         const auto& r = m_info.model->res[i];
-        m_maxFrameBytes = qMax(m_maxFrameBytes, (qint64(24) * r.width + 31) / 32 * 4 * qint64(r.height));
+        m_maxFrameBytes = qMax(m_maxFrameBytes, frameStride24(r.width) * qint64(r.height));
     }
     applyParams(loadParamsCfg());
     const QSize size = deviceSize();

@@ -1,6 +1,7 @@
 // SDK events of a USB camera: live frames, stills, state changes, and the
 // preview-resolution change that restarts the stream.
 #include "camera/kvucamera.h"
+#include "app/base/pixelhelpers.h"
 
 #include <new>
 
@@ -69,7 +70,7 @@ void KvUCamera::handleLiveFrame()
     if (!pullFrame(&w, &h, &stamp))
         return;
     if (int(w) != m_header.width || int(h) != m_header.height) {
-        const qint64 bytes = (qint64(24) * w + 31) / 32 * 4 * qint64(h);
+        const qint64 bytes = frameStride24(w) * qint64(h);
         if (w == 0 || h == 0 || bytes > frameCapacity())
             return;
         m_header.setSize(int(w), int(h));
@@ -153,7 +154,7 @@ void KvUCamera::handleStill()
     unsigned w = 0, h = 0;
     if (USBCALL(PullStillImage, m_handle, static_cast<void*>(nullptr), 24, &w, &h) < 0 || w == 0 || h == 0)
         return;
-    const qint64 stride = (qint64(24) * w + 31) / 32 * 4;
+    const qint64 stride = frameStride24(w);
     std::vector<uchar> still;
     try {
         still.assign(size_t(stride * h), 0);

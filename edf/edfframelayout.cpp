@@ -1,4 +1,5 @@
 #include "edf/edfframelayout.h"
+#include "app/base/pixelhelpers.h"
 
 #include "edf/edfbufferpool.h"
 #include "edf/edftypes.h"
@@ -24,8 +25,7 @@ int CEdfFrameLayout::bytesPerPixel(int format)
 
 int CEdfFrameLayout::defaultStride(int format, int width)
 {
-    const long long bits = 8LL * bytesPerPixel(format) * width;
-    return int((bits + 31) / 32 * 4);
+    return int(frameStride(width, 8 * bytesPerPixel(format)));
 }
 
 int CEdfFrameLayout::outputType(int format)

@@ -1,4 +1,5 @@
 #include "edf/kvadditionwidget.h"
+#include "app/base/pixelhelpers.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -25,7 +26,7 @@ void KvAdditionWidget::setImage(const uchar* data, int width, int height)
     }
     // Camera rows and QImage rows are both padded to 4 bytes; copy row by
     // row all the same so that neither side is read or written past a row.
-    const qsizetype frameStride = (qsizetype(24) * width + 31) / 32 * 4;
+    const qsizetype frameStride = frameStride24(width);
     const qsizetype stride = m_image.bytesPerLine();
     const size_t row = size_t(qMin<qsizetype>(qsizetype(3) * width, qMin(stride, frameStride)));
     uchar* bits = m_image.bits();

@@ -1,4 +1,5 @@
 #include "livestitch/frameformat.h"
+#include "app/base/pixelhelpers.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -15,8 +16,7 @@ int frameFormatBits(int format)
 
 int frameDefaultStride(int format, int width)
 {
-    const long long bits = frameFormatBits(format);
-    return int((bits * width + 31) / 32 * 4);
+    return int(frameStride(width, frameFormatBits(format)));
 }
 
 cv::Mat frameToImage(const unsigned char* data, int width, int height, int format, int stride)

@@ -1,5 +1,6 @@
 // Stitch reports, the viewport and the end of stitching.
 #include "livestitch/kvstitchwidget.h"
+#include "app/base/pixelhelpers.h"
 
 #include <QApplication>
 #include <QUndoStack>
@@ -191,7 +192,7 @@ void KvStitchWidget::updateMosaic(const uchar* data, int width, int height)
         if (m_liveFrame.isNull())
             return;
     }
-    const qsizetype frameStride = (qsizetype(24) * width + 31) / 32 * 4;
+    const qsizetype frameStride = frameStride24(width);
     const qsizetype stride = m_liveFrame.bytesPerLine();
     const size_t row = size_t(qMin<qsizetype>(qsizetype(3) * width, qMin(stride, frameStride)));
     uchar* bits = m_liveFrame.bits();

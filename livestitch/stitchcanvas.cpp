@@ -1,4 +1,5 @@
 #include "livestitch/stitchcanvas.h"
+#include "app/base/pixelhelpers.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -260,8 +261,7 @@ bool CStitchCanvas::copyRegion(unsigned char* dst, int dstW, int dstH, int x, in
 {
     if (m_growing || !dst || dstW <= 0 || dstH <= 0)
         return false;
-    const int bits = m_channels * 8;
-    const size_t stride = size_t((long long)(bits * dstW + 31) / 32 * 4);
+    const size_t stride = size_t(frameStride(dstW, m_channels * 8));
     cv::Mat out(dstH, dstW, CV_8UC(m_channels), dst, stride);
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_image.empty())

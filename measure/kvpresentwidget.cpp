@@ -1,4 +1,5 @@
 #include "measure/kvpresentwidget.h"
+#include "app/base/pixelhelpers.h"
 
 #include <QtGlobal>
 #include <cstring>
@@ -60,7 +61,7 @@ void KvPresentWidget::updateFrame(const uchar* data, int width, int height)
     if (!data || m_image.isNull() || width != m_imageSize.width() || height != m_imageSize.height())
         return;
     // The camera's rows: 24 bits a pixel, padded to a multiple of 4 bytes.
-    const qsizetype frameStride = (qsizetype(24) * width + 31) / 32 * 4;
+    const qsizetype frameStride = frameStride24(width);
     const qsizetype stride = m_image.bytesPerLine();
     uchar* bits = m_image.bits();
     if (stride == frameStride) {

@@ -6,10 +6,17 @@
 // three-byte pixels, each row padded to a multiple of four bytes. Padding
 // bytes are never touched. All run on every live frame and allocate nothing.
 
-// Bytes per row of a 24-bit frame: (24 * width + 31) / 32 * 4.
+// Bytes per row of a frame of `bitsPerPixel`, rows padded to four bytes:
+// (bitsPerPixel * width + 31) / 32 * 4.
+inline qsizetype frameStride(int width, int bitsPerPixel)
+{
+    return (qsizetype(bitsPerPixel) * width + 31) / 32 * 4;
+}
+
+// Bytes per row of a 24-bit frame.
 inline qsizetype frameStride24(int width)
 {
-    return (qsizetype(24) * width + 31) / 32 * 4;
+    return frameStride(width, 24);
 }
 
 // Exchanges row i with row height - 1 - i (bottom-up becomes top-down).

@@ -1,4 +1,5 @@
 #include "camera/scmos/csamplegrabbercb.h"
+#include "app/base/pixelhelpers.h"
 
 #include <cstring>
 #include <new>
@@ -37,7 +38,7 @@ bool CSampleGrabberCB::prepare(int w, int h)
     freeBuffer();
     width = w;
     height = h;
-    bufferSize = (24LL * w + 31) / 32 * 4 * h;
+    bufferSize = frameStride24(w) * h;
     if (!mjpeg)
         return true;
     closeDecoder();

@@ -1,6 +1,7 @@
 // The capture graph of an sCMOS device: building, running, resolution
 // changes and the frame step.
 #include "camera/scmos/kvscmoswin.h"
+#include "app/base/pixelhelpers.h"
 
 #include <cstring>
 
@@ -294,7 +295,7 @@ bool KVSCMOSWIN::setResolution(int index)
     if (f.width != want.width() || qAbs(f.height) != want.height()) {
         f.width = want.width();
         f.height = want.height();
-        f.imageSize = long((f.width * f.bitCount + 31) / 32 * 4) * qAbs(f.height);
+        f.imageSize = long(frameStride(f.width, f.bitCount)) * qAbs(f.height);
         m_streamConfig->setFormat(f);
         m_streamConfig->format(&f);
     }
@@ -327,7 +328,7 @@ void KVSCMOSWIN::onGrabbedFrame(void* device, int width, int height, unsigned ch
     auto* self = static_cast<KVSCMOSWIN*>(device);
     if (height >= 2) {
         // The topmost picture row repeats the row below it.
-        const size_t stride = size_t((24LL * width + 31) / 32 * 4);
+        const size_t stride = size_t(frameStride24(width));
         std::memcpy(data + stride * size_t(height - 1), data + stride * size_t(height - 2), stride);
     }
     emit self->imageCome(data, width, height);
