@@ -1,13 +1,9 @@
 // The shared steps of a live frame's road and the quick-save writer.
 #include "camera/kvcamera.h"
 
-#include <QFileInfo>
-#include <QPainter>
-
-#include "app/base/fitswriter.h"
 #include "camera/kvcamerahost.h"
-#include "measure/kvmeasureio.h"
 #include "measure/kvmeasuremanager.h"
+#include "measure/kvpagesaver.h"
 #include "measure/kvview.h"
 
 void KvCamera::showOnLiveView(const uchar* data, int width, int height)
@@ -85,31 +81,20 @@ bool KvCamera::saveImage(QImage image)
         reportLater([](KvCameraHost* h) { h->reportMakePathFailure(); });
         return false;
     }
-    bool ok = false;
-    if (QFileInfo(name).suffix().compare(QLatin1String("fits"), Qt::CaseInsensitive) == 0) {
-        ok = FitsWriter::instance().writeImage(name, image);
-    } else {
-        KvMeasureIo& io = KvMeasureIo::instance();
-        io.drawWatermark(page->watermark(), &image);
-        const int snap = int(m_current[CameraParam::SnapResolution].value);
-        const int preview = int(m_current[CameraParam::PreviewResolution].value);
-        KvMeasureManager* manager = page->measureManager();
-        // Each save is written beside the file and replaces it only whole.
-        using Result = KvMeasureIo::SaveResult;
-        if (snap != preview) {
-            // A still of another resolution: only the calibration, scaled so
-            // that a feature measures the same length as on the live page.
-            ok = io.saveImage(image, name, true, host->currentResolution() * stillCalibrationFactor(),
-                              QList<KvShape*>()) == Result::Saved;
-        } else if (host->layerMode()) {
-            ok = io.saveImage(image, name, true, host->currentResolution(),
-                              manager ? manager->shapes() : QList<KvShape*>()) == Result::Saved;
-        } else {
-            if (manager)
-                io.burnShapes(manager->shapes(), &image);
-            ok = io.saveImage(image, name, false, 0.0, QList<KvShape*>()) == Result::Saved;
-        }
-    }
+    const int snap = int(m_current[CameraParam::SnapResolution].value);
+    const int preview = int(m_current[CameraParam::PreviewResolution].value);
+    KvMeasureManager* manager = page->measureManager();
+    // A still of another resolution keeps only the calibration, scaled so
+    // that a feature measures the same length as on the live page.
+    const double resolution = host->currentResolution() * (snap != preview ? stillCalibrationFactor() : 1.0);
+    KvPageSaver saver(image, manager ? manager->shapes() : QList<KvShape*>(), page->watermark(), resolution,
+                      page->scale());
+    const KvPageSaver::Shapes shapes = snap != preview ? KvPageSaver::Shapes::CalibrationOnly
+        : host->layerMode()                            ? KvPageSaver::Shapes::Layer
+                                                       : KvPageSaver::Shapes::Burn;
+    // Each save is written beside the file and replaces it only whole.
+    const bool ok = saver.save(name, KvPageSaver::formatOf(name, Qt::CaseInsensitive), shapes)
+        == KvMeasureIo::SaveResult::Saved;
     if (!ok)
         reportLater([name](KvCameraHost* h) { h->reportWriteFailure(name); });
     return ok;
