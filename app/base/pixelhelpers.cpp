@@ -75,29 +75,41 @@ __attribute__((target("ssse3"))) inline SwapMasks swapMasks()
              _mm_setr_epi8(-1, 3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10, 15, 14, 13) };
 }
 
-__attribute__((target("ssse3"))) inline void shuffle48(const SwapMasks& m, __m128i a, __m128i b, __m128i c,
-                                                        __m128i& o0, __m128i& o1, __m128i& o2)
+// Sixteen 24-bit pixels: 48 bytes in three vectors.
+struct Pixels16
 {
-    o0 = _mm_or_si128(_mm_shuffle_epi8(a, m.m0a), _mm_shuffle_epi8(b, m.m0b));
-    o1 = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(a, m.m1a), _mm_shuffle_epi8(b, m.m1b)),
-                      _mm_shuffle_epi8(c, m.m1c));
-    o2 = _mm_or_si128(_mm_shuffle_epi8(b, m.m2b), _mm_shuffle_epi8(c, m.m2c));
+    __m128i v0, v1, v2;
+};
+
+inline Pixels16 load48(const uchar* p)
+{
+    return { _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+             _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16)),
+             _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32)) };
+}
+
+inline void store48(uchar* p, const Pixels16& x)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), x.v0);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), x.v1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 32), x.v2);
+}
+
+// The sixteen pixels with red and blue exchanged.
+__attribute__((target("ssse3"))) inline Pixels16 swapped48(const SwapMasks& m, const Pixels16& x)
+{
+    return { _mm_or_si128(_mm_shuffle_epi8(x.v0, m.m0a), _mm_shuffle_epi8(x.v1, m.m0b)),
+             _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(x.v0, m.m1a), _mm_shuffle_epi8(x.v1, m.m1b)),
+                          _mm_shuffle_epi8(x.v2, m.m1c)),
+             _mm_or_si128(_mm_shuffle_epi8(x.v1, m.m2b), _mm_shuffle_epi8(x.v2, m.m2c)) };
 }
 
 __attribute__((target("ssse3"))) void swapRedBlueRowSsse3(uchar* p, int width)
 {
     const SwapMasks m = swapMasks();
     int j = 0;
-    for (; j + 16 <= width; j += 16, p += 48) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32));
-        __m128i o0, o1, o2;
-        shuffle48(m, a, b, c, o0, o1, o2);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), o0);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), o1);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 32), o2);
-    }
+    for (; j + 16 <= width; j += 16, p += 48)
+        store48(p, swapped48(m, load48(p)));
     swapRedBlueRowScalar(p, width - j);
 }
 
@@ -115,21 +127,10 @@ __attribute__((target("ssse3"))) void flipSwapPairsSsse3(uchar* data, int width,
         uchar* t = top;
         uchar* b = bottom;
         for (int k = 0; k < blocks; ++k, t += 48, b += 48) {
-            const __m128i t0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t));
-            const __m128i t1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + 16));
-            const __m128i t2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + 32));
-            const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
-            const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16));
-            const __m128i b2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 32));
-            __m128i o0, o1, o2, p0, p1, p2;
-            shuffle48(m, t0, t1, t2, o0, o1, o2);
-            shuffle48(m, b0, b1, b2, p0, p1, p2);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(b), o0);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(b + 16), o1);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(b + 32), o2);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(t), p0);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(t + 16), p1);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(t + 32), p2);
+            const Pixels16 upper = load48(t);
+            const Pixels16 lower = load48(b);
+            store48(b, swapped48(m, upper));
+            store48(t, swapped48(m, lower));
         }
         swapPixelPairScalar(t, b, rest);
     }
@@ -146,16 +147,8 @@ __attribute__((target("ssse3"))) void flipSwapCopySsse3(const uchar* src, int wi
         const uchar* s = src + srcStride * (height - 1 - y);
         uchar* d = dst + dstStride * y;
         int j = 0;
-        for (; j + 16 <= width; j += 16, s += 48, d += 48) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16));
-            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 32));
-            __m128i o0, o1, o2;
-            shuffle48(m, a, b, c, o0, o1, o2);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), o0);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16), o1);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 32), o2);
-        }
+        for (; j + 16 <= width; j += 16, s += 48, d += 48)
+            store48(d, swapped48(m, load48(s)));
         swapPixelCopyScalar(s, d, width - j);
     }
 }
