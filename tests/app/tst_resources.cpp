@@ -1,47 +1,136 @@
-// The compiled-in image bundle: every image the program refers to by path
-// resolves, loads, is stored uncompressed and actually shows something.
+// The compiled-in image bundle: it holds what resources.qrc lists, the qrc
+// and the image folder agree, every path the sources name is in it, and
+// each image loads, is stored uncompressed and actually shows something.
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QImage>
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QResource>
 #include <QSet>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 namespace {
 
-const char* const kTopImages[] = {
-    "misc.png", "cooling.png", "list.png", "dragMoveCursor.png", "exposure.png", "unvisible.png",
-    "line_dash_dot.png", "line_solid.png", "flip.png", "color.png", "line_dotted.png", "advance.png",
-    "line_dash_dot_dot.png", "record_start.png", "unlock.png", "lock.png", "mode.png", "logo.png",
-    "histogram.png", "close.svg", "cg.png", "open.svg", "about.svg", "sample.png", "up.png", "wb.png",
-    "line_dashed.png", "acstart.svg", "res.png", "save.svg", "qsave.svg", "morwenstart.svg", "set.svg",
-    "expansion.png", "visible.png", "icon.png", "bitdepth.png", "dfc.png", "collapse.png", "acstop.svg",
-    "edf.svg", "speed.png", "left.png", "folderx.png", "capture.png", "camera.png", "evf.svg",
-    "morwenstop.svg", "right.png", "light.png", "labelMoveCursor.png", "show.png", "hide.png",
-    "record_stop.png",
+// A file the resource list names: the path the program opens it by and
+// the file in the source tree it is made from.
+struct ResourceEntry
+{
+    QString path;
+    QString file;
 };
 
-const char* const kMeasureImages[] = {
-    "hline.svg", "vline.svg", "vtline.svg", "point.svg", "arbline.svg", "circle2.svg", "circle3.svg",
-    "circle1.svg", "angle2.svg", "angle1.svg", "annulus.svg", "layernorm.svg", "vtline1.svg",
-    "vtline2.svg", "export.svg", "ellipse.svg", "scalebar.svg", "arc.svg", "arrow.svg", "layerburn.svg",
-    "curve.svg", "circle.svg", "twoParallel.svg", "twoCircles2.svg", "twoCircles1.svg", "select.svg",
-    "parallel.svg", "delete.svg", "text.svg", "calibration.svg", "angle.svg", "twoCircles.svg",
-    "polygon.svg", "rectangle.svg",
-};
+QString sourceDir()
+{
+    return qEnvironmentVariable("KV_SOURCE_DIR");
+}
+
+// The entries of resources/resources.qrc; empty when it cannot be read.
+QVector<ResourceEntry> listedResources()
+{
+    const QString qrcPath = sourceDir() + QStringLiteral("/resources/resources.qrc");
+    QFile qrc(qrcPath);
+    if (sourceDir().isEmpty() || !qrc.open(QIODevice::ReadOnly))
+        return {};
+    const QString qrcDir = QFileInfo(qrcPath).absolutePath();
+    QVector<ResourceEntry> entries;
+    QString prefix;
+    QXmlStreamReader xml(&qrc);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("qresource")) {
+            prefix = xml.attributes().value(QLatin1String("prefix")).toString();
+            if (!prefix.endsWith(QLatin1Char('/')))
+                prefix += QLatin1Char('/');
+            if (!prefix.startsWith(QLatin1Char('/')))
+                prefix.prepend(QLatin1Char('/'));
+        } else if (xml.name() == QLatin1String("file")) {
+            const QString alias = xml.attributes().value(QLatin1String("alias")).toString();
+            const QString file = xml.readElementText();
+            entries.push_back({QLatin1Char(':') + prefix + (alias.isEmpty() ? file : alias),
+                               qrcDir + QLatin1Char('/') + file});
+        }
+    }
+    if (xml.hasError())
+        return {};
+    return entries;
+}
 
 QStringList allPaths()
 {
     QStringList paths;
-    for (const char* name : kTopImages)
-        paths << QStringLiteral(":/images/") + QLatin1String(name);
-    for (const char* name : kMeasureImages)
-        paths << QStringLiteral(":/images/measure/") + QLatin1String(name);
+    for (const ResourceEntry& entry : listedResources())
+        paths << entry.path;
     return paths;
+}
+
+// A resource a source names: the paths it may mean (one, or a name joined
+// to each folder literal of the source), and the source.
+struct NamedResource
+{
+    QStringList paths;
+    QString source;
+};
+
+// The resources the program's sources name: whole ":/..." literals, and
+// the names a source joins to a folder literal such as ":/images/" (a file
+// name literal, or a bare name when the source also adds the ending
+// literal, as in ":/images/" + "lock" + ".png").
+QVector<NamedResource> resourcesInSources()
+{
+    static const QRegularExpression literal(QStringLiteral("\"([^\"\\\\\\n]*)\""));
+    static const QRegularExpression fileName(QStringLiteral("^[\\w.-]+\\.(png|svg|ico|cur|gif|jpg)$"));
+    static const QRegularExpression ending(QStringLiteral("^\\.(png|svg|ico|cur|gif|jpg)$"));
+    static const QRegularExpression bareName(QStringLiteral("^[A-Za-z_]\\w*$"));
+    QVector<NamedResource> named;
+    for (const char* folder : {"app", "camera", "measure", "panels", "edf", "livestitch"}) {
+        QDirIterator it(sourceDir() + QLatin1Char('/') + QLatin1String(folder),
+                        {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString source = it.next();
+            QFile file(source);
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QString text = QString::fromUtf8(file.readAll());
+            QStringList folders, names, endings, bare;
+            for (auto m = literal.globalMatch(text); m.hasNext();) {
+                QString value = m.next().captured(1);
+                if (value.startsWith(QLatin1String(":images/")))
+                    value.insert(1, QLatin1Char('/')); // Qt reads ":images/x" as ":/images/x"
+                if (value.startsWith(QLatin1String(":/")) && value.size() > 2) {
+                    if (value.endsWith(QLatin1Char('/')))
+                        folders << value;
+                    else
+                        named.push_back({{value}, source});
+                } else if (fileName.match(value).hasMatch()) {
+                    names << value;
+                } else if (ending.match(value).hasMatch()) {
+                    endings << value;
+                } else if (bareName.match(value).hasMatch()) {
+                    bare << value;
+                }
+            }
+            if (folders.isEmpty())
+                continue;
+            for (const QString& end : qAsConst(endings))
+                for (const QString& name : qAsConst(bare))
+                    names << name + end;
+            for (const QString& name : qAsConst(names)) {
+                NamedResource resource{{}, source};
+                for (const QString& f : qAsConst(folders))
+                    resource.paths << f + name;
+                named.push_back(resource);
+            }
+        }
+    }
+    return named;
 }
 
 // Share of pixels that are mostly opaque.
@@ -92,6 +181,8 @@ private slots:
     void eachImageLoads_data();
     void eachImageLoads();
     void bundleHoldsExactlyTheListedImages();
+    void listAndImageFolderAgree();
+    void everyResourceTheSourcesNameIsListed();
     void settingsIconResolvesWithoutSlash();
     void imagesAreDistinct();
     void lineStyleSamplesShowTheirPattern();
@@ -101,8 +192,11 @@ private slots:
 void TestResources::eachImageLoads_data()
 {
     QTest::addColumn<QString>("path");
-    for (const QString& path : allPaths())
+    const QStringList paths = allPaths();
+    for (const QString& path : paths)
         QTest::newRow(qPrintable(path)) << path;
+    if (paths.isEmpty()) // fails below, not a test of nothing
+        QTest::newRow("resources.qrc unread") << QString();
 }
 
 void TestResources::eachImageLoads()
@@ -145,18 +239,51 @@ void TestResources::eachImageLoads()
 
 void TestResources::bundleHoldsExactlyTheListedImages()
 {
-    QSet<QString> top, measure;
-    for (const char* name : kTopImages)
-        top.insert(QLatin1String(name));
-    for (const char* name : kMeasureImages)
-        measure.insert(QLatin1String(name));
-
-    const QStringList topFound = QDir(QStringLiteral(":/images")).entryList(QDir::Files);
-    const QStringList measureFound = QDir(QStringLiteral(":/images/measure")).entryList(QDir::Files);
-    QCOMPARE(QSet<QString>(topFound.begin(), topFound.end()), top);
-    QCOMPARE(QSet<QString>(measureFound.begin(), measureFound.end()), measure);
+    const QStringList listed = allPaths();
+    QVERIFY2(!listed.isEmpty(), "resources.qrc unread");
+    QStringList bundled;
+    QDirIterator it(QStringLiteral(":/images"), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        bundled << it.next();
+    QCOMPARE(QSet<QString>(bundled.begin(), bundled.end()), QSet<QString>(listed.begin(), listed.end()));
+    QCOMPARE(bundled.size(), listed.size());
     QCOMPARE(QDir(QStringLiteral(":/images")).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("measure")});
+}
+
+void TestResources::listAndImageFolderAgree()
+{
+    const QVector<ResourceEntry> entries = listedResources();
+    QVERIFY2(!entries.isEmpty(), "resources.qrc unread");
+    QSet<QString> listedFiles;
+    for (const ResourceEntry& entry : entries) {
+        QVERIFY2(QFileInfo(entry.file).isFile(), qPrintable(entry.file + QLatin1String(" is listed but missing")));
+        listedFiles.insert(QFileInfo(entry.file).canonicalFilePath());
+    }
+    int images = 0;
+    QDirIterator it(sourceDir() + QStringLiteral("/resources/images"), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        ++images;
+        QVERIFY2(listedFiles.contains(QFileInfo(file).canonicalFilePath()),
+                 qPrintable(file + QLatin1String(" is in no resource list")));
+    }
+    QCOMPARE(images, entries.size());
+}
+
+void TestResources::everyResourceTheSourcesNameIsListed()
+{
+    const QStringList listed = allPaths();
+    QVERIFY2(!listed.isEmpty(), "resources.qrc unread");
+    const QVector<NamedResource> named = resourcesInSources();
+    // The sources name most of the bundle; far fewer means the scan missed them.
+    QVERIFY2(named.size() * 2 > listed.size(), qPrintable(QString::number(named.size())));
+    for (const NamedResource& resource : named) {
+        const bool found = std::any_of(resource.paths.begin(), resource.paths.end(),
+                                       [&](const QString& p) { return listed.contains(p); });
+        QVERIFY2(found, qPrintable(resource.paths.join(QLatin1String(" or ")) + QLatin1String(", named in ")
+                                   + resource.source + QLatin1String(", is not in resources.qrc")));
+    }
 }
 
 void TestResources::settingsIconResolvesWithoutSlash()

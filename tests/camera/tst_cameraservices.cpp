@@ -3,8 +3,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "camera/kvucamera.h"
-#include "support_camera.h"
+#include "support_usbrig.h"
 
 namespace {
 
@@ -33,23 +32,6 @@ class TestCameraServices : public QObject
 {
     Q_OBJECT
 
-private:
-    bool openSmall(KvUCamera& cam, CountingPage& page)
-    {
-        const int opened = cam.open();
-        if (opened != 0) {
-            qWarning("open() gave %d", opened);
-            return false;
-        }
-        cam.onCurPreviewResIndexChanged(2);
-        const int n = page.frames;
-        if (!waitUntil([&] { return page.frames > n + 1; }, kFrameWaitMs)) {
-            qWarning("%d frames in all, %d before the resolution change", page.frames, n);
-            return false;
-        }
-        return true;
-    }
-
 private slots:
     void initTestCase()
     {
@@ -59,15 +41,12 @@ private slots:
 
     void timeLapseCountLimit()
     {
-        TestCameraHost host;
-        CountingPage page;
-        host.page = &page;
-        host.interval = 60; // ticks are driven by hand below
-        host.count = 3;
-        UsbDeviceInfo info;
-        QVERIFY(findUsbCamera(QStringLiteral("Colour"), &info));
-        KvUCamera cam(info);
-        QVERIFY(openSmall(cam, page));
+        UsbColourRig<> rig;
+        rig.host.interval = 60; // ticks are driven by hand below
+        rig.host.count = 3;
+        QVERIFY(rig.open());
+        QVERIFY(rig.waitForFrames(1));
+        KvUCamera& cam = *rig.cam;
         QSignalSpy shots(&cam, &KvCamera::imageAutoCaptured);
         cam.setAutoCapture(true);
         for (int i = 0; i < 3; ++i)
@@ -87,26 +66,23 @@ private slots:
 
     void processingRefusedWithoutAPageAndStoppedByClose()
     {
-        ProcessingHost host;
-        CountingPage live;
-        host.page = &live;
-        UsbDeviceInfo info;
-        QVERIFY(findUsbCamera(QStringLiteral("Colour"), &info));
-        KvUCamera cam(info);
-        QVERIFY(openSmall(cam, live));
+        UsbColourRig<ProcessingHost> rig;
+        QVERIFY(rig.open());
+        QVERIFY(rig.waitForFrames(1));
+        KvUCamera& cam = *rig.cam;
         cam.toggleProcessing(kProcessEdf);
         QVERIFY(!cam.isProcessing()); // no page: nothing starts
 
         CountingPage edf(eProcessView);
-        host.edfPage = &edf;
+        rig.host.edfPage = &edf;
         cam.toggleProcessing(kProcessEdf);
         QVERIFY(cam.isProcessing());
         QVERIFY(edf.isRunning());
-        QCOMPARE(host.page, &edf);
+        QCOMPARE(rig.host.page, &edf);
         QVERIFY(waitUntil([&] { return edf.frames > 4; }, kFrameWaitMs)); // live inset and results
         cam.close(); // stops the processor before the camera goes
         QVERIFY(!cam.isProcessing());
-        QVERIFY(host.stops >= 1);
+        QVERIFY(rig.host.stops >= 1);
         const int after = edf.frames;
         QTest::qWait(300);
         QCOMPARE(edf.frames, after);
@@ -114,16 +90,13 @@ private slots:
 
     void stitchingTogglesAndNothingIsRecordedMeanwhile()
     {
-        ProcessingHost host;
-        host.videoSuffix = QStringLiteral("ser");
-        CountingPage live;
-        host.page = &live;
-        UsbDeviceInfo info;
-        QVERIFY(findUsbCamera(QStringLiteral("Colour"), &info));
-        KvUCamera cam(info);
-        QVERIFY(openSmall(cam, live));
+        UsbColourRig<ProcessingHost> rig;
+        rig.host.videoSuffix = QStringLiteral("ser");
+        QVERIFY(rig.open());
+        QVERIFY(rig.waitForFrames(1));
+        KvUCamera& cam = *rig.cam;
         CountingPage stitch(eProcessView);
-        host.stitchPage = &stitch;
+        rig.host.stitchPage = &stitch;
         QSignalSpy stopped(&cam, &KvCamera::stopedRecVideo);
         cam.onRecordVideoClicked();
         cam.toggleProcessing(kProcessStitch);
@@ -142,41 +115,34 @@ private slots:
 
     void closingTheResultPageEndsProcessing()
     {
-        ProcessingHost host;
-        CountingPage live;
-        host.page = &live;
-        UsbDeviceInfo info;
-        QVERIFY(findUsbCamera(QStringLiteral("Colour"), &info));
-        KvUCamera cam(info);
-        QVERIFY(openSmall(cam, live));
+        UsbColourRig<ProcessingHost> rig;
+        QVERIFY(rig.open());
+        QVERIFY(rig.waitForFrames(1));
+        KvUCamera& cam = *rig.cam;
         auto* edf = new CountingPage(eProcessView);
-        host.edfPage = edf;
+        rig.host.edfPage = edf;
         cam.toggleProcessing(kProcessEdf);
         QVERIFY(cam.isProcessing());
-        host.page = &live; // the user went back to the live page
-        host.edfPage = nullptr;
+        rig.host.page = &rig.page; // the user went back to the live page
+        rig.host.edfPage = nullptr;
         delete edf;        // and closed the result tab
-        const int n = live.frames;
-        QVERIFY(waitUntil([&] { return live.frames > n + 2; }, kFrameWaitMs));
+        QVERIFY(rig.waitForFrames(2));
         QVERIFY(!cam.isProcessing());
         cam.close();
     }
 
     void recordingEndsAtAResolutionChange()
     {
-        TestCameraHost host;
-        host.videoSuffix = QStringLiteral("ser");
-        CountingPage page;
-        host.page = &page;
-        UsbDeviceInfo info;
-        QVERIFY(findUsbCamera(QStringLiteral("Colour"), &info));
-        KvUCamera cam(info);
-        QVERIFY(openSmall(cam, page));
+        UsbColourRig<> rig;
+        rig.host.videoSuffix = QStringLiteral("ser");
+        QVERIFY(rig.open());
+        QVERIFY(rig.waitForFrames(1));
+        KvUCamera& cam = *rig.cam;
         QSignalSpy stopped(&cam, &KvCamera::stopedRecVideo);
         cam.onRecordVideoClicked();
         QVERIFY(cam.isRecording());
-        const int first = page.frames;
-        QVERIFY(waitUntil([&] { return page.frames > first + 3; }, kFrameWaitMs));
+        const int first = rig.page.frames;
+        QVERIFY(waitUntil([&] { return rig.page.frames > first + 3; }, kFrameWaitMs));
         cam.onCurPreviewResIndexChanged(1);
         QVERIFY(!cam.isRecording());
         QCOMPARE(stopped.count(), 1);
@@ -194,14 +160,11 @@ private slots:
 
     void noFileNameWarnsAndRecordsNothing()
     {
-        TestCameraHost host;
-        host.failNames = true;
-        CountingPage page;
-        host.page = &page;
-        UsbDeviceInfo info;
-        QVERIFY(findUsbCamera(QStringLiteral("Colour"), &info));
-        KvUCamera cam(info);
-        QVERIFY(openSmall(cam, page));
+        UsbColourRig<> rig;
+        rig.host.failNames = true;
+        QVERIFY(rig.open());
+        QVERIFY(rig.waitForFrames(1));
+        KvUCamera& cam = *rig.cam;
         QSignalSpy events(&cam, &KvCamera::sendEvent);
         QSignalSpy started(&cam, &KvCamera::startedRecVideo);
         cam.onRecordVideoClicked();
@@ -213,7 +176,7 @@ private slots:
         // more: the host has already said why.
         cam.snapToFile(true);
         QTest::qWait(300);
-        QVERIFY(host.failures.isEmpty());
+        QVERIFY(rig.host.failures.isEmpty());
         cam.close();
     }
 };

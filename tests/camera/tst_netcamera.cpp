@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QtTest>
+#include <memory>
 
 #include "camera/kvncamera.h"
 #include "kovranam_api.h"
@@ -43,6 +44,49 @@ bool isGreyMark(const QImage& img, int x0, int y0)
     return true;
 }
 
+// A network camera of the simulated library opened on a host that names
+// files in a scratch folder, its frames shown on a counting page. With its
+// events relayed, the SDK's events reach it as the control panel would pass
+// them; unrelayed, a test sends them itself. The camera closes when the rig
+// goes.
+struct NetRig
+{
+    enum class Events { Relayed, Unrelayed };
+
+    NetRig(EventRelay& relay, Events events = Events::Relayed)
+        : relay(relay)
+        , events(events)
+    {
+        host.page = &page;
+    }
+
+    // Opens the first camera whose model or name contains `model`; false,
+    // with the reason, when it cannot.
+    bool open(const char* model)
+    {
+        if (!findNetCamera(model, &info)) {
+            qWarning("no simulated network camera %s", model);
+            return false;
+        }
+        cam = std::make_unique<KvNCamera>(info);
+        if (events == Events::Relayed)
+            relay.camera = cam.get();
+        const int opened = cam->open();
+        if (opened != 0) {
+            qWarning("open() gave %d", opened);
+            return false;
+        }
+        return true;
+    }
+
+    EventRelay& relay;
+    const Events events;
+    TestCameraHost host;
+    CountingPage page;
+    NetDeviceInfo info{};
+    std::unique_ptr<KvNCamera> cam;
+};
+
 } // namespace
 
 class TestNetCamera : public QObject
@@ -74,48 +118,39 @@ private slots:
 
     void framesReachTheBufferAndThePage()
     {
-        TestCameraHost host;
-        CountingPage page;
-        host.page = &page;
-        NetDeviceInfo info;
-        QVERIFY(findNetCamera("NC20C", &info));
-        KvNCamera cam(info);
-        m_relay.camera = &cam;
+        NetRig rig(m_relay);
+        QVERIFY(rig.open("NC20C"));
+        KvNCamera& cam = *rig.cam;
         QCOMPARE(cam.cameraKind(), 2);
-        QCOMPARE(cam.open(), 0);
         QVERIFY(cam.isColor());
         QVERIFY(cam.hasWBRect());
-        QVERIFY(cam.title().contains(QLatin1String(info.name)));
+        QVERIFY(cam.title().contains(QLatin1String(rig.info.name)));
         QCOMPARE(cam.resolutions(), QVector<QSize>({QSize(1920, 1080), QSize(1280, 720), QSize(640, 360)}));
         const int index = int(cam.currentParams()[CameraParam::PreviewResolution].value);
         QVERIFY(index >= 0 && index < cam.resolutions().size());
         const QSize expected = cam.resolutions().at(index);
         QCOMPARE(cam.frameSize(), expected);
-        QVERIFY(waitUntil([&] { return page.frames >= 3; }, kFrameWaitMs));
-        QCOMPARE(page.last.size(), expected);
+        QVERIFY(waitUntil([&] { return rig.page.frames >= 3; }, kFrameWaitMs));
+        QCOMPARE(rig.page.last.size(), expected);
         QCOMPARE(cam.frameHeader().imageSize, (qint64(24) * expected.width() + 31) / 32 * 4 * expected.height());
         QVERIFY(cam.totalFrames() >= 3u);
         // Top-down R,G,B: the red mark sits at the top-left corner.
-        QVERIFY(isRed(page.last.pixel(4, 4)));
-        QVERIFY(!isRed(page.last.pixel(4, expected.height() - 5)));
+        QVERIFY(isRed(rig.page.last.pixel(4, 4)));
+        QVERIFY(!isRed(rig.page.last.pixel(4, expected.height() - 5)));
         // A still request is served by the next frame.
         QSignalSpy stills(&cam, &KvCamera::imageCaptured);
         cam.onCaptureImageClicked();
         QVERIFY(waitUntil([&] { return stills.count() > 0; }, kFrameWaitMs));
         QCOMPARE(stills.at(0).at(0).value<QImage>().size(), expected);
         cam.close();
-        m_relay.camera = nullptr;
     }
 
     void parametersRoundTripAndEchoes()
     {
-        TestCameraHost host;
-        NetDeviceInfo info;
-        QVERIFY(findNetCamera("NC20C", &info));
-        KvNCamera cam(info);
-        m_relay.camera = &cam;
-        QCOMPARE(cam.open(), 0);
-        const NetParaDescriptor gain = info.para[KOVRANAM_PARA_AGAIN];
+        NetRig rig(m_relay);
+        QVERIFY(rig.open("NC20C"));
+        KvNCamera& cam = *rig.cam;
+        const NetParaDescriptor gain = rig.info.para[KOVRANAM_PARA_AGAIN];
         QVERIFY(!gain.unsupported);
         const int g = gain.minimum + (gain.maximum - gain.minimum) / 3;
         QVERIFY(g != int(cam.currentParams()[CameraParam::ExposureAGain].value));
@@ -128,7 +163,7 @@ private slots:
         QVERIFY(priFlag);
         priFlag(KOVRANAM_PRIFLAG_ECHO, 1);
         QSignalSpy events(&cam, &KvCamera::sendEvent);
-        const NetParaDescriptor hue = info.para[KOVRANAM_PARA_HUE];
+        const NetParaDescriptor hue = rig.info.para[KOVRANAM_PARA_HUE];
         const int h = hue.maximum - (hue.maximum - hue.minimum) / 4;
         QVERIFY(h != int(cam.currentParams()[CameraParam::Hue].value));
         putDevicePara(cam, KOVRANAM_PARA_HUE, h);
@@ -151,7 +186,7 @@ private slots:
         priFlag(KOVRANAM_PRIFLAG_ECHO, 0);
 
         // Colour temperature under automatic white balance: shown, not written.
-        if (!info.para[KOVRANAM_PARA_AWB].unsupported && !info.para[KOVRANAM_PARA_WBTEMP].unsupported) {
+        if (!rig.info.para[KOVRANAM_PARA_AWB].unsupported && !rig.info.para[KOVRANAM_PARA_WBTEMP].unsupported) {
             const int before = devicePara(cam, KOVRANAM_PARA_WBTEMP);
             cam.onAWBStateChanged(1);
             events.clear();
@@ -162,7 +197,6 @@ private slots:
             cam.onAWBStateChanged(0);
         }
         cam.close();
-        m_relay.camera = nullptr;
     }
 
     void eventRouting_data()
@@ -187,11 +221,9 @@ private slots:
         QFETCH(int, sent);
         QFETCH(bool, valueFromDevice);
         QFETCH(int, value);
-        TestCameraHost host;
-        NetDeviceInfo info;
-        QVERIFY(findNetCamera("NC20C", &info));
-        KvNCamera cam(info);
-        QCOMPARE(cam.open(), 0);
+        NetRig rig(m_relay, NetRig::Events::Unrelayed);
+        QVERIFY(rig.open("NC20C"));
+        KvNCamera& cam = *rig.cam;
         cam.onAutoExpStateChanged(0); // exposure and gain hold still
         QSignalSpy events(&cam, &KvCamera::sendEvent);
         emit cam.eventOccurred(event, param);
@@ -210,14 +242,9 @@ private slots:
 
     void previewResolutionChangeReopens()
     {
-        TestCameraHost host;
-        CountingPage page;
-        host.page = &page;
-        NetDeviceInfo info;
-        QVERIFY(findNetCamera("NC20C", &info));
-        KvNCamera cam(info);
-        m_relay.camera = &cam;
-        QCOMPARE(cam.open(), 0);
+        NetRig rig(m_relay);
+        QVERIFY(rig.open("NC20C"));
+        KvNCamera& cam = *rig.cam;
         const int target = cam.resolutions().size() - 1;
         QVERIFY(target != int(cam.currentParams()[CameraParam::PreviewResolution].value));
         QSignalSpy events(&cam, &KvCamera::sendEvent);
@@ -231,22 +258,19 @@ private slots:
             resized = resized || e.at(0).value<eEvent>() == eEvtResolutionChanged;
         }
         QVERIFY(resized);
-        const int seen = page.frames;
-        QVERIFY(waitUntil([&] { return page.frames >= seen + 2; }, kFrameWaitMs));
-        QCOMPARE(page.last.size(), cam.resolutions().at(target));
+        const int seen = rig.page.frames;
+        QVERIFY(waitUntil([&] { return rig.page.frames >= seen + 2; }, kFrameWaitMs));
+        QCOMPARE(rig.page.last.size(), cam.resolutions().at(target));
         // Back to the first size for the other tests.
         putDevicePara(cam, KOVRANAM_PARA_RESOLUTION, 0);
         cam.close();
-        m_relay.camera = nullptr;
     }
 
     void whiteBalanceRectangle()
     {
-        TestCameraHost host;
-        NetDeviceInfo info;
-        QVERIFY(findNetCamera("NC20C", &info));
-        KvNCamera cam(info);
-        QCOMPARE(cam.open(), 0);
+        NetRig rig(m_relay, NetRig::Events::Unrelayed);
+        QVERIFY(rig.open("NC20C"));
+        KvNCamera& cam = *rig.cam;
         const QRect r(QPoint(100, 50), QPoint(419, 289));
         cam.onAuxRectChanged(r, eAuxRectWhiteBalance);
         QCOMPARE(devicePara(cam, KOVRANAM_PARA_WBRECT_X), 100);
@@ -276,29 +300,24 @@ private slots:
 
     void monoCameraFlipsThroughItsOwnIds()
     {
-        TestCameraHost host;
-        CountingPage page;
-        host.page = &page;
-        NetDeviceInfo info;
-        QVERIFY(findNetCamera("NC13M", &info));
-        QVERIFY(info.para[KOVRANAM_PARA_VFLIP].unsupported);
-        KvNCamera cam(info);
-        m_relay.camera = &cam;
-        QCOMPARE(cam.open(), 0);
+        NetRig rig(m_relay);
+        QVERIFY(rig.open("NC13M"));
+        KvNCamera& cam = *rig.cam;
+        QVERIFY(rig.info.para[KOVRANAM_PARA_VFLIP].unsupported);
         QVERIFY(!cam.isColor());
-        QVERIFY(waitUntil([&] { return page.frames >= 2; }, kFrameWaitMs));
-        QVERIFY(isGreyMark(page.last, 0, 0));
+        QVERIFY(waitUntil([&] { return rig.page.frames >= 2; }, kFrameWaitMs));
+        QVERIFY(isGreyMark(rig.page.last, 0, 0));
         cam.onVFlipClicked(true);
         QCOMPARE(devicePara(cam, KOVRANAM_PARA_VFLIP_ALT), 1);
         QCOMPARE(int(cam.currentParams()[CameraParam::VFlip].value), 1);
         // The mark follows the flip: now at the bottom-left of the picture.
         // Frames made before the flip may still be on their way.
-        const int seen = page.frames;
-        QVERIFY(waitUntil([&] { return page.frames > seen && isGreyMark(page.last, 0, page.last.height() - 16); },
-                          kFrameWaitMs));
-        QVERIFY(!isGreyMark(page.last, 0, 0));
+        const int seen = rig.page.frames;
+        QVERIFY(waitUntil(
+            [&] { return rig.page.frames > seen && isGreyMark(rig.page.last, 0, rig.page.last.height() - 16); },
+            kFrameWaitMs));
+        QVERIFY(!isGreyMark(rig.page.last, 0, 0));
         cam.close();
-        m_relay.camera = nullptr;
     }
 
     void recordingInsideTheSdk_data()
@@ -313,23 +332,18 @@ private slots:
     {
         QFETCH(QString, suffix);
         QFETCH(bool, stopByClose);
-        TestCameraHost host;
-        host.videoSuffix = suffix;
-        CountingPage page;
-        host.page = &page;
-        NetDeviceInfo info;
-        QVERIFY(findNetCamera("NC20C", &info));
-        KvNCamera cam(info);
-        m_relay.camera = &cam;
-        QCOMPARE(cam.open(), 0);
+        NetRig rig(m_relay);
+        rig.host.videoSuffix = suffix;
+        QVERIFY(rig.open("NC20C"));
+        KvNCamera& cam = *rig.cam;
         QSignalSpy started(&cam, &KvCamera::startedRecVideo);
         QSignalSpy stopped(&cam, &KvCamera::stopedRecVideo);
         cam.onRecordVideoClicked();
         QCOMPARE(started.count(), 1);
         QCOMPARE(started.at(0).at(0).toInt(), 0);
         QVERIFY(cam.isRecording());
-        const int seen = page.frames;
-        QVERIFY(waitUntil([&] { return page.frames >= seen + 5; }, kFrameWaitMs));
+        const int seen = rig.page.frames;
+        QVERIFY(waitUntil([&] { return rig.page.frames >= seen + 5; }, kFrameWaitMs));
         if (stopByClose)
             cam.close();
         else
@@ -337,7 +351,7 @@ private slots:
         QCOMPARE(stopped.count(), 1);
         QCOMPARE(stopped.at(0).at(0).toInt(), 0);
         const QString path = stopped.at(0).at(1).toString();
-        QCOMPARE(path, host.names.value(0));
+        QCOMPARE(path, rig.host.names.value(0));
         QVERIFY(!cam.isRecording());
         QFileInfo file(path);
         QVERIFY(file.exists());
@@ -347,17 +361,14 @@ private slots:
             QVERIFY2(n > 0, qPrintable(QString::number(n)));
         }
         cam.close();
-        m_relay.camera = nullptr;
     }
 
     void refusedRecordingIsReported()
     {
-        TestCameraHost host;
-        host.videoSuffix = QStringLiteral("avi"); // neither ".mp4" nor ".ser"
-        NetDeviceInfo info;
-        QVERIFY(findNetCamera("NC20C", &info));
-        KvNCamera cam(info);
-        QCOMPARE(cam.open(), 0);
+        NetRig rig(m_relay, NetRig::Events::Unrelayed);
+        rig.host.videoSuffix = QStringLiteral("avi"); // neither ".mp4" nor ".ser"
+        QVERIFY(rig.open("NC20C"));
+        KvNCamera& cam = *rig.cam;
         QSignalSpy started(&cam, &KvCamera::startedRecVideo);
         cam.onRecordVideoClicked();
         QCOMPARE(started.count(), 1);
@@ -368,37 +379,29 @@ private slots:
 
     void closeLeavesNoLateCallback()
     {
-        TestCameraHost host;
-        CountingPage page;
-        host.page = &page;
-        NetDeviceInfo info;
-        QVERIFY(findNetCamera("NC20C", &info));
-        auto* cam = new KvNCamera(info);
-        m_relay.camera = cam;
-        QCOMPARE(cam->open(), 0);
-        QVERIFY(waitUntil([&] { return page.frames >= 2; }, kFrameWaitMs));
+        NetRig rig(m_relay);
+        QVERIFY(rig.open("NC20C"));
+        KvNCamera* cam = rig.cam.get();
+        QVERIFY(waitUntil([&] { return rig.page.frames >= 2; }, kFrameWaitMs));
         cam->close();
         QVERIFY(!cam->isOpen());
         QVERIFY(cam->frameSize().isEmpty());
-        const int frames = page.frames;
+        const int frames = rig.page.frames;
         // Events already queued find the camera closed and do nothing.
         waitUntil([] { return false; }, 500);
-        QCOMPARE(page.frames, frames);
+        QCOMPARE(rig.page.frames, frames);
         // Slots on a closed camera touch nothing.
         cam->onExpGainValueChanged(10);
         cam->onCurPreviewResIndexChanged(1);
         cam->onRecordVideoClicked();
         QVERIFY(!cam->isRecording());
-        delete cam;
+        rig.cam.reset();
         QVERIFY(m_relay.camera.isNull());
         waitUntil([] { return false; }, 300);
-        QCOMPARE(page.frames, frames);
+        QCOMPARE(rig.page.frames, frames);
         // The device can be opened again at once.
-        KvNCamera again(info);
-        m_relay.camera = &again;
-        QCOMPARE(again.open(), 0);
-        again.close();
-        m_relay.camera = nullptr;
+        QVERIFY(rig.open("NC20C"));
+        rig.cam->close();
     }
 };
 

@@ -4,12 +4,11 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "camera/kvucamera.h"
 #include "camera/sdkentrytable.h"
 #include "measure/kvmeasureio.h"
 #include "measure/kvpresentwidget.h"
 #include "measure/kvvideoview.h"
-#include "support_camera.h"
+#include "support_usbrig.h"
 #include "../simunplug.h"
 
 namespace {
@@ -51,12 +50,9 @@ private slots:
 
     void stillAtTheStillResolution()
     {
-        TestCameraHost host;
-        UsbDeviceInfo info;
-        QVERIFY(findUsbCamera(QStringLiteral("Colour"), &info));
-        KvUCamera cam(info);
-        QCOMPARE(cam.open(), 0);
-        cam.onCurPreviewResIndexChanged(2);
+        UsbColourRig<> rig;
+        QVERIFY(rig.open());
+        KvUCamera& cam = *rig.cam;
         QCOMPARE(cam.frameSize(), QSize(648, 486));
         cam.onCurSnapResIndexChanged(0);
         QSignalSpy stills(&cam, &KvCamera::imageCaptured);
@@ -78,25 +74,19 @@ private slots:
 
     void liveFramesAreTopDownRgb()
     {
-        TestCameraHost host;
-        CountingPage page;
-        host.page = &page;
-        UsbDeviceInfo info;
-        QVERIFY(findUsbCamera(QStringLiteral("Colour"), &info));
-        KvUCamera cam(info);
-        QCOMPARE(cam.open(), 0);
-        cam.onCurPreviewResIndexChanged(2);
+        UsbColourRig<> rig;
+        QVERIFY(rig.open());
+        KvUCamera& cam = *rig.cam;
         // The test pattern: blue = x & 255, green = y & 255 in top-down
         // coordinates, so R,G,B order and row order are both visible.
         auto put = sdkEntry<PKovracam_put_Option>(&SdkEntryTable::Kovracam_put_Option);
         QVERIFY(put);
         QCOMPARE(put(cam.deviceHandle(), KOVRACAM_OPTION_SIM_PATTERN, 1), 0);
-        const int after = page.frames;
-        QVERIFY(waitUntil([&] { return page.frames > after + 3; }, kFrameWaitMs));
-        QCOMPARE(page.last.size(), QSize(648, 486));
+        QVERIFY(rig.waitForFrames(3));
+        QCOMPARE(rig.page.last.size(), QSize(648, 486));
         const QPoint probes[] = {{0, 0}, {300, 5}, {5, 400}, {647, 485}};
         for (const QPoint& p : probes) {
-            const QRgb c = page.last.pixel(p);
+            const QRgb c = rig.page.last.pixel(p);
             QCOMPARE(qBlue(c), p.x() & 255);
             QCOMPARE(qGreen(c), p.y() & 255);
             QCOMPARE(qRed(c), 0x80 + ((p.x() >> 8) & 0x0f) + (((p.y() >> 8) << 4) & 0x70));
@@ -109,21 +99,16 @@ private slots:
     // same latest frame again, and the queue would grow without end).
     void aHeldUpGuiFindsOneFrameNotice()
     {
-        TestCameraHost host;
-        CountingPage page;
-        host.page = &page;
-        UsbDeviceInfo info;
-        QVERIFY(findUsbCamera(QStringLiteral("Colour"), &info));
-        KvUCamera cam(info);
-        QCOMPARE(cam.open(), 0);
-        cam.onCurPreviewResIndexChanged(2);
-        QVERIFY(waitUntil([&] { return page.frames >= 3; }, kFrameWaitMs));
+        UsbColourRig<> rig;
+        QVERIFY(rig.open());
+        KvUCamera& cam = *rig.cam;
+        QVERIFY(waitUntil([&] { return rig.page.frames >= 3; }, kFrameWaitMs));
         for (int round = 0; round < 3; ++round) {
             // No events run here until the camera has made five more frames.
             QVERIFY(holdUntilUsbFramesMade(cam, usbFramesMade(cam) + 5));
-            const int before = page.frames;
+            const int before = rig.page.frames;
             QCoreApplication::sendPostedEvents();
-            QCOMPARE(page.frames, before + 1);
+            QCOMPARE(rig.page.frames, before + 1);
         }
         cam.close();
     }
@@ -132,15 +117,12 @@ private slots:
     // served by the same frame afterwards still leaves in R,G,B.
     void livePageAndCaptureBothGetTopDownRgb()
     {
-        TestCameraHost host;
+        UsbColourRig<> rig;
         KvVideoView page;
         page.resetImage(648, 486);
-        host.page = &page;
-        UsbDeviceInfo info;
-        QVERIFY(findUsbCamera(QStringLiteral("Colour"), &info));
-        KvUCamera cam(info);
-        QCOMPARE(cam.open(), 0);
-        cam.onCurPreviewResIndexChanged(2);
+        rig.host.page = &page;
+        QVERIFY(rig.open());
+        KvUCamera& cam = *rig.cam;
         cam.onCurSnapResIndexChanged(2);
         auto put = sdkEntry<PKovracam_put_Option>(&SdkEntryTable::Kovracam_put_Option);
         QVERIFY(put);
@@ -168,76 +150,66 @@ private slots:
     {
         QFETCH(bool, noName);
         QFETCH(QString, expected);
-        TestCameraHost host;
-        CountingPage page;
-        host.page = &page;
-        UsbDeviceInfo info;
-        QVERIFY(findUsbCamera(QStringLiteral("Colour"), &info));
-        KvUCamera cam(info);
-        host.watched = &cam;
-        QCOMPARE(cam.open(), 0);
-        cam.onCurPreviewResIndexChanged(2);
+        UsbColourRig<> rig;
+        QVERIFY(rig.open());
+        KvUCamera& cam = *rig.cam;
+        rig.host.watched = &cam;
         cam.onCurSnapResIndexChanged(2);
-        QVERIFY(waitUntil([&] { return page.frames > 0; }, kFrameWaitMs));
-        host.counter = 1;
-        host.failNames = noName;
-        host.suffix = QStringLiteral("nosuchformat");
+        QVERIFY(waitUntil([&] { return rig.page.frames > 0; }, kFrameWaitMs));
+        rig.host.counter = 1;
+        rig.host.failNames = noName;
+        rig.host.suffix = QStringLiteral("nosuchformat");
         cam.snapToFile(true);
-        QVERIFY(waitUntil([&] { return host.failures.size() + host.messages.size() > 0; }, kFrameWaitMs));
-        const int frames = page.frames;
-        QVERIFY(waitUntil([&] { return page.frames > frames + 2; }, kFrameWaitMs));
-        const QStringList reports = host.messages + host.failures;
+        QVERIFY(waitUntil([&] { return rig.host.failures.size() + rig.host.messages.size() > 0; }, kFrameWaitMs));
+        QVERIFY(rig.waitForFrames(2));
+        const QStringList reports = rig.host.messages + rig.host.failures;
         QCOMPARE(reports.size(), 1);
         QVERIFY2(reports.first().endsWith(expected), qPrintable(reports.first()));
-        QCOMPARE(host.reportsInHandler, 0);
+        QCOMPARE(rig.host.reportsInHandler, 0);
         cam.close();
     }
 
     void quickSaveWritesTheNextFileOrReportsTheFailure()
     {
-        TestCameraHost host;
-        CountingPage page;
-        host.page = &page;
-        UsbDeviceInfo info;
-        QVERIFY(findUsbCamera(QStringLiteral("Colour"), &info));
-        KvUCamera cam(info);
-        QCOMPARE(cam.open(), 0);
-        cam.onCurPreviewResIndexChanged(2);
+        UsbColourRig<> rig;
+        QVERIFY(rig.open());
+        KvUCamera& cam = *rig.cam;
         cam.onCurSnapResIndexChanged(2);
-        QVERIFY(waitUntil([&] { return page.frames > 0; }, kFrameWaitMs));
+        QVERIFY(waitUntil([&] { return rig.page.frames > 0; }, kFrameWaitMs));
         cam.snapToFile(true);
-        QVERIFY(waitUntil([&] { return host.names.size() == 1; }, kFrameWaitMs));
-        QVERIFY(waitUntil([&] { return QImage(host.names.at(0)).size() == QSize(648, 486); }, kFrameWaitMs));
+        QVERIFY(waitUntil([&] { return rig.host.names.size() == 1; }, kFrameWaitMs));
+        QVERIFY(waitUntil([&] { return QImage(rig.host.names.at(0)).size() == QSize(648, 486); }, kFrameWaitMs));
 
         // An unwritable name is reported, not dropped.
-        host.suffix = QStringLiteral("nosuchformat");
+        rig.host.suffix = QStringLiteral("nosuchformat");
         cam.snapToFile(true);
-        QVERIFY(waitUntil([&] { return host.failures.size() == 1; }, kFrameWaitMs));
-        QCOMPARE(host.failures.at(0), host.names.at(1));
+        QVERIFY(waitUntil([&] { return rig.host.failures.size() == 1; }, kFrameWaitMs));
+        QCOMPARE(rig.host.failures.at(0), rig.host.names.at(1));
 
         // A still of another resolution carries only the calibration,
         // scaled to its pixels: 648 live pixels span what 2592 still pixels do.
-        host.suffix = QStringLiteral("png");
-        host.resolution = 1.0e6;
+        rig.host.suffix = QStringLiteral("png");
+        rig.host.resolution = 1.0e6;
         cam.onCurSnapResIndexChanged(0);
         QCOMPARE(cam.stillCalibrationFactor(), 4.0);
         cam.snapToFile(true);
-        QVERIFY(waitUntil([&] { return host.names.size() == 3 && QFile::exists(host.names.at(2)); }, kFrameWaitMs));
-        QVERIFY(waitUntil([&] { return QImage(host.names.at(2)).size() == QSize(2592, 1944); }, kFrameWaitMs));
+        QVERIFY(waitUntil([&] { return rig.host.names.size() == 3 && QFile::exists(rig.host.names.at(2)); },
+                          kFrameWaitMs));
+        QVERIFY(waitUntil([&] { return QImage(rig.host.names.at(2)).size() == QSize(2592, 1944); }, kFrameWaitMs));
         double stored = 0;
-        const QList<KvShape*> shapes = KvMeasureIo::instance().readFromFile(host.names.at(2), &stored);
+        const QList<KvShape*> shapes = KvMeasureIo::instance().readFromFile(rig.host.names.at(2), &stored);
         QVERIFY(shapes.isEmpty());
         QCOMPARE(stored, 4.0e6);
         cam.onCurSnapResIndexChanged(2);
 
         // While an image page is current nothing is written.
         CountingPage imagePage(eImageView);
-        host.page = &imagePage;
-        host.suffix = QStringLiteral("png");
-        const int before = host.names.size();
+        rig.host.page = &imagePage;
+        rig.host.suffix = QStringLiteral("png");
+        const int before = rig.host.names.size();
         cam.snapToFile(true);
         QTest::qWait(500);
-        QCOMPARE(host.names.size(), before);
+        QCOMPARE(rig.host.names.size(), before);
         cam.close();
     }
 
@@ -251,25 +223,20 @@ private slots:
     void recordingReadsBackWithItsFrames()
     {
         QFETCH(QString, suffix);
-        TestCameraHost host;
-        host.videoSuffix = suffix;
-        CountingPage page;
-        host.page = &page;
-        UsbDeviceInfo info;
-        QVERIFY(findUsbCamera(QStringLiteral("Colour"), &info));
-        KvUCamera cam(info);
-        QCOMPARE(cam.open(), 0);
-        cam.onCurPreviewResIndexChanged(2);
-        QVERIFY(waitUntil([&] { return page.frames > 3; }, kFrameWaitMs));
+        UsbColourRig<> rig;
+        rig.host.videoSuffix = suffix;
+        QVERIFY(rig.open());
+        KvUCamera& cam = *rig.cam;
+        QVERIFY(waitUntil([&] { return rig.page.frames > 3; }, kFrameWaitMs));
         QSignalSpy started(&cam, &KvCamera::startedRecVideo);
         QSignalSpy stopped(&cam, &KvCamera::stopedRecVideo);
         cam.onRecordVideoClicked();
         QCOMPARE(started.count(), 1);
         QCOMPARE(started.at(0).at(0).toInt(), 0);
-        const int first = page.frames;
-        QVERIFY(waitUntil([&] { return page.frames >= first + 12; }, kFrameWaitMs));
+        const int first = rig.page.frames;
+        QVERIFY(waitUntil([&] { return rig.page.frames >= first + 12; }, kFrameWaitMs));
         cam.onRecordVideoClicked(); // a second click stops
-        const int written = page.frames - first;
+        const int written = rig.page.frames - first;
         QCOMPARE(stopped.count(), 1);
         QCOMPARE(stopped.at(0).at(0).toInt(), 0);
         const QString path = stopped.at(0).at(1).toString();
@@ -290,15 +257,11 @@ private slots:
     void unplugWhileRecordingLeavesAFinishedFile()
     {
         writeSimConfig(QStringLiteral("[kovracam]\ncameras = colour, mono\n"));
-        TestCameraHost host;
-        host.videoSuffix = QStringLiteral("mp4");
-        CountingPage page;
-        host.page = &page;
-        UsbDeviceInfo info;
-        QVERIFY(findUsbCamera(QStringLiteral("Colour"), &info));
-        auto* cam = new KvUCamera(info);
-        QCOMPARE(cam->open(), 0);
-        cam->onCurPreviewResIndexChanged(2);
+        UsbColourRig<> rig;
+        rig.host.videoSuffix = QStringLiteral("mp4");
+        QVERIFY(rig.open());
+        // The camera deletes itself below, as the control panel would.
+        KvUCamera* cam = rig.cam.release();
         QSignalSpy stopped(cam, &KvCamera::stopedRecVideo);
         // The control panel's part: an error event closes and deletes the camera.
         int error = -1;
@@ -309,11 +272,10 @@ private slots:
                 cam->deleteLater();
             }
         });
-        QVERIFY(waitUntil([&] { return page.frames > 2; }, kFrameWaitMs));
+        QVERIFY(waitUntil([&] { return rig.page.frames > 2; }, kFrameWaitMs));
         cam->onRecordVideoClicked();
         // A few frames into the recording the camera is pulled out.
-        const int recorded = page.frames;
-        QVERIFY(waitUntil([&] { return page.frames > recorded + 3; }, kFrameWaitMs));
+        QVERIFY(rig.waitForFrames(3));
         QVERIFY(simUnplugNow(cam));
         QVERIFY(waitUntil([&] { return error >= 0; }, kFrameWaitMs));
         QCOMPARE(error, int(eCamErrGone));

@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
@@ -8,7 +9,9 @@
 #include <QSettings>
 #include <QSlider>
 #include <QStatusBar>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUndoStack>
@@ -120,44 +123,119 @@ void TestMainWindow::cleanup()
     KvViewPrompt::setSaveNameAsker({});
 }
 
+// Where a widget lies in the window.
+static QRect inWindow(const QWidget* widget, const QWidget* window)
+{
+    return QRect(widget->mapTo(window, QPoint()), widget->size());
+}
+
 void TestMainWindow::constructionShowsDocksAndBars()
 {
     MainWindow w;
     QCOMPARE(MainWindow::instance, &w);
+    w.setWindowState(Qt::WindowMaximized); // as the program shows it
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w, kvtest::kWaitMs));
 
+    // The window and all it needs fit its screen, and everything below lies
+    // inside it.
+    QVERIFY(w.screen());
+    const QRect screen = w.screen()->availableGeometry();
+    const QSize needed = w.minimumSize().expandedTo(w.minimumSizeHint());
+    const QString sizes = QStringLiteral("%1x%2 needing %3x%4 on %5x%6")
+                              .arg(w.width())
+                              .arg(w.height())
+                              .arg(needed.width())
+                              .arg(needed.height())
+                              .arg(screen.width())
+                              .arg(screen.height());
+    QVERIFY2(screen.contains(w.geometry()), qPrintable(sizes));
+    QVERIFY2(needed.width() <= screen.width() && needed.height() <= screen.height(), qPrintable(sizes));
+
+    // The camera side dock at the left, with its fold-away button on top and
+    // the control panel in it; the bar it folds into is hidden.
     QDockWidget* side = w.sideDock();
+    const QRect tabs = inWindow(w.tabWidget(), &w);
     QVERIFY(side->isVisible());
-    QCOMPARE(w.dockWidgetArea(side), Qt::LeftDockWidgetArea);
-    QCOMPARE(side->features(), QDockWidget::DockWidgetClosable);
     QCOMPARE(side->windowTitle(), textById("ids_camera"));
-    QCOMPARE(side->titleBarWidget(), static_cast<QWidget*>(w.dockTitle()));
-    QCOMPARE(side->widget(), static_cast<QWidget*>(w.ctrlPanel()));
-
+    const QRect sideRect = inWindow(side, &w);
+    QVERIFY(w.rect().contains(sideRect));
+    QVERIFY(sideRect.right() < tabs.left());
+    QPushButton* fold = w.dockTitle()->hideButton();
+    QVERIFY(fold->isVisible());
+    QVERIFY(!fold->icon().pixmap(16, 16).isNull());
+    QVERIFY(inWindow(fold, &w).top() - sideRect.top() < fold->height());
+    QVERIFY(side->isAncestorOf(w.ctrlPanel()));
+    QVERIFY(w.ctrlPanel()->isVisible());
+    QVERIFY(inWindow(w.ctrlPanel(), &w).top() >= inWindow(fold, &w).bottom());
     QVERIFY(!w.dockBar()->isVisible());
-    QCOMPARE(w.toolBarArea(w.dockBar()), Qt::LeftToolBarArea);
 
-    QDockWidget* measure = w.measureDock();
-    QVERIFY(!measure->isVisible());
-    QCOMPARE(w.dockWidgetArea(measure), Qt::BottomDockWidgetArea);
-    QCOMPARE(measure->features(), QDockWidget::DockWidgetClosable);
-    QVERIFY(measure->titleBarWidget());
-    QCOMPARE(measure->titleBarWidget()->metaObject(), &QWidget::staticMetaObject);
-
-    QVERIFY(w.fileBar()->isVisible());
-    QVERIFY(w.advBar()->isVisible());
-    QCOMPARE(w.toolBarArea(w.fileBar()), Qt::TopToolBarArea);
-    QCOMPARE(w.toolBarArea(w.advBar()), Qt::TopToolBarArea);
-    QVERIFY(w.fileBar()->x() < w.advBar()->x());
+    // The file, measurement and processing tool bars in one line above the
+    // pages, in that order; each button shows its icon and has a tip. A bar
+    // that does not fit the screen keeps the rest behind its extension
+    // button. No page is open.
+    const QList<QToolBar*> bars = {w.fileBar(), w.measureBar(), w.advBar()};
+    for (int i = 0; i < bars.size(); ++i) {
+        QToolBar* bar = bars[i];
+        QVERIFY2(bar->isVisible(), qPrintable(QString::number(i)));
+        const QRect rect = inWindow(bar, &w);
+        QVERIFY(w.rect().contains(rect));
+        QVERIFY(rect.bottom() < tabs.top());
+        if (i > 0)
+            QVERIFY(inWindow(bars[i - 1], &w).right() < rect.left());
+        const auto* extension = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+        int shown = 0;
+        for (QAction* action : bar->actions()) {
+            auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+            if (!button || !action->isVisible())
+                continue;
+            const QString tip = button->toolTip();
+            QVERIFY2(!tip.isEmpty(), qPrintable(QString::number(i)));
+            QVERIFY2(!button->icon().pixmap(button->iconSize()).isNull(), qPrintable(tip));
+            if (button->isVisible())
+                ++shown;
+            else
+                QVERIFY2(extension && extension->isVisible(), qPrintable(tip));
+        }
+        QVERIFY2(shown > 0, qPrintable(QString::number(i)));
+    }
+    const QRect fileRect = inWindow(w.fileBar(), &w);
     QVERIFY(!w.advBar()->stitchAction()->isEnabled());
     QVERIFY(!w.advBar()->edfAction()->isEnabled());
-
     QCOMPARE(w.tabWidget()->count(), 0);
-    QCOMPARE(w.corner(Qt::BottomLeftCorner), Qt::LeftDockWidgetArea);
-    QCOMPARE(w.contextMenuPolicy(), Qt::NoContextMenu);
-    QCOMPARE(w.focusPolicy(), Qt::ClickFocus);
-    QCOMPARE(w.sizeHint(), QSize(1000, 800));
+
+    // A right click on the tool bars offers no menu to hide them.
+    bool menuShown = false;
+    QTimer closer;
+    closer.setInterval(0);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            menuShown = true;
+            popup->close();
+        }
+    });
+    closer.start();
+    const QPoint onBar = fileRect.center() - fileRect.topLeft();
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, onBar, w.fileBar()->mapToGlobal(onBar));
+    QCoreApplication::sendEvent(w.fileBar(), &rightClick);
+    QCoreApplication::processEvents();
+    closer.stop();
+    QVERIFY(!menuShown);
+
+    // The measurement dock starts hidden; shown, it lies below the pages and
+    // right of the side dock, which keeps the window's whole height, and
+    // its results start at its top edge, under no title strip.
+    QDockWidget* measure = w.measureDock();
+    QVERIFY(!measure->isVisible());
+    w.infoButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(measure->isVisible() && measure->height() > 0, kvtest::kWaitMs);
+    const QRect measureRect = inWindow(measure, &w);
+    const QRect sideNow = inWindow(side, &w);
+    QVERIFY(w.rect().contains(measureRect));
+    QVERIFY(measureRect.top() > inWindow(w.tabWidget(), &w).bottom());
+    QVERIFY(measureRect.left() > sideNow.right());
+    QVERIFY(sideNow.bottom() >= measureRect.bottom());
+    QVERIFY2(measure->widget()->y() <= 1, qPrintable(QString::number(measure->widget()->y())));
 
     // Every panel of the visible list shown and not compact, each with its
     // fold-away button; hidden variants stay out of the bar.
@@ -167,6 +245,14 @@ void TestMainWindow::constructionShowsDocksAndBars()
         QVERIFY(p->isVisible());
         QVERIFY(!p->isCompact());
     }
+
+    // Folded away, the side dock leaves its bar at the window's left edge.
+    fold->click();
+    QTRY_VERIFY_WITH_TIMEOUT(w.dockBar()->isVisible(), kvtest::kWaitMs);
+    const QRect barRect = inWindow(w.dockBar(), &w);
+    QVERIFY(w.rect().contains(barRect));
+    QVERIFY(barRect.right() < inWindow(w.tabWidget(), &w).left());
+    QVERIFY(barRect.left() <= sideRect.left());
 }
 
 void TestMainWindow::statusItemsInOrderAndHiddenWhileEmpty()
