@@ -53,7 +53,7 @@ struct NetRig
 {
     enum class Events { Relayed, Unrelayed };
 
-    NetRig(EventRelay& relay, Events events = Events::Relayed)
+    NetRig(NetEventRelay& relay, Events events = Events::Relayed)
         : relay(relay)
         , events(events)
     {
@@ -79,7 +79,7 @@ struct NetRig
         return true;
     }
 
-    EventRelay& relay;
+    NetEventRelay& relay;
     const Events events;
     TestCameraHost host;
     CountingPage page;
