@@ -17,6 +17,7 @@
 #include "measure/kvmeasurebar.h"
 #include "measure/kvmeasureinfo.h"
 #include "measure/kvmeasuremanager.h"
+#include "measure/kvmeasuretooltable.h"
 #include "measure/kvview.h"
 
 void MainWindow::buildMeasurePanel()
@@ -63,13 +64,7 @@ void MainWindow::buildMeasureBar()
 
 int MainWindow::measureToolFor(int act)
 {
-    static const int kTools[24] = {
-        eToolSelect,   eToolPoint,     eToolAngle,     eTool4PtAngle,      eToolArrow,  eToolArbLine,
-        eToolHLine,    eToolVLine,     eToolParallel,  eToolTwoParallels,  eToolVertical, eTool4PtVertical,
-        eToolArc,      eToolCurve,     eToolRect,      eToolEllipse,       eToolCircle, eTool2PtCircle,
-        eTool3PtCircle, eToolTwoCircles, eTool3PtTwoCircles, eToolAnnulus, eToolPolygon, eToolText,
-    };
-    return act >= 0 && act < 24 ? kTools[act] : 0;
+    return KvMeasureToolTable::toolForAction(act);
 }
 
 void MainWindow::onShapeClicked(int act)
