@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "app/base/fitswriter.h"
+#include "app/base/savesettings.h"
 #include "camera/kvcamerahost.h"
 #include "measure/kvmeasureio.h"
 #include "measure/kvmeasuremanager.h"
@@ -80,7 +81,7 @@ bool KvCamera::saveImage(QImage image)
     KvView* page = host->currentPage();
     if (!page || page->viewType() != eVideoView)
         return false;
-    const QString name = host->makeSaveFileName(0);
+    const QString name = host->makeSaveFileName(SaveSettings::Image);
     if (name.isEmpty()) {
         reportLater([](KvCameraHost* h) { h->reportMakePathFailure(); });
         return false;
