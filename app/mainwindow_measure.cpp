@@ -169,14 +169,14 @@ void MainWindow::onCalibrationClicked()
                                          { QString::number(frame.width()), QString::number(frame.height()),
                                            QString::number(largest.width()), QString::number(largest.height()) });
         text.replace(QStringLiteral("\\r\\n"), QStringLiteral("\n"));
-        KvMessageBox box(this, text, MSG_YES, 0x80);
+        KvMessageBox box(this, text, MSG_YES, MSG_OK);
         if (box.showModal() == MSG_YES)
             return;
     }
     if (page->scale() != 1.0) {
         const QString text = substituteNumbers(textById("ids_videozoomfloat"),
                                                { QString::number(page->scale() * 100.0, 'f', 1) });
-        KvMessageBox box(this, text, MSG_YES | MSG_NO, 0x80);
+        KvMessageBox box(this, text, MSG_YES | MSG_NO, MSG_OK);
         if (box.showModal() == MSG_NO)
             return;
     }
