@@ -36,10 +36,10 @@ void KvAdvBar::stopRunning()
 {
     if (m_stitchRunning) {
         m_stitchRunning = false;
-        emit process(0);
+        emit process(kProcessStitch);
     } else if (m_edfRunning) {
         m_edfRunning = false;
-        emit process(1);
+        emit process(kProcessEdf);
     }
 }
 
@@ -48,7 +48,7 @@ void KvAdvBar::onEDFActionClicked()
     const bool old = m_edfRunning;
     m_edfRunning = !old;
     m_stitch->setEnabled(old);
-    emit process(1);
+    emit process(kProcessEdf);
 }
 
 void KvAdvBar::onEVFActionClicked()
@@ -56,5 +56,5 @@ void KvAdvBar::onEVFActionClicked()
     const bool old = m_stitchRunning;
     m_stitchRunning = !old;
     m_edf->setEnabled(old);
-    emit process(0);
+    emit process(kProcessStitch);
 }

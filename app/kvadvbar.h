@@ -2,10 +2,9 @@
 
 #include <QToolBar>
 
-class QAction;
+#include "camera/cameratypes.h"
 
-// Live processing mode carried by KvAdvBar::process: 0 stitching, 1 EDF.
-using eAdvMode = int;
+class QAction;
 
 // Processing tool bar: one action for live stitching and one for extended
 // depth of field. Every emission of process() is a toggle request; the open

@@ -10,17 +10,12 @@
 #include <QTabBar>
 #include <QVariant>
 
+#include "app/base/kvmessagebox.h"
 #include "app/base/texttable.h"
 #include "measure/kvview.h"
 #include "measure/kvviewprompt.h"
 
 namespace {
-constexpr int kBtnNo = 0x01;
-constexpr int kBtnYes = 0x02;
-constexpr int kBtnNoToAll = 0x04;
-constexpr int kBtnYesToAll = 0x08;
-constexpr int kBtnCancel = 0x40;
-
 // Per-page records of the title, kept on the page object.
 const char* const kTitleProp = "kvTabTitle";   // the plain title
 const char* const kShownProp = "kvTabShown";   // the text last put on the tab
@@ -91,7 +86,7 @@ int KvTabWidget::askToSave(int index, int buttons)
 {
     // The user sees the page asked about.
     setCurrentIndex(index);
-    return KvViewPrompt::ask(this, textWithPath("IDD_PROMTSAVE.page", pageName(index)), buttons, kBtnYes);
+    return KvViewPrompt::ask(this, textWithPath("IDD_PROMTSAVE.page", pageName(index)), buttons, MSG_YES);
 }
 
 void KvTabWidget::closeWidgetAt(int index)
@@ -101,10 +96,10 @@ void KvTabWidget::closeWidgetAt(int index)
         return;
     bool save = false;
     if (page->isModified()) {
-        const int answer = askToSave(index, kBtnYes | kBtnNo | kBtnCancel);
-        if (answer == kBtnYes)
+        const int answer = askToSave(index, MSG_YES | MSG_NO | MSG_CANCEL);
+        if (answer == MSG_YES)
             save = true;
-        else if (answer == kBtnCancel)
+        else if (answer == MSG_CANCEL)
             return;
     }
     closePage(index, save);
@@ -132,23 +127,23 @@ bool KvTabWidget::closeAllExcept(int keep)
             continue;
         bool save = false;
         if (page->isModified() && sticky == 0) {
-            const int buttons = i == 0 ? (kBtnYes | kBtnNo | kBtnCancel)
-                                       : (kBtnYes | kBtnNo | kBtnYesToAll | kBtnNoToAll | kBtnCancel);
+            const int buttons = i == 0 ? (MSG_YES | MSG_NO | MSG_CANCEL)
+                                       : (MSG_YES | MSG_NO | MSG_YESTOALL | MSG_NOTOALL | MSG_CANCEL);
             const int answer = askToSave(i, buttons);
-            if (answer == kBtnYes)
+            if (answer == MSG_YES)
                 save = true;
-            else if (answer == kBtnCancel)
-                sticky = kBtnCancel;
-            else if (answer == kBtnNoToAll || answer == kBtnYesToAll)
+            else if (answer == MSG_CANCEL)
+                sticky = MSG_CANCEL;
+            else if (answer == MSG_NOTOALL || answer == MSG_YESTOALL)
                 sticky = answer;
         }
-        if (sticky == kBtnCancel) {
+        if (sticky == MSG_CANCEL) {
             // This page and every one not yet visited stay.
             result = false;
             break;
         }
         // Unmodified pages have nothing to save, whatever the sticky answer.
-        const bool wantSave = page->isModified() && (save || sticky == kBtnYesToAll);
+        const bool wantSave = page->isModified() && (save || sticky == MSG_YESTOALL);
         if (wantSave)
             setCurrentIndex(i); // its save dialog is about this page
         if (!closePage(i, wantSave)) {

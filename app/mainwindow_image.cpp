@@ -193,7 +193,7 @@ void MainWindow::onMultiTrigger(QImage img)
     case 2: {
         // The frames arrive from inside the camera's frame handler: a
         // message waits until that has returned.
-        QString name = triggerSavePanel()->makeFileName(0);
+        QString name = triggerSavePanel()->makeFileName(SaveSettings::Image);
         if (name.isEmpty()) {
             showMessageLater(QStringLiteral("Failed to make path"));
             return;

@@ -17,6 +17,7 @@
 #include "measure/kvmeasurebar.h"
 #include "measure/kvmeasureinfo.h"
 #include "measure/kvmeasuremanager.h"
+#include "measure/kvmeasuretooltable.h"
 #include "measure/kvview.h"
 
 void MainWindow::buildMeasurePanel()
@@ -63,13 +64,7 @@ void MainWindow::buildMeasureBar()
 
 int MainWindow::measureToolFor(int act)
 {
-    static const int kTools[24] = {
-        eToolSelect,   eToolPoint,     eToolAngle,     eTool4PtAngle,      eToolArrow,  eToolArbLine,
-        eToolHLine,    eToolVLine,     eToolParallel,  eToolTwoParallels,  eToolVertical, eTool4PtVertical,
-        eToolArc,      eToolCurve,     eToolRect,      eToolEllipse,       eToolCircle, eTool2PtCircle,
-        eTool3PtCircle, eToolTwoCircles, eTool3PtTwoCircles, eToolAnnulus, eToolPolygon, eToolText,
-    };
-    return act >= 0 && act < 24 ? kTools[act] : 0;
+    return KvMeasureToolTable::toolForAction(act);
 }
 
 void MainWindow::onShapeClicked(int act)
@@ -174,14 +169,14 @@ void MainWindow::onCalibrationClicked()
                                          { QString::number(frame.width()), QString::number(frame.height()),
                                            QString::number(largest.width()), QString::number(largest.height()) });
         text.replace(QStringLiteral("\\r\\n"), QStringLiteral("\n"));
-        KvMessageBox box(this, text, MSG_YES, 0x80);
+        KvMessageBox box(this, text, MSG_YES, MSG_OK);
         if (box.showModal() == MSG_YES)
             return;
     }
     if (page->scale() != 1.0) {
         const QString text = substituteNumbers(textById("ids_videozoomfloat"),
                                                { QString::number(page->scale() * 100.0, 'f', 1) });
-        KvMessageBox box(this, text, MSG_YES | MSG_NO, 0x80);
+        KvMessageBox box(this, text, MSG_YES | MSG_NO, MSG_OK);
         if (box.showModal() == MSG_NO)
             return;
     }

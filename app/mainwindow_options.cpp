@@ -71,7 +71,7 @@ QString MainWindow::nextTimeLapseFileName()
             showMessageLater(QStringLiteral("Failed to make path"));
         return name;
     }
-    return m_autoCaptureDlg->savePanel()->makeFileName(0);
+    return m_autoCaptureDlg->savePanel()->makeFileName(SaveSettings::Image);
 }
 
 void MainWindow::showTimeLapseState(bool running)

@@ -66,9 +66,32 @@ enum eTriggerType : int
     eTriggerLoop = 3,
 };
 
-// The processing modes of the processing tool bar (its eAdvMode values).
-constexpr int kProcessStitch = 0;
-constexpr int kProcessEdf = 1;
+// The camera kinds: what KvCamera::cameraKind reports and what a camera-list
+// entry holds. An sCMOS camera reports its device's kind, one of four by how
+// its settings travel; the camera list calls them all 3.
+enum eCameraKind : int
+{
+    eCameraNone = 0,     // the base camera, and the list's no-camera placeholder
+    eCameraUsb = 1,
+    eCameraNet = 2,
+    eScmosStandard = 3,  // standard properties, optionally extension units
+    eScmosSelector = 4,  // numbered selectors through the proc-amp
+    eScmosRegister5 = 5, // registers through roll and zoom, gains packed in focus
+    eScmosRegister6 = 6, // registers through roll and zoom
+};
+
+constexpr bool isScmosKind(int kind)
+{
+    return kind >= eScmosStandard && kind <= eScmosRegister6;
+}
+
+// The processing modes of the processing tool bar.
+enum eAdvMode : int
+{
+    kProcessStitch = 0,
+    kProcessEdf = 1,
+};
 
 Q_DECLARE_METATYPE(eEvent)
 Q_DECLARE_METATYPE(eTriggerType)
+Q_DECLARE_METATYPE(eAdvMode)

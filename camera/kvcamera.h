@@ -64,6 +64,7 @@ public:
     KvCamera();
     ~KvCamera() override;
 
+    // An eCameraKind: 1 USB, 2 network, 3 to 6 the sCMOS product lines.
     virtual int cameraKind() const;
     virtual QString title() const;
     virtual QString videoInfoText() const;
@@ -138,7 +139,7 @@ public:
     void autoCaptureTick();
 
     // Processing (0 stitching, 1 EDF).
-    void toggleProcessing(int mode);
+    void toggleProcessing(eAdvMode mode);
     void stopProcessing();
 
     // Dark-field capture of that many frames; Refused also when the camera

@@ -1,6 +1,7 @@
 // The shared steps of a live frame's road and the quick-save writer.
 #include "camera/kvcamera.h"
 
+#include "app/base/savesettings.h"
 #include "camera/kvcamerahost.h"
 #include "measure/kvmeasuremanager.h"
 #include "measure/kvpagesaver.h"
@@ -76,7 +77,7 @@ bool KvCamera::saveImage(QImage image)
     KvView* page = host->currentPage();
     if (!page || page->viewType() != eVideoView)
         return false;
-    const QString name = host->makeSaveFileName(0);
+    const QString name = host->makeSaveFileName(SaveSettings::Image);
     if (name.isEmpty()) {
         reportLater([](KvCameraHost* h) { h->reportMakePathFailure(); });
         return false;

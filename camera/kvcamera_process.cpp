@@ -14,7 +14,7 @@ bool KvCamera::isCurrentProcessor(std::uint64_t session) const
     return m_edf && m_edf->sessionId() == session;
 }
 
-void KvCamera::toggleProcessing(int mode)
+void KvCamera::toggleProcessing(eAdvMode mode)
 {
     if (isProcessing()) {
         stopProcessing();

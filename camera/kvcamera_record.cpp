@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include "app/base/savesettings.h"
 #include "app/base/texttable.h"
 #include "camera/kvcamerahost.h"
 #include "camera/sdkentrytable.h"
@@ -16,7 +17,7 @@ QString KvCamera::recordFilePath()
 {
     // The host shows nothing for an empty name: the warning is the one
     // message (the control panel passes it on once the call has returned).
-    const QString path = KvCameraHost::instance()->makeSaveFileName(1);
+    const QString path = KvCameraHost::instance()->makeSaveFileName(SaveSettings::Video);
     if (path.isEmpty())
         emit sendEvent(eEvtWarning, 1);
     return path;

@@ -1,5 +1,6 @@
 #include "camera/kvcamerahost.h"
 
+#include "app/base/kvmessagebox.h"
 #include "app/base/texttable.h"
 #include "measure/kvview.h"
 #include "measure/kvviewprompt.h"
@@ -57,7 +58,7 @@ void KvCameraHost::reportMakePathFailure()
 
 void KvCameraHost::showMessage(const QString& text)
 {
-    KvViewPrompt::ask(messageParent(), text, 0x80, 0x80);
+    KvViewPrompt::ask(messageParent(), text, MSG_OK, MSG_OK);
 }
 
 double KvCameraHost::timeLapseInterval() { return 0.0; }

@@ -17,7 +17,7 @@ class KvCameraHost
 public:
     virtual ~KvCameraHost();
 
-    // The next file name of the save rules (0 image, 1 video); empty when
+    // The next file name of the save rules for a SaveSettings::Kind; empty when
     // none could be made. It shows nothing (it is asked from inside frame
     // handlers): the camera reports an empty name itself, once.
     virtual QString makeSaveFileName(int kind);

@@ -18,7 +18,7 @@ public:
     explicit KvNCamera(const NetDeviceInfo& info);
     ~KvNCamera() override;
 
-    int cameraKind() const override { return 2; }
+    int cameraKind() const override { return eCameraNet; }
     QString title() const override;
     int open() override;
     void close() override;

@@ -4,40 +4,12 @@
 #include <QToolBar>
 
 #include "app/base/calibration.h"
+#include "measure/measuretypes.h"
 
 class QAction;
 class QActionGroup;
 class QComboBox;
 class KvAction;
-
-// Tool ids of the measurement tool bar's tool actions.
-enum eActType : int
-{
-    eActSelect = 0,
-    eActPoint = 1,
-    eActAngle = 2,
-    eAct4PtAngle = 3,
-    eActArrow = 4,
-    eActArbLine = 5,
-    eActHLine = 6,
-    eActVLine = 7,
-    eActParallel = 8,
-    eActTwoParallels = 9,
-    eActVertical = 10,
-    eAct4PtVertical = 11,
-    eActArc = 12,
-    eActCurve = 13,
-    eActRect = 14,
-    eActEllipse = 15,
-    eActCircle = 16,
-    eAct2PtCircle = 17,
-    eAct3PtCircle = 18,
-    eActTwoCircles = 19,
-    eAct3PtTwoCircles = 20,
-    eActAnnulus = 21,
-    eActPolygon = 22,
-    eActText = 23,
-};
 
 // The measurement tool bar. It keeps only the layer/burn flag; every choice
 // leaves as a signal that the main window turns into manager calls.
@@ -93,5 +65,3 @@ private:
     QComboBox* m_magnifyCombo = nullptr;
     bool m_withLayer = true;
 };
-
-Q_DECLARE_METATYPE(eActType)

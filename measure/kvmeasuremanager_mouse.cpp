@@ -9,6 +9,7 @@
 
 #include "measure/addshapecommand.h"
 #include "measure/kvmeasurehost.h"
+#include "measure/kvmeasuretooltable.h"
 #include "measure/kvshape.h"
 #include "measure/setlabeldiffcommand.h"
 #include "measure/setptscommand.h"
@@ -30,16 +31,12 @@ bool ctrlHeld(const QMouseEvent* event)
 
 int KvMeasureManager::toolShapeType(int tool)
 {
-    static const int types[27] = {-1, -1, 0, 1, 2, 17, 3, 4, 5, 6, 7, 8, 9, 10, 11, 14,
-                                  15, 16, 18, 19, 20, 21, 22, -1, -1, 12, 13};
-    return (tool >= 0 && tool <= 26) ? types[tool] : -1;
+    return KvMeasureToolTable::shapeType(tool);
 }
 
 int KvMeasureManager::toolPointCount(int tool)
 {
-    static const int counts[27] = {0, 0, 2, 2, 0, 0, 2, 2, 2, 2, 1, 3, 4, 4, 8, 2,
-                                   2, 3, 3, 4, 6, 3, 2, 0, 0, 3, 4};
-    return (tool >= 0 && tool <= 26) ? counts[tool] : 0;
+    return KvMeasureToolTable::pointCount(tool);
 }
 
 void KvMeasureManager::setTool(eMeasureTool tool)

@@ -3,17 +3,14 @@
 
 #include <QStringList>
 
+#include "app/base/kvmessagebox.h"
+#include "app/base/savesettings.h"
 #include "app/base/texthelpers.h"
 #include "app/base/texttable.h"
 #include "measure/kvviewhost.h"
 #include "measure/kvviewprompt.h"
 
 namespace {
-constexpr int kBtnKeepName = 0x10;
-constexpr int kBtnOtherName = 0x20;
-constexpr int kBtnCancel = 0x40;
-constexpr int kBtnOk = 0x80;
-
 QWidget* messageParent(QWidget* fallback)
 {
     KvViewHost* host = KvViewHost::instance();
@@ -29,7 +26,7 @@ QString KvView::saveFailureText(const QString& path) const
 
 void KvView::reportSaveFailure(const QString& path)
 {
-    KvViewPrompt::ask(messageParent(this), saveFailureText(path), kBtnOk, kBtnOk);
+    KvViewPrompt::ask(messageParent(this), saveFailureText(path), MSG_OK, MSG_OK);
 }
 
 QString KvView::saveFilter()
@@ -61,11 +58,11 @@ QString KvView::savePath()
             return name;
         const QString text = textById("IDD_SFT.com") + QStringLiteral("<p>  JPEG(*.jpg;*.jpeg)")
             + QStringLiteral("<p>  PNG(*.png)") + QStringLiteral("<p>  TIFF(*.tif;*.tiff)");
-        const int answer = KvViewPrompt::ask(messageParent(this), text, kBtnKeepName | kBtnOtherName | kBtnCancel,
-                                             kBtnKeepName);
-        if (answer == kBtnKeepName)
+        const int answer = KvViewPrompt::ask(messageParent(this), text, MSG_CONTINUE | MSG_RESELECT | MSG_CANCEL,
+                                             MSG_CONTINUE);
+        if (answer == MSG_CONTINUE)
             return name;
-        if (answer != kBtnOtherName)
+        if (answer != MSG_RESELECT)
             return QString();
     }
 }
@@ -74,7 +71,7 @@ QString KvView::saveTo(bool autoName, bool withLayer)
 {
     KvViewHost* host = KvViewHost::instance();
     if (autoName) {
-        const QString path = host ? host->makeSaveFileName(0) : QString();
+        const QString path = host ? host->makeSaveFileName(SaveSettings::Image) : QString();
         if (path.isEmpty())
             return QString();
         // A failed automatic save is reported like any other and gives no

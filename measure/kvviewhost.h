@@ -17,7 +17,7 @@ public:
     // The folder the save dialog opens in ("DefaultWorkDir").
     virtual QString workDir() const = 0;
     virtual void setWorkDir(const QString& folder) = 0;
-    // The next file name of the save settings (kind 0 image, 1 video); empty
+    // The next file name of the save settings (kind: a SaveSettings::Kind); empty
     // when no name can be made (the host has told the user why).
     virtual QString makeSaveFileName(int kind) = 0;
     // Pixels per metre in force for the current page; 0 or below: none.

@@ -18,7 +18,7 @@ public:
                                              const QString& selectedFilter)>;
 
     // Shows the program's message box; returns the clicked eMsgBtn flag,
-    // 0x40 when it was closed without a button.
+    // MSG_CANCEL when it was closed without a button.
     static int ask(QWidget* parent, const QString& text, int buttons, int defaultButton);
     // Asks for a file name to save under; empty when cancelled.
     static QString saveFileName(QWidget* parent, const QString& folder, const QString& filter,

@@ -68,7 +68,7 @@ void KvWidget::managerPaint(QPainter* painter)
 void KvWidget::managerSelectTool()
 {
     if (m_manager) {
-        m_manager->setTool(eMeasureTool(1));
+        m_manager->setTool(eToolSelect);
         m_manager->setCurrentShape(nullptr);
     }
 }

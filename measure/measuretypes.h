@@ -86,7 +86,7 @@ enum eMMsg : int
 };
 
 // The manager's tools; 1 is select and edit, 2 to 26 draw or act (see
-// KvMeasureManager::toolShapeType and toolPointCount).
+// KvMeasureToolTable).
 enum eMeasureTool : int
 {
     eToolSelect = 1,
@@ -117,5 +117,36 @@ enum eMeasureTool : int
     eTool4PtVertical = 26,
 };
 
+// Tool ids of the measurement tool bar's tool actions; KvMeasureToolTable
+// gives the manager's tool for each.
+enum eActType : int
+{
+    eActSelect = 0,
+    eActPoint = 1,
+    eActAngle = 2,
+    eAct4PtAngle = 3,
+    eActArrow = 4,
+    eActArbLine = 5,
+    eActHLine = 6,
+    eActVLine = 7,
+    eActParallel = 8,
+    eActTwoParallels = 9,
+    eActVertical = 10,
+    eAct4PtVertical = 11,
+    eActArc = 12,
+    eActCurve = 13,
+    eActRect = 14,
+    eActEllipse = 15,
+    eActCircle = 16,
+    eAct2PtCircle = 17,
+    eAct3PtCircle = 18,
+    eActTwoCircles = 19,
+    eAct3PtTwoCircles = 20,
+    eActAnnulus = 21,
+    eActPolygon = 22,
+    eActText = 23,
+};
+
 Q_DECLARE_METATYPE(eMMsg)
 Q_DECLARE_METATYPE(eMeasureTool)
+Q_DECLARE_METATYPE(eActType)

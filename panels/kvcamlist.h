@@ -3,9 +3,9 @@
 #include <QMetaType>
 #include <QString>
 
-// One entry of the camera list: the camera kind (0 the no-camera
-// placeholder, 1 USB, 2 network, 3 sCMOS), the name shown and the index into
-// that kind's device table.
+// One entry of the camera list: the camera kind (an eCameraKind: the
+// no-camera placeholder, USB, network or sCMOS, every sCMOS device listed as
+// eScmosStandard), the name shown and the index into that kind's device table.
 struct KVCamList
 {
     int kind = 0;

@@ -156,7 +156,7 @@ public slots:
     void onViewClose(eViewType type);
     void onShowVideoInfo();
     void onQuickSaveImage();
-    void onProcess(int mode);
+    void onProcess(eAdvMode mode);
     // The camera's state changes, written into the panels.
     void handleEvent(eEvent event, int value);
     // Asks the open camera for one still; it arrives through onImageCaptured.
@@ -259,7 +259,7 @@ private:
 
     KvCamListPanel* m_camList = nullptr;
     KvCamera* m_camera = nullptr;
-    int m_openKind = 0;
+    int m_openKind = eCameraNone; // the camera list's kind of the open camera
     QTimer* m_infoTimer = nullptr;
     int m_cachedExpTime = 0;
     int m_expTimeStep = 1;

@@ -15,13 +15,6 @@
 #include "panels/kvpowerpanel.h"
 #include "panels/kvtriggerpanel.h"
 
-namespace {
-bool isScmosKind(int kind)
-{
-    return kind >= 3 && kind <= 6;
-}
-} // namespace
-
 CameraParam KvCtrlPanel::params() const
 {
     return m_camera ? m_camera->currentParams() : CameraParam();
@@ -61,7 +54,7 @@ void KvCtrlPanel::onExpTimeStepChanged(float step)
     if (!m_camera)
         return;
     const int kind = m_camera->cameraKind();
-    if (kind == 3 || kind == 4 || kind == 5)
+    if (kind == eScmosStandard || kind == eScmosSelector || kind == eScmosRegister5)
         return;
     m_expTimeStep = qMax(1, int(step * 1000.0f));
     showQuantizedExpTime(quantizeExpTime(int(params()[CameraParam::ExposureTime].value)));
@@ -89,7 +82,7 @@ void KvCtrlPanel::onValueExpTimeEdit()
     const ParamItem& exp = p[CameraParam::ExposureTime];
     const int max = p[CameraParam::TriggerSwitch].supported ? kTriggerExposureMax : int(exp.max);
     const int kind = m_camera->cameraKind();
-    KvExpTimeEditDialog dialog(int(exp.value), int(exp.min), max, kind >= 4 && kind <= 6, this);
+    KvExpTimeEditDialog dialog(int(exp.value), int(exp.min), max, kind >= eScmosSelector && kind <= eScmosRegister6, this);
     // The camera may go while the dialog is open (unplugged, an error):
     // the typed time then goes nowhere.
     QPointer<KvCamera> camera = m_camera;

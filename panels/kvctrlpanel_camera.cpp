@@ -15,7 +15,7 @@ void KvCtrlPanel::onCamClicked(const KVCamList& entry)
 {
     if (m_camera)
         return;
-    if (entry.kind < 1 || entry.kind > 3)
+    if (entry.kind < eCameraUsb || entry.kind > eScmosStandard)
         return; // the placeholder row
     if (!selectDevice(entry))
         return;
@@ -112,7 +112,7 @@ void KvCtrlPanel::closeCamera()
     if (m_camera)
         releaseCamera();
     m_camera = nullptr;
-    m_openKind = 0;
+    m_openKind = eCameraNone;
     m_triggerCapable = false;
     setPanelsEnabled(false);
 }

@@ -36,11 +36,11 @@ QString timeText(qint64 microseconds)
 KvCamera* KvCtrlPanel::createCamera(const KVCamList& entry)
 {
     switch (entry.kind) {
-    case 1:
+    case eCameraUsb:
         return createUsbCamera();
-    case 2:
+    case eCameraNet:
         return createNetCamera();
-    case 3:
+    case eScmosStandard:
         return createScmosCamera();
     default:
         return nullptr;
@@ -124,7 +124,7 @@ void KvCtrlPanel::onQuickSaveImage()
     // reported for a file that does not exist.
 }
 
-void KvCtrlPanel::onProcess(int mode)
+void KvCtrlPanel::onProcess(eAdvMode mode)
 {
     if (m_camera)
         m_camera->toggleProcessing(mode);
@@ -137,6 +137,6 @@ void KvCtrlPanel::onMultiTrigger(QImage img)
 
 void KvCtrlPanel::forwardNetworkEvent(unsigned event, unsigned value)
 {
-    if (m_camera && m_camera->cameraKind() == 2)
+    if (m_camera && m_camera->cameraKind() == eCameraNet)
         emit m_camera->eventOccurred(event, value);
 }

@@ -126,7 +126,7 @@ void KvCtrlPanel::enumerateCameras(bool initial)
     std::memset(d.usb, 0, sizeof d.usb);
     d.usbCount = enumerateUsb(d.usb);
     for (int i = 0; i < d.usbCount; ++i)
-        m_camList->addCamera(wideText(d.usb[i].displayname, 64), 1, i);
+        m_camList->addCamera(wideText(d.usb[i].displayname, 64), eCameraUsb, i);
 
     enumerateScmos();
 
@@ -135,18 +135,18 @@ void KvCtrlPanel::enumerateCameras(bool initial)
         d.netCount = enumerateNet(d.net);
         if (d.netCount > 0) {
             const QList<KVCamList> now = m_camList->entries();
-            if (now.size() == 1 && now.first().kind == 0)
+            if (now.size() == 1 && now.first().kind == eCameraNone)
                 m_camList->clearCameras();
             // Only the first network camera is ever listed. While a camera
             // is open the picked record stays its identity.
             if (!m_camera)
                 d.selectedNet = d.net[0];
-            m_camList->addCamera(latinText(d.net[0].name, sizeof d.net[0].name), 2, 0);
+            m_camList->addCamera(latinText(d.net[0].name, sizeof d.net[0].name), eCameraNet, 0);
         }
     }
 
     if (m_camList->entries().isEmpty())
-        m_camList->addCamera(textById("ids_nodevice"), 0, 0);
+        m_camList->addCamera(textById("ids_nodevice"), eCameraNone, 0);
 }
 
 void KvCtrlPanel::enumerateScmos()
@@ -157,7 +157,7 @@ void KvCtrlPanel::enumerateScmos()
     KVSCMOSCAMERAWIN* manager = KVSCMOSCAMERAWIN::instance();
     d.scmos = manager->enumerate();
     for (int i = 0; i < d.scmos.size(); ++i)
-        m_camList->addCamera(d.scmos.at(i).second, 3, i);
+        m_camList->addCamera(d.scmos.at(i).second, eScmosStandard, i);
     disconnect(manager, &KVSCMOSCAMERA::scmosHotPlug, this, &KvCtrlPanel::onEventHotPlug);
     connect(manager, &KVSCMOSCAMERA::scmosHotPlug, this, &KvCtrlPanel::onEventHotPlug);
 }
@@ -166,17 +166,17 @@ bool KvCtrlPanel::selectDevice(const KVCamList& entry)
 {
     DeviceTables& d = *m_devices;
     switch (entry.kind) {
-    case 1:
+    case eCameraUsb:
         if (entry.index < 0 || entry.index >= d.usbCount)
             return false;
         d.selectedUsb = d.usb[entry.index];
         return true;
-    case 2:
+    case eCameraNet:
         if (entry.index < 0 || entry.index >= d.netCount)
             return false;
         d.selectedNet = d.net[entry.index];
         return true;
-    case 3:
+    case eScmosStandard:
         if (entry.index < 0 || entry.index >= d.scmos.size())
             return false;
         d.selectedScmos = d.scmos.at(entry.index);
@@ -190,19 +190,19 @@ bool KvCtrlPanel::openCameraIsListed() const
 {
     const DeviceTables& d = *m_devices;
     switch (m_openKind) {
-    case 1:
+    case eCameraUsb:
         for (int i = 0; i < d.usbCount; ++i) {
             if (sameWideText(d.usb[i].id, d.selectedUsb.id, 64))
                 return true;
         }
         return false;
-    case 2:
+    case eCameraNet:
         for (int i = 0; i < d.netCount; ++i) {
             if (sameText(d.net[i].id, d.selectedNet.id, sizeof d.selectedNet.id))
                 return true;
         }
         return false;
-    case 3:
+    case eScmosStandard:
         for (const auto& dev : d.scmos) {
             if (dev.first == d.selectedScmos.first)
                 return true;
@@ -229,7 +229,7 @@ bool KvCtrlPanel::refreshNetworkDevices()
     DeviceTables& d = *m_devices;
     std::memset(d.net, 0, sizeof d.net);
     d.netCount = enumerateNet(d.net);
-    return m_camera && m_openKind == 2 && !openCameraIsListed();
+    return m_camera && m_openKind == eCameraNet && !openCameraIsListed();
 }
 
 void KvCtrlPanel::onEventEnum()

@@ -143,7 +143,7 @@ void KvCtrlPanel::chooseVariants(int kind, const CameraParam& p)
     cam.customer = m_oemCapture != nullptr;
     cam.trigger = p[CameraParam::TriggerSwitch].supported;
     cam.monochrome = p[CameraParam::MonochromeEnable].supported;
-    cam.netFlags = kind == 2 ? netDeviceFlags() : 0;
+    cam.netFlags = kind == eCameraNet ? netDeviceFlags() : 0;
     cam.exposureRect = m_camera && m_camera->hasExpRect();
     const KvVariantChoice::Result r = KvVariantChoice::choose(cam);
     if (!r.known)

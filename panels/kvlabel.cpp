@@ -2,6 +2,8 @@
 
 #include <QMouseEvent>
 
+#include "camera/cameratypes.h"
+
 KvLabel::KvLabel(const QString& text, int kind, int row, QWidget* parent)
     : QLabel(text, parent)
     , m_kind(kind)
@@ -18,7 +20,7 @@ void KvLabel::mousePressEvent(QMouseEvent* event)
 
 void KvLabel::enterEvent(QEvent*)
 {
-    if (m_kind == 0)
+    if (m_kind == eCameraNone)
         return;
     setStyleSheet("QLabel{color:rgb(0, 100, 255); text-decoration: underline}");
     setCursor(Qt::PointingHandCursor);
@@ -26,7 +28,7 @@ void KvLabel::enterEvent(QEvent*)
 
 void KvLabel::leaveEvent(QEvent*)
 {
-    if (m_kind == 0)
+    if (m_kind == eCameraNone)
         return;
     setStyleSheet("color:rgb(38, 38, 38);");
     setCursor(Qt::ArrowCursor);

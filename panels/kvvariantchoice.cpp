@@ -1,5 +1,7 @@
 #include "panels/kvvariantchoice.h"
 
+#include "camera/cameratypes.h"
+
 namespace {
 using C = KvVariantChoice;
 
@@ -55,10 +57,10 @@ C::Result registerScmos(const C::Camera& cam)
 {
     C::Result r;
     r.millisecondMode = true;
-    const bool six = cam.kind == 6;
+    const bool six = cam.kind == eScmosRegister6;
     r.whiteBalance = six ? C::WhiteBalance::ROI : C::WhiteBalance::RGB1;
     r.chroma = six ? C::Chroma::Variant0 : C::Chroma::Variant1;
-    r.chromaShown = cam.monochrome && cam.kind != 5;
+    r.chromaShown = cam.monochrome && cam.kind != eScmosRegister5;
     return r;
 }
 } // namespace
@@ -67,18 +69,18 @@ KvVariantChoice::Result KvVariantChoice::choose(const Camera& camera)
 {
     Result r;
     switch (camera.kind) {
-    case 1:
+    case eCameraUsb:
         r = usbCamera(camera);
         break;
-    case 2:
+    case eCameraNet:
         r = networkCamera(camera);
         break;
-    case 3:
+    case eScmosStandard:
         r = standardScmos(camera);
         break;
-    case 4:
-    case 5:
-    case 6:
+    case eScmosSelector:
+    case eScmosRegister5:
+    case eScmosRegister6:
         r = registerScmos(camera);
         break;
     default:

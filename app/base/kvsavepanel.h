@@ -26,7 +26,7 @@ public:
     void setSettings(const SaveSettings& settings);
     SaveSettings settings() const { return m_settings; }
 
-    // The full path of the next file of a kind (0 image, 1 video); empty when
+    // The full path of the next file of a SaveSettings::Kind; empty when
     // the folder cannot be created.
     QString makeFileName(int kind);
 

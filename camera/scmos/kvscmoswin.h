@@ -8,20 +8,12 @@
 
 #include <memory>
 
+#include "camera/cameratypes.h"
 #include "camera/scmos/kvscmos.h"
 #include "kvvideoinput.h"
 
 class CSampleGrabberCB;
 class KVSCMOSXUWIN;
-
-// The camera kinds of sCMOS devices: how their settings travel.
-enum eScmosKind : int
-{
-    eScmosStandard = 3,  // standard properties, optionally extension units
-    eScmosSelector = 4,  // numbered selectors through the proc-amp
-    eScmosRegister5 = 5, // registers through roll and zoom, gains packed in focus
-    eScmosRegister6 = 6, // registers through roll and zoom
-};
 
 // One open sCMOS device: its capture graph (source, preview grabber and an
 // optional still branch) and its properties. Made by

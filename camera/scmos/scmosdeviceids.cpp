@@ -1,4 +1,5 @@
 #include "camera/scmos/scmosdeviceids.h"
+#include "camera/cameratypes.h"
 
 #include <iterator>
 
@@ -74,14 +75,14 @@ bool isMakerDevice(const QString& devicePath)
 int scmosKindOfPath(const QString& devicePath)
 {
     if (pathHas(devicePath, kKind4Id))
-        return 4;
+        return eScmosSelector;
     for (quint16 id : kKind5Ids)
         if (pathHas(devicePath, id))
-            return 5;
+            return eScmosRegister5;
     for (quint16 id : kKind6Ids)
         if (pathHas(devicePath, id))
-            return 6;
-    return 3;
+            return eScmosRegister6;
+    return eScmosStandard;
 }
 
 eSensorModel sensorModelOfPath(const QString& devicePath)
