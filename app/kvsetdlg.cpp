@@ -39,7 +39,7 @@ KvSetDlg::KvSetDlg(QWidget* parent)
         leftLayout->addWidget(button);
     }
     leftLayout->addStretch(1);
-    connect(m_buttons, QOverload<int>::of(&QButtonGroup::buttonClicked), this, &KvSetDlg::onButtonClicked);
+    connect(m_buttons, &QButtonGroup::idClicked, this, &KvSetDlg::onButtonClicked);
 
     auto* right = new QFrame(this);
     right->setFrameStyle(QFrame::StyledPanel | QFrame::Plain);

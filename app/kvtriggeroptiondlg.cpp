@@ -83,7 +83,7 @@ QWidget* KvTriggerOptionDlg::buildSequencePage()
         buttons[i] = new QRadioButton(textById(ids[i]), page);
         m_modeGroup->addButton(buttons[i], i);
     }
-    connect(m_modeGroup, QOverload<int>::of(&QButtonGroup::buttonClicked), this,
+    connect(m_modeGroup, &QButtonGroup::idClicked, this,
             &KvTriggerOptionDlg::onTriggerModeClicked);
     m_savePanel = new KvSavePanel(0, page);
 
