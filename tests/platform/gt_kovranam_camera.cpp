@@ -132,6 +132,17 @@ protected:
         std::memset(devs, 0, sizeof devs);
         found = enumerate(devs, KOVRANAM_MAX_DEVICES);
     }
+    // The first camera at its smallest resolution, 640 x 360 at 90 frames a
+    // second (the index takes effect at the next open); null when it fails.
+    HKovranam openSmall()
+    {
+        HKovranam h = open(&devs[0]);
+        if (!h)
+            return nullptr;
+        const bool set = putPara(h, KOVRANAM_PARA_RESOLUTION, 2) == 0;
+        close(h);
+        return set ? open(&devs[0]) : nullptr;
+    }
     std::vector<uint8_t> pullFrame(HKovranam h, int* w, int* h2)
     {
         EXPECT_EQ(pull(h, nullptr, 24, w, h2), 0);
@@ -346,11 +357,8 @@ TEST_F(KovranamCamera, ParametersKeepTheirRangesAndReportChanges)
 TEST_F(KovranamCamera, AutoExposureSteersTheExposureTimeAndReportsIt)
 {
     startLibrary("cameras = colour\n");
-    HKovranam h = open(&devs[0]);
+    HKovranam h = openSmall();
     ASSERT_NE(h, nullptr);
-    ASSERT_EQ(putPara(h, KOVRANAM_PARA_RESOLUTION, 2), 0);
-    close(h);
-    h = open(&devs[0]);
     int before = 0;
     ASSERT_EQ(getPara(h, KOVRANAM_PARA_EXPOTIME, &before), 0);
     ASSERT_EQ(putPara(h, KOVRANAM_PARA_EXPOTARGET, 200), 0);
@@ -412,11 +420,7 @@ TEST_F(KovranamCamera, ScriptedUnplugAndReplugChangeTheDeviceList)
 TEST_F(KovranamCamera, RecordsItsOwnStreamUntilANullPath)
 {
     startLibrary("cameras = colour\n");
-    HKovranam h = open(&devs[0]);
-    ASSERT_NE(h, nullptr);
-    ASSERT_EQ(putPara(h, KOVRANAM_PARA_RESOLUTION, 2), 0);
-    close(h);
-    h = open(&devs[0]);
+    HKovranam h = openSmall();
     ASSERT_NE(h, nullptr);
     EXPECT_LT(record(h, nullptr), 0) << "nothing to stop";
     EXPECT_LT(record(h, dir.filePath("own.avi").toUtf8().constData()), 0);
@@ -455,11 +459,7 @@ TEST_F(KovranamCamera, RecordsItsOwnStreamUntilANullPath)
 TEST_F(KovranamCamera, AFullDiskStopsTheOwnRecordingAndSaysWhy)
 {
     startLibrary("cameras = colour\n");
-    HKovranam h = open(&devs[0]);
-    ASSERT_NE(h, nullptr);
-    ASSERT_EQ(putPara(h, KOVRANAM_PARA_RESOLUTION, 2), 0);
-    close(h);
-    h = open(&devs[0]);
+    HKovranam h = openSmall();
     ASSERT_NE(h, nullptr);
     ASSERT_EQ(start(h, &events), 0);
     const long frameBytes = 640 * 360 * 3;
@@ -540,11 +540,8 @@ TEST_F(KovranamCamera, ScriptedErrorAndSlowFrameAndTheCallLog)
 TEST_F(KovranamCamera, ASlowReceiverIsToldOfTheLatestFrameWithoutBacklog)
 {
     startLibrary("cameras = colour\n");
-    HKovranam h = open(&devs[0]);
+    HKovranam h = openSmall();
     ASSERT_NE(h, nullptr);
-    ASSERT_EQ(putPara(h, KOVRANAM_PARA_RESOLUTION, 2), 0); // 90 frames per second
-    close(h);
-    h = open(&devs[0]);
     events.slowMs = 200;
     ASSERT_EQ(start(h, &events), 0);
     ASSERT_TRUE(events.waitFor(KOVRANAM_EVENT_IMAGE, -1, 0, 6));
