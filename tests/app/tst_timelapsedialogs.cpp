@@ -18,6 +18,7 @@
 #include "app/base/kvsavepanel.h"
 #include "app/kvtriggeroptiondlg.h"
 #include "app/base/texttable.h"
+#include "tests/kvtestwait.h"
 
 namespace {
 // The width a line edit lays its text out in: the frame's contents less the
@@ -95,7 +96,7 @@ private slots:
         s.image.folder = folder;
         dlg.savePanel()->setSettings(s);
         dlg.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg, kvtest::kWaitMs));
         const QLineEdit* edit = dlg.savePanel()->folderEdit();
         QString problem = fitProblem(edit, edit->text(), folder, lineEditTextWidth(edit));
         QVERIFY2(problem.isEmpty(), qPrintable("folder: " + problem));

@@ -333,7 +333,7 @@ void TestEdfView::shapesPaintAsInFull()
     page.resetImage(image.width(), image.height());
     page.setRunning(true);
     page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QVERIFY(QTest::qWaitForWindowExposed(&page, kvtest::kWaitMs));
     const Frame result(image.width(), image.height(), 40), live(320, 240, 7);
     page.showEdfImage(result.bytes.data(), result.w, result.h);
     page.updateFrame(live.bytes.data(), live.w, live.h);

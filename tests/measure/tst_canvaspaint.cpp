@@ -19,6 +19,7 @@
 #include "measure/kvvideoview.h"
 #include "measure/shapeinfo.h"
 #include "support_measurehost.h"
+#include "tests/kvtestwait.h"
 
 namespace {
 constexpr int kImageW = 2400, kImageH = 1800;
@@ -205,7 +206,7 @@ void TestCanvasPaint::culledPaintEqualsFull()
     QFETCH(QRect, exposed);
     m_host->resolution = 1800;
     Page p(live);
-    QVERIFY(QTest::qWaitForWindowExposed(p.page.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(p.page.get(), kvtest::kWaitMs));
     p.page->setScale(zoom);
     m_host->scale = zoom;
     p.page->setHorizontalOffset(scroll.x());
@@ -265,7 +266,7 @@ void TestCanvasPaint::changeShowsAtOnce()
     QFETCH(int, edit);
     m_host->resolution = 2500;
     Page p(live);
-    QVERIFY(QTest::qWaitForWindowExposed(p.page.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(p.page.get(), kvtest::kWaitMs));
     p.addBelow();
     p.canvas->grab();
     {

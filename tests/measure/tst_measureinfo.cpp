@@ -368,7 +368,7 @@ void TestMeasureInfo::onlyRowsInViewHaveCells()
     KvMeasureInfo panel;
     panel.resize(1200, 300);
     panel.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QVERIFY(QTest::qWaitForWindowExposed(&panel, kvtest::kWaitMs));
     const QString longName = QStringLiteral("a name far longer than any column starts out");
     panel.beginBatch();
     for (int i = 0; i < 1000; ++i)

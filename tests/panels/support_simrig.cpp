@@ -27,6 +27,7 @@
 #include "panels/kvnexppanel.h"
 #include "panels/kvtriggerpanel.h"
 #include "support_panels.h"
+#include "tests/kvtestwait.h"
 
 namespace kvsim {
 
@@ -65,7 +66,7 @@ bool Rig::open(int cameraKind, const QString& name)
 {
     window = new MainWindow;
     window->show();
-    if (!QTest::qWaitForWindowExposed(window))
+    if (!QTest::qWaitForWindowExposed(window, kvtest::kWaitMs))
         return false;
     ctrl = window->ctrlPanel();
     if (cameraKind == 2)

@@ -386,7 +386,7 @@ void TestMainOptions::damagedSettingsStartBounded()
 
     m_window = new MainWindow;
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window, kvtest::kWaitMs));
     QCOMPARE(m_window->settings().calibrations.size(), 2);
     QCOMPARE(m_window->measureBar()->magnifyCombo()->count(), 3); // "NA" and the two
     const QString said = m_window->statusBar()->currentMessage();
@@ -401,7 +401,7 @@ void TestMainOptions::damagedSettingsStartBounded()
     QCOMPARE(store.value("UserValue").toInt(), 99);
     m_window = new MainWindow;
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window, kvtest::kWaitMs));
     QVERIFY2(!m_window->statusBar()->currentMessage().contains(QStringLiteral("Calibration")),
              qPrintable(m_window->statusBar()->currentMessage()));
 }
