@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "measure/kvmeasuremanager.h"
+#include "measure/kvshapefactory.h"
 #include "measure/kvscalebar.h"
 #include "measure/kvshape.h"
 
@@ -29,14 +30,9 @@ const int kTypes[] = {eShapeRect,         eShapeEllipse,      eShapePolygon,    
 int pointsOf(int type)
 {
     switch (type) {
-    case eShapePoint: case eShapeScaleBar: return 1;
-    case eShapeAngle: case eShapeVertical: case eShape3PtCircle: case eShapeAnnulus: case eShapeArc: return 3;
-    case eShape4PtAngle: case eShapeParallel: case eShape4PtVertical: case eShapeTwoCircles: return 4;
-    case eShape3PtTwoCircles: return 6;
-    case eShapeTwoParallels: return 8;
     case eShapePolygon: return 7;
     case eShapeCurve: return 40;
-    default: return 2;
+    default: return KvShapeFactory::pointCount(type);
     }
 }
 

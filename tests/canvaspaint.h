@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "measure/kvmeasuremanager.h"
+#include "measure/kvshapefactory.h"
 #include "measure/kvpaintmemo.h"
 #include "measure/kvshape.h"
 
@@ -15,15 +16,11 @@ namespace kvtest {
 // The control points that complete a shape of each type.
 inline int completePointCount(int type)
 {
+    // Polygons and curves take any number past the factory's fewest.
     switch (type) {
-    case eShapePoint: case eShapeScaleBar: return 1;
-    case eShapeAngle: case eShapeVertical: case eShape3PtCircle: case eShapeAnnulus: case eShapeArc: return 3;
-    case eShape4PtAngle: case eShapeParallel: case eShape4PtVertical: case eShapeTwoCircles: return 4;
-    case eShape3PtTwoCircles: return 6;
-    case eShapeTwoParallels: return 8;
     case eShapePolygon: return 5;
     case eShapeCurve: return 12;
-    default: return 2;
+    default: return KvShapeFactory::pointCount(type);
     }
 }
 
