@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <sstream>
+#include <thread>
 
 namespace kovranam {
 
@@ -52,6 +53,7 @@ void NetSdk::loadConfig()
     m_seed = uint32_t(cfg.number(section, "seed", 1));
     m_drift = int(std::clamp<long long>(cfg.number(section, "drift", 2), 0, 64));
     m_faults = FaultScript::parse(cfg.value(section, "faults"));
+    m_recordOpenMs = int(std::clamp<long long>(cfg.number(section, "recordopenms", 0), 0, 10000));
     m_epoch = Clock::now();
 
     m_devices.clear();
@@ -404,6 +406,10 @@ int NetSdk::record(void* handle, const char* utf8Path)
         // The file runs at the rate the camera makes frames now.
         o.fps = int((1000000LL + intervalUs / 2) / std::max(1LL, intervalUs));
         s->recorder = VideoHandle::open(utf8Path, o);
+        if (m_recordOpenMs > 0) // a slow disk or encoder
+            std::this_thread::sleep_for(std::chrono::milliseconds(m_recordOpenMs));
+        // The file starts with the first frame made once it is open.
+        s->recordFrom = NetStream::Clock::now();
         s->recordFailed = false;
         s->lastRecorded = 0;
         result = s->recorder ? 0 : KOVRANAM_VIDEO_E_WRITE;

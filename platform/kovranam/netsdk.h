@@ -101,6 +101,7 @@ private:
     std::map<void*, std::shared_ptr<NetStream>> m_streams;
     uint32_t m_seed = 1;
     int m_drift = 2;   // specimen pixels per frame
+    int m_recordOpenMs = 0; // extra time a recording's file takes to open
     FaultScript m_faults;
     Clock::time_point m_epoch;
 

@@ -118,9 +118,10 @@ void NetSdk::makeFrames(std::unique_lock<std::mutex>& lock, Clock::time_point no
         }
         int recordFault = 0;
         {
-            // Each frame goes to the recording with the time it was made.
+            // Each frame made since the recording began goes to it with the
+            // time it was made.
             std::lock_guard<std::mutex> rec(s->recMutex);
-            if (s->recorder && !s->recordFailed) {
+            if (s->recorder && !s->recordFailed && now >= s->recordFrom) {
                 std::lock_guard<std::mutex> frame(s->frameMutex);
                 if (s->recorder->write(s->front.data(), uint64_t(stamp)) == VideoHandle::Failed) {
                     s->recordFailed = true;

@@ -63,6 +63,9 @@ public:
     // frames is announced once (event 5) and stays until it is stopped.
     std::mutex recMutex;
     std::shared_ptr<VideoHandle> recorder;
+    // When the recording began: a frame made before (while the file was
+    // being opened, say) is not part of it.
+    Clock::time_point recordFrom;
     bool recordFailed = false;
     long long lastRecorded = 0; // frames in the file of the last recording
 };

@@ -100,7 +100,10 @@ private:
 private slots:
     void initTestCase()
     {
+        // The network camera's file opens slowly, as on a busy machine:
+        // frames made meanwhile are not part of the recording.
         writeSimConfig(QStringLiteral("[kovracam]\ncameras = colour\n[kovranam]\ncameras = colour\n"
+                                      "recordopenms = 1000\n"
                                       "[kvvideoinput]\ndevices = plain\nfps = %1\n")
                            .arg(kScmosFps));
         QVERIFY(loadSimulatedSdk());
