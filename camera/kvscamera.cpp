@@ -171,7 +171,7 @@ void KvSCamera::onImageCome(void* data, int w, int h)
     m_pending = true;
     if (!m_handoverQueued) {
         m_handoverQueued = true;
-        QMetaObject::invokeMethod(this, [this] { handleFrame(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, "handleFrame", Qt::QueuedConnection);
     }
 }
 

@@ -103,7 +103,10 @@ private:
     void refreshAuxRects();
     // A page rectangle as the device sees it under the flips in force, and back.
     QRect deviceSideRect(const QRect& rect) const;
-    void handleFrame();
+    // Queued by name from the streaming thread: the call event is Qt's own.
+    // A queued lambda would leave its slot object, built in our code, to a
+    // hand-over through Qt's event lock, which ThreadSanitizer cannot see.
+    Q_INVOKABLE void handleFrame();
     // The buffers of a frame size, under the frame lock; false when they
     // cannot be allocated.
     bool resizeFrame(QSize size);

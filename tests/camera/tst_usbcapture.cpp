@@ -249,7 +249,13 @@ private slots:
             QCOMPARE(int(le32(b, 26)), 648);
             QCOMPARE(int(le32(b, 30)), 486);
         } else {
-            QCOMPARE(videoFrames(path), written);
+            // The file runs at the rate the camera ran when the recording
+            // started; a frame that comes sooner than the file has a place
+            // for (the camera sped up since) is left out and not counted.
+            const long long recorded = cam.recordedFrames();
+            QVERIFY2(recorded > 0 && recorded <= written,
+                     qPrintable(QStringLiteral("%1 of %2 frames").arg(recorded).arg(written)));
+            QCOMPARE(videoFrames(path), int(recorded));
         }
         cam.close();
     }
