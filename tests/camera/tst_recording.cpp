@@ -154,15 +154,22 @@ private slots:
         cam->onRecordVideoClicked();
         recorded.start();
         QVERIFY(cam->isRecording());
-        // Long enough that a frame more or less at either end stays well
-        // inside the tolerance.
-        QVERIFY(waitUntil([&] { return recorded.elapsed() >= 8000; }, kFrameWaitMs));
+        // Frames written so far: the library's own count for the network
+        // camera, which records inside it.
+        const auto writtenNow = [&]() -> long long {
+            return kind == Net ? netPara(*cam, KOVRANAM_PARA_SIM_RECORDED) : cam->recordedFrames();
+        };
+        // Eight seconds and enough frames that a frame more or less at
+        // either end stays inside the tolerance, however slowly a busy
+        // machine delivers them.
+        QVERIFY(waitUntil([&] { return recorded.elapsed() >= 8000 && writtenNow() >= 20; },
+                          3 * kFrameWaitMs));
         // The time until the stop; finishing the file takes its own time.
         const double seconds = double(recorded.elapsed()) / 1000.0;
         cam->onRecordVideoClicked();
         QCOMPARE(stopped.count(), 1);
         QCOMPARE(stopped.at(0).at(0).toInt(), 0);
-        const long long written = kind == Net ? netPara(*cam, KOVRANAM_PARA_SIM_RECORDED) : cam->recordedFrames();
+        const long long written = writtenNow();
         cam->close();
         m_relay.camera = nullptr;
 
@@ -174,8 +181,16 @@ private slots:
         QVERIFY2(written >= 20, qPrintable(QString::number(written)));
         QCOMPARE(p.frames, int(written));
         QCOMPARE(rateOf(p.frameRate), double(fileFps));
-        QVERIFY2(std::abs(p.duration - seconds) <= 0.05 * seconds,
-                 qPrintable(QStringLiteral("%1 s in the file, %2 s recorded").arg(p.duration).arg(seconds)));
+        // Within 5 %, and a frame time at either end: the file starts with
+        // the first frame taken once the recording began and ends with the
+        // last one taken before the stop, and a busy machine takes them
+        // far apart.
+        const double frameTime = seconds / double(written);
+        QVERIFY2(std::abs(p.duration - seconds) <= 0.05 * seconds + 2 * frameTime,
+                 qPrintable(QStringLiteral("%1 s in the file, %2 s recorded, %3 frames")
+                                .arg(p.duration)
+                                .arg(seconds)
+                                .arg(written)));
     }
 
     void aFullDiskEndsTheRecordingAtOnce_data()
@@ -222,8 +237,9 @@ private slots:
             cam->onRecordVideoClicked();
             QCOMPARE(started.count(), 1);
             QCOMPARE(started.at(0).at(0).toInt(), 0);
-            // The camera stops by itself, without the user's stop.
-            QVERIFY(waitUntil([&] { return stopped.count() > 0; }, kFrameWaitMs));
+            // The camera stops by itself, without the user's stop, once
+            // its frames fill the space: a busy machine takes long to.
+            QVERIFY(waitUntil([&] { return stopped.count() > 0; }, 3 * kFrameWaitMs));
         }
         QVERIFY(!cam->isRecording());
         QCOMPARE(stopped.count(), 1);

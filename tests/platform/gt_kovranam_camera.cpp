@@ -376,14 +376,14 @@ TEST_F(KovranamCamera, ScriptedUnplugAndReplugChangeTheDeviceList)
     // Fault times count from the library's start: late enough for a busy
     // machine to have the stream running before the unplug.
     const auto started = std::chrono::steady_clock::now();
-    startLibrary("cameras = colour, mono\nfaults = unplug:1@3000, replug:1@4500\n");
+    startLibrary("cameras = colour, mono\nfaults = unplug:1@8000, replug:1@10000\n");
     ASSERT_EQ(found, 2);
     setNotify(&Events::notice, &events);
     HKovranam m = open(&devs[1]);
     ASSERT_NE(m, nullptr);
     ASSERT_EQ(start(m, &events), 0);
     ASSERT_TRUE(events.waitFor(KOVRANAM_EVENT_IMAGE, -1));
-    ASSERT_LT(std::chrono::steady_clock::now() - started, 3000ms) << "the stream started after the unplug was due";
+    ASSERT_LT(std::chrono::steady_clock::now() - started, 8000ms) << "the stream started after the unplug was due";
 
     // The first device-list event announces the cameras found at start.
     ASSERT_TRUE(events.waitFor(KOVRANAM_EVENT_DEVICES, -1, 0, 2));
@@ -502,17 +502,17 @@ TEST_F(KovranamCamera, ScriptedErrorAndSlowFrameAndTheCallLog)
     // busy machine to have started it.
     // The error comes well after the slow frame, so that frames delivered
     // between the two show the gap even when the dispatch thread was held up.
-    startLibrary("cameras = colour\nfaults = slow:0@3000+500, error:0@6000\nlog = " + log + "\n");
+    startLibrary("cameras = colour\nfaults = slow:0@8000+500, error:0@12000\nlog = " + log + "\n");
     HKovranam h = open(&devs[0]);
     ASSERT_NE(h, nullptr);
     ASSERT_EQ(start(h, &events), 0);
     ASSERT_TRUE(events.waitFor(KOVRANAM_EVENT_IMAGE, -1));
     {
         std::lock_guard<std::mutex> lock(events.m);
-        ASSERT_LT(events.list.front().when - started, 3000ms) << "the stream started after the slow frame was due";
+        ASSERT_LT(events.list.front().when - started, 8000ms) << "the stream started after the slow frame was due";
     }
     ASSERT_TRUE(events.waitFor(KOVRANAM_EVENT_ERROR, 0));
-    EXPECT_GE(std::chrono::steady_clock::now() - started, 6000ms);
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 12000ms);
     close(h);
 
     // The slow frame shows as one long gap between two frame events.
