@@ -300,7 +300,7 @@ void TestCaptureFlows::record()
 
     QPushButton* record = ctrl->capturePanel()->recordButton();
     QTest::mouseClick(record, Qt::LeftButton);
-    // Every frame pulled while recording is written.
+    // Every frame pulled while recording goes to the file.
     const unsigned first = camera->pulledFrames();
     QVERIFY(camera->isRecording());
     QCOMPARE(record->text(), textById("ids_stop"));
@@ -317,7 +317,17 @@ void TestCaptureFlows::record()
     QVERIFY2(path.startsWith(folder) && path.endsWith(suffix), qPrintable(path));
     const VideoInfo info = type == 0 ? probeVideo(path) : readSerHeader(path);
     QCOMPARE(info.size, size);
-    QCOMPARE(info.frames, written);
+    if (type == 0) {
+        // An MP4 runs at the rate the camera ran when the recording
+        // started: a frame that comes sooner than the file has a place for
+        // is left out, and not counted as written.
+        const long long recorded = camera->recordedFrames();
+        QVERIFY2(recorded > 0 && recorded <= written,
+                 qPrintable(QStringLiteral("%1 of %2 frames").arg(recorded).arg(written)));
+        QCOMPARE(info.frames, int(recorded));
+    } else {
+        QCOMPARE(info.frames, written);
+    }
     if (type == 1) {
         const VideoInfo probed = probeVideo(path);
         QCOMPARE(probed.frames, written);
