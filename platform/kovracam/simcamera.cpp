@@ -425,14 +425,23 @@ void SimCamera::renderFrame(std::unique_lock<std::mutex>& lock)
     const double interval = frameIntervalUs();
     const size_t stride = SimRenderer::strideFor(s.width, 24);
     m_back.data.resize(stride * s.height);
+    const unsigned modeChanges = m_modeChanges;
+    const int readoutMs = m_control.readoutMs;
     lock.unlock();
     m_renderer->render(s, m_back.data.data(), stride);
+    if (readoutMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(readoutMs));
     lock.lock();
     const auto now = Clock::now();
     if (!m_streaming || m_quit || m_gone || s.width != frameWidth() || s.height != frameHeight()) {
         m_nextFrame = now;
         return;
     }
+    // A frame begun before the trigger mode changed belongs to neither
+    // mode: a triggered series holds only frames taken for it, each after
+    // the exposure its trigger started.
+    if (modeChanges != m_modeChanges)
+        return;
     m_back.width = s.width;
     m_back.height = s.height;
     m_back.seq = ++m_seq;

@@ -197,6 +197,7 @@ private:
 
     // trigger and I/O
     int m_pending = 0;                 // frames still to take; -1 without end
+    unsigned m_modeChanges = 0;        // trigger-mode changes so far
     bool m_armed = false;              // external trigger accepted
     Clock::time_point m_nextPulse;
     int m_burstLeft = 0;

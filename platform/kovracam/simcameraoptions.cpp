@@ -80,6 +80,7 @@ int32_t SimCamera::putOption(unsigned option, int v)
             return KOVRACAM_S_OK;
         const auto now = Clock::now();
         m_triggerMode = v;
+        ++m_modeChanges;
         m_pending = 0;
         m_burstLeft = 0;
         m_queue.clear();

@@ -69,6 +69,7 @@ SimControl SimControl::fromEnvironment()
     c.faultReplug = cfg.real(s, "fault.replug", -1);
     c.faultSlow = cfg.real(s, "fault.slow", -1);
     c.faultSlowMs = static_cast<int>(std::max(0LL, std::min(60000LL, cfg.number(s, "fault.slow_ms", 1500))));
+    c.readoutMs = static_cast<int>(std::max(0LL, std::min(5000LL, cfg.number(s, "readout_ms", 0))));
     c.logPath = cfg.value(s, "log");
     return c;
 }

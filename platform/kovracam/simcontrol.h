@@ -36,6 +36,9 @@
 //   fault.slow = 2.0                      seconds after streaming starts:
 //                                         one frame comes late ...
 //   fault.slow_ms = 1500                  ... by this many milliseconds
+//   readout_ms = 0                        extra time each frame takes to
+//                                         be read out (a slow link),
+//                                         0..5000
 //   log = /tmp/kovracam.log               appends one line per call received
 //
 // Camera kinds: colour "Sim Colour C1 (cooled)", mono "Sim Mono M1",
@@ -63,6 +66,7 @@ struct SimControl
     double faultReplug = -1;
     double faultSlow = -1;
     int faultSlowMs = 1500;
+    int readoutMs = 0;
     std::string logPath;
 
     // Reads the file named by KOVRA_SIM_CONFIG; defaults where unset.

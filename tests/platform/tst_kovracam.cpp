@@ -431,7 +431,7 @@ private slots:
         QCOMPARE(sdk.StartPullModeWithCallback(h, &Events::callback, &ev), 0);
         QVERIFY(sdk.Trigger(h, 1) != 0);   // not in trigger mode
         QCOMPARE(sdk.put_Option(h, KOVRACAM_OPTION_TRIGGER, 1), 0);
-        // a frame still being made when trigger mode came may arrive; then the stream is quiet
+        // notices of frames made before trigger mode may still come; then the stream is quiet
         QVERIFY(ev.waitQuiet(KOVRACAM_EVENT_IMAGE, 300, kWaitMs));
         ev.clear();
         int unused = 0;
@@ -469,6 +469,37 @@ private slots:
         QCOMPARE(sdk.Trigger(mono, 1), 0);
         QVERIFY(ev2.waitFor(KOVRACAM_EVENT_IMAGE, 1, kWaitMs));
         mono.close();
+    }
+
+    // A frame still being read out when trigger mode comes is dropped: the
+    // first frame a software trigger gives is the one taken for it, after
+    // its exposure, and the series holds no other.
+    void frameBegunBeforeTriggerModeIsDropped()
+    {
+        Events ev;
+        Cam h(sdk, openKind("colour", 2, "readout_ms = 400\n"));
+        QVERIFY(h);
+        QCOMPARE(sdk.put_ExpoTime(h, 2000), 0);
+        QCOMPARE(sdk.StartPullModeWithCallback(h, &Events::callback, &ev), 0);
+        // Each frame takes longer to read out than its interval: from the
+        // first on, one is always on its way.
+        QVERIFY(ev.waitFor(KOVRACAM_EVENT_IMAGE, 1, kWaitMs));
+        QCOMPARE(sdk.put_Option(h, KOVRACAM_OPTION_TRIGGER, 1), 0);
+        const unsigned exposureUs = 1000000;
+        QCOMPARE(sdk.put_ExpoTime(h, exposureUs), 0);
+        QElapsedTimer sinceTrigger;
+        sinceTrigger.start();
+        QCOMPARE(sdk.Trigger(h, 1), 0);
+        KovracamFrameInfoV2 info {};
+        while (sdk.PullImageV2(h, nullptr, 24, &info) != 0) {
+            QVERIFY2(sinceTrigger.elapsed() < kWaitMs, "no frame for the trigger");
+            QTest::qSleep(5);
+        }
+        QVERIFY2(sinceTrigger.elapsed() >= exposureUs / 1000,
+                 qPrintable(QString("a frame %1 ms after the trigger, before its exposure ended")
+                                .arg(sinceTrigger.elapsed())));
+        QCOMPARE(int(drain(h).size()), 1);
+        h.close();
     }
 
     // A receiver slower than a triggered series gets every frame of it, once
