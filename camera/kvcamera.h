@@ -286,8 +286,14 @@ protected:
     void saveIfRequested(const uchar* data, int width, int height);
     void pushToProcessor(const uchar* data, int width, int height, int bits);
     // A raw frame to the running recording; captureMs: when the camera took
-    // it (milliseconds on a clock that does not go back).
+    // it (milliseconds on a clock that does not go back). A frame taken
+    // before the file was open is not part of the recording.
     void writeVideoFrame(const uchar* data, int width, int height, qint64 captureMs);
+    // The time, on the clock of the capture times the camera hands to
+    // writeVideoFrame, from which on the frames it takes are new; called
+    // once the recording's file is open (camera mutex held). The default
+    // lets every frame in.
+    virtual qint64 captureClockNowMs();
     // The recording failed: keeps the message's text (the reason, and the
     // file if one is left) and emits the signal that reports it.
     void reportRecordFailure(eRecordFault fault, bool started);
@@ -355,6 +361,7 @@ protected:
     QString m_videoPath;
     QString m_recordFailure;
     long long m_videoFrames = 0;
+    qint64 m_recordFromMs = 0; // see captureClockNowMs
     // Fed by each kind's frame handler with the frames' numbers and capture times.
     KvFrameRateMeter m_cameraRate;
     mutable std::mutex m_mutex;

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <limits>
+
 #include "app/base/savesettings.h"
 #include "app/base/texttable.h"
 #include "camera/kvcamerahost.h"
@@ -47,6 +49,7 @@ void KvCamera::startRecord(int width, int height)
         m_videoFrames = 0;
         if (m_video) {
             m_videoSize = QSize(width, height);
+            m_recordFromMs = captureClockNowMs();
             m_recordStart = QTime::currentTime();
             m_recording = true;
             started = true;
@@ -102,6 +105,11 @@ void KvCamera::writeVideoFrame(const uchar* data, int width, int height, qint64 
         // The writer takes only frames of the size it was opened with.
         if (QSize(width, height) != m_videoSize)
             return;
+        // The latest frame at the start may have been taken well before it
+        // (a camera held up, a slow opening of the file): the file begins
+        // with the first frame taken after it.
+        if (captureMs < m_recordFromMs)
+            return;
         auto writeVideo = sdkEntry<PKovranam_WriteVideo>(&SdkEntryTable::Kovranam_WriteVideo);
         result = writeVideo ? writeVideo(m_video, data, (unsigned long long)qMax<qint64>(0, captureMs))
                             : KOVRANAM_VIDEO_E_HANDLE;
@@ -116,6 +124,11 @@ void KvCamera::writeVideoFrame(const uchar* data, int width, int height, qint64 
     }
     if (result < 0)
         reportRecordFailure(recordFaultOf(result), true);
+}
+
+qint64 KvCamera::captureClockNowMs()
+{
+    return std::numeric_limits<qint64>::min();
 }
 
 long long KvCamera::recordedFrames() const

@@ -175,6 +175,13 @@ void KvSCamera::onImageCome(void* data, int w, int h)
     }
 }
 
+qint64 KvSCamera::captureClockNowMs()
+{
+    // A frame counts as taken when the streaming thread gets it (onImageCome).
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 void KvSCamera::handleFrame()
 {
     const HandlerScope scope(this);

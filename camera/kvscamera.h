@@ -99,6 +99,7 @@ public slots:
     void onMonitor();
 
 private:
+    qint64 captureClockNowMs() override;
     void loadAuxRects();
     void refreshAuxRects();
     // A page rectangle as the device sees it under the flips in force, and back.

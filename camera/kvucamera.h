@@ -145,6 +145,7 @@ private:
     // none (or it is one already handled).
     bool pullFrame(unsigned* width, unsigned* height, FrameStamp* stamp);
     bool isRepeat(const KovracamFrameInfoV2& info) const;
+    qint64 captureClockNowMs() override;
     void handleLiveFrame();
     void handleStill();
     void triggerBookkeeping();

@@ -144,6 +144,19 @@ bool KvUCamera::pullFrame(unsigned* width, unsigned* height, FrameStamp* stamp)
     return true;
 }
 
+qint64 KvUCamera::captureClockNowMs()
+{
+    // The library's clock is its own: the latest frame it has was taken
+    // before now, and a frame taken later has a later time. Without frame
+    // times a frame counts as taken when it is pulled.
+    KovracamFrameInfoV2 info {};
+    if (m_handle && sdkEntry<PKovracam_PullImageV2>(&SdkEntryTable::Kovracam_PullImageV2)
+        && USBCALL(PullImageV2, m_handle, static_cast<void*>(nullptr), 24, &info) == 0
+        && (info.flag & KOVRACAM_FRAMEINFO_FLAG_TIMESTAMP))
+        return qint64(info.timestamp / 1000) + 1;
+    return m_streamTimer.isValid() ? m_streamTimer.elapsed() : 0;
+}
+
 bool KvUCamera::isRepeat(const KovracamFrameInfoV2& info) const
 {
     return m_haveSeq && (info.flag & KOVRACAM_FRAMEINFO_FLAG_SEQ) && info.seq == m_lastSeq;

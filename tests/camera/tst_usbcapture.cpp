@@ -1,6 +1,7 @@
 // Stills, quick saves and recordings of a simulated USB camera.
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -242,10 +243,15 @@ private slots:
         const QString path = stopped.at(0).at(1).toString();
         QVERIFY(path.endsWith(QLatin1Char('.') + suffix));
         if (suffix == QLatin1String("ser")) {
+            // Every frame taken while recording; the frame on its way at the
+            // start, taken before it, is not part of it.
+            const long long recorded = cam.recordedFrames();
+            QVERIFY2(recorded >= written - 1 && recorded <= written,
+                     qPrintable(QStringLiteral("%1 of %2 frames").arg(recorded).arg(written)));
             QFile f(path);
             QVERIFY(f.open(QIODevice::ReadOnly));
             const QByteArray b = f.readAll();
-            QCOMPARE(int(le32(b, 38)), written);
+            QCOMPARE(int(le32(b, 38)), int(recorded));
             QCOMPARE(int(le32(b, 26)), 648);
             QCOMPARE(int(le32(b, 30)), 486);
         } else {
@@ -256,6 +262,55 @@ private slots:
             QVERIFY2(recorded > 0 && recorded <= written,
                      qPrintable(QStringLiteral("%1 of %2 frames").arg(recorded).arg(written)));
             QCOMPARE(videoFrames(path), int(recorded));
+        }
+        cam.close();
+    }
+
+    // A frame the camera took before the recording began, and the GUI had
+    // not come to yet, is not written: the file begins with the first frame
+    // taken after the start (the camera here is slow, a frame every 1.5 s).
+    void aFrameTakenBeforeTheStartIsNotRecorded_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("mp4") << QStringLiteral("mp4");
+        QTest::newRow("ser") << QStringLiteral("ser");
+    }
+
+    void aFrameTakenBeforeTheStartIsNotRecorded()
+    {
+        QFETCH(QString, suffix);
+        writeSimConfig(QStringLiteral("[kovracam]\ncameras = colour, mono\nreadout_ms = 1500\n"));
+        const auto restore = qScopeGuard([] { writeSimConfig(QStringLiteral("[kovracam]\ncameras = colour, mono\n")); });
+        UsbColourRig<> rig;
+        rig.host.videoSuffix = suffix;
+        QVERIFY(rig.open());
+        KvUCamera& cam = *rig.cam;
+        QVERIFY(rig.waitForFrames(0));
+        // No events run until the camera has taken the next frame; its
+        // notice waits while the recording starts.
+        QVERIFY(holdUntilUsbFramesMade(cam, usbFramesMade(cam) + 1));
+        auto getOption = sdkEntry<PKovracam_get_Option>(&SdkEntryTable::Kovracam_get_Option);
+        QVERIFY(getOption);
+        int takenBefore = -1;
+        QCOMPARE(getOption(cam.deviceHandle(), KOVRACAM_OPTION_SIM_SEQ, &takenBefore), 0);
+        QSignalSpy stopped(&cam, &KvCamera::stopedRecVideo);
+        cam.onRecordVideoClicked();
+        QVERIFY(cam.isRecording());
+        QVERIFY(waitUntil([&] { return cam.recordedFrames() >= 1; }, kFrameWaitMs));
+        QVERIFY2(cam.lastFrameNumber() > takenBefore,
+                 qPrintable(QStringLiteral("frame %1 written, taken before the start (the latest then: %2)")
+                                .arg(cam.lastFrameNumber())
+                                .arg(takenBefore)));
+        QVERIFY(waitUntil([&] { return cam.recordedFrames() >= 2; }, kFrameWaitMs));
+        cam.onRecordVideoClicked();
+        QCOMPARE(stopped.count(), 1);
+        const QString path = stopped.at(0).at(1).toString();
+        if (suffix == QLatin1String("ser")) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(int(le32(f.readAll(), 38)), int(cam.recordedFrames()));
+        } else {
+            QCOMPARE(videoFrames(path), int(cam.recordedFrames()));
         }
         cam.close();
     }

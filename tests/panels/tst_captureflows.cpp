@@ -300,7 +300,6 @@ void TestCaptureFlows::record()
 
     QPushButton* record = ctrl->capturePanel()->recordButton();
     QTest::mouseClick(record, Qt::LeftButton);
-    // Every frame pulled while recording goes to the file.
     const unsigned first = camera->pulledFrames();
     QVERIFY(camera->isRecording());
     QCOMPARE(record->text(), textById("ids_stop"));
@@ -326,11 +325,13 @@ void TestCaptureFlows::record()
                  qPrintable(QStringLiteral("%1 of %2 frames").arg(recorded).arg(written)));
         QCOMPARE(info.frames, int(recorded));
     } else {
-        QCOMPARE(info.frames, written);
-    }
-    if (type == 1) {
-        const VideoInfo probed = probeVideo(path);
-        QCOMPARE(probed.frames, written);
+        // Every frame pulled while recording but the one on its way at the
+        // start, when it was taken before it.
+        const long long recorded = camera->recordedFrames();
+        QVERIFY2(recorded >= written - 1 && recorded <= written,
+                 qPrintable(QStringLiteral("%1 of %2 frames").arg(recorded).arg(written)));
+        QCOMPARE(info.frames, int(recorded));
+        QCOMPARE(probeVideo(path).frames, int(recorded));
     }
 }
 
