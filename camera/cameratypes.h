@@ -56,6 +56,7 @@ enum eRecordFault : int
     eRecFaultCreate = 1,   // the file could not be made
     eRecFaultWrite = 2,    // the file took no more frames
     eRecFaultDiskFull = 3, // ... because the disk is full
+    eRecFaultNoFrames = 4, // no frame came while recording
 };
 
 enum eTriggerType : int

@@ -2,6 +2,7 @@
 #include "camera/kvcamera.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <QStringList>
@@ -77,6 +78,7 @@ void KvCamera::stopRecord()
 {
     int result = 0;
     bool closed = false;
+    bool empty = false;
     QString path;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -84,15 +86,22 @@ void KvCamera::stopRecord()
         if (m_video) {
             result = closeVideoLocked();
             closed = true;
+            empty = m_videoFrames == 0;
             path = m_videoPath;
         }
     }
     if (!closed)
         return;
-    if (result < 0)
+    if (result >= 0 && empty) {
+        // Stopped before the camera gave a frame: the file would hold no
+        // video, so none is left and the user is told.
+        QFile::remove(path);
+        reportRecordFailure(eRecFaultNoFrames, true);
+    } else if (result < 0) {
         reportRecordFailure(recordFaultOf(result), true);
-    else
+    } else {
         emit stopedRecVideo(0, path);
+    }
 }
 
 void KvCamera::writeVideoFrame(const uchar* data, int width, int height, qint64 captureMs)
@@ -151,6 +160,8 @@ void KvCamera::reportRecordFailure(eRecordFault fault, bool started)
         const QStorageInfo storage(QFileInfo(m_videoPath).absolutePath());
         if (storage.isValid() && storage.bytesAvailable() == 0)
             lines << textById("ids_recdiskfull");
+    } else if (fault == eRecFaultNoFrames) {
+        lines << textById("ids_recnoframes");
     } else {
         lines << textById(fault == eRecFaultDiskFull ? "ids_recdiskfull" : "ids_recwritefail");
     }

@@ -1,5 +1,6 @@
 // Time lapse, processing control and recording across a resolution change
 // on a simulated USB camera.
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -105,11 +106,12 @@ private slots:
         cam.toggleProcessing(kProcessEdf); // a running processing is stopped whatever the mode
         QVERIFY(!cam.isProcessing());
         cam.onRecordVideoClicked();
+        // No frame while stitching ran: the recording holds none, so no
+        // file is left and the stop says why.
+        QCOMPARE(cam.recordedFrames(), 0LL);
         QCOMPARE(stopped.count(), 1);
-        QFile f(stopped.at(0).at(1).toString());
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QByteArray b = f.read(42);
-        QCOMPARE(int(uchar(b[38])) | int(uchar(b[39])) << 8, 0); // no frame while stitching ran
+        QCOMPARE(stopped.at(0).at(0).toInt(), 1);
+        QVERIFY(!QFileInfo::exists(stopped.at(0).at(1).toString()));
         cam.close();
     }
 

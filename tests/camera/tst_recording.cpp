@@ -215,6 +215,53 @@ private slots:
         QVERIFY2(span >= 0.5 * seconds, qPrintable(QStringLiteral("%1 s of %2 s").arg(span).arg(seconds)));
     }
 
+    // Stopped before a frame went into it (no events run between the
+    // clicks), a recording leaves no file, and the stop says so.
+    void aRecordingWithoutFramesLeavesNoFile_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("usb mp4") << int(Usb) << "mp4";
+        QTest::newRow("usb ser") << int(Usb) << "ser";
+        QTest::newRow("scmos mp4") << int(Scmos) << "mp4";
+    }
+
+    void aRecordingWithoutFramesLeavesNoFile()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, suffix);
+        TestCameraHost host;
+        host.videoSuffix = suffix;
+        CountingPage page;
+        host.page = &page;
+        std::unique_ptr<KvCamera> cam = openCamera(Kind(kind));
+        QVERIFY(cam);
+        QVERIFY(runsSteadily(*cam, Kind(kind), page));
+        QSignalSpy started(cam.get(), &KvCamera::startedRecVideo);
+        QSignalSpy stopped(cam.get(), &KvCamera::stopedRecVideo);
+        cam->onRecordVideoClicked();
+        QCOMPARE(started.count(), 1);
+        QCOMPARE(started.at(0).at(0).toInt(), 0);
+        cam->onRecordVideoClicked();
+        QCOMPARE(cam->recordedFrames(), 0LL);
+        QCOMPARE(stopped.count(), 1);
+        QCOMPARE(stopped.at(0).at(0).toInt(), 1);
+        const QString path = stopped.at(0).at(1).toString();
+        QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
+        const QString message = cam->recordFailureText();
+        QVERIFY2(message.contains(textById("ids_recnoframes")), qPrintable(message));
+        QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
+        // A recording with frames afterwards is kept as ever.
+        stopped.clear();
+        cam->onRecordVideoClicked();
+        QVERIFY(waitUntil([&] { return cam->recordedFrames() >= 2; }, kFrameWaitMs));
+        cam->onRecordVideoClicked();
+        QCOMPARE(stopped.count(), 1);
+        QCOMPARE(stopped.at(0).at(0).toInt(), 0);
+        QVERIFY(QFileInfo::exists(stopped.at(0).at(1).toString()));
+        cam->close();
+    }
+
     void aFullDiskEndsTheRecordingAtOnce_data()
     {
         QTest::addColumn<int>("kind");
