@@ -89,8 +89,8 @@ protected:
     PKovranam_Fini fini = lib.entry<PKovranam_Fini>("Kovranam_Fini");
     PKovranam_PriFlag priFlag = lib.entry<PKovranam_PriFlag>("Kovranam_PriFlag");
     PKovranam_Enum enumerate = lib.entry<PKovranam_Enum>("Kovranam_Enum");
-    PKovranam_Open open = lib.entry<PKovranam_Open>("Kovranam_Open");
-    PKovranam_Close close = lib.entry<PKovranam_Close>("Kovranam_Close");
+    PKovranam_Open openFn = lib.entry<PKovranam_Open>("Kovranam_Open");
+    PKovranam_Close closeFn = lib.entry<PKovranam_Close>("Kovranam_Close");
     PKovranam_StartPullModeWithCallback start =
         lib.entry<PKovranam_StartPullModeWithCallback>("Kovranam_StartPullModeWithCallback");
     PKovranam_Stop stop = lib.entry<PKovranam_Stop>("Kovranam_Stop");
@@ -108,16 +108,34 @@ protected:
     NetDeviceInfo devs[KOVRANAM_MAX_DEVICES];
     int found = 0;
 
+    // The cameras a test opened and has not closed: closed when it ends,
+    // also when a check ended it early, so the next test finds them free.
+    std::vector<HKovranam> opened;
+    HKovranam open(const NetDeviceInfo* dev)
+    {
+        HKovranam h = openFn(dev);
+        if (h)
+            opened.push_back(h);
+        return h;
+    }
+    void close(HKovranam h)
+    {
+        opened.erase(std::remove(opened.begin(), opened.end(), h), opened.end());
+        closeFn(h);
+    }
+
     void SetUp() override
     {
         ASSERT_TRUE(lib.loaded());
-        for (void* e : { (void*)init, (void*)fini, (void*)priFlag, (void*)enumerate, (void*)open, (void*)close,
+        for (void* e : { (void*)init, (void*)fini, (void*)priFlag, (void*)enumerate, (void*)openFn, (void*)closeFn,
                          (void*)start, (void*)stop, (void*)getPara, (void*)putPara, (void*)getDevice,
                          (void*)getSize, (void*)getResolution, (void*)pull, (void*)record, (void*)setNotify })
             ASSERT_NE(e, nullptr);
     }
     void TearDown() override
     {
+        while (!opened.empty())
+            close(opened.back());
         if (fini)
             fini();
         if (setNotify)
@@ -374,16 +392,17 @@ TEST_F(KovranamCamera, AutoExposureSteersTheExposureTimeAndReportsIt)
 TEST_F(KovranamCamera, ScriptedUnplugAndReplugChangeTheDeviceList)
 {
     // Fault times count from the library's start: late enough for a busy
-    // machine to have the stream running before the unplug.
+    // machine to have the stream running before the unplug (under the
+    // sanitizers and a full load the first frame took nearly 10 s).
     const auto started = std::chrono::steady_clock::now();
-    startLibrary("cameras = colour, mono\nfaults = unplug:1@8000, replug:1@10000\n");
+    startLibrary("cameras = colour, mono\nfaults = unplug:1@30000, replug:1@32000\n");
     ASSERT_EQ(found, 2);
     setNotify(&Events::notice, &events);
     HKovranam m = open(&devs[1]);
     ASSERT_NE(m, nullptr);
     ASSERT_EQ(start(m, &events), 0);
     ASSERT_TRUE(events.waitFor(KOVRANAM_EVENT_IMAGE, -1));
-    ASSERT_LT(std::chrono::steady_clock::now() - started, 8000ms) << "the stream started after the unplug was due";
+    ASSERT_LT(std::chrono::steady_clock::now() - started, 30000ms) << "the stream started after the unplug was due";
 
     // The first device-list event announces the cameras found at start.
     ASSERT_TRUE(events.waitFor(KOVRANAM_EVENT_DEVICES, -1, 0, 2));
@@ -502,17 +521,17 @@ TEST_F(KovranamCamera, ScriptedErrorAndSlowFrameAndTheCallLog)
     // busy machine to have started it.
     // The error comes well after the slow frame, so that frames delivered
     // between the two show the gap even when the dispatch thread was held up.
-    startLibrary("cameras = colour\nfaults = slow:0@8000+500, error:0@12000\nlog = " + log + "\n");
+    startLibrary("cameras = colour\nfaults = slow:0@30000+500, error:0@34000\nlog = " + log + "\n");
     HKovranam h = open(&devs[0]);
     ASSERT_NE(h, nullptr);
     ASSERT_EQ(start(h, &events), 0);
     ASSERT_TRUE(events.waitFor(KOVRANAM_EVENT_IMAGE, -1));
     {
         std::lock_guard<std::mutex> lock(events.m);
-        ASSERT_LT(events.list.front().when - started, 8000ms) << "the stream started after the slow frame was due";
+        ASSERT_LT(events.list.front().when - started, 30000ms) << "the stream started after the slow frame was due";
     }
     ASSERT_TRUE(events.waitFor(KOVRANAM_EVENT_ERROR, 0));
-    EXPECT_GE(std::chrono::steady_clock::now() - started, 12000ms);
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 34000ms);
     close(h);
 
     // The slow frame shows as one long gap between two frame events.
