@@ -115,6 +115,9 @@ public:
     // Frames in the file of the running or last recording through the video
     // writer (USB and sCMOS cameras).
     long long recordedFrames() const;
+    // Milliseconds between the capture times of the first and the last
+    // frame in that file (0 with fewer than two).
+    qint64 recordedSpanMs() const;
     // Why the last recording failed and what became of its file, for the
     // message; empty when it did not fail.
     QString recordFailureText() const { return m_recordFailure; }
@@ -362,6 +365,7 @@ protected:
     QString m_recordFailure;
     long long m_videoFrames = 0;
     qint64 m_recordFromMs = 0; // see captureClockNowMs
+    qint64 m_firstWrittenMs = 0, m_lastWrittenMs = 0;
     // Fed by each kind's frame handler with the frames' numbers and capture times.
     KvFrameRateMeter m_cameraRate;
     mutable std::mutex m_mutex;

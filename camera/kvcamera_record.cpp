@@ -48,6 +48,7 @@ void KvCamera::startRecord(int width, int height)
         m_videoPath = path;
         m_recordFailure.clear();
         m_videoFrames = 0;
+        m_firstWrittenMs = m_lastWrittenMs = 0;
         if (m_video) {
             m_videoSize = QSize(width, height);
             m_recordFromMs = captureClockNowMs();
@@ -122,8 +123,11 @@ void KvCamera::writeVideoFrame(const uchar* data, int width, int height, qint64 
         auto writeVideo = sdkEntry<PKovranam_WriteVideo>(&SdkEntryTable::Kovranam_WriteVideo);
         result = writeVideo ? writeVideo(m_video, data, (unsigned long long)qMax<qint64>(0, captureMs))
                             : KOVRANAM_VIDEO_E_HANDLE;
-        if (result == 0)
-            ++m_videoFrames;
+        if (result == 0) {
+            if (++m_videoFrames == 1)
+                m_firstWrittenMs = captureMs;
+            m_lastWrittenMs = captureMs;
+        }
         if (result < 0) {
             // A file that takes no more frames is finished at once: the
             // writer leaves what plays of it, or nothing.
@@ -133,6 +137,12 @@ void KvCamera::writeVideoFrame(const uchar* data, int width, int height, qint64 
     }
     if (result < 0)
         reportRecordFailure(recordFaultOf(result), true);
+}
+
+qint64 KvCamera::recordedSpanMs() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_lastWrittenMs - m_firstWrittenMs;
 }
 
 qint64 KvCamera::captureClockNowMs()

@@ -162,27 +162,14 @@ private slots:
         // Eight seconds and enough frames that a frame more or less at
         // either end stays inside the tolerance, however slowly a busy
         // machine delivers them.
-        // When the first and the last frame went into the file, as far as
-        // the test sees it (the USB and sCMOS cameras write on this thread).
-        long long seen = 0;
-        qint64 firstAt = -1, lastAt = -1;
-        const auto watch = [&] {
-            const long long n = writtenNow();
-            if (n != seen) {
-                if (seen == 0)
-                    firstAt = recorded.elapsed();
-                lastAt = recorded.elapsed();
-                seen = n;
-            }
-            return seen;
-        };
-        QVERIFY(waitUntil([&] { return watch() >= 20 && recorded.elapsed() >= 8000; }, 3 * kFrameWaitMs));
+        QVERIFY(waitUntil([&] { return writtenNow() >= 20 && recorded.elapsed() >= 8000; }, 3 * kFrameWaitMs));
         // The time until the stop; finishing the file takes its own time.
         const double seconds = double(recorded.elapsed()) / 1000.0;
         cam->onRecordVideoClicked();
         QCOMPARE(stopped.count(), 1);
         QCOMPARE(stopped.at(0).at(0).toInt(), 0);
         const long long written = writtenNow();
+        const double capturedOver = double(cam->recordedSpanMs()) / 1000.0;
         cam->close();
         m_relay.camera = nullptr;
 
@@ -194,25 +181,27 @@ private slots:
         QVERIFY2(written >= 20, qPrintable(QString::number(written)));
         QCOMPARE(p.frames, int(written));
         QCOMPARE(rateOf(p.frameRate), double(fileFps));
-        // The file lasts from its first frame to the end of its last one.
-        // The network camera's library takes its frames at their times; a
-        // camera that writes on this thread writes them as this thread
-        // comes to them, which a busy machine can hold up for a second at
-        // either end of the recording: then the file lasts the time
-        // between its first and last frame, not the time recorded.
-        const double span = kind == Net ? seconds : double(lastAt - firstAt) / 1000.0 + 1.0 / fileFps;
+        // The file lasts from its first frame to the end of its last one,
+        // each at the time it was taken. The network camera's library takes
+        // its frames over the time recorded. A camera that writes on this
+        // thread writes the frames this thread comes to, which a busy
+        // machine can hold up for a second at either end of the recording:
+        // its file lasts from the first frame written to the end of the
+        // last, as the camera took them, and lies inside the time recorded.
+        const double span = kind == Net ? seconds : capturedOver + 1.0 / fileFps;
         // Within 5 %, and a frame time at either end (where the frames
         // were taken, the file starts and ends).
         const double frameTime = seconds / double(written);
-        QVERIFY2(std::abs(p.duration - span) <= 0.05 * span + 2 * frameTime,
-                 qPrintable(QStringLiteral("%1 s in the file, %2 s recorded, frames written over %3 s, %4 frames")
-                                .arg(p.duration)
-                                .arg(seconds)
-                                .arg(span)
-                                .arg(written)));
+        const QString times = QStringLiteral("%1 s in the file, %2 s recorded, frames taken over %3 s, %4 frames")
+                                  .arg(p.duration)
+                                  .arg(seconds)
+                                  .arg(span)
+                                  .arg(written);
+        QVERIFY2(std::abs(p.duration - span) <= 0.05 * span + 2 * frameTime, qPrintable(times));
+        QVERIFY2(p.duration <= 1.05 * seconds + 2 * frameTime, qPrintable(times));
         // However busy the machine, the frames come over most of the time
         // recorded.
-        QVERIFY2(span >= 0.5 * seconds, qPrintable(QStringLiteral("%1 s of %2 s").arg(span).arg(seconds)));
+        QVERIFY2(span >= 0.5 * seconds, qPrintable(times));
     }
 
     // Stopped before a frame went into it (no events run between the
