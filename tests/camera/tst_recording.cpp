@@ -97,6 +97,22 @@ private:
         return waitUntil([&] { return cam.cameraFrameRate() > 0; }, kFrameWaitMs);
     }
 
+    // A camera of the kind running at its rate, on a host that names its
+    // recordings with the suffix; the camera goes first.
+    struct Rig
+    {
+        TestCameraHost host;
+        CountingPage page;
+        std::unique_ptr<KvCamera> cam;
+    };
+    bool startRig(Rig& rig, Kind kind, const QString& suffix)
+    {
+        rig.host.videoSuffix = suffix;
+        rig.host.page = &rig.page;
+        rig.cam = openCamera(kind);
+        return rig.cam && runsSteadily(*rig.cam, kind, rig.page);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -219,13 +235,9 @@ private slots:
     {
         QFETCH(int, kind);
         QFETCH(QString, suffix);
-        TestCameraHost host;
-        host.videoSuffix = suffix;
-        CountingPage page;
-        host.page = &page;
-        std::unique_ptr<KvCamera> cam = openCamera(Kind(kind));
-        QVERIFY(cam);
-        QVERIFY(runsSteadily(*cam, Kind(kind), page));
+        Rig rig;
+        QVERIFY(startRig(rig, Kind(kind), suffix));
+        std::unique_ptr<KvCamera>& cam = rig.cam;
         QSignalSpy started(cam.get(), &KvCamera::startedRecVideo);
         QSignalSpy stopped(cam.get(), &KvCamera::stopedRecVideo);
         cam->onRecordVideoClicked();
@@ -278,13 +290,9 @@ private slots:
         QFETCH(QString, suffix);
         QFETCH(double, limit);
         QFETCH(bool, kept);
-        TestCameraHost host;
-        host.videoSuffix = suffix;
-        CountingPage page;
-        host.page = &page;
-        std::unique_ptr<KvCamera> cam = openCamera(Kind(kind));
-        QVERIFY(cam);
-        QVERIFY(runsSteadily(*cam, Kind(kind), page));
+        Rig rig;
+        QVERIFY(startRig(rig, Kind(kind), suffix));
+        std::unique_ptr<KvCamera>& cam = rig.cam;
         QSignalSpy started(cam.get(), &KvCamera::startedRecVideo);
         QSignalSpy stopped(cam.get(), &KvCamera::stopedRecVideo);
         const bool ser = suffix == QLatin1String("ser");
