@@ -164,9 +164,7 @@ void KvSCamera::onImageCome(void* data, int w, int h)
     if (m_softHFlip)
         mirrorRows24(frame, w, h);
     // The frame was taken now: the streaming thread gets it as it comes.
-    m_pendingMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                      std::chrono::steady_clock::now().time_since_epoch())
-                      .count();
+    m_pendingMs = captureClockNowMs();
     m_cameraRate.add(++m_arrived, m_pendingMs);
     m_pending = true;
     if (!m_handoverQueued) {
@@ -177,7 +175,8 @@ void KvSCamera::onImageCome(void* data, int w, int h)
 
 qint64 KvSCamera::captureClockNowMs()
 {
-    // A frame counts as taken when the streaming thread gets it (onImageCome).
+    // A frame counts as taken when the streaming thread gets it (onImageCome,
+    // which stamps it with this clock).
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
