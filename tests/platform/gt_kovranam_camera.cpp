@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -37,6 +38,9 @@ struct Events
     std::atomic<int> afterClose { 0 };
     std::atomic<bool> closed { false };
     std::atomic<int> slowMs { 0 };
+    // Called in each image call before it is recorded (set before the
+    // stream starts).
+    std::function<void()> onImage;
 
     static void callback(unsigned code, unsigned value, void* ctx)
     {
@@ -45,6 +49,8 @@ struct Events
             ++self->afterClose;
         if (self->slowMs)
             std::this_thread::sleep_for(std::chrono::milliseconds(self->slowMs.load()));
+        if (code == KOVRANAM_EVENT_IMAGE && self->onImage)
+            self->onImage();
         std::lock_guard<std::mutex> lock(self->m);
         self->list.push_back({ code, value, std::this_thread::get_id(), std::chrono::steady_clock::now() });
         self->cv.notify_all();
@@ -561,11 +567,38 @@ TEST_F(KovranamCamera, ASlowReceiverIsToldOfTheLatestFrameWithoutBacklog)
     startLibrary("cameras = colour\n");
     HKovranam h = openSmall();
     ASSERT_NE(h, nullptr);
-    events.slowMs = 200;
+    int w = 0, ht = 0;
+    ASSERT_EQ(pull(h, nullptr, 24, &w, &ht), 0);
+    const size_t bytes = size_t((24 * w + 31) / 32 * 4) * size_t(ht);
+    // The receiver is busy in each image call until it has seen the
+    // picture change three times, whatever pace the machine allows: the
+    // camera has then made at least two frames after the one announced and
+    // announced all but the last (each frame is shown before it is
+    // announced, and the next made after).
+    std::atomic<int> heldTooLong { 0 };
+    events.onImage = [&, bytes] {
+        std::vector<uint8_t> seen(bytes), now(bytes);
+        if (pull(h, seen.data(), 24, nullptr, nullptr) != 0)
+            return;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kvtest::kWaitMs);
+        for (int changes = 0; changes < 3;) {
+            if (std::chrono::steady_clock::now() > until) {
+                ++heldTooLong;
+                return;
+            }
+            std::this_thread::sleep_for(2ms);
+            if (pull(h, now.data(), 24, nullptr, nullptr) != 0)
+                return;
+            if (now != seen) {
+                ++changes;
+                seen.swap(now);
+            }
+        }
+    };
     ASSERT_EQ(start(h, &events), 0);
-    ASSERT_TRUE(events.waitFor(KOVRANAM_EVENT_IMAGE, -1, 0, 6));
-    events.slowMs = 0;
+    ASSERT_TRUE(events.waitFor(KOVRANAM_EVENT_IMAGE, -1, 0, 4));
     close(h);
+    EXPECT_EQ(heldTooLong.load(), 0) << "the camera kept making frames";
     std::vector<unsigned> frames;
     {
         std::lock_guard<std::mutex> lock(events.m);
@@ -573,13 +606,11 @@ TEST_F(KovranamCamera, ASlowReceiverIsToldOfTheLatestFrameWithoutBacklog)
             if (e.code == KOVRANAM_EVENT_IMAGE)
                 frames.push_back(e.value);
     }
-    ASSERT_GE(frames.size(), 6u);
+    ASSERT_GE(frames.size(), 4u);
+    // Each call tells of the latest frame: those made while the receiver
+    // was busy are skipped, none waits in a backlog.
     for (size_t i = 1; i < frames.size(); ++i)
-        EXPECT_GT(frames[i], frames[i - 1]);
-    // At 90 frames per second a 200 ms receiver misses many frames per
-    // call; on a loaded machine the camera makes fewer, but some are still
-    // made while the receiver is busy, and those are skipped.
-    EXPECT_GT(frames.back() - frames.front(), unsigned(frames.size() - 1)) << "frames made meanwhile are skipped";
+        EXPECT_GE(frames[i], frames[i - 1] + 2) << "call " << i << " after frame " << frames[i - 1];
 }
 
 TEST_F(KovranamCamera, NoCallbackArrivesAfterCloseOrFini)
