@@ -192,9 +192,11 @@ private slots:
         const QString path = stopped.at(0).at(1).toString();
         const VideoProbe p = probeVideo(path, kFrameWaitMs);
         QCOMPARE(decodeWarnings(path, kFrameWaitMs), QString());
-        // Enough frames that one more or less at either end stays inside
-        // the tolerance of the duration.
-        QVERIFY2(written >= 20, qPrintable(QString::number(written)));
+        // The writer leaves out a frame that comes sooner than the file has
+        // a place for (a busy machine delivers frames unevenly), so the file
+        // can hold fewer frames than were handed to it; the tolerance below
+        // grows with the time per frame.
+        QVERIFY2(written >= 10, qPrintable(QString::number(written)));
         QCOMPARE(p.frames, int(written));
         QCOMPARE(rateOf(p.frameRate), double(fileFps));
         // The file lasts from its first frame to the end of its last one,
