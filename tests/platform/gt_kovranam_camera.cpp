@@ -399,16 +399,23 @@ TEST_F(KovranamCamera, ScriptedUnplugAndReplugChangeTheDeviceList)
 {
     // Fault times count from the library's start: late enough for a busy
     // machine to have the stream running before the unplug (under the
-    // sanitizers and a full load the first frame took nearly 10 s).
+    // sanitizers and a full load the first frame took nearly 10 s), and the
+    // replug long after it, so that this thread sees the camera gone before
+    // it is back (a loaded machine held it up for over 2 s).
     const auto started = std::chrono::steady_clock::now();
-    startLibrary("cameras = colour, mono\nfaults = unplug:1@30000, replug:1@32000\n");
+    startLibrary("cameras = colour, mono\nfaults = unplug:1@30000, replug:1@50000\n");
     ASSERT_EQ(found, 2);
     setNotify(&Events::notice, &events);
     HKovranam m = open(&devs[1]);
     ASSERT_NE(m, nullptr);
     ASSERT_EQ(start(m, &events), 0);
     ASSERT_TRUE(events.waitFor(KOVRANAM_EVENT_IMAGE, -1));
-    ASSERT_LT(std::chrono::steady_clock::now() - started, 30000ms) << "the stream started after the unplug was due";
+    {
+        std::lock_guard<std::mutex> lock(events.m);
+        const auto first = std::find_if(events.list.begin(), events.list.end(),
+                                        [](const Events::E& e) { return e.code == KOVRANAM_EVENT_IMAGE; });
+        ASSERT_LT(first->when - started, 30000ms) << "the stream started after the unplug was due";
+    }
 
     // The first device-list event announces the cameras found at start.
     ASSERT_TRUE(events.waitFor(KOVRANAM_EVENT_DEVICES, -1, 0, 2));
