@@ -118,6 +118,9 @@ public:
     // Milliseconds between the capture times of the first and the last
     // frame in that file (0 with fewer than two).
     qint64 recordedSpanMs() const;
+    // Frames a second the running or last recording's file was opened with
+    // (0: the writer chose).
+    int recordedFileFps() const { return m_videoFps; }
     // Why the last recording failed and what became of its file, for the
     // message; empty when it did not fail.
     QString recordFailureText() const { return m_recordFailure; }
@@ -360,6 +363,7 @@ protected:
     QVector<QSize> m_resolutions;
     void* m_video = nullptr;
     QSize m_videoSize;
+    int m_videoFps = 0;
     QTime m_recordStart;
     QString m_videoPath;
     QString m_recordFailure;

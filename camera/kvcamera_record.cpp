@@ -46,6 +46,7 @@ void KvCamera::startRecord(int width, int height)
         if (openVideo && width > 0 && height > 0)
             m_video = openVideo(width, height, fps, 10000000, 100, path.toUtf8().constData(), 0);
         m_videoPath = path;
+        m_videoFps = fps;
         m_recordFailure.clear();
         m_videoFrames = 0;
         m_firstWrittenMs = m_lastWrittenMs = 0;

@@ -15,6 +15,22 @@ TEST(FrameRateMeter, CountsTheFramesTheCameraTookNotTheOnesReceived)
     EXPECT_DOUBLE_EQ(m.rate(), 25.0);
 }
 
+// A stream whose first frames reached the receiver late and then all at
+// once (stamped as they arrived) runs at its steady rate; before its frames
+// span a second it has none.
+TEST(FrameRateMeter, ABurstOfLateFramesDoesNotRaiseTheRate)
+{
+    KvFrameRateMeter m;
+    std::uint64_t n = 0;
+    m.add(++n, 0);
+    for (std::int64_t t = 260; t <= 275; t += 5)
+        m.add(++n, t); // three frames behind, then four within 15 ms
+    EXPECT_EQ(m.rate(), 0.0) << "frames over 275 ms give no rate yet";
+    for (std::int64_t t = 275 + 66; t < 1500; t += 66)
+        m.add(++n, t); // 15 a second
+    EXPECT_NEAR(m.rate(), 1000.0 / 66.0, 0.01);
+}
+
 TEST(FrameRateMeter, FollowsTheLastTwoSeconds)
 {
     KvFrameRateMeter m;
@@ -41,7 +57,8 @@ TEST(FrameRateMeter, AStreamThatStartsAgainCountsAfresh)
             m.add(std::uint64_t(100 + i), 1000 + i * 50);
         m.add(c.number, c.ms);
         EXPECT_EQ(m.rate(), 0.0) << c.name;
-        m.add(c.number + 1, c.ms + 100);
+        for (int i = 1; i <= 10; ++i)
+            m.add(c.number + std::uint64_t(i), c.ms + 100 * i);
         EXPECT_DOUBLE_EQ(m.rate(), 10.0) << c.name;
     }
     KvFrameRateMeter m;

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QtMath>
 #include <QtTest>
 
 #include <cmath>
@@ -166,10 +167,23 @@ private slots:
         QElapsedTimer recorded;
         // The file runs at the rate the camera runs at when the recording
         // starts (the network camera's library records at its set rate).
-        const int fileFps = kind == Net ? fps : qMax(1, qRound(cam->cameraFrameRate()));
+        // The camera reads its rate a moment after this thread does, and a
+        // rate measured over a few frames still moves: the rate it chose
+        // must lie near the rates read on either side of the start.
+        const double rateBefore = cam->cameraFrameRate();
         cam->onRecordVideoClicked();
         recorded.start();
         QVERIFY(cam->isRecording());
+        const double rateAfter = cam->cameraFrameRate();
+        const int fileFps = kind == Net ? fps : cam->recordedFileFps();
+        if (kind != Net) {
+            const double low = qMin(rateBefore, rateAfter), high = qMax(rateBefore, rateAfter);
+            QVERIFY2(fileFps >= qFloor(low * 0.9) - 1 && fileFps <= qCeil(high * 1.1) + 1,
+                     qPrintable(QStringLiteral("file at %1 fps, the camera at %2 and %3 fps")
+                                    .arg(fileFps)
+                                    .arg(rateBefore)
+                                    .arg(rateAfter)));
+        }
         // Frames written so far: the library's own count for the network
         // camera, which records inside it.
         const auto writtenNow = [&]() -> long long {
