@@ -74,18 +74,10 @@ endfunction()
 # Tests never see a real display or a real user's settings. The one time
 # limit is ctest's: Qt Test's own watchdog (five minutes a function) also
 # fired on a heavily loaded machine in a function that had run for 13 s.
-# The longer tests carry their cost (cmake/testcosts.txt), so CTest starts
-# them first.
-file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/testcosts.txt kv_test_cost_lines REGEX "^[a-z]")
 function(kv_test_environment t)
     set_tests_properties(${t} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/${t};HOME=${CMAKE_BINARY_DIR}/test-home;KV_SOURCE_DIR=${CMAKE_SOURCE_DIR};KV_BIN_DIR=${KV_BIN_DIR};QTEST_FUNCTION_TIMEOUT=1500000"
         TIMEOUT 1500)
-    foreach(line ${kv_test_cost_lines})
-        if(line MATCHES "^${t} +([0-9]+)$")
-            set_tests_properties(${t} PROPERTIES COST ${CMAKE_MATCH_1})
-        endif()
-    endforeach()
 endfunction()
 
 # kv_add_fuzz(name ENTRY file CORPUS folder LIBS ourlib... [EXTRA otherlib...])
