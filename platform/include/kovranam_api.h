@@ -83,9 +83,12 @@ enum KovranamPara {
     KOVRANAM_PARA_MONO = 128,        // monochrome output 0/1
     KOVRANAM_PARA_VFLIP_ALT = 129,   // vertical flip of models without id 36
     KOVRANAM_PARA_HFLIP_ALT = 130,   // horizontal flip of models without id 37
-    // Diagnostic of the simulated cameras (read only): frames in the file of
-    // the camera's running or last recording ("Kovranam_Record").
-    KOVRANAM_PARA_SIM_RECORDED = 0x8001
+    // Diagnostics of the simulated cameras (read only), of the camera's
+    // running or last recording ("Kovranam_Record"): the frames in its file,
+    // and the milliseconds from the first of them to the last, by the times
+    // they were taken.
+    KOVRANAM_PARA_SIM_RECORDED = 0x8001,
+    KOVRANAM_PARA_SIM_RECORDED_SPAN = 0x8002
 };
 
 // Events passed to the callback registered with "Kovranam_Init".

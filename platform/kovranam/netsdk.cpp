@@ -304,6 +304,11 @@ int NetSdk::getPara(void* handle, unsigned id, int* value)
         *value = int(s->recorder ? s->recorder->written() : s->lastRecorded);
         return 0;
     }
+    if (id == KOVRANAM_PARA_SIM_RECORDED_SPAN) {
+        std::lock_guard<std::mutex> rec(s->recMutex);
+        *value = int(s->recorder ? s->recorder->spanMs() : s->lastRecordedSpanMs);
+        return 0;
+    }
     return s->device->get(id, value);
 }
 
@@ -412,6 +417,7 @@ int NetSdk::record(void* handle, const char* utf8Path)
         s->recordFrom = NetStream::Clock::now();
         s->recordFailed = false;
         s->lastRecorded = 0;
+        s->lastRecordedSpanMs = 0;
         result = s->recorder ? 0 : KOVRANAM_VIDEO_E_WRITE;
     }
     CallLog::instance().line("Kovranam_Record %s -> %d", utf8Path ? utf8Path : "(stop)", result);
@@ -423,6 +429,7 @@ int NetSdk::finishRecording(NetStream& s)
     const long long dropped = s.recorder->finish();
     const int result = dropped >= 0 ? 0 : VideoHandle::faultCode(s.recorder->fault());
     s.lastRecorded = s.recorder->written();
+    s.lastRecordedSpanMs = s.recorder->spanMs();
     s.recorder.reset();
     return result;
 }

@@ -68,6 +68,7 @@ public:
     Clock::time_point recordFrom;
     bool recordFailed = false;
     long long lastRecorded = 0; // frames in the file of the last recording
+    long long lastRecordedSpanMs = 0; // first to last of them, by their times
 };
 
 } // namespace kovranam

@@ -93,7 +93,9 @@ void VideoHandle::run()
         const VideoWriter::Fault fault = m_writer->fault();
         lock.lock();
         if (outcome == VideoWriter::Outcome::Written) {
-            ++m_written;
+            if (m_written++ == 0)
+                m_firstStampMs = f.timeStampMs;
+            m_lastStampMs = f.timeStampMs;
         } else if (outcome == VideoWriter::Outcome::Skipped) {
             ++m_dropped;
         } else {
@@ -139,6 +141,12 @@ long long VideoHandle::written()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_written;
+}
+
+long long VideoHandle::spanMs()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_written > 1 ? static_cast<long long>(m_lastStampMs - m_firstStampMs) : 0;
 }
 
 } // namespace kovranam

@@ -47,6 +47,9 @@ public:
     VideoWriter::Fault fault();
     // Frames in the file so far.
     long long written();
+    // Milliseconds from the first frame in the file to the last, by their
+    // time stamps (0 while it holds fewer than two).
+    long long spanMs();
     // The library's failure result (KOVRANAM_VIDEO_E_*) for a fault.
     static int faultCode(VideoWriter::Fault fault);
 
@@ -71,6 +74,8 @@ private:
     size_t m_capacity;
     long long m_dropped = 0;
     long long m_written = 0;
+    uint64_t m_firstStampMs = 0; // of the frames written, once there is one
+    uint64_t m_lastStampMs = 0;
     bool m_failed = false;
     VideoWriter::Fault m_fault = VideoWriter::Fault::None;
     bool m_closing = false;

@@ -199,7 +199,10 @@ private slots:
         QCOMPARE(stopped.count(), 1);
         QCOMPARE(stopped.at(0).at(0).toInt(), 0);
         const long long written = writtenNow();
-        const double capturedOver = double(cam->recordedSpanMs()) / 1000.0;
+        // The span of the frames written, as they were taken: the network
+        // library reports that of its own file.
+        const double capturedOver
+            = double(kind == Net ? netPara(*cam, KOVRANAM_PARA_SIM_RECORDED_SPAN) : cam->recordedSpanMs()) / 1000.0;
         cam->close();
         m_relay.camera = nullptr;
 
@@ -214,13 +217,13 @@ private slots:
         QCOMPARE(p.frames, int(written));
         QCOMPARE(rateOf(p.frameRate), double(fileFps));
         // The file lasts from its first frame to the end of its last one,
-        // each at the time it was taken. The network camera's library takes
-        // its frames over the time recorded. A camera that writes on this
-        // thread writes the frames this thread comes to, which a busy
-        // machine can hold up for a second at either end of the recording:
-        // its file lasts from the first frame written to the end of the
-        // last, as the camera took them, and lies inside the time recorded.
-        const double span = kind == Net ? seconds : capturedOver + 1.0 / fileFps;
+        // each at the time it was taken. A busy machine can hold up the
+        // frames for a second at either end of the recording (the network
+        // library's stream, or this thread, which the other cameras write
+        // on): the file lasts from the first frame written to the end of
+        // the last, as the camera took them, and lies inside the time
+        // recorded.
+        const double span = capturedOver + 1.0 / fileFps;
         // Within 5 %, and a frame time at either end (where the frames
         // were taken, the file starts and ends).
         const double frameTime = seconds / double(written);
