@@ -58,6 +58,9 @@ private:
 
 // Generates the specimen: B,G,R (or grey) bytes and, when depth is not
 // null, a depth map. Exposed for the benchmark and tests.
+// Specimens are kept on disk (SimSceneCache) under this version: raise it
+// whenever a change here changes the output for the same parameters.
+constexpr uint32_t kSpecimenVersion = 1;
 void generateSpecimen(int width, int height, int channels, uint64_t seed, int featureWidth,
                       std::vector<uint8_t>* pixels, std::vector<uint8_t>* depth);
 
