@@ -6,6 +6,7 @@
 // The synthesis sources of the stand-in library, compiled in directly.
 #include "platform/kovracam/simrenderer.cpp"
 #include "platform/kovracam/simscene.cpp"
+#include "platform/kovracam/simscenecache.cpp"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,7 @@
 #include "simscene.h"
 
 #include "simrandom.h"
+#include "simscenecache.h"
 
 #include <algorithm>
 #include <cmath>
@@ -166,6 +167,8 @@ void drawGranule(Canvas& cv, SimRandom& rnd, double featureScale, uint8_t z)
 
 } // namespace
 
+// Any change that alters the output for the same parameters must raise
+// kSpecimenVersion (simscene.h), or processes read back the old specimens.
 void generateSpecimen(int width, int height, int channels, uint64_t seed, int featureWidth,
                       std::vector<uint8_t>* pixels, std::vector<uint8_t>* depth)
 {
@@ -342,8 +345,14 @@ SimScene::SimScene(int width, int height, int channels, bool withDepth, uint64_t
 {
     Binned full;
     full.factor = 1;
-    generateSpecimen(width, height, channels, seed, featureWidth, &full.levels[0],
-                     withDepth ? &full.depth : nullptr);
+    // read back from the disk cache when an earlier process made it
+    const SimSceneCache cache = SimSceneCache::fromEnvironment();
+    const SimSceneCache::Key key {width, height, channels, withDepth, seed, featureWidth};
+    if (!cache.load(key, full.levels[0], full.depth)) {
+        generateSpecimen(width, height, channels, seed, featureWidth, &full.levels[0],
+                         withDepth ? &full.depth : nullptr);
+        cache.store(key, full.levels[0], full.depth);
+    }
     m_binned.push_back(std::move(full));
 }
 
