@@ -86,12 +86,15 @@ bool Mp4Writer::setUp(const std::string& path, const Options& o)
     m_codec->gop_size = o.keyInterval;
     if (m_fmt->oformat->flags & AVFMT_GLOBALHEADER)
         m_codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    // No B-frames: each frame is written in the order it was taken, with
+    // its capture time as its decoding time. With them the encoder holds
+    // frames back and dates the first ones by the times of later frames, so
+    // that a camera whose frames come unevenly (a busy machine) gets a file
+    // that starts late and lasts up to a second more than was recorded.
+    m_codec->max_b_frames = 0;
     AVDictionary* codecOpts = nullptr;
-    if (enc->id == AV_CODEC_ID_H264) {
+    if (enc->id == AV_CODEC_ID_H264)
         av_dict_set(&codecOpts, "preset", "veryfast", 0);
-    } else {
-        m_codec->max_b_frames = 0;
-    }
     const int opened = avcodec_open2(m_codec, enc, &codecOpts);
     av_dict_free(&codecOpts);
     if (opened < 0)

@@ -148,7 +148,12 @@ TEST_F(KovranamVideo, Mp4RunsAtTheCameraRateForTheTimeRecorded)
         if (i % 20 == 10)
             uneven.push_back(t + 1); // two frames at once
     }
-    for (const Case& c : { Case { "steady", steady }, Case { "uneven", uneven } }) {
+    // A camera held up by a busy machine: frames 40 to 600 ms apart, far
+    // fewer than the file's rate.
+    std::vector<unsigned long long> heldUp { 1000 };
+    for (int i = 1; i < 36; ++i)
+        heldUp.push_back(heldUp.back() + 40 + (unsigned(i) * 373) % 561);
+    for (const Case& c : { Case { "steady", steady }, Case { "uneven", uneven }, Case { "held up", heldUp } }) {
         const std::string file = path("timed.mp4");
         HKovranamVideo v = open(64, 48, file, 30);
         ASSERT_NE(v, nullptr);
