@@ -227,11 +227,13 @@ private slots:
         // Within 5 %, and a frame time at either end (where the frames
         // were taken, the file starts and ends).
         const double frameTime = seconds / double(written);
-        const QString times = QStringLiteral("%1 s in the file, %2 s recorded, frames taken over %3 s, %4 frames")
-                                  .arg(p.duration)
-                                  .arg(seconds)
-                                  .arg(span)
-                                  .arg(written);
+        const QString times
+            = QStringLiteral("%1 s in the file, %2 s recorded, frames taken over %3 s, %4 frames at %5 fps")
+                  .arg(p.duration)
+                  .arg(seconds)
+                  .arg(span)
+                  .arg(written)
+                  .arg(fileFps);
         QVERIFY2(std::abs(p.duration - span) <= 0.05 * span + 2 * frameTime, qPrintable(times));
         QVERIFY2(p.duration <= 1.05 * seconds + 2 * frameTime, qPrintable(times));
         // However busy the machine, the frames come over most of the time
