@@ -1,5 +1,7 @@
 #include "support_camera.h"
 
+#include <cstring>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
@@ -102,7 +104,15 @@ void CountingPage::updateFrame(const uchar* data, int width, int height)
 {
     ++frames;
     const qsizetype stride = frameStride24(width);
-    last = QImage(data, width, height, int(stride), QImage::Format_RGB888).copy();
+    // The latest frame goes into the same image while its size stays and
+    // no test holds a copy of it: a new image a frame would be a large
+    // allocation a frame, the most of a sanitizer build's time with the
+    // larger cameras.
+    if (last.size() != QSize(width, height) || last.format() != QImage::Format_RGB888 || !last.isDetached())
+        last = QImage(width, height, QImage::Format_RGB888);
+    const size_t rowBytes = size_t(width) * 3;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(last.scanLine(y), data + qsizetype(y) * stride, rowBytes);
 }
 
 TestCameraHost::TestCameraHost()
