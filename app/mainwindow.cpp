@@ -9,6 +9,7 @@
 #include "app/mainwindowcamerahost.h"
 #include "app/mainwindowpanelhost.h"
 #include "app/base/texttable.h"
+#include "camera/kvneteventrelay.h"
 #include "camera/sdkentrytable.h"
 #include "kovranam_api.h"
 #include "panels/kvctrlpanel.h"
@@ -56,12 +57,8 @@ MainWindow::MainWindow(QWidget* parent)
     buildToolBars();
 
     setStyleSheet(";");
-    // Queued: the SDK emits kovranamEvent on its own thread.
-    connect(this, &MainWindow::kovranamEvent, m_ctrlPanel, [this](unsigned event, unsigned value) {
-        if (event == KOVRANAM_EVENT_IMAGE)
-            m_netFrameNotices.taken(); // frames made from now on are announced again
-        m_ctrlPanel->onNetworkEvent(event, value);
-    });
+    m_netEvents = new KvNetEventRelay(this);
+    connect(m_netEvents, &KvNetEventRelay::received, m_ctrlPanel, &KvCtrlPanel::onNetworkEvent);
     registerNetworkSdk();
     watchDevices();
 
@@ -104,7 +101,7 @@ void MainWindow::writeSettings()
 void MainWindow::registerNetworkSdk()
 {
     if (auto init = sdkEntry<PKovranam_Init>(&SdkEntryTable::Kovranam_Init))
-        init(&MainWindow::onKovranamEvent, this);
+        init(&KvNetEventRelay::callback, m_netEvents);
     if (auto flag = sdkEntry<PKovranam_PriFlag>(&SdkEntryTable::Kovranam_PriFlag))
         flag(0, 1);
 }
@@ -124,15 +121,6 @@ void MainWindow::watchDevices()
     m_deviceNotifier->attach(&kvvin::setDeviceNotify);
     connect(m_deviceNotifier, &KvDeviceNotifier::devicesChanged, m_ctrlPanel,
             [this] { emit m_ctrlPanel->eventHotPlug(QString()); });
-}
-
-void MainWindow::onKovranamEvent(unsigned event, unsigned value, void* context)
-{
-    // Of the frame notices only one waits in the GUI thread's queue at a time.
-    auto* w = static_cast<MainWindow*>(context);
-    if (!w || (event == KOVRANAM_EVENT_IMAGE && !w->m_netFrameNotices.admit()))
-        return;
-    emit w->kovranamEvent(event, value);
 }
 
 void MainWindow::showMessage(const QString& text)

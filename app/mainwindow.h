@@ -8,7 +8,6 @@
 
 #include "app/base/appsettings.h"
 #include "app/kvsetdlg.h"
-#include "camera/kvframenoticegate.h"
 #include "camera/iocontrolsettings.h"
 #include "app/base/calibration.h"
 #include "measure/kvviewhost.h"
@@ -27,6 +26,7 @@ class MainWindowCameraHost;
 class MainWindowPanelHost;
 class KvCtrlPanel;
 class KvDeviceNotifier;
+class KvNetEventRelay;
 class KvSavePanel;
 class KvDockBar;
 class KvDockTitle;
@@ -133,6 +133,7 @@ public:
 
     // The widgets other parts and the tests look at.
     KvCtrlPanel* ctrlPanel() const { return m_ctrlPanel; }
+    KvNetEventRelay* netEventRelay() const { return m_netEvents; }
     KvTabWidget* tabWidget() const { return m_tabWidget; }
     QDockWidget* sideDock() const { return m_sideDock; }
     QDockWidget* measureDock() const { return m_measureDock; }
@@ -159,10 +160,6 @@ public:
     static int measureToolFor(int act);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
-
-signals:
-    // Network SDK events, emitted on the SDK's own thread.
-    void kovranamEvent(unsigned event, unsigned value);
 
 public slots:
     void reLayoutActions();
@@ -257,7 +254,6 @@ private:
     static void keepWheelFromIdleControls(QWidget* column);
     bool inPanelColumn(const QWidget* w) const;
 
-    static void onKovranamEvent(unsigned event, unsigned value, void* context);
     bool m_netSdkFinished = false; // Kovranam_Fini called by an accepted close
     // Shows a modal message with an OK button.
     void showMessage(const QString& text);
@@ -270,7 +266,7 @@ private:
     KvTabWidget* m_tabWidget = nullptr;
     QTabWidget* m_measureTabs = nullptr;
     KvCtrlPanel* m_ctrlPanel = nullptr;
-    KvFrameNoticeGate m_netFrameNotices;
+    KvNetEventRelay* m_netEvents = nullptr; // the network library's events
     QComboBox* m_zoomCombo = nullptr;
     QAction* m_openAct = nullptr;
     QAction* m_saveAct = nullptr;

@@ -64,15 +64,15 @@ bool findNetCamera(const char* model, NetDeviceInfo* info)
 
 NetEventRelay::NetEventRelay()
 {
-    connect(this, &NetEventRelay::sdkEvent, this, [this](uint event, uint value) {
+    connect(&events, &KvNetEventRelay::received, this, [this](uint event, uint value) {
         if (camera && event != KOVRANAM_EVENT_DEVICES)
             emit camera->eventOccurred(event, value);
-    }, Qt::QueuedConnection);
+    });
 }
 
 void NetEventRelay::callback(unsigned event, unsigned value, void* context)
 {
-    emit static_cast<NetEventRelay*>(context)->sdkEvent(event, value);
+    KvNetEventRelay::callback(event, value, &static_cast<NetEventRelay*>(context)->events);
 }
 
 int videoFrames(const QString& path)

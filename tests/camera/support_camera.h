@@ -13,6 +13,7 @@
 
 #include "camera/kvcamera.h"
 #include "camera/kvcamerahost.h"
+#include "camera/kvneteventrelay.h"
 #include "camera/sdkentrytable.h"
 #include "kovracam_api.h"
 #include "kovranam_api.h"
@@ -44,20 +45,20 @@ bool holdUntilUsbFramesMade(const KvCamera& cam, unsigned total);
 bool findNetCamera(const char* model, NetDeviceInfo* info);
 
 // Stands in for the main window and the control panel of a network camera:
-// the SDK's callback only emits a signal; the GUI thread passes the events
-// of the camera (all but the device-list change) to the open camera.
+// the program's own relay carries the SDK's events to the GUI thread, which
+// passes those of the camera (all but the device-list change) to the open
+// camera.
 class NetEventRelay : public QObject
 {
     Q_OBJECT
 
 public:
     NetEventRelay();
+    // The SDK's event callback: the context is the NetEventRelay.
     static void callback(unsigned event, unsigned value, void* context);
 
+    KvNetEventRelay events;
     QPointer<KvCamera> camera;
-
-signals:
-    void sdkEvent(uint event, uint value);
 };
 
 // A live page that records what reaches it.

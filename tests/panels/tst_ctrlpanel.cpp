@@ -8,6 +8,7 @@
 
 #include "app/mainwindow.h"
 #include "app/base/texttable.h"
+#include "camera/kvneteventrelay.h"
 #include "camera/sdkentrytable.h"
 #include "kovracam_api.h"
 #include "kovranam_api.h"
@@ -172,7 +173,7 @@ void TestCtrlPanel::networkNoticeFromLibraryThreadReachesList()
     KvCtrlPanel* panel = w.ctrlPanel();
     QCOMPARE(ofKind(panel->camListPanel()->entries(), 2).size(), 0);
     // The library's event callback emits on a thread of its own.
-    std::thread sdkThread([&w] { emit w.kovranamEvent(1, 0); });
+    std::thread sdkThread([&w] { KvNetEventRelay::callback(KOVRANAM_EVENT_DEVICES, 0, w.netEventRelay()); });
     sdkThread.join();
     // Delivered queued: nothing happened on the emitting thread.
     QCOMPARE(ofKind(panel->camListPanel()->entries(), 2).size(), 0);
