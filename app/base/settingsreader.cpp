@@ -1,8 +1,25 @@
 #include "app/base/settingsreader.h"
 
+#include <QDataStream>
 #include <QSettings>
 
 namespace {
+
+// The store makes a colour of whatever bytes a file holds in its own
+// "@Variant(...)" form, a colour model Qt has none of among them: such a
+// colour must not even be copied. Its model is read where Qt writes it
+// out, the first byte of the colour's data stream form.
+bool knownColourModel(const QVariant& stored)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_5_15);
+    out << *static_cast<const QColor*>(stored.constData());
+    if (bytes.isEmpty())
+        return false;
+    const int model = qint8(bytes.at(0));
+    return model >= QColor::Rgb && model <= QColor::ExtendedRgb;
+}
 
 // A stored value as the notice shows it: printable, and short enough for
 // one line however long the stored text is.
@@ -146,6 +163,10 @@ QColor SettingsReader::colour(const QString& key, const QColor& def)
     const QVariant v = m_store.value(key);
     if (!v.isValid())
         return def;
+    if (v.userType() == QMetaType::QColor && !knownColourModel(v)) {
+        note(key, QStringLiteral("@QColor"));
+        return def;
+    }
     const QColor c = v.value<QColor>();
     if (c.isValid())
         return c;

@@ -336,6 +336,38 @@ private slots:
         QCOMPARE(a.ignored, noted ? QStringList{ item } : QStringList());
     }
 
+    // A colour in the store's own form whose colour model byte is damaged:
+    // the store makes a colour of it that has no model, which is ignored
+    // like any unusable value. The first row is the form as written.
+    void damagedColourModelIsIgnored_data()
+    {
+        QTest::addColumn<QByteArray>("model");
+        QTest::addColumn<QColor>("read");
+        QTest::addColumn<bool>("noted");
+        QTest::newRow("rgb") << QByteArray("\\x1") << QColor(0x10, 0x20, 0x30) << false;
+        QTest::newRow("none") << QByteArray("\\0") << defaultShapeColor(3) << true;
+        QTest::newRow("one past the last") << QByteArray("\\x6") << defaultShapeColor(3) << true;
+        QTest::newRow("41") << QByteArray("\\x29") << defaultShapeColor(3) << true;
+        QTest::newRow("negative") << QByteArray("\\xff") << defaultShapeColor(3) << true;
+    }
+    void damagedColourModelIsIgnored()
+    {
+        QFETCH(QByteArray, model);
+        QFETCH(QColor, read);
+        QFETCH(bool, noted);
+        QFile file(store().fileName());
+        QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("[Default_Property]\n4\\DefaultColor=@Variant(\\0\\0\\0\\x43" + model
+                   + "\\xff\\xff\\x10\\x10\\x20\\x20\\x30\\x30\\0\\0)\nsize=4\n");
+        file.close();
+        AppSettings a;
+        a.read();
+        QCOMPARE(a.defaultProperties.value(3).color, read);
+        QCOMPARE(a.ignored,
+                 noted ? QStringList{ "Default_Property\\4\\DefaultColor=@QColor" } : QStringList());
+    }
+
     void calibrationUnitIsBounded()
     {
         writeCalibrations(2, 2);
