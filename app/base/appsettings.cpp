@@ -5,6 +5,7 @@
 
 #include "app/base/edition.h"
 #include "app/base/measurenames.h"
+#include "app/base/settingsfileguard.h"
 #include "app/base/texttable.h"
 
 namespace {
@@ -50,8 +51,11 @@ QString AppSettings::languageForLocale(const QLocale& locale)
 
 void AppSettings::read()
 {
+    // Before the store parses the file: values it could not read safely.
+    const QStringList foreign = SettingsFileGuard::removeForeignValues(openStore().fileName());
     QSettings s = openStore();
     readFrom(s);
+    ignored = foreign + ignored;
 }
 
 QString AppSettings::ignoredNotice() const

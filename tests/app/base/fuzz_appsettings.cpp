@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <cstdint>
@@ -12,6 +13,7 @@
 
 #include "app/base/appsettings.h"
 #include "app/base/iovalueranges.h"
+#include "app/base/settingsfileguard.h"
 #include "app/base/unithelpers.h"
 
 namespace {
@@ -80,10 +82,25 @@ QString scratchTemplate()
     return folder + QStringLiteral("/kvsettingsfuzz-XXXXXX");
 }
 
+// The program reads its settings with its application made, so that a
+// stored value of a type of the GUI (a pixmap, say) is read as such.
+void ensureApplication()
+{
+    static QGuiApplication* app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "fuzz_appsettings";
+        static char* argv[] = { name, nullptr };
+        return new QGuiApplication(argc, argv);
+    }();
+    (void)app;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    ensureApplication();
     static QTemporaryDir dir(scratchTemplate());
     if (!dir.isValid())
         std::abort();
@@ -100,10 +117,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         f.write(reinterpret_cast<const char*>(data), qint64(size));
     }
 
+    // As the program reads its settings file.
     AppSettings first;
     {
+        const QStringList foreign = SettingsFileGuard::removeForeignValues(in);
         QSettings s(in, QSettings::IniFormat);
         first.readFrom(s);
+        first.ignored = foreign + first.ignored;
     }
     checkBounds(first);
     {

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The settings store turns a value written "@Variant(...)" into data of
+// whatever kind its bytes name, before the program sees it. The program
+// stores only colours that way; another kind, in a damaged or foreign file,
+// can make the store itself fail (a list of four thousand million entries)
+// or read a whole image. Such values are taken out of the file before the
+// store reads it.
+class SettingsFileGuard
+{
+public:
+    // Takes every such value out of the file at `path` (its line goes, the
+    // rest stays as it was) and gives them as "key=value", the key written
+    // as the file writes it ("Default_Property\4\DefaultColor"), for the
+    // notice of what was ignored. A file without any is not touched.
+    static QStringList removeForeignValues(const QString& path);
+};
