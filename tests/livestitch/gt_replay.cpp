@@ -47,7 +47,8 @@ void expectCleanRun(const replay::Result& r, size_t pushed)
     EXPECT_FALSE(r.stalled);
     EXPECT_FALSE(r.sessionMismatch);
     EXPECT_EQ(r.reports.size(), pushed);
-    // stop() leaves nothing unblended, and blends were announced by reports.
+    // stop() leaves nothing unblended, and a blend done before a report is
+    // announced by it.
     EXPECT_EQ(r.queuedAfterStop, 0);
     EXPECT_TRUE(std::any_of(r.reports.begin() + 1, r.reports.end(), [](const replay::Report& x) { return x.update; }));
     for (int e : r.events) {

@@ -123,6 +123,12 @@ Result run(const cv::Mat& scene, const std::vector<cv::Point>& path, cv::Size fr
         }
         if (s.ended)
             break;
+        lock.unlock();
+        // Each frame is blended before the next comes (the last is left to
+        // stop()), so that a run's reports say the same however busy the
+        // machine is: the blender's thread can otherwise lag a whole path.
+        if (i + 1 < path.size())
+            proc.canvas.drain();
     }
     proc.stop();
     result.queuedAfterStop = proc.canvas.queuedCount();

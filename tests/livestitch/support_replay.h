@@ -1,7 +1,8 @@
 #pragma once
 // Replay harness for the live stitcher: a procedural high-contrast scene,
 // camera paths over it, and a synchronous replay that pushes one crop at a
-// time into a CKvProcessor and records its reports and events.
+// time into a CKvProcessor, waits for its report and its blend, and records
+// the reports and events.
 
 #include "livestitch/kvprocessor.h"
 
@@ -40,7 +41,8 @@ struct Result {
 };
 
 // Pushes scene crops of the frame size at the path's corners one at a time,
-// waiting for each report; canvas 0 means 8 frames.
+// waiting for each report and for the blend of all but the last; canvas 0
+// means 8 frames.
 Result run(const cv::Mat& scene, const std::vector<cv::Point>& path, cv::Size frame, cv::Size canvas = cv::Size());
 
 // Comparison of the covered mosaic with the scene.
