@@ -368,22 +368,23 @@ private slots:
                  noted ? QStringList{ "Default_Property\\4\\DefaultColor=@QColor" } : QStringList());
     }
 
-    // A value the store would read as a list of four thousand million
-    // entries: the store would fail on it; it is ignored and said, and the
-    // rest of its section is read.
+    // A value the store would read as a list of two thousand million
+    // entries: making room for them fails inside the store whenever the
+    // section is first read, before any value of ours can be checked. It is
+    // ignored and said, and the rest of its section is read.
     void foreignStoredKindIsIgnored()
     {
         QFile file(store().fileName());
         QVERIFY(QDir().mkpath(QFileInfo(file).path()));
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write("[General]\nUserValue=7\nTriggerDelay=@Variant(\\0\\0\\0\\t\\xff\\xff\\xff\\xff)\nCounterValue=9\n");
+        file.write("[General]\nUserValue=7\nTriggerDelay=@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\nCounterValue=9\n");
         file.close();
         AppSettings a;
         a.read();
         QCOMPARE(a.userValue, 7);
         QCOMPARE(a.counterValue, 9);
         QCOMPARE(a.triggerDelay, AppSettings().triggerDelay);
-        QCOMPARE(a.ignored, QStringList{ "TriggerDelay=@Variant(\\0\\0\\0\\t\\xff\\xff\\xff\\xff)" });
+        QCOMPARE(a.ignored, QStringList{ "TriggerDelay=@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)" });
     }
 
     void calibrationUnitIsBounded()
