@@ -7,7 +7,6 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QList>
 #include <QPainter>
@@ -21,6 +20,7 @@
 #include "measure/kvshape.h"
 #include "measure/kvshapefactory.h"
 #include "measure/shapeinfo.h"
+#include "tests/fuzzapplication.h"
 
 namespace {
 // The main window as the measurement core sees it: one current page at
@@ -45,15 +45,10 @@ struct Setup
 {
     Setup()
     {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "fuzz_imagefile";
-        static char* argv[] = {name, nullptr};
-        app = new QGuiApplication(argc, argv);
+        ensureFuzzApplication("fuzz_imagefile");
         KvMeasureHost::setInstance(&host);
         path = dir.filePath(QStringLiteral("input"));
     }
-    QGuiApplication* app = nullptr;
     FuzzHost host;
     QTemporaryDir dir;
     QString path;

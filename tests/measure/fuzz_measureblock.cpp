@@ -1,31 +1,17 @@
 // Fuzz entry of the measurement-block reader: any bytes as a tag value and
 // as a bare block. Whatever is read must survive writing and reading again.
 #include <QByteArray>
-#include <QGuiApplication>
 #include <QList>
 #include <cstdint>
 #include <cstdlib>
 
 #include "measure/kvmeasureio.h"
 #include "measure/kvshape.h"
-
-namespace {
-void ensureApplication()
-{
-    static QGuiApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "fuzz_measureblock";
-        static char* argv[] = {name, nullptr};
-        return new QGuiApplication(argc, argv);
-    }();
-    (void)app;
-}
-} // namespace
+#include "tests/fuzzapplication.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    ensureApplication();
+    ensureFuzzApplication("fuzz_measureblock");
     const QByteArray bytes(reinterpret_cast<const char*>(data), int(size));
 
     double res = 0;

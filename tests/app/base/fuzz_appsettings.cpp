@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <cstdint>
@@ -15,6 +14,7 @@
 #include "app/base/iovalueranges.h"
 #include "app/base/settingsfileguard.h"
 #include "app/base/unithelpers.h"
+#include "tests/fuzzapplication.h"
 
 namespace {
 
@@ -82,25 +82,13 @@ QString scratchTemplate()
     return folder + QStringLiteral("/kvsettingsfuzz-XXXXXX");
 }
 
-// The program reads its settings with its application made, so that a
-// stored value of a type of the GUI (a pixmap, say) is read as such.
-void ensureApplication()
-{
-    static QGuiApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "fuzz_appsettings";
-        static char* argv[] = { name, nullptr };
-        return new QGuiApplication(argc, argv);
-    }();
-    (void)app;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    ensureApplication();
+    // The program reads its settings with its application made, so that a
+    // stored value of a type of the GUI (a pixmap, say) is read as such.
+    ensureFuzzApplication("fuzz_appsettings");
     static QTemporaryDir dir(scratchTemplate());
     if (!dir.isValid())
         std::abort();
