@@ -1,5 +1,7 @@
 #include "app/base/settingsfileguard.h"
 
+#include "app/base/settingsreader.h"
+
 #include <QByteArrayList>
 #include <QFile>
 #include <QSaveFile>
@@ -93,17 +95,10 @@ bool foreignValue(const QByteArray& value)
 
 QString noticeItem(const QByteArray& section, const QByteArray& key, const QByteArray& value)
 {
-    constexpr int kMaxShown = 40;
-    QString text = QString::fromLatin1(value.trimmed());
-    if (text.size() > kMaxShown)
-        text = text.left(kMaxShown) + QChar(0x2026);
-    for (QChar& c : text)
-        if (!c.isPrint())
-            c = QLatin1Char('?');
     QString name = QString::fromLatin1(key.trimmed());
     if (!section.isEmpty() && section != "General")
         name = QString::fromLatin1(section) + QLatin1Char('\\') + name;
-    return name + QLatin1Char('=') + text;
+    return name + QLatin1Char('=') + SettingsReader::shownText(QString::fromLatin1(value.trimmed()));
 }
 
 } // namespace

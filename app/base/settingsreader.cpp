@@ -21,24 +21,15 @@ bool knownColourModel(const QVariant& stored)
     return model >= QColor::Rgb && model <= QColor::ExtendedRgb;
 }
 
-// A stored value as the notice shows it: printable, and short enough for
-// one line however long the stored text is.
+// A stored value as the notice shows it; a value of no text form by the
+// name of its kind.
 QString shownValue(const QVariant& value)
 {
-    constexpr int kMaxShown = 40;
-    QString text;
     if (value.userType() == QMetaType::QStringList)
-        text = value.toStringList().join(QLatin1Char(','));
-    else if (value.canConvert<QString>())
-        text = value.toString();
-    else
-        text = QStringLiteral("@") + QString::fromLatin1(value.typeName());
-    if (text.size() > kMaxShown)
-        text = text.left(kMaxShown) + QChar(0x2026);
-    for (QChar& c : text)
-        if (!c.isPrint())
-            c = QLatin1Char('?');
-    return text;
+        return SettingsReader::shownText(value.toStringList().join(QLatin1Char(',')));
+    if (value.canConvert<QString>())
+        return SettingsReader::shownText(value.toString());
+    return SettingsReader::shownText(QStringLiteral("@") + QString::fromLatin1(value.typeName()));
 }
 
 // A whole number stored as a number, a flag or text; false for anything else.
@@ -79,6 +70,17 @@ QString SettingsReader::fullKey(const QString& key) const
     QString full = group.isEmpty() ? key : group + QLatin1Char('/') + key;
     full.replace(QLatin1Char('/'), QLatin1Char('\\'));
     return full;
+}
+
+QString SettingsReader::shownText(QString text)
+{
+    constexpr int kMaxShown = 40;
+    if (text.size() > kMaxShown)
+        text = text.left(kMaxShown) + QChar(0x2026);
+    for (QChar& c : text)
+        if (!c.isPrint())
+            c = QLatin1Char('?');
+    return text;
 }
 
 void SettingsReader::note(const QString& key, const QVariant& value)

@@ -41,6 +41,10 @@ public:
     void note(const QString& key, const QVariant& value);
     const QStringList& ignored() const { return m_ignored; }
 
+    // A stored value's text as the notice shows it: printable, and short
+    // enough for one line however long the stored text is.
+    static QString shownText(QString text);
+
 private:
     QString fullKey(const QString& key) const;
 
