@@ -5,6 +5,10 @@
 KvNetEventRelay::KvNetEventRelay(QObject* parent)
     : QObject(parent)
 {
+    // A queued signal rather than a queued call of a lambda: Qt copies the
+    // signal's arguments itself, while a lambda made on the library's thread
+    // would be read on this one through Qt's queue, whose locks the thread
+    // sanitizer cannot see.
     connect(this, &KvNetEventRelay::posted, this, &KvNetEventRelay::deliver, Qt::QueuedConnection);
 }
 

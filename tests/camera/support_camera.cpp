@@ -70,11 +70,6 @@ NetEventRelay::NetEventRelay()
     });
 }
 
-void NetEventRelay::callback(unsigned event, unsigned value, void* context)
-{
-    KvNetEventRelay::callback(event, value, &static_cast<NetEventRelay*>(context)->events);
-}
-
 int videoFrames(const QString& path)
 {
     QProcess p;

@@ -54,10 +54,8 @@ class NetEventRelay : public QObject
 
 public:
     NetEventRelay();
-    // The SDK's event callback: the context is the NetEventRelay.
-    static void callback(unsigned event, unsigned value, void* context);
 
-    KvNetEventRelay events;
+    KvNetEventRelay events; // the SDK's callback's context
     QPointer<KvCamera> camera;
 };
 

@@ -103,7 +103,7 @@ private slots:
         QVERIFY(loadSimulatedSdk());
         auto init = sdkEntry<PKovranam_Init>(&SdkEntryTable::Kovranam_Init);
         QVERIFY(init);
-        QCOMPARE(init(&NetEventRelay::callback, &m_relay), 0);
+        QCOMPARE(init(&KvNetEventRelay::callback, &m_relay.events), 0);
         // The program gives a camera five seconds after a resolution
         // change; the simulated one comes back at once.
         QCOMPARE(KvNCamera::reopenWaitMs(), 5000);

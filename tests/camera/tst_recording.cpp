@@ -127,7 +127,7 @@ private slots:
         kvvin::sim::reload();
         auto init = sdkEntry<PKovranam_Init>(&SdkEntryTable::Kovranam_Init);
         QVERIFY(init);
-        QCOMPARE(init(&NetEventRelay::callback, &m_relay), 0);
+        QCOMPARE(init(&KvNetEventRelay::callback, &m_relay.events), 0);
         KvNCamera::setReopenWaitMs(50);
         installTextTable(m_texts);
         loadLanguageFrom(&m_texts, qEnvironmentVariable("KV_SOURCE_DIR") + QStringLiteral("/i18n"),
