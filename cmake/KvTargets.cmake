@@ -53,8 +53,7 @@ function(kv_add_tests folder)
         kv_link_ours(${t} ${KV_LIBS})
         target_link_libraries(${t} PRIVATE ${supportlib} kvresources kvtestcommon ${KV_TEST_THREADED_LOOPS} ${KV_EXTRA} Qt5::Test)
         set_target_properties(${t} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KV_BIN_DIR})
-        add_test(NAME ${t} COMMAND ${t})
-        kv_test_environment(${t})
+        kv_add_test(${t})
         # Texts are read from the build's language files at run time.
         add_dependencies(${t} kv_i18n)
     endforeach()
@@ -66,9 +65,21 @@ function(kv_add_tests folder)
         target_link_libraries(${t} PRIVATE ${supportlib} ${KV_TEST_THREADED_LOOPS} ${KV_EXTRA} GTest::gtest GTest::gtest_main
             Qt5::Core)
         set_target_properties(${t} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KV_BIN_DIR})
-        add_test(NAME ${t} COMMAND ${t})
-        kv_test_environment(${t})
+        kv_add_test(${t})
     endforeach()
+endfunction()
+
+# kv_add_test(program [argument...]): the test named after the program,
+# which runs it. In the AddressSanitizer build it runs through
+# tools/sanitizers/runtest, which runs it once more only when the leak
+# checker itself crashed after every case had passed.
+function(kv_add_test t)
+    set(launcher)
+    if(KV_SANITIZE MATCHES "address")
+        set(launcher ${CMAKE_SOURCE_DIR}/tools/sanitizers/runtest)
+    endif()
+    add_test(NAME ${t} COMMAND ${launcher} $<TARGET_FILE:${t}> ${ARGN})
+    kv_test_environment(${t})
 endfunction()
 
 # Tests never see a real display or a real user's settings. The one time
@@ -91,8 +102,7 @@ function(kv_add_fuzz name)
         ${CMAKE_SOURCE_DIR}/tests/fullmallocstacks.cpp)
     kv_link_ours(${name}_replay ${KV_LIBS})
     target_link_libraries(${name}_replay PRIVATE ${KV_EXTRA})
-    add_test(NAME ${name}_replay COMMAND ${name}_replay ${KV_CORPUS})
-    kv_test_environment(${name}_replay)
+    kv_add_test(${name}_replay ${KV_CORPUS})
     if(KV_BUILD_FUZZ)
         add_executable(${name} ${KV_ENTRY} ${CMAKE_SOURCE_DIR}/tests/fullmallocstacks.cpp)
         kv_link_ours(${name} ${KV_LIBS})
