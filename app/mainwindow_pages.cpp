@@ -10,7 +10,6 @@
 #include "app/kvdockbar.h"
 #include "app/kvstatusbaritem.h"
 #include "app/kvtabwidget.h"
-#include "livestitch/kvproview.h"
 #include "measure/kvimageview.h"
 #include "measure/kvmeasuremanager.h"
 #include "measure/kvview.h"
@@ -90,14 +89,13 @@ void MainWindow::onCanUndoChanged(bool)
         page = m_currentPage;
     if (!page || page->viewType() == eVideoView)
         return;
-    // A page that was never saved carries its mark from the start and
-    // counts as modified whatever its stack says; a saved one shows the
-    // mark while it has changes.
+    // An image page that was never saved carries its mark from the start
+    // and counts as modified whatever its stack says; a saved one shows the
+    // mark while it has changes. A processing page tells it all itself: its
+    // result counts as a change until saved, and no result as none.
     bool neverSaved = false;
     if (auto* image = qobject_cast<KvImageView*>(page))
         neverSaved = image->isUnsaved();
-    else if (auto* processed = qobject_cast<KvProView*>(page))
-        neverSaved = !processed->isSaved();
     const int index = m_tabWidget->indexOf(page);
     if (index >= 0 && !neverSaved)
         m_tabWidget->setPageModified(index, page->isModified());

@@ -63,6 +63,7 @@ void MainWindow::addView(KvView* page, const QString& title, int width, int heig
     connect(page, &KvView::close, m_ctrlPanel, &KvCtrlPanel::onViewClose);
     connect(page, &KvView::canvChanged, this, &MainWindow::updateStatusBar);
     connect(page, &KvView::canUndoChanged, this, &MainWindow::onCanUndoChanged);
+    connect(page, &KvView::modifiedChanged, this, &MainWindow::onCanUndoChanged);
 
     QString text = title;
     if (text.isEmpty())

@@ -23,7 +23,9 @@ bool KvProView::closeRequest(bool save)
     // and the camera hear of it while the page still exists.
     if (wasRunning)
         emit close(viewType());
-    if (!save)
+    // A run that came to nothing (a stitch page with no frame stitched)
+    // leaves nothing to save.
+    if (!save || !isModified())
         return true;
     KvViewHost* host = KvViewHost::instance();
     const bool withLayer = host ? host->layerMode() : true;

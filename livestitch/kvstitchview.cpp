@@ -30,6 +30,7 @@ void KvStitchView::showStitchImage(void* outData, int outW, int outH, int curW, 
                                    int quality, float sharpness, bool bupdate, bool bsize)
 {
     m_canvas->showStitchImage(outData, outW, outH, curW, curH, posX, posY, quality, sharpness, bupdate, bsize);
+    noteModified();
 }
 
 void KvStitchView::setGrowing(bool growing)
@@ -46,8 +47,20 @@ QString KvStitchView::resolutionText() const { return processResolutionText(); }
 
 bool KvStitchView::isModified() const
 {
+    // A page without a mosaic, made or in the making, has nothing to save.
+    if (!m_canvas->hasMosaic())
+        return false;
     const QUndoStack* stack = m_canvas->undoStack();
     return (stack && stack->canUndo()) || !isSaved();
+}
+
+void KvStitchView::noteModified()
+{
+    const bool modified = isModified();
+    if (modified == m_modifiedShown)
+        return;
+    m_modifiedShown = modified;
+    emit modifiedChanged(modified);
 }
 
 void KvStitchView::setRunning(const bool& running)
@@ -55,8 +68,10 @@ void KvStitchView::setRunning(const bool& running)
     const bool wasRunning = isRunning();
     KvProView::setRunning(running);
     // Only the end of a run fetches the final mosaic, and only once.
-    if (!running && (wasRunning || m_canvas->processor()))
+    if (!running && (wasRunning || m_canvas->processor())) {
         m_canvas->finishStitch();
+        noteModified();
+    }
 }
 
 double KvStitchView::scale() const { return m_canvas->scale(); }
@@ -85,6 +100,7 @@ bool KvStitchView::saveImage(const QString& path, const bool& withLayer)
     if (!m_canvas->saveImage(path, withLayer))
         return false;
     setSaved(true);
+    noteModified();
     return true;
 }
 

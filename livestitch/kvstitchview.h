@@ -49,5 +49,9 @@ public slots:
     void onCanvasSizeChanged(double scale);
 
 private:
+    // Emits modifiedChanged when isModified differs from what it said last.
+    void noteModified();
+
     KvStitchWidget* m_canvas = nullptr;
+    bool m_modifiedShown = false;
 };

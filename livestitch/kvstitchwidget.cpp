@@ -201,11 +201,15 @@ void KvStitchWidget::updateMosaic(const uchar* data, int width, int height)
     update();
 }
 
+bool KvStitchWidget::hasMosaic() const
+{
+    if (m_processor)
+        return m_processor->canvas.blendedCount() > 0;
+    return !m_image.isNull();
+}
+
 void KvStitchWidget::finishStitch()
 {
-    // The processor reports every frame it places, the first one included:
-    // without a report nothing was placed, whatever bounds it gives.
-    const bool placedAny = m_active;
     m_needsRefresh = false;
     m_active = false;
     m_track = false;
@@ -227,11 +231,18 @@ void KvStitchWidget::finishStitch()
         update();
         return;
     }
+    // Once stopped, every frame the processor queued is blended. What was
+    // stitched is the canvas's to tell, not the reports': they reach the
+    // canvas queued, only while its page is current, and the last ones may
+    // still wait behind whatever ended the run (an unplug, an error).
     processor->stop();
     int x = 0, y = 0, w = 0, h = 0;
     processor->getMosaicRect(x, y, w, h);
-    if (!placedAny || w <= 0 || h <= 0) {
+    if (processor->canvas.blendedCount() == 0 || w <= 0 || h <= 0) {
+        // Nothing stitched: an empty page, without the scroll bars of the
+        // canvas it was waiting on.
         setMosaicSize(0, 0);
+        emit canvasSizeChanged(m_scale);
         update();
         return;
     }

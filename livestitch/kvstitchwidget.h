@@ -38,8 +38,12 @@ public:
     void updateMosaic(const uchar* data, int width, int height);
     void setMosaicSize(int width, int height);
     void setTrackMode(bool on);
-    // End of stitching: stops the processor and keeps the finished mosaic.
+    // End of stitching: stops the processor and keeps the finished mosaic,
+    // whatever ended the run and however many reports reached the canvas.
     void finishStitch();
+    // True when there is a mosaic to keep: frames blended into the lent
+    // processor's canvas while stitching runs, the finished mosaic after.
+    bool hasMosaic() const;
     void updateViewport(int posX, int posY, int curW, int curH);
     void drawPart(QPainter* painter, const QRect& target, const QImage& image);
 

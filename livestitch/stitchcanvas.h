@@ -53,6 +53,9 @@ public:
     // Waits until every queued frame has been blended (or dropped).
     void drain();
     int queuedCount();
+    // Frames blended into the canvas so far, any thread: 0 while the canvas
+    // holds only its background.
+    int blendedCount() const { return m_blended; }
 
     // Scaled copy into dst (rows padded to 4 bytes), any thread.
     bool copyRegion(unsigned char* dst, int dstW, int dstH, int x, int y, int w, int h);
@@ -115,6 +118,7 @@ private:
     std::atomic<bool> m_blendAllowed{true};
     std::atomic<bool> m_growing{false};
     std::atomic<bool> m_paused{false};
+    std::atomic<int> m_blended{0};
     StitchCanvasHook m_hook;
     void* m_context;
     bool m_valid = false;

@@ -43,6 +43,8 @@ void CStitchCanvas::run()
             code = HookError;
         }
         m_lastBlendFailed = !ok;
+        if (ok)
+            ++m_blended;
         // Report before the worker counts as idle, so that whoever waited
         // for the queue to drain also sees the report's effect.
         if (m_hook && (ok || code != HookBlended))

@@ -97,6 +97,9 @@ signals:
     void scaleIndexChanged(int index);
     void canvChanged();
     void canUndoChanged(bool bchanged);
+    // isModified changed for another reason than the undo stack: a
+    // processing page whose result came or came to nothing.
+    void modifiedChanged(bool modified);
 
 public slots:
     void onVerScrollBarChanged(int y);

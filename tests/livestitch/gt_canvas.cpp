@@ -125,9 +125,11 @@ TEST(StitchCanvas, GrowingLeftShiftsMosaicAndQueuedFrames)
     const cv::Mat f = scene(cv::Rect(0, 0, kW, kH)).clone();
     const cv::Mat g = scene(cv::Rect(100, 50, kW, kH)).clone();
     int x = kW, y = kH;
+    EXPECT_EQ(c.blendedCount(), 0);
     ASSERT_TRUE(c.enqueue(f, x, y));
     c.drain();
     ASSERT_EQ(hooks.blended, 1);
+    EXPECT_EQ(c.blendedCount(), 1);
     cv::Mat before, beforeMask;
     ASSERT_TRUE(c.snapshot(before, beforeMask));
 
@@ -154,9 +156,11 @@ TEST(StitchCanvas, GrowingLeftShiftsMosaicAndQueuedFrames)
     EXPECT_EQ(cv::countNonZero(afterMask(cv::Rect(0, 0, 4 * kW, 3 * kH))), 0);
 
     // The queued frame is blended where it belongs after the growth.
+    EXPECT_EQ(c.blendedCount(), 1);
     c.setPaused(false);
     c.drain();
     ASSERT_EQ(hooks.blended, 2);
+    EXPECT_EQ(c.blendedCount(), 2);
     ASSERT_TRUE(c.snapshot(after, afterMask));
     EXPECT_EQ(cv::countNonZero(afterMask(cv::Rect(qx + 4 * kW, qy, kW, kH))), kW * kH);
     EXPECT_EQ(cv::countNonZero(afterMask), 2 * kW * kH - (kW - 100) * (kH - 50));
@@ -178,6 +182,7 @@ TEST(StitchCanvas, FrameOnTheCanvasEdgeIsNotBlended)
     c.snapshot(img, mask);
     EXPECT_EQ(cv::countNonZero(mask), 0);
     EXPECT_EQ(hooks.blended, 0);
+    EXPECT_EQ(c.blendedCount(), 0); // nothing stitched
     EXPECT_TRUE(c.lastBlendFailed());
     // After a failed blend the next frame is queued even without moving.
     EXPECT_TRUE(c.enqueue(f, x, y));

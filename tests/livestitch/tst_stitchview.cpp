@@ -152,6 +152,7 @@ private slots:
     void growthResizesAndNotices();
     void liveFramesOnlyAfterFirstReport();
     void trackModeTogglesScrollBars();
+    void stopKeepsFullResolutionMosaicAndSaves_data();
     void stopKeepsFullResolutionMosaicAndSaves();
     void uncoveredCornersAreSavedPlain();
     void emptyMosaicFinishesQuietly();
@@ -302,16 +303,28 @@ void TestStitchView::trackModeTogglesScrollBars()
     QVERIFY(r.page.horizontalBar()->isEnabled());
 }
 
+void TestStitchView::stopKeepsFullResolutionMosaicAndSaves_data()
+{
+    // Reports reach the page queued and only while it is the current one:
+    // the mosaic is kept whether any came or not.
+    QTest::addColumn<bool>("reported");
+    QTest::newRow("reports came") << true;
+    QTest::newRow("no report came") << false;
+}
+
 void TestStitchView::stopKeepsFullResolutionMosaicAndSaves()
 {
+    QFETCH(bool, reported);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("mosaic.png"));
     const ScratchHostScope host(path);
 
     RunningPage r(QSize(400, 300));
     QVERIFY(r.show());
-    r.report();
+    if (reported)
+        r.report();
     r.page.setScale(0.25);
+    // The frame in the mosaic is a change to save, before any report too.
     QVERIFY(r.page.isModified());
 
     r.page.setRunning(false);
@@ -383,20 +396,40 @@ void TestStitchView::uncoveredCornersAreSavedPlain()
     QVERIFY(grey);
 }
 
+// A run that stitched nothing leaves an empty page with nothing to save:
+// not modified, without image size or scroll bars, closing without saving
+// even when asked to save.
 void TestStitchView::emptyMosaicFinishesQuietly()
 {
     int asked = 0;
     KvViewPrompt::setAsker([&asked](QWidget*, const QString&, int, int) { ++asked; return 0x80; });
+    int named = 0;
+    KvViewPrompt::setSaveNameAsker([&named](QWidget*, const QString&, const QString&, const QString&) {
+        ++named;
+        return QString();
+    });
     CKvProcessor processor(kFw, kFh, 8 * kFw, 8 * kFh, nullptr, nullptr, nullptr);
     KvStitchView page;
+    page.resize(400, 300);
     page.setRunning(true);
     page.resetImage(8 * kFw, 8 * kFh);
+    page.applyScale(1.0);
+    QVERIFY(!page.horizontalBar()->isHidden());
     page.setProcessor(&processor);
+    QVERIFY(!page.isModified());
     page.setRunning(false);
     QCOMPARE(asked, 0);
     QVERIFY(page.canvas()->currentImage().isNull());
     QVERIFY(!page.canvas()->processor());
+    QVERIFY(!page.isModified());
+    QVERIFY(page.imageSizeText().isEmpty());
+    QVERIFY(page.horizontalBar()->isHidden());
+    QVERIFY(page.verticalBar()->isHidden());
+    QVERIFY(page.closeRequest(true));
+    QCOMPARE(asked, 0);
+    QCOMPARE(named, 0);
     KvViewPrompt::setAsker(nullptr);
+    KvViewPrompt::setSaveNameAsker(nullptr);
 }
 
 void TestStitchView::closingRunningPageFetchesMosaicAndEndsProcessing()
