@@ -54,9 +54,9 @@ public:
     // The name of the file that fills it.
     static const char* fillerName() { return ".filler"; }
 
-    // Takes every byte left; true when a write then failed for want of
-    // space (the disk is full).
-    bool fill()
+    // Takes every byte left but `room` (the disk fills part way through a
+    // larger write); true when a write failed for want of space.
+    bool fill(off_t room = 0)
     {
         const std::string filler = m_path + "/" + fillerName();
         const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
@@ -74,6 +74,11 @@ public:
                 error = errno;
                 break;
             }
+        }
+        if (error == ENOSPC && room > 0) {
+            const off_t size = ::lseek(fd, 0, SEEK_END);
+            if (size < room || ::ftruncate(fd, size - room) != 0)
+                error = 0;
         }
         ::close(fd);
         return error == ENOSPC;

@@ -1,5 +1,5 @@
 // Every writer that puts a whole file in place, on a small file system that
-// is full: the write is reported as failed with the system's reason, a file
+// is full or fills part way through the file: the write is reported as failed with the system's reason, a file
 // that was there stays byte for byte, and nothing is left beside it (no
 // empty file under a new name). With room again the same write goes through.
 // The settings read at start rewrites the settings file on the same terms.
@@ -46,14 +46,22 @@ QStringList entries(const QString& folder)
     return names;
 }
 
+// Noise, so that every format makes a file of about 100 kB or more: larger
+// than the room left when the disk fills part way.
 QImage picture()
 {
-    QImage image(64, 48, QImage::Format_RGB888);
+    QImage image(200, 150, QImage::Format_RGB888);
+    quint32 v = 12345;
     for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y, qRgb(x * 4, y * 5, (x * y) & 0xff));
+        for (int x = 0; x < image.width(); ++x) {
+            v = v * 1103515245u + 12345u;
+            image.setPixel(x, y, qRgb(int(v >> 24), int(v >> 16) & 0xff, int(v >> 8) & 0xff));
+        }
     return image;
 }
+
+// Room left on the disk that fills part way.
+constexpr off_t kRoom = 16 * 1024;
 
 QString noSpace()
 {
@@ -99,8 +107,9 @@ void TestFullDisk::writerKeepsTheFileWhole_data()
     QTest::addColumn<QString>("suffix");
     QTest::addColumn<Writer>("writer");
     QTest::addColumn<bool>("existing");
+    QTest::addColumn<qint64>("room");
 
-    const Writer whole = [](const QString& path) { return WholeFileWriter::write(path, QByteArray(600, 'n')); };
+    const Writer whole = [](const QString& path) { return WholeFileWriter::write(path, QByteArray(100000, 'n')); };
     const Writer csv = [](const QString& path) {
         ShapeInfo rect;
         rect.type = eShapeRect;
@@ -143,24 +152,30 @@ void TestFullDisk::writerKeepsTheFileWhole_data()
         const char* name;
         const char* suffix;
         Writer writer;
+        bool large; // larger than kRoom
     };
     const QList<Row> rows = {
-        { "whole file", "bin", whole },
-        { "csv table", "csv", csv },
-        { "fits", "fits", fits },
-        { "png with block", "png", image(true) },
-        { "jpg with block", "jpg", image(true) },
-        { "tif with block", "tif", image(true) },
-        { "bmp", "bmp", image(false) },
-        { "page png layer", "png", page(KvPageSaver::Shapes::Layer) },
-        { "page jpg burn", "jpg", page(KvPageSaver::Shapes::Burn) },
-        { "page fits", "fits", page(KvPageSaver::Shapes::Layer) },
+        { "whole file", "bin", whole, true },
+        { "csv table", "csv", csv, false },
+        { "fits", "fits", fits, true },
+        { "png with block", "png", image(true), true },
+        { "jpg with block", "jpg", image(true), true },
+        { "tif with block", "tif", image(true), true },
+        { "bmp", "bmp", image(false), true },
+        { "page png layer", "png", page(KvPageSaver::Shapes::Layer), true },
+        { "page jpg burn", "jpg", page(KvPageSaver::Shapes::Burn), true },
+        { "page fits", "fits", page(KvPageSaver::Shapes::Layer), true },
     };
     for (const Row& r : rows) {
-        QTest::newRow(qPrintable(QStringLiteral("%1, over a file").arg(QLatin1String(r.name))))
-            << QString::fromLatin1(r.suffix) << r.writer << true;
-        QTest::newRow(qPrintable(QStringLiteral("%1, new name").arg(QLatin1String(r.name))))
-            << QString::fromLatin1(r.suffix) << r.writer << false;
+        for (const qint64 room : { qint64(0), qint64(kRoom) }) {
+            if (room > 0 && !r.large)
+                continue;
+            const QString disk = room > 0 ? QStringLiteral("fills part way") : QStringLiteral("full");
+            QTest::newRow(qPrintable(QStringLiteral("%1, over a file, %2").arg(QLatin1String(r.name), disk)))
+                << QString::fromLatin1(r.suffix) << r.writer << true << room;
+            QTest::newRow(qPrintable(QStringLiteral("%1, new name, %2").arg(QLatin1String(r.name), disk)))
+                << QString::fromLatin1(r.suffix) << r.writer << false << room;
+        }
     }
 }
 
@@ -169,6 +184,7 @@ void TestFullDisk::writerKeepsTheFileWhole()
     QFETCH(QString, suffix);
     QFETCH(Writer, writer);
     QFETCH(bool, existing);
+    QFETCH(qint64, room);
     FullDisk disk;
     if (!disk.isMounted())
         QSKIP(disk.error().c_str());
@@ -181,7 +197,7 @@ void TestFullDisk::writerKeepsTheFileWhole()
         QCOMPARE(f.write(old), qint64(old.size()));
         f.close();
     }
-    QVERIFY(disk.fill());
+    QVERIFY(disk.fill(off_t(room)));
 
     const QString reason = writer(path);
     QVERIFY2(!reason.isEmpty(), "a write on a full disk said it wrote the file");
