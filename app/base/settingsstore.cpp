@@ -1,11 +1,12 @@
 #include "app/base/settingsstore.h"
 
 #include <QSettings>
+#include <atomic>
 
 #include "app/base/edition.h"
 
 namespace {
-bool g_withheld = false;
+std::atomic<bool> g_withheld { false };
 
 QSettings openStore()
 {
