@@ -1,10 +1,9 @@
 #include "app/csvexport.h"
 
-#include <QSaveFile>
-
 #include "app/base/measurenames.h"
 #include "app/base/shapenames.h"
 #include "app/base/texttable.h"
+#include "app/base/wholefilewriter.h"
 #include "measure/measuretypes.h"
 
 namespace CsvExport {
@@ -89,20 +88,10 @@ QString fileDialogFilter()
 
 bool writeCsvFile(const QString& path, const QString& text, QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    const QString reason = WholeFileWriter::write(path, QByteArray("\xEF\xBB\xBF") + text.toUtf8());
+    if (error)
+        *error = reason;
+    return reason.isEmpty();
 }
 
 } // namespace CsvExport

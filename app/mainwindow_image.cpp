@@ -207,14 +207,16 @@ void MainWindow::onMultiTrigger(QImage img)
         if (dot >= 0 && name.mid(dot + 1) == QLatin1String("fits")) {
             const QImage rgb = img.convertToFormat(QImage::Format_RGB888);
             const QByteArray path = name.toUtf8();
+            QString reason;
             if (!FitsWriter::instance().writeFitsImage(path.constData(), rgb.width(), rgb.height(), rgb.constBits(),
-                                                       3, 8)) {
-                showMessageLater(textWithPath("ids_savefilefail2", QDir::toNativeSeparators(name)));
+                                                       3, 8, false, &reason)) {
+                showMessageLater(
+                    textWithPathAndReason("ids_savefilefail2", QDir::toNativeSeparators(name), reason));
             }
         } else {
             // A failed write of a triggered frame is not reported: the
-            // sequence goes on.
-            img.save(name, nullptr, 100);
+            // sequence goes on. It leaves no partial file.
+            KvMeasureIo::instance().saveImage(img, name, false, 0.0, {});
         }
         break;
     }

@@ -173,12 +173,8 @@ void MainWindow::onExportClicked()
         return;
     QString error;
     if (!CsvExport::writeCsvFile(path, text, &error)) {
-        QString message = textById("ids_savefilefail2");
-        message.replace(QStringLiteral("%s"), QDir::toNativeSeparators(path));
-        message.replace(QStringLiteral("%1"), QDir::toNativeSeparators(path));
-        if (!error.isEmpty())
-            message += QStringLiteral("\n") + error;
-        KvMessageBox box(this, message, MSG_OK, MSG_OK);
+        KvMessageBox box(this, textWithPathAndReason("ids_savefilefail2", QDir::toNativeSeparators(path), error),
+                         MSG_OK, MSG_OK);
         box.showModal();
         return;
     }

@@ -97,6 +97,6 @@ bool KvCamera::saveImage(QImage image)
     const bool ok = saver.save(name, KvPageSaver::formatOf(name, Qt::CaseInsensitive), shapes)
         == KvMeasureIo::SaveResult::Saved;
     if (!ok)
-        reportLater([name](KvCameraHost* h) { h->reportWriteFailure(name); });
+        reportLater([name, reason = saver.errorText()](KvCameraHost* h) { h->reportWriteFailure(name, reason); });
     return ok;
 }

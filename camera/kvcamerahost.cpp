@@ -46,9 +46,9 @@ QWidget* KvCameraHost::messageParent()
     return h ? h->hostWindow() : nullptr;
 }
 
-void KvCameraHost::reportWriteFailure(const QString& path)
+void KvCameraHost::reportWriteFailure(const QString& path, const QString& reason)
 {
-    showMessage(textWithPath("ids_savefilefail2", path));
+    showMessage(textWithPathAndReason("ids_savefilefail2", path, reason));
 }
 
 void KvCameraHost::reportMakePathFailure()

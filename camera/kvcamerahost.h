@@ -30,8 +30,9 @@ public:
     // Parent of the camera's message boxes.
     virtual QWidget* messageParent();
 
-    // Tells the user that an image or video file could not be written.
-    virtual void reportWriteFailure(const QString& path);
+    // Tells the user that an image file could not be written, and why when
+    // the reason is known (the system's words; may be empty).
+    virtual void reportWriteFailure(const QString& path, const QString& reason);
     // Tells the user that no file name could be made (the folder was not
     // created).
     virtual void reportMakePathFailure();

@@ -27,8 +27,10 @@ public:
     // is something to keep). The file is written beside the target and
     // replaces it only once it is complete and holds the whole block, so a
     // failure leaves an existing file untouched and no partial file behind.
+    // *error (when given) is why the file could not be written (empty when
+    // it was, and for a failure before writing).
     SaveResult saveImage(const QImage& image, const QString& path, bool withBlock, double resolution,
-                         const QList<KvShape*>& shapes);
+                         const QList<KvShape*>& shapes, QString* error = nullptr);
     // Whether a block is due for these shapes and resolution.
     static bool blockDue(double resolution, const QList<KvShape*>& shapes);
 
@@ -122,6 +124,7 @@ private:
     // Puts the block into the encoded image file in bytes and reads it
     // back: Saved when the bytes now hold it whole.
     static SaveResult embedBlock(QByteArray* bytes, double resolution, const QList<KvShape*>& shapes);
-    // Replaces the file at path by bytes, only once they are all written.
-    static bool commitFile(const QString& path, const QByteArray& bytes);
+    // Replaces the file at path by bytes, only once they are all written;
+    // empty, or why not.
+    static QString commitFile(const QString& path, const QByteArray& bytes);
 };

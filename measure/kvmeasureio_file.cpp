@@ -18,7 +18,7 @@ bool KvMeasureIo::writeToFile(const QString& path, double resolution, const QLis
     file.close();
     if (bytes.isEmpty() || embedBlock(&bytes, resolution, shapes) != SaveResult::Saved)
         return false;
-    return commitFile(path, bytes);
+    return commitFile(path, bytes).isEmpty();
 }
 
 QList<KvShape*> KvMeasureIo::readFromFile(const QString& path, double* resolution, int* skipped,

@@ -8,9 +8,9 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <exiv2/exiv2.hpp>
 
+#include "app/base/wholefilewriter.h"
 #include "measure/kvshape.h"
 
 namespace {
@@ -118,24 +118,16 @@ KvMeasureIo::SaveResult KvMeasureIo::embedBlock(QByteArray* bytes, double resolu
     return SaveResult::Saved;
 }
 
-bool KvMeasureIo::commitFile(const QString& path, const QByteArray& bytes)
+QString KvMeasureIo::commitFile(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    // Never straight into the target: where no file can be made beside it
-    // the save fails and the old file stays.
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WholeFileWriter::write(path, bytes);
 }
 
 KvMeasureIo::SaveResult KvMeasureIo::saveImage(const QImage& image, const QString& path, bool withBlock,
-                                               double resolution, const QList<KvShape*>& shapes)
+                                               double resolution, const QList<KvShape*>& shapes, QString* error)
 {
+    if (error)
+        error->clear();
     const QByteArray format = formatFor(path);
     if (image.isNull() || format.isEmpty())
         return SaveResult::WriteFailed;
@@ -157,5 +149,10 @@ KvMeasureIo::SaveResult KvMeasureIo::saveImage(const QImage& image, const QStrin
         if (embedded != SaveResult::Saved)
             return embedded;
     }
-    return commitFile(path, bytes) ? SaveResult::Saved : SaveResult::WriteFailed;
+    const QString reason = commitFile(path, bytes);
+    if (reason.isEmpty())
+        return SaveResult::Saved;
+    if (error)
+        *error = reason;
+    return SaveResult::WriteFailed;
 }

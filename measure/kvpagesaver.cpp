@@ -27,12 +27,14 @@ KvMeasureIo::SaveResult KvPageSaver::save(const QString& path, Format format, Sh
 {
     using Result = KvMeasureIo::SaveResult;
     m_burned = m_image;
+    m_error.clear();
     if (path.isEmpty() || m_image.isNull())
         return Result::WriteFailed;
 
     if (format == Format::Fits) {
         // The pixels as they are: no watermark, no shapes.
-        return FitsWriter::instance().writeImage(path, m_image, overwriteFits) ? Result::Saved : Result::WriteFailed;
+        return FitsWriter::instance().writeImage(path, m_image, overwriteFits, &m_error) ? Result::Saved
+                                                                                         : Result::WriteFailed;
     }
 
     KvMeasureIo& io = KvMeasureIo::instance();
@@ -53,5 +55,5 @@ KvMeasureIo::SaveResult KvPageSaver::save(const QString& path, Format format, Sh
     // Only formats that carry the block get it.
     const bool block = shapes != Shapes::Burn && isImageSuffix(path);
     const QList<KvShape*> kept = shapes == Shapes::Layer ? m_shapes : QList<KvShape*>();
-    return io.saveImage(out, path, block, m_resolution, kept);
+    return io.saveImage(out, path, block, m_resolution, kept, &m_error);
 }

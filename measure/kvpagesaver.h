@@ -49,6 +49,9 @@ public:
     // After a save: the pixels with the burned shapes and without the
     // watermark (the page's image itself for FITS and the block modes).
     const QImage& burnedImage() const { return m_burned; }
+    // After a failed save: why the file could not be written, in the
+    // system's words (empty when that is not what failed).
+    const QString& errorText() const { return m_error; }
 
 private:
     QImage m_image;
@@ -57,4 +60,5 @@ private:
     double m_resolution;
     double m_scale;
     QImage m_burned;
+    QString m_error;
 };

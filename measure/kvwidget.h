@@ -98,6 +98,7 @@ private:
     void createManager();
     void destroyManager();
     KvMeasureIo::SaveResult m_lastSave = KvMeasureIo::SaveResult::Saved;
+    QString m_lastSaveError; // why the file of the last failed save was not written
 
     QAction* m_undoAct = nullptr;
     QAction* m_redoAct = nullptr;

@@ -12,6 +12,7 @@
 bool KvWidget::saveImage(const QString& path, bool withLayer)
 {
     m_lastSave = KvMeasureIo::SaveResult::WriteFailed;
+    m_lastSaveError.clear();
     if (path.isEmpty() || m_image.isNull())
         return false;
 
@@ -24,8 +25,10 @@ bool KvWidget::saveImage(const QString& path, bool withLayer)
                       m_manager ? m_manager->resolution() : 0.0, m_scale);
     m_lastSave = saver.save(path, format, withLayer ? KvPageSaver::Shapes::Layer : KvPageSaver::Shapes::Burn,
                             true);
-    if (m_lastSave != KvMeasureIo::SaveResult::Saved)
+    if (m_lastSave != KvMeasureIo::SaveResult::Saved) {
+        m_lastSaveError = saver.errorText();
         return false;
+    }
 
     if (withLayer || fits) {
         // The page is saved: what the file cannot hold is not asked about
@@ -47,5 +50,5 @@ QString KvWidget::saveFailureText(const QString& path) const
 {
     const char* id = m_lastSave == KvMeasureIo::SaveResult::BlockTooLarge ? "ids_savemeasuretoolarge"
                                                                           : "ids_savefilefail2";
-    return textWithPath(id, path);
+    return textWithPathAndReason(id, path, m_lastSaveError);
 }

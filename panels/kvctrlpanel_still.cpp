@@ -80,5 +80,6 @@ void KvCtrlPanel::onImageAutoCaptured(QImage img)
     }
     if (KvView* live = livePageIfCurrent())
         KvMeasureIo::instance().drawWatermark(live->watermark(), &img);
-    img.save(name, nullptr, 100);
+    // Whole or not at all: a full disk leaves no partial file.
+    KvMeasureIo::instance().saveImage(img, name, false, 0.0, {});
 }

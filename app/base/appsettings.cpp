@@ -1,11 +1,13 @@
 #include "app/base/appsettings.h"
 
+#include <QDir>
 #include <QLocale>
 #include <QSettings>
 
 #include "app/base/edition.h"
 #include "app/base/measurenames.h"
 #include "app/base/settingsfileguard.h"
+#include "app/base/settingsstore.h"
 #include "app/base/texttable.h"
 
 namespace {
@@ -52,7 +54,21 @@ QString AppSettings::languageForLocale(const QLocale& locale)
 void AppSettings::read()
 {
     // Before the store parses the file: values it could not read safely.
-    const QStringList foreign = SettingsFileGuard::removeForeignValues(openStore().fileName());
+    const QString file = openStore().fileName();
+    QString error;
+    const QStringList foreign = SettingsFileGuard::removeForeignValues(file, &error);
+    storeFile = file;
+    storeError = error;
+    setSettingsStoreWithheld(!error.isEmpty());
+    if (!error.isEmpty()) {
+        // They are still in the file: this run keeps to the defaults (a
+        // store without a file) and leaves the file as it is, so the
+        // settings stored there are there at the next start.
+        QSettings none(QString(), QSettings::IniFormat);
+        readFrom(none);
+        ignored = foreign;
+        return;
+    }
     QSettings s = openStore();
     readFrom(s);
     ignored = foreign + ignored;
@@ -62,6 +78,8 @@ QString AppSettings::ignoredNotice() const
 {
     // The first few are named; a damaged file may hold thousands.
     constexpr int kNamed = 5;
+    if (!storeError.isEmpty())
+        return textById("ids_settingswithheld").arg(QDir::toNativeSeparators(storeFile), storeError);
     if (ignored.isEmpty())
         return QString();
     QString list = ignored.mid(0, kNamed).join(QStringLiteral(", "));
@@ -72,6 +90,8 @@ QString AppSettings::ignoredNotice() const
 
 void AppSettings::write() const
 {
+    if (settingsStoreWithheld())
+        return;
     QSettings s = openStore();
     writeTo(s);
 }

@@ -49,6 +49,12 @@ public:
     // What the last read found stored but could not use, as "key=value";
     // that key got its default (an amount past a limit: the limit).
     QStringList ignored;
+    // The settings file, and why the last read could not take out of it the
+    // values the store cannot read safely (empty when it could): the read
+    // then gave the defaults, and the file is neither read nor written
+    // until the next read.
+    QString storeFile;
+    QString storeError;
 
     // The program's own store.
     void read();

@@ -2,16 +2,20 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <vector>
 
-#include <QFile>
+#include <QByteArray>
 #include <QFileInfo>
 #include <QImage>
-#include <QTemporaryFile>
+#include <QString>
 
 #include <fitsio.h>
+
+#include "app/base/wholefilewriter.h"
 
 namespace {
 struct ElementType
@@ -33,44 +37,45 @@ ElementType elementType(int bitpix)
     }
 }
 
-// A free name beside `path` for writing before the file is replaced.
-QByteArray scratchNameBeside(const QString& path)
+// CFITSIO's short text for a status.
+QString statusText(int status)
 {
-    QTemporaryFile tmp(QFileInfo(path).absolutePath() + QStringLiteral("/.fits-XXXXXX"));
-    if (!tmp.open())
-        return QByteArray();
-    const QString name = tmp.fileName();
-    tmp.close();
-    tmp.remove(); // the FITS library creates the file itself
-    return QFile::encodeName(name);
+    char text[FLEN_STATUS] = {};
+    fits_get_errstatus(status, text);
+    return QString::fromLatin1(text);
 }
 
-// Writes the whole file at `target`, which must not exist yet.
-bool writeNewFile(const char* target, int width, int height, const uchar* pixels, int channels,
-                  const ElementType& t, bool* created)
+// The whole file in *out, built in memory by CFITSIO; the status of the
+// sequence (0: success).
+int encodeFile(QByteArray* out, int width, int height, const uchar* pixels, int channels, const ElementType& t)
 {
-    int status = 0;
-    fitsfile* f = nullptr;
-    // Literal file name: no extended syntax, never replaces an existing file.
-    fits_create_diskfile(&f, target, &status);
-    if (!f)
-        return false;
-    *created = true;
-
-    long axes[3] = { width, height, channels };
-    fits_create_img(f, t.bitpix, channels == 1 ? 2 : 3, axes, &status);
-
     const size_t count = size_t(width) * size_t(height);
     const size_t rowBytes = size_t(width) * size_t(channels) * size_t(t.size);
     const size_t stride = (rowBytes + 3) / 4 * 4;
+    // Header and data in blocks of 2880 bytes: room for the whole file, so
+    // the buffer need not grow.
+    size_t size = (count * size_t(channels) * size_t(t.size) + 2 * 2880 + 2879) / 2880 * 2880;
+    void* buffer = std::malloc(size);
+    if (!buffer)
+        return MEMORY_ALLOCATION;
+
+    int status = 0;
+    fitsfile* f = nullptr;
+    fits_create_memfile(&f, &buffer, &size, 2880, std::realloc, &status);
+    if (!f) {
+        std::free(buffer);
+        return status ? status : MEMORY_ALLOCATION;
+    }
+    long axes[3] = { width, height, channels };
+    fits_create_img(f, t.bitpix, channels == 1 ? 2 : 3, axes, &status);
     try {
         std::vector<uchar> plane(count * size_t(t.size));
         for (int c = 0; c < channels && status == 0; ++c) {
-            uchar* out = plane.data();
+            uchar* o = plane.data();
             for (int y = 0; y < height; ++y) {
                 const uchar* in = pixels + stride * size_t(y) + size_t(c) * size_t(t.size);
-                for (int x = 0; x < width; ++x, out += t.size, in += size_t(channels) * size_t(t.size))
-                    std::memcpy(out, in, size_t(t.size));
+                for (int x = 0; x < width; ++x, o += t.size, in += size_t(channels) * size_t(t.size))
+                    std::memcpy(o, in, size_t(t.size));
             }
             LONGLONG first[3] = { 1, 1, c + 1 };
             fits_write_pixll(f, t.dataType, first, LONGLONG(count), plane.data(), &status);
@@ -79,10 +84,21 @@ bool writeNewFile(const char* target, int width, int height, const uchar* pixels
         if (status == 0)
             status = MEMORY_ALLOCATION;
     }
-
+    // The file ends with its one data unit; the buffer may be larger, and
+    // stays ours after the close.
+    LONGLONG headStart = 0, dataStart = 0, dataEnd = 0;
+    fits_get_hduaddrll(f, &headStart, &dataStart, &dataEnd, &status);
     fits_close_file(f, &status);
-    fits_report_error(stderr, status);
-    return status == 0;
+    if (status == 0 && (dataEnd <= 0 || size_t(dataEnd) > size))
+        status = FILE_NOT_CREATED;
+    try {
+        if (status == 0)
+            *out = QByteArray(static_cast<const char*>(buffer), int(dataEnd));
+    } catch (const std::bad_alloc&) {
+        status = MEMORY_ALLOCATION;
+    }
+    std::free(buffer);
+    return status;
 }
 } // namespace
 
@@ -93,44 +109,53 @@ FitsWriter& FitsWriter::instance()
 }
 
 bool FitsWriter::writeFitsImage(const char* path, int width, int height, const void* pixels, int channels,
-                                int bitpix, bool overwrite) const
+                                int bitpix, bool overwrite, QString* error) const
 {
+    if (error)
+        error->clear();
     if (!pixels || !path || !*path || width <= 0 || height <= 0)
         return false;
     if (channels != 1 && channels != 3 && channels != 4)
         return false;
+    // The file's size must fit the one write.
     const ElementType t = elementType(bitpix);
-    const auto* data = static_cast<const uchar*>(pixels);
-
-    const QString finalName = QString::fromUtf8(path);
-    const QByteArray finalPath = QFile::encodeName(finalName);
-    const bool replacing = overwrite && QFileInfo::exists(finalName);
-    if (!overwrite && QFileInfo::exists(finalName))
+    if (double(width) * height * channels * t.size > double(std::numeric_limits<int>::max()) - 3 * 2880)
         return false;
 
-    // A replaced file is written beside it first, so a failed write keeps it.
-    const QByteArray target = replacing ? scratchNameBeside(finalName) : finalPath;
-    if (target.isEmpty())
+    const QString name = QString::fromUtf8(path);
+    if (!overwrite && QFileInfo::exists(name)) {
+        if (error)
+            *error = QStringLiteral("File exists");
         return false;
+    }
 
-    bool created = false;
-    bool ok = writeNewFile(target.constData(), width, height, data, channels, t, &created);
-    if (ok && replacing && std::rename(target.constData(), finalPath.constData()) != 0)
-        ok = false;
-    if (!ok && created)
-        std::remove(target.constData());
-    return ok;
+    QByteArray bytes;
+    const int status = encodeFile(&bytes, width, height, static_cast<const uchar*>(pixels), channels, t);
+    fits_report_error(stderr, status);
+    if (status != 0) {
+        if (error)
+            *error = statusText(status);
+        return false;
+    }
+    // Written beside the file and put in its place only whole, so a failed
+    // write keeps a file that was there and leaves nothing new.
+    const QString reason = WholeFileWriter::write(name, bytes);
+    if (error)
+        *error = reason;
+    return reason.isEmpty();
 }
 
-bool FitsWriter::writeImage(const QString& path, const QImage& image, bool overwrite) const
+bool FitsWriter::writeImage(const QString& path, const QImage& image, bool overwrite, QString* error) const
 {
+    if (error)
+        error->clear();
     if (image.isNull())
         return false;
     const QByteArray utf8 = path.toUtf8();
     if (image.format() == QImage::Format_Grayscale8 || (image.format() == QImage::Format_Indexed8 && image.isGrayscale())) {
         const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
-        return writeFitsImage(utf8.constData(), grey.width(), grey.height(), grey.constBits(), 1, 8, overwrite);
+        return writeFitsImage(utf8.constData(), grey.width(), grey.height(), grey.constBits(), 1, 8, overwrite, error);
     }
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-    return writeFitsImage(utf8.constData(), rgb.width(), rgb.height(), rgb.constBits(), 3, 8, overwrite);
+    return writeFitsImage(utf8.constData(), rgb.width(), rgb.height(), rgb.constBits(), 3, 8, overwrite, error);
 }

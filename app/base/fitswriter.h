@@ -18,14 +18,18 @@ public:
     // int32, 64 int64, -32 float, -64 double; any other BITPIX writes uint8),
     // each row starting at a multiple of 4 bytes. An existing file is
     // replaced only with overwrite (the user confirmed it); otherwise the
-    // call fails and leaves it alone. On failure no partial file remains.
-    // CFITSIO's errors are reported on the standard error stream.
+    // call fails and leaves it alone. The file is made in memory and put in
+    // place only whole: on failure a replaced file is as it was and no
+    // partial file remains. CFITSIO's errors are reported on the standard
+    // error stream. *error (when given) is why the file was not written
+    // (empty on success and for arguments no file can be made of).
     bool writeFitsImage(const char* path, int width, int height, const void* pixels, int channels, int bitpix,
-                        bool overwrite = false) const;
+                        bool overwrite = false, QString* error = nullptr) const;
 
     // An image of any format as 8-bit planes: grey-scale images as one
     // plane, everything else as red, green and blue.
-    bool writeImage(const QString& path, const QImage& image, bool overwrite = false) const;
+    bool writeImage(const QString& path, const QImage& image, bool overwrite = false,
+                    QString* error = nullptr) const;
 
 private:
     FitsWriter() = default;

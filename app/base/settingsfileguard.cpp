@@ -4,7 +4,8 @@
 
 #include <QByteArrayList>
 #include <QFile>
-#include <QSaveFile>
+
+#include "app/base/wholefilewriter.h"
 
 namespace {
 
@@ -103,8 +104,10 @@ QString noticeItem(const QByteArray& section, const QByteArray& key, const QByte
 
 } // namespace
 
-QStringList SettingsFileGuard::removeForeignValues(const QString& path)
+QStringList SettingsFileGuard::removeForeignValues(const QString& path, QString* error)
 {
+    if (error)
+        error->clear();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -138,8 +141,8 @@ QStringList SettingsFileGuard::removeForeignValues(const QString& path)
     }
     if (removed.isEmpty())
         return {};
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(kept) != kept.size() || !out.commit())
-        return {};
+    const QString reason = WholeFileWriter::write(path, kept);
+    if (!reason.isEmpty() && error)
+        *error = reason;
     return removed;
 }

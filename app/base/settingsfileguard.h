@@ -15,6 +15,9 @@ public:
     // Takes every such value out of the file at `path` (its line goes, the
     // rest stays as it was) and gives them as "key=value", the key written
     // as the file writes it ("Default_Property\4\DefaultColor"), for the
-    // notice of what was ignored. A file without any is not touched.
-    static QStringList removeForeignValues(const QString& path);
+    // notice of what was ignored. A file without any is not touched. When
+    // the file cannot be rewritten (a full disk), it stays byte for byte,
+    // the values are given all the same and *error is why; the store must
+    // then not read the file. *error is empty otherwise.
+    static QStringList removeForeignValues(const QString& path, QString* error = nullptr);
 };

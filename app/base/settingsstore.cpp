@@ -1,16 +1,29 @@
 #include "app/base/settingsstore.h"
 
 #include <QSettings>
+#include <atomic>
 
 #include "app/base/edition.h"
 
 namespace {
+std::atomic<bool> g_withheld { false };
+
 QSettings openStore()
 {
     return QSettings(QSettings::NativeFormat, QSettings::UserScope,
                      QString::fromLatin1(oemCompanyName()), QString::fromLatin1(oemProductName()));
 }
 } // namespace
+
+void setSettingsStoreWithheld(bool withheld)
+{
+    g_withheld = withheld;
+}
+
+bool settingsStoreWithheld()
+{
+    return g_withheld;
+}
 
 qint64 clampSetting(qint64 value, qint64 min, qint64 max)
 {
@@ -23,6 +36,8 @@ qint64 clampSetting(qint64 value, qint64 min, qint64 max)
 
 qint64 readSettingInRange(const char* group, const char* key, qint64 def, qint64 min, qint64 max)
 {
+    if (g_withheld)
+        return clampSetting(def, min, max);
     QSettings s = openStore();
     s.beginGroup(QString::fromLocal8Bit(group));
     bool ok = false;
@@ -35,6 +50,8 @@ qint64 readSettingInRange(const char* group, const char* key, qint64 def, qint64
 
 void writeSetting(const char* group, const char* key, qint64 value)
 {
+    if (g_withheld)
+        return;
     QSettings s = openStore();
     s.beginGroup(QString::fromLocal8Bit(group));
     s.setValue(QString::fromLatin1(key), value);

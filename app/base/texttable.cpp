@@ -213,3 +213,9 @@ QString textWithPath(const char* id, const QString& path)
         text += QLatin1Char(' ') + path;
     return text;
 }
+
+QString textWithPathAndReason(const char* id, const QString& path, const QString& reason)
+{
+    const QString text = textWithPath(id, path);
+    return reason.isEmpty() ? text : text + QLatin1Char('\n') + reason;
+}

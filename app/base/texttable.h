@@ -48,3 +48,6 @@ const QString& textById(const QString& id);
 // it has none). The text comes from a language file: the path goes in by
 // plain replacement, never through a format string.
 QString textWithPath(const char* id, const QString& path);
+// The same, then the reason (the system's words for why a file could not be
+// written) on a line of its own when there is one.
+QString textWithPathAndReason(const char* id, const QString& path, const QString& reason);

@@ -92,10 +92,11 @@ public:
     double currentResolution() override { return resolution; }
     bool layerMode() override { return layer; }
     QWidget* messageParent() override { return nullptr; }
-    void reportWriteFailure(const QString& path) override
+    void reportWriteFailure(const QString& path, const QString& reason) override
     {
         noteReport();
         failures << path;
+        failureReasons << reason;
     }
     void showMessage(const QString& text) override
     {
@@ -118,6 +119,7 @@ public:
     int totalTime = 0;
     int counter = 0;
     QStringList failures;
+    QStringList failureReasons; // the reason given with each failure
     // The camera whose handlers are watched, and how many reports arrived
     // while one of them ran (a modal box there would run under it).
     KvCamera* watched = nullptr;

@@ -1,6 +1,8 @@
 // Saving a page: its own calibration and zoom whichever page is current, a
 // measurement block too large for the format, and writes that fail part way.
 #include <QtTest>
+#include <cerrno>
+#include <cstring>
 
 #include <QComboBox>
 #include <QDir>
@@ -254,6 +256,10 @@ void TestPageSave::failedWriteKeepsTheOldFile()
     QCOMPARE(fileBytes(path), oldBytes);
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
              QStringList{ QStringLiteral("page.") + suffix });
+    // The message names the file and says why.
+    const QString said = page.saveFailureText(path);
+    QVERIFY2(said.contains(path), qPrintable(said));
+    QVERIFY2(said.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(said));
     QVERIFY(page.isModified());
     QCOMPARE(page.measureManager()->shapeCount(), 3);
     QCOMPARE(page.canvas()->undoStack()->count(), 3);

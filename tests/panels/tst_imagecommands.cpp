@@ -923,7 +923,8 @@ void TestImageCommands::triggerShowModeUnmakeableFolder()
     QCOMPARE(m_asked, QStringList({ QStringLiteral("Failed to make path"), QStringLiteral("Failed to make path") }));
 }
 
-// A FITS frame the disk refuses is reported once the call has returned.
+// A FITS frame the disk refuses is reported once the call has returned,
+// with the system's reason on a line of its own.
 void TestImageCommands::triggerShowModeFitsWriteFailure()
 {
     MainWindow w;
@@ -939,7 +940,10 @@ void TestImageCommands::triggerShowModeFitsWriteFailure()
     QTRY_COMPARE_WITH_TIMEOUT(m_asked.size(), 1, kvtest::kFrameWaitMs);
     const QString expected = QString(textById("ids_savefilefail2")).replace(
         QStringLiteral("%s"), QStringLiteral("/proc/self/fdinfo/t0001.fits"));
-    QCOMPARE(m_asked.first(), expected);
+    const QStringList lines = m_asked.first().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(0), expected);
+    QVERIFY(!lines.at(1).trimmed().isEmpty());
 }
 
 void TestImageCommands::aboutShowsEditionConstants()

@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QUndoStack>
 #include <QtTest>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include "app/base/edition.h"
@@ -42,6 +44,7 @@
 #include "panels/kvcamlistpanel.h"
 #include "panels/kvctrlpanel.h"
 #include "support_modal.h"
+#include "tests/fulldisk.h"
 
 namespace {
 // Runs action; the first modal dialog it opens is handed to edit, then
@@ -107,6 +110,8 @@ private slots:
     void timeLapseNeedsACameraAndFollowsTheAction();
     void exportWritesTheListedShapes();
     void exportDialogNamesItsFileType();
+    void exportOnAFullDiskKeepsTheOldFile_data();
+    void exportOnAFullDiskKeepsTheOldFile();
     void settingsPreviewNamesTheNextSave();
     void damagedSettingsStartBounded();
     void histogramImageGoesToImagePagesOnly();
@@ -318,6 +323,65 @@ void TestMainOptions::exportWritesTheListedShapes()
     const QStringList boxes = kvtest::closeModalsDuring([&] { m_window->onExportClicked(); });
     QCOMPARE(boxes.size(), 1);
     QVERIFY(!QFile::exists(bad));
+}
+
+void TestMainOptions::exportOnAFullDiskKeepsTheOldFile_data()
+{
+    QTest::addColumn<bool>("existing");
+    QTest::newRow("over an existing file") << true;
+    QTest::newRow("a new name") << false;
+}
+
+// The table fits in the file's buffer, so only emptying the buffer meets the
+// full disk: the export says so, naming the file and the reason, and a file
+// that was there is as it was; a new name leaves no file.
+void TestMainOptions::exportOnAFullDiskKeepsTheOldFile()
+{
+    QFETCH(bool, existing);
+    FullDisk disk;
+    if (!disk.isMounted())
+        QSKIP(disk.error().c_str());
+    QImage image(400, 300, QImage::Format_RGB888);
+    image.fill(Qt::white);
+    const QString imagePath = m_dir.path() + "/plain.png";
+    QVERIFY(image.save(imagePath));
+    m_window->onShowImage(QFileInfo(imagePath));
+    KvMeasureManager* m = m_window->currentPage() ? m_window->currentPage()->measureManager() : nullptr;
+    QVERIFY(m);
+    KvShape* rect = KvMeasureManager::createShape(eShapeRect);
+    QVERIFY(rect);
+    rect->setControlPoints({ { 10, 20 }, { 110, 70 } });
+    m->insertShape(rect, 0);
+    QCOMPARE(m_window->measureInfo()->rowCount(), 1);
+
+    const QString folder = QString::fromStdString(disk.path());
+    const QString csv = folder + "/old.csv";
+    const QByteArray old = "Type,Name\nline,L1\n";
+    if (existing) {
+        QFile f(csv);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(old);
+    }
+    QVERIFY(disk.fill());
+    const QString workDir = m_window->workDir();
+    m_window->setExportFileNameSource([&] { return csv; });
+    const QStringList boxes = kvtest::closeModalsDuring([&] { m_window->onExportClicked(); });
+    m_window->setExportFileNameSource(nullptr);
+
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes.at(0).contains(QDir::toNativeSeparators(csv)), qPrintable(boxes.at(0)));
+    QVERIFY2(boxes.at(0).contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(boxes.at(0)));
+    QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    left.removeAll(QString::fromLatin1(FullDisk::fillerName()));
+    if (existing) {
+        QFile f(csv);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), old);
+        QCOMPARE(left, QStringList{ "old.csv" });
+    } else {
+        QCOMPARE(left, QStringList());
+    }
+    QCOMPARE(m_window->workDir(), workDir);
 }
 
 void TestMainOptions::exportDialogNamesItsFileType()

@@ -6,6 +6,7 @@
 #include "platform/kovracam/simscene.h"
 #include "platform/kovracam/simscenecache.h"
 #include "../filesizelimit.h"
+#include "../fulldisk.h"
 
 #include <gtest/gtest.h>
 
@@ -271,6 +272,33 @@ TEST(SimSceneCache, FolderThatCannotBeWrittenLeavesNothing)
     EXPECT_EQ(namesIn(cache.folder()), std::set<std::string>());
     EXPECT_FALSE(cache.load(kColour, back.pixels, back.depth));
     EXPECT_TRUE(cache.store(kColour, made.pixels, made.depth));
+}
+
+// On a full file system a store fails before its file replaces the one
+// there: that file stays byte for byte and no temporary file is left.
+TEST(SimSceneCache, FullDiskKeepsTheFileThereWhole)
+{
+    FullDisk disk;
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.error();
+    const SimSceneCache cache(disk.path() + "/cache");
+    const Specimen made = generate(kColour);
+    ASSERT_TRUE(fs::create_directory(cache.folder()));
+    const std::string path = cache.pathFor(kColour);
+    const std::vector<char> old(1000, 'o');
+    writeFile(path, old);
+    ASSERT_TRUE(disk.fill());
+
+    EXPECT_FALSE(cache.store(kColour, made.pixels, made.depth));
+    EXPECT_EQ(readFile(path), old);
+    EXPECT_EQ(namesIn(cache.folder()), std::set<std::string>({fs::path(path).filename().string()}));
+
+    // with room again the store replaces it
+    disk.empty();
+    EXPECT_TRUE(cache.store(kColour, made.pixels, made.depth));
+    Specimen back;
+    EXPECT_TRUE(cache.load(kColour, back.pixels, back.depth));
+    EXPECT_EQ(back.pixels, made.pixels);
 }
 
 TEST(SimSceneCache, FolderKeepsTheNewestOfItsOwnFilesOnly)

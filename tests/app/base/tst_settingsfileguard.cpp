@@ -3,7 +3,11 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
+
 #include "app/base/settingsfileguard.h"
+#include "tests/fulldisk.h"
 
 // Each row: a settings file, what stays of it, and what is said to be
 // ignored. The colour line is the form the store writes for a colour.
@@ -66,6 +70,37 @@ private slots:
         QSettings s(path, QSettings::IniFormat);
         s.allKeys();
         QCOMPARE(s.status(), QSettings::NoError);
+    }
+
+    // Where the file cannot be written without them it stays byte for byte;
+    // the values are still given, with the reason. A file without any is
+    // not written, so there is nothing to say.
+    void fullDiskKeepsTheFile()
+    {
+        FullDisk disk;
+        if (!disk.isMounted())
+            QSKIP(disk.error().c_str());
+        const QString path = QString::fromStdString(disk.path()) + "/settings.conf";
+        const QByteArray file = "[General]\nUserValue=5\nDefaultWorkDir=@Variant(\\0\\0\\0\\x41\\0)\n";
+        const QString clean = QString::fromStdString(disk.path()) + "/clean.conf";
+        for (const QString& p : { path, clean }) {
+            QFile f(p);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(p == path ? file : QByteArray("[General]\nUserValue=5\n"));
+        }
+        QVERIFY(disk.fill());
+        QString error = QStringLiteral("stale");
+        QCOMPARE(SettingsFileGuard::removeForeignValues(path, &error),
+                 QStringList{ "DefaultWorkDir=@Variant(\\0\\0\\0\\x41\\0)" });
+        QCOMPARE(error, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), file);
+        QStringList left = QDir(QString::fromStdString(disk.path())).entryList(QDir::Files | QDir::Hidden);
+        left.removeAll(QString::fromLatin1(FullDisk::fillerName()));
+        QCOMPARE(left, (QStringList{ "clean.conf", "settings.conf" }));
+        QCOMPARE(SettingsFileGuard::removeForeignValues(clean, &error), QStringList());
+        QCOMPARE(error, QString());
     }
 
     void missingFileIsNoMatter()
