@@ -144,10 +144,29 @@ void KvSCamera::onWBClicked(bool)
 {
     if (!m_device)
         return;
-    m_device->whiteBalanceOnce();
-    emit sendEvent(eEvtRedGain, int(m_defaults[C::WhiteBalanceR].value));
-    emit sendEvent(eEvtGreenGain, int(m_defaults[C::WhiteBalanceG].value));
-    emit sendEvent(eEvtBlueGain, int(m_defaults[C::WhiteBalanceB].value));
+    // A device that balances once is read back: the gains it took are the
+    // ones in force. Without a one-push balance the default gains are
+    // reported, which the panel then sets.
+    const bool once = m_device->whiteBalanceOnce() >= 0;
+    struct Gain
+    {
+        int entry;
+        int (KVSCMOSWIN::*read)();
+        eEvent event;
+    };
+    static const Gain gains[] = {
+        {C::WhiteBalanceR, &KVSCMOSWIN::redGain, eEvtRedGain},
+        {C::WhiteBalanceG, &KVSCMOSWIN::greenGain, eEvtGreenGain},
+        {C::WhiteBalanceB, &KVSCMOSWIN::blueGain, eEvtBlueGain},
+    };
+    for (const Gain& g : gains) {
+        int value = int(m_defaults[g.entry].value);
+        if (once && supported(g.entry)) {
+            value = (m_device->*g.read)();
+            m_current[g.entry].value = value;
+        }
+        emit sendEvent(g.event, value);
+    }
     emit sendEvent(eEvtRepaintPanel, 2);
 }
 

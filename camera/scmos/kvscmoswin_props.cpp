@@ -241,8 +241,8 @@ int KVSCMOSWIN::whiteBalanceOnce()
 {
     if (m_kind != eScmosStandard || !m_hasXu)
         return kvvin::kNotImpl;
-    xuSet(X::TypeAutoWhiteBalance, 0);
-    return xuSet(X::TypeAutoWhiteBalance, 3);
+    xuSet(X::TypeAutoWhiteBalance, X::WbOff);
+    return xuSet(X::TypeAutoWhiteBalance, X::WbOnce);
 }
 
 int KVSCMOSWIN::redGainRange(int* minimum, int* maximum, int* def)
@@ -383,7 +383,7 @@ int KVSCMOSWIN::setAutoWhiteBalance(int on)
     }
     default: {
         if (m_hasXu)
-            return xuSet(X::TypeAutoWhiteBalance, on ? 1 : 0);
+            return xuSet(X::TypeAutoWhiteBalance, on ? X::WbOn : X::WbOff);
         int lo = 0, hi = 0, d = 0;
         paRange(kvvin::kWhiteBalance, &lo, &hi, &d);
         return paSet(kvvin::kWhiteBalance, d, on ? kvvin::kFlagAuto : kvvin::kFlagManual);

@@ -1,6 +1,7 @@
 // The sCMOS camera on the simulated video-input layer: open, frames to the
 // live page, resolution change, stills, recording, the stored rectangles,
-// the mains frequency and the exposure slider.
+// the mains frequency, the exposure slider, and the device's one-shot
+// white balance.
 #include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
@@ -11,14 +12,18 @@
 #include "camera/scmos/kvscmoswin.h"
 #include "kvvideoinput.h"
 #include "support_camera.h"
+#include "tests/picturecast.h"
 
 namespace {
-enum Dev { Plain, CamB, CamC, K4, K6, CamG, CamH };
+// Index of each device in the control file's list below.
+enum Dev { Plain, CamB, CamC, K4, K6, CamG, CamH, CamA, CamD, CamE, CamF, CamJ, K5, K5b };
+const char* kDevices = "plain, camB, camC, k4, k6, camG, camH, camA, camD, camE, camF, camJ, k5, k5b";
 
 QPair<QString, QString> entryOf(int index)
 {
     const auto list = KVSCMOSCAMERAWIN::instance()->enumerate();
-    const char* pid[] = {"pid_1200", "pid_130e", "pid_1306", "pid_1410", "pid_1610", "pid_1302", "pid_1309"};
+    const char* pid[] = {"pid_1200", "pid_130e", "pid_1306", "pid_1410", "pid_1610", "pid_1302", "pid_1309",
+                         "pid_130b", "pid_1308", "pid_1304", "pid_1301", "pid_130c", "pid_1510", "pid_1511"};
     for (const auto& e : list)
         if (e.first.contains(QLatin1String(pid[index])))
             return e;
@@ -60,14 +65,16 @@ private slots:
     void softwareFlipOnlyWhereTheDeviceCannot();
     void autoExposureStoresButDoesNotWrite();
     void autoExposurePollShowsTheTimeAndUntickingKeepsIt();
+    void oneShotWhiteBalanceTakesOutTheLamp_data();
+    void oneShotWhiteBalanceTakesOutTheLamp();
 };
 
 void TestScmosCamera::initTestCase()
 {
     QVERIFY(loadSimulatedSdk());
-    writeSimConfig(QStringLiteral("[kvvideoinput]\ndevices = plain, camB, camC, k4, k6, camG, camH\nfps = 30\n"));
+    writeSimConfig(QStringLiteral("[kvvideoinput]\ndevices = %1\nfps = 30\n").arg(QLatin1String(kDevices)));
     kvvin::sim::reload();
-    QCOMPARE(KVSCMOSCAMERAWIN::instance()->enumerate().size(), 7);
+    QCOMPARE(KVSCMOSCAMERAWIN::instance()->enumerate().size(), 14);
 }
 
 void TestScmosCamera::opensAndStreamsToTheLivePage_data()
@@ -457,6 +464,84 @@ void TestScmosCamera::autoExposurePollShowsTheTimeAndUntickingKeepsIt()
     QTRY_VERIFY_WITH_TIMEOUT(page.frames >= framesBefore + 3, kFrameWaitMs);
     QVERIFY2(qAbs(meanLightness(page.last) - automatic) < 20,
              qPrintable(QStringLiteral("%1 then %2").arg(automatic).arg(meanLightness(page.last))));
+    cam.close();
+}
+
+namespace {
+using kvtest::PictureCast;
+
+// Exposure and gain by hand at the device's defaults: the background lit,
+// not clipped, whatever an earlier run stored.
+void exposeAtDefaults(KvSCamera& cam)
+{
+    cam.onAutoExpStateChanged(0);
+    cam.onExpTimeValueChanged(int(cam.defaultParams()[CameraParam::ExposureTime].value));
+    cam.onExpGainValueChanged(int(cam.defaultParams()[CameraParam::ExposureAGain].value));
+}
+
+// A frame that left the camera after what was set before the call.
+QImage freshFrame(const CountingPage& page)
+{
+    const int from = page.frames;
+    if (!QTest::qWaitFor([&] { return page.frames >= from + 3; }, kFrameWaitMs))
+        return QImage();
+    return page.last.copy();
+}
+
+int lastReported(const QSignalSpy& events, eEvent code)
+{
+    int v = -1;
+    for (const auto& e : events)
+        if (e.at(0).value<eEvent>() == code)
+            v = e.at(1).toInt();
+    return v;
+}
+} // namespace
+
+void TestScmosCamera::oneShotWhiteBalanceTakesOutTheLamp_data()
+{
+    QTest::addColumn<int>("device");
+    const QPair<const char*, int> models[] = {{"XA", CamA}, {"XB", CamB}, {"XC", CamC}, {"XD", CamD}, {"XE", CamE},
+                                             {"XF", CamF}, {"XG", CamG}, {"XH", CamH}, {"XJ", CamJ}};
+    for (const auto& m : models)
+        QTest::newRow(m.first) << m.second;
+}
+
+void TestScmosCamera::oneShotWhiteBalanceTakesOutTheLamp()
+{
+    QFETCH(int, device);
+    TestCameraHost host;
+    CountingPage page;
+    host.page = &page;
+    KvSCamera cam(entryOf(device));
+    QCOMPARE(cam.open(), 0);
+    QVERIFY(cam.device()->hasExtensionUnit());
+    exposeAtDefaults(cam);
+    // By hand at the device's default gains, the lamp's warm colour shows.
+    cam.onAWBStateChanged(0);
+    cam.onWBDftClicked();
+    const PictureCast lamp = kvtest::brightestQuarterCast(freshFrame(page));
+    QVERIFY2(lamp.rg > 1.05 && lamp.bg < 0.95, qPrintable(lamp.text()));
+
+    // The one-shot takes it out: the background is neutral.
+    QSignalSpy events(&cam, &KvCamera::sendEvent);
+    cam.onWBClicked();
+    const PictureCast balanced = kvtest::brightestQuarterCast(freshFrame(page));
+    QVERIFY2(balanced.neutralWithin(0.03), qPrintable(balanced.text()));
+    // The camera holds and reports the gains the device uses.
+    const int gains[3] = {cam.device()->redGain(), cam.device()->greenGain(), cam.device()->blueGain()};
+    const int entries[3] = {CameraParam::WhiteBalanceR, CameraParam::WhiteBalanceG, CameraParam::WhiteBalanceB};
+    const eEvent codes[3] = {eEvtRedGain, eEvtGreenGain, eEvtBlueGain};
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(int(cam.currentParams()[entries[i]].value), gains[i]);
+        QCOMPARE(lastReported(events, codes[i]), gains[i]);
+    }
+    // Made once: the gains stay while the picture goes on.
+    const PictureCast later = kvtest::brightestQuarterCast(freshFrame(page));
+    QVERIFY2(later.neutralWithin(0.03), qPrintable(later.text()));
+    QCOMPARE(cam.device()->redGain(), gains[0]);
+    QCOMPARE(cam.device()->greenGain(), gains[1]);
+    QCOMPARE(cam.device()->blueGain(), gains[2]);
     cam.close();
 }
 
