@@ -123,6 +123,10 @@ void KvSCamera::onAWBStateChanged(int state)
         return;
     m_device->setAutoWhiteBalance(state);
     m_current[C::AutoWhiteBalance].value = state;
+    // Switched off, the device keeps the balance it reached: the panel
+    // shows that rather than what the last poll saw.
+    if (!state)
+        pollWhiteBalance();
     emit auxRectChanged();
     emit sendEvent(eEvtAutoWhiteBalance, int(m_current[C::AutoWhiteBalance].value));
 }
@@ -133,6 +137,9 @@ void KvSCamera::onWBMode(int mode)
         return;
     m_device->setWbMode(mode);
     if (mode == 0) {
+        // By hand from the gains automatic balance reached, which the
+        // device keeps; written again as the manual gains.
+        pollWhiteBalance();
         m_device->setBlueGain(int(m_current[C::WhiteBalanceB].value));
         m_device->setGreenGain(int(m_current[C::WhiteBalanceG].value));
         m_device->setRedGain(int(m_current[C::WhiteBalanceR].value));
@@ -324,14 +331,18 @@ void KvSCamera::onMonitor()
         if (supported(C::ExposureAGain))
             pollEntry(C::ExposureAGain, m_device->gain(), eEvtGainReported);
     }
-    if (m_current[C::AutoWhiteBalance].value) {
-        if (supported(C::AutoWhiteBalance))
-            pollEntry(C::WhiteBalanceTemp, m_device->wbTemp(), eEvtTemperature);
-        if (supported(C::WhiteBalanceR))
-            pollEntry(C::WhiteBalanceR, m_device->redGain(), eEvtRedGain);
-        if (supported(C::WhiteBalanceG))
-            pollEntry(C::WhiteBalanceG, m_device->greenGain(), eEvtGreenGain);
-        if (supported(C::WhiteBalanceB))
-            pollEntry(C::WhiteBalanceB, m_device->blueGain(), eEvtBlueGain);
-    }
+    if (m_current[C::AutoWhiteBalance].value)
+        pollWhiteBalance();
+}
+
+void KvSCamera::pollWhiteBalance()
+{
+    if (supported(C::AutoWhiteBalance))
+        pollEntry(C::WhiteBalanceTemp, m_device->wbTemp(), eEvtTemperature);
+    if (supported(C::WhiteBalanceR))
+        pollEntry(C::WhiteBalanceR, m_device->redGain(), eEvtRedGain);
+    if (supported(C::WhiteBalanceG))
+        pollEntry(C::WhiteBalanceG, m_device->greenGain(), eEvtGreenGain);
+    if (supported(C::WhiteBalanceB))
+        pollEntry(C::WhiteBalanceB, m_device->blueGain(), eEvtBlueGain);
 }

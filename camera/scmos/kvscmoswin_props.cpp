@@ -384,9 +384,13 @@ int KVSCMOSWIN::setAutoWhiteBalance(int on)
     default: {
         if (m_hasXu)
             return xuSet(X::TypeAutoWhiteBalance, on ? X::WbOn : X::WbOff);
-        int lo = 0, hi = 0, d = 0;
-        paRange(kvvin::kWhiteBalance, &lo, &hi, &d);
-        return paSet(kvvin::kWhiteBalance, d, on ? kvvin::kFlagAuto : kvvin::kFlagManual);
+        // The flag goes with a value, which the manual flag applies: the
+        // temperature automatic balance reached, not the range's default
+        // (which stands in only when the device does not tell its own).
+        int lo = 0, hi = 0, value = 0;
+        paRange(kvvin::kWhiteBalance, &lo, &hi, &value);
+        paGet(kvvin::kWhiteBalance, &value);
+        return paSet(kvvin::kWhiteBalance, value, on ? kvvin::kFlagAuto : kvvin::kFlagManual);
     }
     }
 }

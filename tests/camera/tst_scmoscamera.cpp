@@ -1,7 +1,7 @@
 // The sCMOS camera on the simulated video-input layer: open, frames to the
 // live page, resolution change, stills, recording, the stored rectangles,
-// the mains frequency, the exposure slider, and the device's one-shot
-// white balance.
+// the mains frequency, the exposure slider, and white balance by the
+// device's one-shot and its automatic balance.
 #include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
@@ -67,6 +67,8 @@ private slots:
     void autoExposurePollShowsTheTimeAndUntickingKeepsIt();
     void oneShotWhiteBalanceTakesOutTheLamp_data();
     void oneShotWhiteBalanceTakesOutTheLamp();
+    void untickingAutomaticWhiteBalanceKeepsWhatItReached_data();
+    void untickingAutomaticWhiteBalanceKeepsWhatItReached();
 };
 
 void TestScmosCamera::initTestCase()
@@ -488,6 +490,44 @@ QImage freshFrame(const CountingPage& page)
     return page.last.copy();
 }
 
+// The white-balance entries a camera supports, and what its device holds for each.
+const int kWbEntries[] = {CameraParam::WhiteBalanceTemp, CameraParam::WhiteBalanceR, CameraParam::WhiteBalanceG,
+                          CameraParam::WhiteBalanceB};
+
+QList<int> deviceWhiteBalance(KvSCamera& cam)
+{
+    KVSCMOSWIN* d = cam.device();
+    QList<int> v;
+    for (int entry : kWbEntries) {
+        if (!cam.currentParams()[entry].supported)
+            continue;
+        switch (entry) {
+        case CameraParam::WhiteBalanceTemp: v << d->wbTemp(); break;
+        case CameraParam::WhiteBalanceR: v << d->redGain(); break;
+        case CameraParam::WhiteBalanceG: v << d->greenGain(); break;
+        default: v << d->blueGain(); break;
+        }
+    }
+    return v;
+}
+
+QList<int> cameraWhiteBalance(const KvSCamera& cam)
+{
+    QList<int> v;
+    for (int entry : kWbEntries)
+        if (cam.currentParams()[entry].supported)
+            v << int(cam.currentParams()[entry].value);
+    return v;
+}
+
+QString listText(const QList<int>& v)
+{
+    QStringList s;
+    for (int x : v)
+        s << QString::number(x);
+    return s.join(QLatin1Char(' '));
+}
+
 int lastReported(const QSignalSpy& events, eEvent code)
 {
     int v = -1;
@@ -542,6 +582,81 @@ void TestScmosCamera::oneShotWhiteBalanceTakesOutTheLamp()
     QCOMPARE(cam.device()->redGain(), gains[0]);
     QCOMPARE(cam.device()->greenGain(), gains[1]);
     QCOMPARE(cam.device()->blueGain(), gains[2]);
+    cam.close();
+}
+
+namespace {
+// How a camera's automatic white balance is switched: its on/off slot, or
+// the white-balance mode (0 manual, 1 global automatic).
+enum class AutoSwitch { State, Mode };
+} // namespace
+Q_DECLARE_METATYPE(AutoSwitch)
+
+void TestScmosCamera::untickingAutomaticWhiteBalanceKeepsWhatItReached_data()
+{
+    QTest::addColumn<int>("device");
+    QTest::addColumn<AutoSwitch>("via");
+    QTest::newRow("standard, colour temperature") << int(Plain) << AutoSwitch::State;
+    QTest::newRow("extension units, gains") << int(CamC) << AutoSwitch::State;
+    QTest::newRow("kind 4, manual mode") << int(K4) << AutoSwitch::Mode;
+    QTest::newRow("kind 5, manual mode") << int(K5) << AutoSwitch::Mode;
+    QTest::newRow("kind 5 (second line), manual mode") << int(K5b) << AutoSwitch::Mode;
+    QTest::newRow("kind 6, manual") << int(K6) << AutoSwitch::State;
+}
+
+void TestScmosCamera::untickingAutomaticWhiteBalanceKeepsWhatItReached()
+{
+    QFETCH(int, device);
+    QFETCH(AutoSwitch, via);
+    TestCameraHost host;
+    CountingPage page;
+    host.page = &page;
+    // Opened with automatic white balance on, whatever an earlier run stored.
+    const auto entry = entryOf(device);
+    writeSetting(entry.second.toUtf8().constData(), "AutoWhiteBalance", 1);
+    KvSCamera cam(entry);
+    QCOMPARE(cam.open(), 0);
+    exposeAtDefaults(cam);
+    auto automatic = [&](bool on) {
+        if (via == AutoSwitch::State)
+            cam.onAWBStateChanged(on ? 1 : 0);
+        else
+            cam.onWBMode(on ? 1 : 0);
+    };
+    // By hand far from the balance (the device's default gains, the
+    // warmest colour temperature), then automatic.
+    automatic(false);
+    cam.onWBDftClicked();
+    const ParamItem temp = cam.currentParams()[CameraParam::WhiteBalanceTemp];
+    if (temp.supported)
+        cam.onWBTempValueChanged(int(temp.max));
+    const QList<int> byHand = deviceWhiteBalance(cam);
+    automatic(true);
+    // Settled: the device holds the same balance over three of its frames,
+    // and the camera's poll has reported it.
+    QList<int> settled;
+    long long since = 0;
+    QTRY_VERIFY_WITH_TIMEOUT([&] {
+        const QList<int> now = deviceWhiteBalance(cam);
+        const long long frames = kvvin::sim::framesDelivered(device);
+        if (now != settled) {
+            settled = now;
+            since = frames;
+        }
+        return frames >= since + 3 && cameraWhiteBalance(cam) == settled;
+    }(), kFrameWaitMs);
+    QVERIFY2(settled != byHand, qPrintable(listText(settled)));
+    const PictureCast reached = kvtest::brightestQuarterCast(freshFrame(page));
+
+    // Unticked, the device keeps the balance reached, the camera reports
+    // it, and the picture's colour stays.
+    automatic(false);
+    QVERIFY2(deviceWhiteBalance(cam) == settled,
+             qPrintable(listText(settled) + QStringLiteral(" then ") + listText(deviceWhiteBalance(cam))));
+    QCOMPARE(cameraWhiteBalance(cam), settled);
+    const PictureCast after = kvtest::brightestQuarterCast(freshFrame(page));
+    QVERIFY2(after.sameWithin(reached, 0.01),
+             qPrintable(reached.text() + QStringLiteral(" then ") + after.text()));
     cam.close();
 }
 
