@@ -63,7 +63,11 @@ void KvSCamera::onWBTempValueChanged(int value)
     if (!m_device || !m_defaults[C::WhiteBalanceTemp].supported)
         return;
     m_current[C::WhiteBalanceTemp].value = value;
-    m_device->setWbTemp(value);
+    // While automatic balance runs, the temperature is its own: the panel
+    // echoes what the poll reports, and a write (with the manual flag)
+    // would stop it there.
+    if (!m_current[C::AutoWhiteBalance].value)
+        m_device->setWbTemp(value);
     emit sendEvent(eEvtTemperature, value);
 }
 

@@ -30,15 +30,24 @@ QPair<QString, QString> entryOf(int index)
     return {};
 }
 
-long plainPowerLine()
+// A proc-amp property of the standard device, read as a second client;
+// -1 when it cannot be read.
+long plainProcAmp(long property, long* flags = nullptr)
 {
     std::shared_ptr<kvvin::DeviceMoniker> m;
     std::shared_ptr<kvvin::SourceFilter> source;
     if (kvvin::parseDisplayName(entryOf(Plain).first.toStdString(), &m) < 0 || m->bindSource(&source) < 0)
         return -1;
-    long v = -1, flags = 0;
-    source->procAmp()->get(kvvin::kPowerLineFrequency, &v, &flags);
+    long v = -1, f = 0;
+    source->procAmp()->get(property, &v, &f);
+    if (flags)
+        *flags = f;
     return v;
+}
+
+long plainPowerLine()
+{
+    return plainProcAmp(kvvin::kPowerLineFrequency);
 }
 } // namespace
 
@@ -65,6 +74,7 @@ private slots:
     void softwareFlipOnlyWhereTheDeviceCannot();
     void autoExposureStoresButDoesNotWrite();
     void autoExposurePollShowsTheTimeAndUntickingKeepsIt();
+    void temperatureWhileAutomaticIsStoredNotWritten();
     void oneShotWhiteBalanceTakesOutTheLamp_data();
     void oneShotWhiteBalanceTakesOutTheLamp();
     void untickingAutomaticWhiteBalanceKeepsWhatItReached_data();
@@ -537,6 +547,34 @@ int lastReported(const QSignalSpy& events, eEvent code)
     return v;
 }
 } // namespace
+
+void TestScmosCamera::temperatureWhileAutomaticIsStoredNotWritten()
+{
+    TestCameraHost host;
+    CountingPage page;
+    host.page = &page;
+    KvSCamera cam(entryOf(Plain));
+    QCOMPARE(cam.open(), 0);
+    exposeAtDefaults(cam);
+    cam.onAWBStateChanged(0);
+    cam.onWBTempValueChanged(6500);
+    QCOMPARE(cam.device()->wbTemp(), 6500);
+    cam.onAWBStateChanged(1);
+    // The panel sends back each temperature the poll reports: stored and
+    // reported, but automatic balance goes on.
+    QSignalSpy events(&cam, &KvCamera::sendEvent);
+    cam.onWBTempValueChanged(6000);
+    QCOMPARE(events.size(), 1);
+    QCOMPARE(lastReported(events, eEvtTemperature), 6000);
+    QCOMPARE(cam.currentParams()[CameraParam::WhiteBalanceTemp].value, 6000);
+    long flags = 0;
+    plainProcAmp(kvvin::kWhiteBalance, &flags);
+    QCOMPARE(flags, long(kvvin::kFlagAuto));
+    // It takes the lamp's colour out of the picture.
+    QTRY_VERIFY_WITH_TIMEOUT(kvtest::brightestQuarterCast(freshFrame(page)).neutralWithin(0.03), kFrameWaitMs);
+    cam.onAWBStateChanged(0);
+    cam.close();
+}
 
 void TestScmosCamera::oneShotWhiteBalanceTakesOutTheLamp_data()
 {
