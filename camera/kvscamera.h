@@ -117,6 +117,9 @@ private:
     void setEntry(int entry, int value, int (KVSCMOSWIN::*write)(int), eEvent event);
     void fillRange(CameraParam& r, int entry, int (KVSCMOSWIN::*range)(int*, int*, int*), bool has);
     void pollEntry(int entry, int value, eEvent event);
+    // Reads back the colour temperature and gains the device uses and
+    // reports each change.
+    void pollWhiteBalance();
 
     QString m_path;
     QString m_name;

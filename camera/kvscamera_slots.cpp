@@ -63,7 +63,11 @@ void KvSCamera::onWBTempValueChanged(int value)
     if (!m_device || !m_defaults[C::WhiteBalanceTemp].supported)
         return;
     m_current[C::WhiteBalanceTemp].value = value;
-    m_device->setWbTemp(value);
+    // While automatic balance runs, the temperature is its own: the panel
+    // echoes what the poll reports, and a write (with the manual flag)
+    // would stop it there.
+    if (!m_current[C::AutoWhiteBalance].value)
+        m_device->setWbTemp(value);
     emit sendEvent(eEvtTemperature, value);
 }
 
@@ -123,6 +127,10 @@ void KvSCamera::onAWBStateChanged(int state)
         return;
     m_device->setAutoWhiteBalance(state);
     m_current[C::AutoWhiteBalance].value = state;
+    // Switched off, the device keeps the balance it reached: the panel
+    // shows that rather than what the last poll saw.
+    if (!state)
+        pollWhiteBalance();
     emit auxRectChanged();
     emit sendEvent(eEvtAutoWhiteBalance, int(m_current[C::AutoWhiteBalance].value));
 }
@@ -133,6 +141,9 @@ void KvSCamera::onWBMode(int mode)
         return;
     m_device->setWbMode(mode);
     if (mode == 0) {
+        // By hand from the gains automatic balance reached, which the
+        // device keeps; written again as the manual gains.
+        pollWhiteBalance();
         m_device->setBlueGain(int(m_current[C::WhiteBalanceB].value));
         m_device->setGreenGain(int(m_current[C::WhiteBalanceG].value));
         m_device->setRedGain(int(m_current[C::WhiteBalanceR].value));
@@ -144,10 +155,29 @@ void KvSCamera::onWBClicked(bool)
 {
     if (!m_device)
         return;
-    m_device->whiteBalanceOnce();
-    emit sendEvent(eEvtRedGain, int(m_defaults[C::WhiteBalanceR].value));
-    emit sendEvent(eEvtGreenGain, int(m_defaults[C::WhiteBalanceG].value));
-    emit sendEvent(eEvtBlueGain, int(m_defaults[C::WhiteBalanceB].value));
+    // A device that balances once is read back: the gains it took are the
+    // ones in force. Without a one-push balance the default gains are
+    // reported, which the panel then sets.
+    const bool once = m_device->whiteBalanceOnce() >= 0;
+    struct Gain
+    {
+        int entry;
+        int (KVSCMOSWIN::*read)();
+        eEvent event;
+    };
+    static const Gain gains[] = {
+        {C::WhiteBalanceR, &KVSCMOSWIN::redGain, eEvtRedGain},
+        {C::WhiteBalanceG, &KVSCMOSWIN::greenGain, eEvtGreenGain},
+        {C::WhiteBalanceB, &KVSCMOSWIN::blueGain, eEvtBlueGain},
+    };
+    for (const Gain& g : gains) {
+        int value = int(m_defaults[g.entry].value);
+        if (once && supported(g.entry)) {
+            value = (m_device->*g.read)();
+            m_current[g.entry].value = value;
+        }
+        emit sendEvent(g.event, value);
+    }
     emit sendEvent(eEvtRepaintPanel, 2);
 }
 
@@ -305,14 +335,18 @@ void KvSCamera::onMonitor()
         if (supported(C::ExposureAGain))
             pollEntry(C::ExposureAGain, m_device->gain(), eEvtGainReported);
     }
-    if (m_current[C::AutoWhiteBalance].value) {
-        if (supported(C::AutoWhiteBalance))
-            pollEntry(C::WhiteBalanceTemp, m_device->wbTemp(), eEvtTemperature);
-        if (supported(C::WhiteBalanceR))
-            pollEntry(C::WhiteBalanceR, m_device->redGain(), eEvtRedGain);
-        if (supported(C::WhiteBalanceG))
-            pollEntry(C::WhiteBalanceG, m_device->greenGain(), eEvtGreenGain);
-        if (supported(C::WhiteBalanceB))
-            pollEntry(C::WhiteBalanceB, m_device->blueGain(), eEvtBlueGain);
-    }
+    if (m_current[C::AutoWhiteBalance].value)
+        pollWhiteBalance();
+}
+
+void KvSCamera::pollWhiteBalance()
+{
+    if (supported(C::AutoWhiteBalance))
+        pollEntry(C::WhiteBalanceTemp, m_device->wbTemp(), eEvtTemperature);
+    if (supported(C::WhiteBalanceR))
+        pollEntry(C::WhiteBalanceR, m_device->redGain(), eEvtRedGain);
+    if (supported(C::WhiteBalanceG))
+        pollEntry(C::WhiteBalanceG, m_device->greenGain(), eEvtGreenGain);
+    if (supported(C::WhiteBalanceB))
+        pollEntry(C::WhiteBalanceB, m_device->blueGain(), eEvtBlueGain);
 }

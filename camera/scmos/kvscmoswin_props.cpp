@@ -241,8 +241,8 @@ int KVSCMOSWIN::whiteBalanceOnce()
 {
     if (m_kind != eScmosStandard || !m_hasXu)
         return kvvin::kNotImpl;
-    xuSet(X::TypeAutoWhiteBalance, 0);
-    return xuSet(X::TypeAutoWhiteBalance, 3);
+    xuSet(X::TypeAutoWhiteBalance, X::WbOff);
+    return xuSet(X::TypeAutoWhiteBalance, X::WbOnce);
 }
 
 int KVSCMOSWIN::redGainRange(int* minimum, int* maximum, int* def)
@@ -383,10 +383,14 @@ int KVSCMOSWIN::setAutoWhiteBalance(int on)
     }
     default: {
         if (m_hasXu)
-            return xuSet(X::TypeAutoWhiteBalance, on ? 1 : 0);
-        int lo = 0, hi = 0, d = 0;
-        paRange(kvvin::kWhiteBalance, &lo, &hi, &d);
-        return paSet(kvvin::kWhiteBalance, d, on ? kvvin::kFlagAuto : kvvin::kFlagManual);
+            return xuSet(X::TypeAutoWhiteBalance, on ? X::WbOn : X::WbOff);
+        // The flag goes with a value, which the manual flag applies: the
+        // temperature automatic balance reached, not the range's default
+        // (which stands in only when the device does not tell its own).
+        int lo = 0, hi = 0, value = 0;
+        paRange(kvvin::kWhiteBalance, &lo, &hi, &value);
+        paGet(kvvin::kWhiteBalance, &value);
+        return paSet(kvvin::kWhiteBalance, value, on ? kvvin::kFlagAuto : kvvin::kFlagManual);
     }
     }
 }

@@ -229,13 +229,9 @@ int KVSCMOSXUWIN::set(int type, int value)
         // The window goes to the device whole, when its bottom edge is set.
         return sendWindow();
     case TypeAutoWhiteBalance:
-        if (value == 3) {
-            QByteArray b;
-            putWord(b, 0, 128);
-            putWord(b, 1, 64);
-            putWord(b, 2, 128);
-            return controlSet(kSelWbGains, b);
-        }
+        // Off, on and the one-push balance all go to the automatic
+        // white-balance selector: the device balances once itself (unity
+        // gains would leave the light's colour in the picture).
         return controlSet(kSelAutoWb, QByteArray(1, char(value)));
     case TypeRedGain:
     case TypeGreenGain:

@@ -16,8 +16,8 @@
 // 16-bit address. Setting types (int) as the device operations pass them:
 //   5 gain (%), 6 exposure (us), 7 auto exposure, 8 auto-exposure target,
 //   9..12 auto-exposure window left, top, right, bottom (frame pixels),
-//   13 automatic white balance (3 resets the gains), 18..20 red, green,
-//   blue gain, 21 and 22 vertical and horizontal flip.
+//   13 automatic white balance (off, on, or a one-push balance), 18..20
+//   red, green, blue gain, 21 and 22 vertical and horizontal flip.
 // The model classes convert types 5, 6, 21 and 22 in their three hooks.
 // GUI thread only.
 class KVSCMOSXUWIN : public KVSCMOSXU
@@ -29,6 +29,13 @@ public:
         TypeAeLeft = 9, TypeAeTop = 10, TypeAeRight = 11, TypeAeBottom = 12,
         TypeAutoWhiteBalance = 13, TypeRedGain = 18, TypeGreenGain = 19, TypeBlueGain = 20,
         TypeVFlip = 21, TypeHFlip = 22,
+    };
+    // Values of type 13. A one-push balance leaves the device's automatic
+    // balance off at the gains that take out the light's colour, which the
+    // gain types then read back.
+    enum WhiteBalanceValue : int
+    {
+        WbOff = 0, WbOn = 1, WbOnce = 3,
     };
 
     KVSCMOSXUWIN();

@@ -126,6 +126,11 @@ private:
     double exposureTarget() const;
     void exposureStep(double ratio);
     void whiteBalanceStep();
+    // Extension units: the red and blue gains that take the lamp's colour
+    // out at the green gain in force, and the one-push balance that sets
+    // them at once (control selector 9 written 3).
+    void unitBalanceTargets(double* red, double* blue) const;
+    void unitBalanceOnce();
 
     SimDeviceSpec m_spec;
     std::string m_path;

@@ -131,11 +131,13 @@ void SimVideoDevice::whiteBalanceStep()
     switch (m_spec.convention) {
     case Convention::Standard:
         if (m_spec.model) {
+            double redTarget = 0, blueTarget = 0;
+            unitBalanceTargets(&redTarget, &blueTarget);
             std::vector<uint8_t>& b = m_control[10];
             if (b.size() < 6)
                 b.resize(6, 0);
-            const long r = approach(b[0] | b[1] << 8, 128.0 / lamp[0], 0, 255);
-            const long blue = approach(b[4] | b[5] << 8, 128.0 / lamp[2], 0, 255);
+            const long r = approach(b[0] | b[1] << 8, redTarget, 0, 255);
+            const long blue = approach(b[4] | b[5] << 8, blueTarget, 0, 255);
             b[0] = uint8_t(r);
             b[1] = 0;
             b[4] = uint8_t(blue);
@@ -161,6 +163,35 @@ void SimVideoDevice::whiteBalanceStep()
         m_procAmp[kSharpness] = approach(pa(kSharpness), 128.0 / lamp[2], 0, 255);
         break;
     }
+}
+
+void SimVideoDevice::unitBalanceTargets(double* red, double* blue) const
+{
+    // Red and blue of 128 and green of 64 are unity: red and blue go with
+    // the green gain, over the lamp's own red and blue.
+    const double* lamp = SimLamp::cast();
+    const auto it = m_control.find(10);
+    const double green = it != m_control.end() && it->second.size() >= 4 ? double(it->second[2] | it->second[3] << 8)
+                                                                            : 64.0;
+    *red = 128.0 * green / 64.0 / lamp[0];
+    *blue = 128.0 * green / 64.0 / lamp[2];
+}
+
+void SimVideoDevice::unitBalanceOnce()
+{
+    double redTarget = 0, blueTarget = 0;
+    unitBalanceTargets(&redTarget, &blueTarget);
+    std::vector<uint8_t>& b = m_control[10];
+    if (b.size() < 6)
+        b.resize(6, 0);
+    const long r = std::max(0L, std::min(255L, std::lround(redTarget)));
+    const long blue = std::max(0L, std::min(255L, std::lround(blueTarget)));
+    b[0] = uint8_t(r);
+    b[1] = 0;
+    b[4] = uint8_t(blue);
+    b[5] = 0;
+    // Balanced once: the automatic balance stays off.
+    m_control[9] = {0};
 }
 
 void SimVideoDevice::autoStep(double meanGrey)

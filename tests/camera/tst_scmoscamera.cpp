@@ -1,6 +1,7 @@
 // The sCMOS camera on the simulated video-input layer: open, frames to the
 // live page, resolution change, stills, recording, the stored rectangles,
-// the mains frequency and the exposure slider.
+// the mains frequency, the exposure slider, and white balance by the
+// device's one-shot and its automatic balance.
 #include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
@@ -11,29 +12,42 @@
 #include "camera/scmos/kvscmoswin.h"
 #include "kvvideoinput.h"
 #include "support_camera.h"
+#include "tests/picturecast.h"
 
 namespace {
-enum Dev { Plain, CamB, CamC, K4, K6, CamG, CamH };
+// Index of each device in the control file's list below.
+enum Dev { Plain, CamB, CamC, K4, K6, CamG, CamH, CamA, CamD, CamE, CamF, CamJ, K5, K5b };
+const char* kDevices = "plain, camB, camC, k4, k6, camG, camH, camA, camD, camE, camF, camJ, k5, k5b";
 
 QPair<QString, QString> entryOf(int index)
 {
     const auto list = KVSCMOSCAMERAWIN::instance()->enumerate();
-    const char* pid[] = {"pid_1200", "pid_130e", "pid_1306", "pid_1410", "pid_1610", "pid_1302", "pid_1309"};
+    const char* pid[] = {"pid_1200", "pid_130e", "pid_1306", "pid_1410", "pid_1610", "pid_1302", "pid_1309",
+                         "pid_130b", "pid_1308", "pid_1304", "pid_1301", "pid_130c", "pid_1510", "pid_1511"};
     for (const auto& e : list)
         if (e.first.contains(QLatin1String(pid[index])))
             return e;
     return {};
 }
 
-long plainPowerLine()
+// A proc-amp property of the standard device, read as a second client;
+// -1 when it cannot be read.
+long plainProcAmp(long property, long* flags = nullptr)
 {
     std::shared_ptr<kvvin::DeviceMoniker> m;
     std::shared_ptr<kvvin::SourceFilter> source;
     if (kvvin::parseDisplayName(entryOf(Plain).first.toStdString(), &m) < 0 || m->bindSource(&source) < 0)
         return -1;
-    long v = -1, flags = 0;
-    source->procAmp()->get(kvvin::kPowerLineFrequency, &v, &flags);
+    long v = -1, f = 0;
+    source->procAmp()->get(property, &v, &f);
+    if (flags)
+        *flags = f;
     return v;
+}
+
+long plainPowerLine()
+{
+    return plainProcAmp(kvvin::kPowerLineFrequency);
 }
 } // namespace
 
@@ -60,14 +74,19 @@ private slots:
     void softwareFlipOnlyWhereTheDeviceCannot();
     void autoExposureStoresButDoesNotWrite();
     void autoExposurePollShowsTheTimeAndUntickingKeepsIt();
+    void temperatureWhileAutomaticIsStoredNotWritten();
+    void oneShotWhiteBalanceTakesOutTheLamp_data();
+    void oneShotWhiteBalanceTakesOutTheLamp();
+    void untickingAutomaticWhiteBalanceKeepsWhatItReached_data();
+    void untickingAutomaticWhiteBalanceKeepsWhatItReached();
 };
 
 void TestScmosCamera::initTestCase()
 {
     QVERIFY(loadSimulatedSdk());
-    writeSimConfig(QStringLiteral("[kvvideoinput]\ndevices = plain, camB, camC, k4, k6, camG, camH\nfps = 30\n"));
+    writeSimConfig(QStringLiteral("[kvvideoinput]\ndevices = %1\nfps = 30\n").arg(QLatin1String(kDevices)));
     kvvin::sim::reload();
-    QCOMPARE(KVSCMOSCAMERAWIN::instance()->enumerate().size(), 7);
+    QCOMPARE(KVSCMOSCAMERAWIN::instance()->enumerate().size(), 14);
 }
 
 void TestScmosCamera::opensAndStreamsToTheLivePage_data()
@@ -457,6 +476,225 @@ void TestScmosCamera::autoExposurePollShowsTheTimeAndUntickingKeepsIt()
     QTRY_VERIFY_WITH_TIMEOUT(page.frames >= framesBefore + 3, kFrameWaitMs);
     QVERIFY2(qAbs(meanLightness(page.last) - automatic) < 20,
              qPrintable(QStringLiteral("%1 then %2").arg(automatic).arg(meanLightness(page.last))));
+    cam.close();
+}
+
+namespace {
+using kvtest::PictureCast;
+
+// Exposure and gain by hand at the device's defaults: the background lit,
+// not clipped, whatever an earlier run stored.
+void exposeAtDefaults(KvSCamera& cam)
+{
+    cam.onAutoExpStateChanged(0);
+    cam.onExpTimeValueChanged(int(cam.defaultParams()[CameraParam::ExposureTime].value));
+    cam.onExpGainValueChanged(int(cam.defaultParams()[CameraParam::ExposureAGain].value));
+}
+
+// A frame that left the camera after what was set before the call.
+QImage freshFrame(const CountingPage& page)
+{
+    const int from = page.frames;
+    if (!QTest::qWaitFor([&] { return page.frames >= from + 3; }, kFrameWaitMs))
+        return QImage();
+    return page.last.copy();
+}
+
+// The white-balance entries a camera supports, and what its device holds for each.
+const int kWbEntries[] = {CameraParam::WhiteBalanceTemp, CameraParam::WhiteBalanceR, CameraParam::WhiteBalanceG,
+                          CameraParam::WhiteBalanceB};
+
+QList<int> deviceWhiteBalance(KvSCamera& cam)
+{
+    KVSCMOSWIN* d = cam.device();
+    QList<int> v;
+    for (int entry : kWbEntries) {
+        if (!cam.currentParams()[entry].supported)
+            continue;
+        switch (entry) {
+        case CameraParam::WhiteBalanceTemp: v << d->wbTemp(); break;
+        case CameraParam::WhiteBalanceR: v << d->redGain(); break;
+        case CameraParam::WhiteBalanceG: v << d->greenGain(); break;
+        default: v << d->blueGain(); break;
+        }
+    }
+    return v;
+}
+
+QList<int> cameraWhiteBalance(const KvSCamera& cam)
+{
+    QList<int> v;
+    for (int entry : kWbEntries)
+        if (cam.currentParams()[entry].supported)
+            v << int(cam.currentParams()[entry].value);
+    return v;
+}
+
+QString listText(const QList<int>& v)
+{
+    QStringList s;
+    for (int x : v)
+        s << QString::number(x);
+    return s.join(QLatin1Char(' '));
+}
+
+int lastReported(const QSignalSpy& events, eEvent code)
+{
+    int v = -1;
+    for (const auto& e : events)
+        if (e.at(0).value<eEvent>() == code)
+            v = e.at(1).toInt();
+    return v;
+}
+} // namespace
+
+void TestScmosCamera::temperatureWhileAutomaticIsStoredNotWritten()
+{
+    TestCameraHost host;
+    CountingPage page;
+    host.page = &page;
+    KvSCamera cam(entryOf(Plain));
+    QCOMPARE(cam.open(), 0);
+    exposeAtDefaults(cam);
+    cam.onAWBStateChanged(0);
+    cam.onWBTempValueChanged(6500);
+    QCOMPARE(cam.device()->wbTemp(), 6500);
+    cam.onAWBStateChanged(1);
+    // The panel sends back each temperature the poll reports: stored and
+    // reported, but automatic balance goes on.
+    QSignalSpy events(&cam, &KvCamera::sendEvent);
+    cam.onWBTempValueChanged(6000);
+    QCOMPARE(events.size(), 1);
+    QCOMPARE(lastReported(events, eEvtTemperature), 6000);
+    QCOMPARE(cam.currentParams()[CameraParam::WhiteBalanceTemp].value, 6000);
+    long flags = 0;
+    plainProcAmp(kvvin::kWhiteBalance, &flags);
+    QCOMPARE(flags, long(kvvin::kFlagAuto));
+    // It takes the lamp's colour out of the picture.
+    QTRY_VERIFY_WITH_TIMEOUT(kvtest::brightestQuarterCast(freshFrame(page)).neutralWithin(0.03), kFrameWaitMs);
+    cam.onAWBStateChanged(0);
+    cam.close();
+}
+
+void TestScmosCamera::oneShotWhiteBalanceTakesOutTheLamp_data()
+{
+    QTest::addColumn<int>("device");
+    const QPair<const char*, int> models[] = {{"XA", CamA}, {"XB", CamB}, {"XC", CamC}, {"XD", CamD}, {"XE", CamE},
+                                             {"XF", CamF}, {"XG", CamG}, {"XH", CamH}, {"XJ", CamJ}};
+    for (const auto& m : models)
+        QTest::newRow(m.first) << m.second;
+}
+
+void TestScmosCamera::oneShotWhiteBalanceTakesOutTheLamp()
+{
+    QFETCH(int, device);
+    TestCameraHost host;
+    CountingPage page;
+    host.page = &page;
+    KvSCamera cam(entryOf(device));
+    QCOMPARE(cam.open(), 0);
+    QVERIFY(cam.device()->hasExtensionUnit());
+    exposeAtDefaults(cam);
+    // By hand at the device's default gains, the lamp's warm colour shows.
+    cam.onAWBStateChanged(0);
+    cam.onWBDftClicked();
+    const PictureCast lamp = kvtest::brightestQuarterCast(freshFrame(page));
+    QVERIFY2(lamp.rg > 1.05 && lamp.bg < 0.95, qPrintable(lamp.text()));
+
+    // The one-shot takes it out: the background is neutral.
+    QSignalSpy events(&cam, &KvCamera::sendEvent);
+    cam.onWBClicked();
+    const PictureCast balanced = kvtest::brightestQuarterCast(freshFrame(page));
+    QVERIFY2(balanced.neutralWithin(0.03), qPrintable(balanced.text()));
+    // The camera holds and reports the gains the device uses.
+    const int gains[3] = {cam.device()->redGain(), cam.device()->greenGain(), cam.device()->blueGain()};
+    const int entries[3] = {CameraParam::WhiteBalanceR, CameraParam::WhiteBalanceG, CameraParam::WhiteBalanceB};
+    const eEvent codes[3] = {eEvtRedGain, eEvtGreenGain, eEvtBlueGain};
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(int(cam.currentParams()[entries[i]].value), gains[i]);
+        QCOMPARE(lastReported(events, codes[i]), gains[i]);
+    }
+    // Made once: the gains stay while the picture goes on.
+    const PictureCast later = kvtest::brightestQuarterCast(freshFrame(page));
+    QVERIFY2(later.neutralWithin(0.03), qPrintable(later.text()));
+    QCOMPARE(cam.device()->redGain(), gains[0]);
+    QCOMPARE(cam.device()->greenGain(), gains[1]);
+    QCOMPARE(cam.device()->blueGain(), gains[2]);
+    cam.close();
+}
+
+namespace {
+// How a camera's automatic white balance is switched: its on/off slot, or
+// the white-balance mode (0 manual, 1 global automatic).
+enum class AutoSwitch { State, Mode };
+} // namespace
+Q_DECLARE_METATYPE(AutoSwitch)
+
+void TestScmosCamera::untickingAutomaticWhiteBalanceKeepsWhatItReached_data()
+{
+    QTest::addColumn<int>("device");
+    QTest::addColumn<AutoSwitch>("via");
+    QTest::newRow("standard, colour temperature") << int(Plain) << AutoSwitch::State;
+    QTest::newRow("extension units, gains") << int(CamC) << AutoSwitch::State;
+    QTest::newRow("kind 4, manual mode") << int(K4) << AutoSwitch::Mode;
+    QTest::newRow("kind 5, manual mode") << int(K5) << AutoSwitch::Mode;
+    QTest::newRow("kind 5 (second line), manual mode") << int(K5b) << AutoSwitch::Mode;
+    QTest::newRow("kind 6, manual") << int(K6) << AutoSwitch::State;
+}
+
+void TestScmosCamera::untickingAutomaticWhiteBalanceKeepsWhatItReached()
+{
+    QFETCH(int, device);
+    QFETCH(AutoSwitch, via);
+    TestCameraHost host;
+    CountingPage page;
+    host.page = &page;
+    // Opened with automatic white balance on, whatever an earlier run stored.
+    const auto entry = entryOf(device);
+    writeSetting(entry.second.toUtf8().constData(), "AutoWhiteBalance", 1);
+    KvSCamera cam(entry);
+    QCOMPARE(cam.open(), 0);
+    exposeAtDefaults(cam);
+    auto automatic = [&](bool on) {
+        if (via == AutoSwitch::State)
+            cam.onAWBStateChanged(on ? 1 : 0);
+        else
+            cam.onWBMode(on ? 1 : 0);
+    };
+    // By hand far from the balance (the device's default gains, the
+    // warmest colour temperature), then automatic.
+    automatic(false);
+    cam.onWBDftClicked();
+    const ParamItem temp = cam.currentParams()[CameraParam::WhiteBalanceTemp];
+    if (temp.supported)
+        cam.onWBTempValueChanged(int(temp.max));
+    const QList<int> byHand = deviceWhiteBalance(cam);
+    automatic(true);
+    // Settled: the device holds the same balance over three of its frames,
+    // and the camera's poll has reported it.
+    QList<int> settled;
+    long long since = 0;
+    QTRY_VERIFY_WITH_TIMEOUT([&] {
+        const QList<int> now = deviceWhiteBalance(cam);
+        const long long frames = kvvin::sim::framesDelivered(device);
+        if (now != settled) {
+            settled = now;
+            since = frames;
+        }
+        return frames >= since + 3 && cameraWhiteBalance(cam) == settled;
+    }(), kFrameWaitMs);
+    QVERIFY2(settled != byHand, qPrintable(listText(settled)));
+    const PictureCast reached = kvtest::brightestQuarterCast(freshFrame(page));
+
+    // Unticked, the device keeps the balance reached, the camera reports
+    // it, and the picture's colour stays.
+    automatic(false);
+    QVERIFY2(deviceWhiteBalance(cam) == settled,
+             qPrintable(listText(settled) + QStringLiteral(" then ") + listText(deviceWhiteBalance(cam))));
+    QCOMPARE(cameraWhiteBalance(cam), settled);
+    const PictureCast after = kvtest::brightestQuarterCast(freshFrame(page));
+    QVERIFY2(after.sameWithin(reached, 0.01),
+             qPrintable(reached.text() + QStringLiteral(" then ") + after.text()));
     cam.close();
 }
 
