@@ -144,6 +144,12 @@ private:
     void pushAdd(KvShape* shape);
     bool selectedEditable(const KvShape* shape) const;
     void post(eMMsg msg, int v1 = -1, int v2 = -1) { emit postMeasureMsg(msg, v1, v2); }
+    // What every setter of the undo commands reports after it changed a
+    // shape: the canvas and the rows of the shapes being edited refresh
+    // (message 1), and so does the shape's own row, whether or not the
+    // shape is selected, locked or hidden (message 9), since an undo or redo
+    // may change a shape that nobody is editing.
+    void postShapeChanged(KvShape* shape);
 
     QUndoStack* m_undoStack = nullptr;
     QList<KvShape*> m_shapes;
