@@ -247,6 +247,8 @@ private:
     void buildMeasureBar();
     void refreshMeasurePanel();
     void refreshResultRows(bool all);
+    // The row of the shape at that index of the current page's list.
+    void refreshResultRow(int index);
     void addResultRow(int index);
 
     // The wheel over the panel column (mainwindow_events.cpp): its spin and

@@ -53,9 +53,20 @@ void MainWindow::onRecvCustomMsg(eMMsg msg, int value)
     case eMMsgSelectRow:
         m_measureInfo->selectRow(value, false);
         break;
+    case eMMsgShapeChanged:
+        refreshResultRow(value);
+        break;
     default:
         break;
     }
+}
+
+void MainWindow::refreshResultRow(int index)
+{
+    KvMeasureManager* m = m_currentPage ? m_currentPage->measureManager() : nullptr;
+    KvShape* shape = m ? m->shapeAt(index) : nullptr;
+    if (shape)
+        m_measureInfo->updateRow(fillShapeInfo(shape, index));
 }
 
 void MainWindow::refreshResultRows(bool all)

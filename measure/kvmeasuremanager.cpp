@@ -217,7 +217,7 @@ void KvMeasureManager::setShapeColor(KvShape* shape, const QColor& color)
     if (!shape)
         return;
     shape->setPenColor(color);
-    post(eMMsgRefresh);
+    postShapeChanged(shape);
 }
 
 void KvMeasureManager::setLabelOffset(KvShape* shape, const QPointF& offset)
@@ -225,7 +225,7 @@ void KvMeasureManager::setLabelOffset(KvShape* shape, const QPointF& offset)
     if (!shape)
         return;
     shape->setLabelOffset(offset);
-    post(eMMsgRefresh);
+    postShapeChanged(shape);
 }
 
 void KvMeasureManager::setShapeLocked(KvShape* shape, bool locked)
@@ -233,7 +233,7 @@ void KvMeasureManager::setShapeLocked(KvShape* shape, bool locked)
     if (!shape)
         return;
     shape->setLocked(locked);
-    post(eMMsgRefresh);
+    postShapeChanged(shape);
 }
 
 void KvMeasureManager::setShapeName(KvShape* shape, const QString& name)
@@ -241,7 +241,7 @@ void KvMeasureManager::setShapeName(KvShape* shape, const QString& name)
     if (!shape)
         return;
     shape->setName(name);
-    post(eMMsgRefresh);
+    postShapeChanged(shape);
 }
 
 void KvMeasureManager::setShapeVisible(KvShape* shape, bool visible)
@@ -249,7 +249,7 @@ void KvMeasureManager::setShapeVisible(KvShape* shape, bool visible)
     if (!shape)
         return;
     shape->setVisible(visible);
-    post(eMMsgRefresh);
+    postShapeChanged(shape);
 }
 
 void KvMeasureManager::setShapeWidth(KvShape* shape, int width)
@@ -257,7 +257,7 @@ void KvMeasureManager::setShapeWidth(KvShape* shape, int width)
     if (!shape)
         return;
     shape->setPenWidth(width);
-    post(eMMsgRefresh);
+    postShapeChanged(shape);
 }
 
 void KvMeasureManager::setShapeStyle(KvShape* shape, int style)
@@ -265,7 +265,7 @@ void KvMeasureManager::setShapeStyle(KvShape* shape, int style)
     if (!shape || shape->penStyle() == style)
         return;
     shape->setPenStyle(style);
-    post(eMMsgRefresh);
+    postShapeChanged(shape);
 }
 
 void KvMeasureManager::setShapeText(KvShape* shape, const QString& text)
@@ -273,7 +273,7 @@ void KvMeasureManager::setShapeText(KvShape* shape, const QString& text)
     if (!shape || shape->text() == text)
         return;
     shape->setText(text);
-    post(eMMsgRefresh);
+    postShapeChanged(shape);
 }
 
 bool KvMeasureManager::fuzzyEqual(double a, double b)
@@ -309,7 +309,15 @@ void KvMeasureManager::setPoints(KvShape* shape, const QList<QPointF>& points)
     for (int i = 0; i < points.size(); ++i)
         shape->setPoint(i, points[i]);
     shape->setControlPoints(points);
+    postShapeChanged(shape);
+}
+
+void KvMeasureManager::postShapeChanged(KvShape* shape)
+{
     post(eMMsgRefresh);
+    const int index = indexOf(shape);
+    if (index >= 0)
+        post(eMMsgShapeChanged, index);
 }
 
 QList<ShapeInfo> KvMeasureManager::shapeInfos() const

@@ -127,8 +127,13 @@ private:
     void pressSelect(QMouseEvent* event, const QPointF& p);
     void pressDraw(const QPointF& p);
     void pressRight();
-    // The text tool's release: a dragged box asks for its text, a click
-    // makes no shape. The curve tool's release: a curve without a drag goes.
+    // The text box is drawn as a rectangle is, press and press, or dragged:
+    // the release of a drag or the second press gives its second corner and
+    // asks for its text; a box without size, or one left before its second
+    // corner, goes without an undo step. The curve tool's release: a curve
+    // without a drag goes.
+    bool textBoxPending() const;
+    void releaseTextBox(const QPointF& p);
     void finishTextBox(const QPointF& p);
     void finishCurve();
     // Removes the shape being drawn and its undo step for good.
@@ -144,6 +149,12 @@ private:
     void pushAdd(KvShape* shape);
     bool selectedEditable(const KvShape* shape) const;
     void post(eMMsg msg, int v1 = -1, int v2 = -1) { emit postMeasureMsg(msg, v1, v2); }
+    // What every setter of the undo commands reports after it changed a
+    // shape: the canvas and the rows of the shapes being edited refresh
+    // (message 1), and so does the shape's own row, whether or not the
+    // shape is selected, locked or hidden (message 9), since an undo or redo
+    // may change a shape that nobody is editing.
+    void postShapeChanged(KvShape* shape);
 
     QUndoStack* m_undoStack = nullptr;
     QList<KvShape*> m_shapes;

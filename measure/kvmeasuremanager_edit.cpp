@@ -153,10 +153,6 @@ void KvMeasureManager::applyShapeInfo(const ShapeInfo& info)
     }
     m_undoStack->push(new SetPtsCommand(this, r, r->points()));
     m_undoStack->endMacro();
-    // The edited shape need not be selected (a double click on the canvas
-    // clears the selection) and may now be locked or hidden: every row is
-    // refreshed, so that its row shows the edit at once.
-    refresh();
 }
 
 void KvMeasureManager::setCalibrationMode(bool on)

@@ -41,6 +41,10 @@ int KvMeasureManager::toolPointCount(int tool)
 
 void KvMeasureManager::setTool(eMeasureTool tool)
 {
+    // A text box still waiting for its second corner holds no text: a
+    // change of tool leaves nothing of it.
+    if (textBoxPending())
+        dropDrawnShape();
     m_tool = tool;
     m_creationState = (tool == eToolScaleBar || tool == eToolCalibration) ? 2 : 0;
     m_pointCount = 0;
@@ -142,7 +146,7 @@ void KvMeasureManager::pressDraw(const QPointF& p)
         return;
     }
     if (m_tool == eToolText && m_creationState == 1) {
-        finishTextBox(p); // the release of the drag was not seen
+        finishTextBox(p); // the press at the second corner
         return;
     }
     if (m_tool == eToolCurve || m_tool == eToolPoint || m_creationState == 0) {
@@ -189,15 +193,29 @@ void KvMeasureManager::dropDrawnShape()
     m_pointCount = 0;
 }
 
+bool KvMeasureManager::textBoxPending() const
+{
+    return m_tool == eToolText && m_creationState == 1 && m_current && m_current->type() == eShapeText;
+}
+
+void KvMeasureManager::releaseTextBox(const QPointF& p)
+{
+    // A drag's release is the second corner; after a click the box follows
+    // the pointer until the press at its second corner.
+    if (textBoxPending() && !isDrag(m_current->point(0), p))
+        return;
+    finishTextBox(p);
+}
+
 void KvMeasureManager::finishTextBox(const QPointF& p)
 {
-    // The box is dragged from one corner to the other; a click makes none.
     if (!m_current || m_current->type() != eShapeText) {
         m_creationState = 0;
         m_pointCount = 0;
         return;
     }
     setPointAt(m_current, 1, p);
+    // The second corner on the first one (a click on the spot) makes no box.
     if (m_current->pointCount() != 2 || !isDrag(m_current->point(0), m_current->point(1))) {
         dropDrawnShape();
         return;
@@ -246,6 +264,10 @@ void KvMeasureManager::pressRight()
         }
         m_pointCount = 0;
         m_creationState = 0;
+        return;
+    }
+    if (textBoxPending()) {
+        dropDrawnShape(); // no text yet: nothing to redo either
         return;
     }
     if (m_creationState == 1 && m_current && toolShapeType(m_tool) >= 0 && m_tool != eToolPoint) {
@@ -350,7 +372,7 @@ void KvMeasureManager::onMouseRelease(QMouseEvent* event, const QPointF& p)
         if (event)
             event->accept();
         if (m_tool == eToolText && m_creationState == 1 && leftRelease)
-            finishTextBox(p);
+            releaseTextBox(p);
     }
     updateCursor(p);
     notifyProfile();

@@ -70,9 +70,10 @@ enum eLabelLineItem : int
 // (0, -1) after a unit/calibration change; 2 cursor ((1, 3) normal, (1, 4)
 // over a movable shape, (1, 5) over a label, (2, n) Qt cursor shape n);
 // 3 select tool back; 4 shape added at index; 5 shape removed at index
-// (-1 all); 6 current shape changed; 7 select table row. From the results
-// panel: 1 row edited, 6 select one row, 7 row toggled with Ctrl, 8 range
-// (first in the low 16 bits, last in the high 16 bits).
+// (-1 all); 6 current shape changed; 7 select table row; 9 an undo
+// command changed the shape at index: its row is refreshed, selected or not.
+// From the results panel: 1 row edited, 6 select one row, 7 row toggled
+// with Ctrl, 8 range (first in the low 16 bits, last in the high 16 bits).
 enum eMMsg : int
 {
     eMMsgRefresh = 1,
@@ -83,6 +84,7 @@ enum eMMsg : int
     eMMsgCurrentChanged = 6,
     eMMsgSelectRow = 7,
     eMMsgSelectRange = 8,
+    eMMsgShapeChanged = 9,
 };
 
 // The manager's tools; 1 is select and edit, 2 to 26 draw or act (see

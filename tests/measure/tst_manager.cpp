@@ -151,12 +151,10 @@ private slots:
         QVERIFY(d.sent(eMMsgSelectTool, -1));
     }
 
-    // The text and curve tools draw while the button is held: a drag makes
-    // the shape (the text box then asks for its text), a click makes none
-    // and leaves no undo step behind.
-    // The text and curve tools draw while the button is held: a drag makes
-    // the shape (the text box then asks for its text), a click makes none
-    // and leaves no undo step behind. A cancelled text stays redoable.
+    // The curve tool draws while the button is held, and a text box may be
+    // dragged: a drag makes the shape (the text box then asks for its
+    // text), a curve click makes none and leaves no undo step behind. A
+    // cancelled text stays redoable.
     void dragToolsNeedADrag_data()
     {
         QTest::addColumn<int>("tool");
@@ -168,9 +166,6 @@ private slots:
         QTest::addColumn<int>("steps"); // undo steps left
         const QPointF a(100, 100), b(300, 160), c(200, 220), near(103, 104);
         const int text = eToolText, curve = eToolCurve;
-        QTest::newRow("text click") << text << QList<QPointF>{a, a} << 1 << true << 0 << 0 << 0;
-        QTest::newRow("text click, moves on the spot") << text << QList<QPointF>{a, a, a} << 1 << true << 0 << 0 << 0;
-        QTest::newRow("text click with a jitter") << text << QList<QPointF>{a, near, near} << 1 << true << 0 << 0 << 0;
         QTest::newRow("text drag") << text << QList<QPointF>{a, c, b} << 1 << true << 1 << 1 << 1;
         QTest::newRow("text drag, no move seen") << text << QList<QPointF>{a, b} << 1 << true << 1 << 1 << 1;
         QTest::newRow("text drag cancelled") << text << QList<QPointF>{a, c, b} << 1 << false << 0 << 1 << 1;
@@ -226,6 +221,79 @@ private slots:
             QCOMPARE(s->points().last(), path[path.size() - 2]);
             QVERIFY(s->length() > 0);
         }
+        d.m.undoStack()->undo();
+        QCOMPARE(d.m.shapeCount(), 0);
+    }
+
+    // The text box is also drawn as a rectangle is: a click at one corner,
+    // the pointer moved, a press at the other; that press asks for the
+    // text. A click alone makes nothing: a second click on the spot, a
+    // right click or another tool leave neither a shape nor an undo step.
+    void textBoxByPressAndPress_data()
+    {
+        QTest::addColumn<QString>("script"); // p press, r release, m move, R right press, t select tool
+        QTest::addColumn<QList<QPointF>>("at"); // the point of each step
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<int>("shapes");
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<int>("steps"); // undo steps left
+        const QPointF a(100, 100), b(300, 160), c(200, 220), near(103, 104);
+        QTest::newRow("click, move, press") << "prmmp" << QList<QPointF>{a, a, c, b, b} << true << 1 << 1 << 1;
+        QTest::newRow("click, move, click") << "prmmpr" << QList<QPointF>{a, a, c, b, b, b} << true << 1 << 1 << 1;
+        QTest::newRow("click, click elsewhere, no move seen") << "prpr" << QList<QPointF>{a, a, b, b} << true << 1 << 1
+                                                             << 1;
+        QTest::newRow("click with a jitter, move, click") << "pmrmpr" << QList<QPointF>{a, near, near, b, b, b} << true
+                                                         << 1 << 1 << 1;
+        QTest::newRow("click, move, click, cancelled") << "prmpr" << QList<QPointF>{a, a, b, b, b} << false << 0 << 1
+                                                      << 1;
+        QTest::newRow("click, click on the spot") << "prpr" << QList<QPointF>{a, a, a, a} << true << 0 << 0 << 0;
+        QTest::newRow("click with a jitter, click") << "pmrpr" << QList<QPointF>{a, near, near, near, near} << true
+                                                   << 0 << 0 << 0;
+        QTest::newRow("click, move, right click") << "prmR" << QList<QPointF>{a, a, b, b} << true << 0 << 0 << 0;
+        QTest::newRow("click, move, another tool") << "prmt" << QList<QPointF>{a, a, b, b} << true << 0 << 0 << 0;
+    }
+    void textBoxByPressAndPress()
+    {
+        QFETCH(QString, script);
+        QFETCH(QList<QPointF>, at);
+        QFETCH(bool, accept);
+        QFETCH(int, shapes);
+        QFETCH(int, asked);
+        QFETCH(int, steps);
+        TestMeasureHost host;
+        host.acceptText = accept;
+        host.textAnswer = QStringLiteral("Sample A");
+        Driver d;
+        d.m.setTool(eToolText);
+        for (int i = 0; i < script.size(); ++i) {
+            switch (script[i].toLatin1()) {
+            case 'p': d.press(at[i]); break;
+            case 'r': d.release(at[i]); break;
+            case 'm': d.move(at[i]); break;
+            case 'R': d.press(at[i], Qt::RightButton); break;
+            case 't': d.m.setTool(eToolSelect); break;
+            }
+            // The first click leaves the box waiting for its second corner.
+            if (i == 1)
+                QCOMPARE(d.m.creationState(), 1);
+        }
+        QCOMPARE(d.m.creationState(), 0);
+        QCOMPARE(d.m.shapeCount(), shapes);
+        QCOMPARE(host.textAsked, asked);
+        QCOMPARE(d.m.undoStack()->count(), steps);
+        if (steps == 0) {
+            QVERIFY(!d.m.undoStack()->canRedo());
+            return;
+        }
+        if (shapes == 0) {
+            QVERIFY(d.m.undoStack()->canRedo()); // the cancelled box, until the next edit
+            return;
+        }
+        KvShape* s = d.m.shapeAt(0);
+        QCOMPARE(s->type(), int(eShapeText));
+        QCOMPARE(s->points(), QList<QPointF>({at.first(), at[script.lastIndexOf(QLatin1Char('p'))]}));
+        QCOMPARE(s->text(), QStringLiteral("Sample A"));
+        QCOMPARE(d.m.currentShape(), s);
         d.m.undoStack()->undo();
         QCOMPARE(d.m.shapeCount(), 0);
     }

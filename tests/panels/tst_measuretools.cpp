@@ -179,6 +179,7 @@ void TestMeasureTools::toolDrawsItsShape_data()
         {"annulus", eActAnnulus, eShapeAnnulus, Clicks, {{200, 200}, {230, 240}, {200, 300}}, 9, 100},
         {"polygon", eActPolygon, eShapePolygon, ClicksAndRightClick, {{100, 100}, {160, 100}, {160, 180}}, 11, 2400},
         {"text", eActText, eShapeText, Drag, {{100, 100}, {260, 140}}, -1, 0},
+        {"text by clicks", eActText, eShapeText, Clicks, {{100, 100}, {260, 140}}, -1, 0},
     };
     for (int page = 0; page < 4; ++page) {
         for (const Tool& t : tools) {
