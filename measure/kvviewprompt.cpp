@@ -4,6 +4,7 @@
 #include <QScopedPointer>
 
 #include "app/base/kvmessagebox.h"
+#include "app/base/savefiletypes.h"
 
 namespace {
 KvViewPrompt::AskFn& askFn()
@@ -33,13 +34,14 @@ int KvViewPrompt::ask(QWidget* parent, const QString& text, int buttons, int def
 }
 
 QString KvViewPrompt::saveFileName(QWidget* parent, const QString& folder, const QString& filter,
-                                   const QString& selectedFilter)
+                                   QString& selectedFilter)
 {
     if (saveNameFn())
         return saveNameFn()(parent, folder, filter, selectedFilter);
     QScopedPointer<QFileDialog> dialog(createSaveDialog(parent, folder, filter, selectedFilter));
     if (dialog->exec() != QDialog::Accepted)
         return QString();
+    selectedFilter = dialog->selectedNameFilter();
     return dialog->selectedFiles().value(0);
 }
 
@@ -52,6 +54,10 @@ QFileDialog* KvViewPrompt::createSaveDialog(QWidget* parent, const QString& fold
     dialog->setOption(QFileDialog::HideNameFilterDetails, true);
     if (!selectedFilter.isEmpty())
         dialog->selectNameFilter(selectedFilter);
+    // The type chosen gives its suffix to a name typed without one.
+    dialog->setDefaultSuffix(SaveFileTypes::suffixFor(dialog->selectedNameFilter()));
+    QObject::connect(dialog, &QFileDialog::filterSelected, dialog,
+                     [dialog](const QString& entry) { dialog->setDefaultSuffix(SaveFileTypes::suffixFor(entry)); });
     return dialog;
 }
 
