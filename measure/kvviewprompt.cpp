@@ -19,6 +19,17 @@ KvViewPrompt::SaveNameFn& saveNameFn()
     return fn;
 }
 
+// The entry of the dialog's filter list that it gives back as `given`: the
+// name alone once the details are hidden.
+QString fullEntry(const QStringList& entries, const QString& given)
+{
+    for (const QString& entry : entries) {
+        if (entry == given || entry.section(QLatin1Char('('), 0, 0).trimmed() == given)
+            return entry;
+    }
+    return given;
+}
+
 int interactiveAsk(QWidget* parent, const QString& text, int buttons, int defaultButton)
 {
     KvMessageBox box(parent, text, buttons, defaultButton);
@@ -41,7 +52,7 @@ QString KvViewPrompt::saveFileName(QWidget* parent, const QString& folder, const
     QScopedPointer<QFileDialog> dialog(createSaveDialog(parent, folder, filter, selectedFilter));
     if (dialog->exec() != QDialog::Accepted)
         return QString();
-    selectedFilter = dialog->selectedNameFilter();
+    selectedFilter = fullEntry(dialog->nameFilters(), dialog->selectedNameFilter());
     return dialog->selectedFiles().value(0);
 }
 

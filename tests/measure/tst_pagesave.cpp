@@ -370,6 +370,14 @@ void TestPageSave::saveDialogGivesTheChosenTypesSuffix()
     QCOMPARE(shownType, QStringLiteral("JPEG"));
     QCOMPARE(got, folder + QLatin1Char('/') + answer);
     QCOMPARE(entry.section(QLatin1Char('('), 0, 0).trimmed(), chosen);
+    QVERIFY2(KvView::saveFilter().split(QStringLiteral(";;")).contains(entry), qPrintable(entry));
+
+    // The entry given back chooses that type when the dialog comes again.
+    QScopedPointer<QFileDialog> again(
+        KvViewPrompt::createSaveDialog(nullptr, folder, KvView::saveFilter(), entry));
+    auto* types = again->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    QVERIFY(types);
+    QCOMPARE(types->currentText(), chosen);
 }
 
 QTEST_MAIN(TestPageSave)
