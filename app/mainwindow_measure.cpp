@@ -97,9 +97,12 @@ void MainWindow::onScaleBarClicked()
     if (!m)
         return;
     m->setTool(eToolSelect);
-    const Calibration cal = currentCalibration();
-    KvScaleBarDlg dlg(cal.resolution > 0, cal.unit, this);
-    dlg.setResolution(currentResolution());
+    // The bar is converted with the page's own resolution, so that decides
+    // whether a physical length can be entered; the magnification of the
+    // tool bar only proposes its unit.
+    const double resolution = currentResolution();
+    KvScaleBarDlg dlg(resolution > 0, currentCalibration().unit, this);
+    dlg.setResolution(resolution);
     if (dlg.exec() != QDialog::Accepted)
         return;
     // The page may have gone while the dialog was open.

@@ -1,9 +1,10 @@
 // The page's save dialog and save.
 #include "measure/kvview.h"
 
-#include <QStringList>
+#include <QFileInfo>
 
 #include "app/base/kvmessagebox.h"
+#include "app/base/savefiletypes.h"
 #include "app/base/savesettings.h"
 #include "app/base/texthelpers.h"
 #include "app/base/texttable.h"
@@ -16,6 +17,17 @@ QWidget* messageParent(QWidget* fallback)
     KvViewHost* host = KvViewHost::instance();
     QWidget* w = host ? host->hostWindow() : nullptr;
     return w ? w : fallback;
+}
+
+// The dialog asked about replacing the file it was answered with; a name
+// that got its suffix afterwards may name another file that is there.
+bool mayWrite(QWidget* page, const QString& answer, const QString& name)
+{
+    if (name == answer || !QFileInfo::exists(name))
+        return true;
+    return KvViewPrompt::ask(messageParent(page), textWithPath("ids_savefileexists", name), MSG_YES | MSG_NO,
+                             MSG_NO)
+        == MSG_YES;
 }
 } // namespace
 
@@ -34,35 +46,36 @@ QString KvView::saveFilter()
     // Every entry names its type, so that none is blank once the details
     // are hidden, and lists every type offered, so that the folder shows
     // the files already there whichever entry is chosen.
-    const QString offered = QStringLiteral(" (*.png *.jpg *.jpeg *.tif *.tiff *.fits)");
-    QStringList entries;
-    for (const char* type : { "PNG", "JPEG", "TIFF", "FITS" })
-        entries << QLatin1String(type) + offered;
-    entries << textById("ids_allsupported") + QStringLiteral(" (*.*)");
-    return entries.join(QStringLiteral(";;"));
+    return SaveFileTypes::filter(textById("ids_allsupported"));
 }
 
 QString KvView::defaultSaveFilter()
 {
-    return saveFilter().section(QStringLiteral(";;"), 1, 1);
+    return SaveFileTypes::entry(SaveFileTypes::defaultIndex());
 }
 
 QString KvView::savePath()
 {
     KvViewHost* host = KvViewHost::instance();
+    // The type chosen in one round is the one the next round starts with.
+    QString type = defaultSaveFilter();
     // "Choose another name" asks again; each round is one dialog.
     for (;;) {
         const QString folder = host ? host->workDir() : QString();
-        const QString name = KvViewPrompt::saveFileName(this, folder, saveFilter(), defaultSaveFilter());
+        const QString answer = KvViewPrompt::saveFileName(this, folder, saveFilter(), type);
+        // A name without an image suffix is saved as the type chosen beside it.
+        const QString name = SaveFileTypes::completeName(answer, type);
+        if (!mayWrite(this, answer, name))
+            continue;
         if (name.isEmpty() || isImageSuffix(name))
             return name;
         const QString text = textById("IDD_SFT.com") + QStringLiteral("<p>  JPEG(*.jpg;*.jpeg)")
             + QStringLiteral("<p>  PNG(*.png)") + QStringLiteral("<p>  TIFF(*.tif;*.tiff)");
-        const int answer = KvViewPrompt::ask(messageParent(this), text, MSG_CONTINUE | MSG_RESELECT | MSG_CANCEL,
+        const int choice = KvViewPrompt::ask(messageParent(this), text, MSG_CONTINUE | MSG_RESELECT | MSG_CANCEL,
                                              MSG_CONTINUE);
-        if (answer == MSG_CONTINUE)
+        if (choice == MSG_CONTINUE)
             return name;
-        if (answer != MSG_RESELECT)
+        if (choice != MSG_RESELECT)
             return QString();
     }
 }

@@ -4,6 +4,7 @@
 #include <QScopedPointer>
 
 #include "app/base/kvmessagebox.h"
+#include "app/base/savefiletypes.h"
 
 namespace {
 KvViewPrompt::AskFn& askFn()
@@ -16,6 +17,17 @@ KvViewPrompt::SaveNameFn& saveNameFn()
 {
     static KvViewPrompt::SaveNameFn fn;
     return fn;
+}
+
+// The entry of the dialog's filter list that it gives back as `given`: the
+// name alone once the details are hidden.
+QString fullEntry(const QStringList& entries, const QString& given)
+{
+    for (const QString& entry : entries) {
+        if (entry == given || entry.section(QLatin1Char('('), 0, 0).trimmed() == given)
+            return entry;
+    }
+    return given;
 }
 
 int interactiveAsk(QWidget* parent, const QString& text, int buttons, int defaultButton)
@@ -33,13 +45,14 @@ int KvViewPrompt::ask(QWidget* parent, const QString& text, int buttons, int def
 }
 
 QString KvViewPrompt::saveFileName(QWidget* parent, const QString& folder, const QString& filter,
-                                   const QString& selectedFilter)
+                                   QString& selectedFilter)
 {
     if (saveNameFn())
         return saveNameFn()(parent, folder, filter, selectedFilter);
     QScopedPointer<QFileDialog> dialog(createSaveDialog(parent, folder, filter, selectedFilter));
     if (dialog->exec() != QDialog::Accepted)
         return QString();
+    selectedFilter = fullEntry(dialog->nameFilters(), dialog->selectedNameFilter());
     return dialog->selectedFiles().value(0);
 }
 
@@ -52,6 +65,10 @@ QFileDialog* KvViewPrompt::createSaveDialog(QWidget* parent, const QString& fold
     dialog->setOption(QFileDialog::HideNameFilterDetails, true);
     if (!selectedFilter.isEmpty())
         dialog->selectNameFilter(selectedFilter);
+    // The type chosen gives its suffix to a name typed without one.
+    dialog->setDefaultSuffix(SaveFileTypes::suffixFor(dialog->selectedNameFilter()));
+    QObject::connect(dialog, &QFileDialog::filterSelected, dialog,
+                     [dialog](const QString& entry) { dialog->setDefaultSuffix(SaveFileTypes::suffixFor(entry)); });
     return dialog;
 }
 

@@ -14,17 +14,23 @@ class KvViewPrompt
 {
 public:
     using AskFn = std::function<int(QWidget* parent, const QString& text, int buttons, int defaultButton)>;
+    // selectedFilter: the filter entry chosen at first; set to the one the
+    // answer was given with.
     using SaveNameFn = std::function<QString(QWidget* parent, const QString& folder, const QString& filter,
-                                             const QString& selectedFilter)>;
+                                             QString& selectedFilter)>;
 
     // Shows the program's message box; returns the clicked eMsgBtn flag,
     // MSG_CANCEL when it was closed without a button.
     static int ask(QWidget* parent, const QString& text, int buttons, int defaultButton);
-    // Asks for a file name to save under; empty when cancelled.
+    // Asks for a file name to save under; empty when cancelled. selectedFilter
+    // goes in as the entry chosen at first and comes back as the entry chosen
+    // when the name was given.
     static QString saveFileName(QWidget* parent, const QString& folder, const QString& filter,
-                                const QString& selectedFilter);
+                                QString& selectedFilter);
 
-    // The interactive save dialog saveFileName shows (owned by the caller).
+    // The interactive save dialog saveFileName shows (owned by the caller):
+    // a name typed without a suffix gets the chosen type's before the
+    // dialog asks whether to replace an existing file.
     static QFileDialog* createSaveDialog(QWidget* parent, const QString& folder, const QString& filter,
                                          const QString& selectedFilter);
 

@@ -1,13 +1,17 @@
 // Saving a page: its own calibration and zoom whichever page is current, a
-// measurement block too large for the format, and writes that fail part way.
+// measurement block too large for the format, writes that fail part way,
+// and the save dialog's types and the suffix the chosen one gives a name.
 #include <QtTest>
 #include <cerrno>
 #include <cstring>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QListView>
+#include <QTimer>
 #include <QScopedPointer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -97,6 +101,8 @@ private slots:
     void failedWriteKeepsTheOldFile_data();
     void failedWriteKeepsTheOldFile();
     void saveDialogNamesTypesAndShowsOfferedFiles();
+    void saveDialogGivesTheChosenTypesSuffix_data();
+    void saveDialogGivesTheChosenTypesSuffix();
 
 private:
     QTemporaryDir m_dir;
@@ -310,6 +316,74 @@ void TestPageSave::saveDialogNamesTypesAndShowsOfferedFiles()
         dialog->selectNameFilter(filters[i]);
         QTRY_COMPARE_WITH_TIMEOUT(shown(), offered, kvtest::kWaitMs);
     }
+}
+
+void TestPageSave::saveDialogGivesTheChosenTypesSuffix_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("type"); // index in "Files of type" chosen after typing; -1 keeps JPEG
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("chosen"); // the entry the answer comes with, by its name
+    QTest::newRow("no suffix, JPEG as shown") << "edf_result" << -1 << "edf_result.jpg" << "JPEG";
+    QTest::newRow("no suffix, PNG") << "edf_result" << 0 << "edf_result.png" << "PNG";
+    QTest::newRow("no suffix, TIFF") << "edf_result" << 2 << "edf_result.tif" << "TIFF";
+    QTest::newRow("no suffix, FITS") << "edf_result" << 3 << "edf_result.fits" << "FITS";
+    QTest::newRow("no suffix, all files") << "edf_result" << 4 << "edf_result.jpg" << textById("ids_allsupported");
+    QTest::newRow("suffix kept") << "edf_result.png" << -1 << "edf_result.png" << "JPEG";
+    // The dialog swaps a typed suffix for that of the type chosen after it.
+    QTest::newRow("typed jpg, TIFF chosen") << "edf_result.jpg" << 2 << "edf_result.tif" << "TIFF";
+    QTest::newRow("typed png, FITS chosen") << "edf_result.png" << 3 << "edf_result.fits" << "FITS";
+}
+
+// The interactive save dialog, typed into and its type chosen with the
+// keyboard: the answer and the entry it comes with.
+void TestPageSave::saveDialogGivesTheChosenTypesSuffix()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, type);
+    QFETCH(QString, answer);
+    QFETCH(QString, chosen);
+    const QString folder = m_dir.filePath(QStringLiteral("typed"));
+    QVERIFY(QDir().mkpath(folder));
+
+    QString shownType;
+    QTimer poll;
+    poll.setInterval(5);
+    connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !shownType.isEmpty())
+            return;
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!types || !name) {
+            shownType = QStringLiteral("no type box or name");
+            dialog->reject();
+            return;
+        }
+        shownType = types->currentText();
+        name->setText(typed);
+        // As a user picks a type with the keyboard.
+        while (type >= 0 && types->currentIndex() < type)
+            QTest::keyClick(types, Qt::Key_Down);
+        while (type >= 0 && types->currentIndex() > type)
+            QTest::keyClick(types, Qt::Key_Up);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    poll.start();
+    QString entry = KvView::defaultSaveFilter();
+    const QString got = KvViewPrompt::saveFileName(nullptr, folder, KvView::saveFilter(), entry);
+    poll.stop();
+    QCOMPARE(shownType, QStringLiteral("JPEG"));
+    QCOMPARE(got, folder + QLatin1Char('/') + answer);
+    QCOMPARE(entry.section(QLatin1Char('('), 0, 0).trimmed(), chosen);
+    QVERIFY2(KvView::saveFilter().split(QStringLiteral(";;")).contains(entry), qPrintable(entry));
+
+    // The entry given back chooses that type when the dialog comes again.
+    QScopedPointer<QFileDialog> again(
+        KvViewPrompt::createSaveDialog(nullptr, folder, KvView::saveFilter(), entry));
+    auto* types = again->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    QVERIFY(types);
+    QCOMPARE(types->currentText(), chosen);
 }
 
 QTEST_MAIN(TestPageSave)

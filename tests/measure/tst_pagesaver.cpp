@@ -5,8 +5,6 @@
 #include <QtTest>
 
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "app/base/fitsreader.h"
@@ -16,6 +14,7 @@
 #include "measure/kvshape.h"
 #include "support_measurehost.h"
 #include "tests/kvtestwait.h"
+#include "tests/toolcheck.h"
 
 Q_DECLARE_METATYPE(KvPageSaver::Shapes)
 Q_DECLARE_METATYPE(KvPageSaver::Format)
@@ -45,26 +44,6 @@ KvShape* bottomBand()
     s->setPenWidth(30);
     s->setShownItems(0);
     return s;
-}
-
-// Runs a checking tool; its output when it failed or said anything on its
-// error stream, else empty.
-QString toolProblem(const QString& tool, const QStringList& args, QString* out = nullptr)
-{
-    const QString exe = QStandardPaths::findExecutable(tool);
-    if (exe.isEmpty())
-        return tool + QStringLiteral(" is not installed (tools/packages.txt lists it)");
-    QProcess p;
-    p.start(exe, args);
-    if (!p.waitForFinished(kvtest::kWaitMs))
-        return tool + QStringLiteral(" did not finish");
-    const QString stdOut = QString::fromLocal8Bit(p.readAllStandardOutput());
-    const QString stdErr = QString::fromLocal8Bit(p.readAllStandardError());
-    if (out)
-        *out = stdOut;
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 || !stdErr.isEmpty())
-        return tool + QStringLiteral(" failed: ") + stdOut + stdErr;
-    return QString();
 }
 
 int countColour(const QImage& img, const QRect& area, const QColor& colour)
@@ -168,7 +147,8 @@ void TestPageSaver::shapesBurnedOrKeptInTheBlock()
         QCOMPARE(stored, kResolution);
         QCOMPARE(back.size(), storedShapes);
         QString listing;
-        const QString problem = toolProblem(QStringLiteral("exiv2"), { QStringLiteral("-pa"), file }, &listing);
+        const QString problem =
+            kvtest::toolProblem(QStringLiteral("exiv2"), { QStringLiteral("-pa"), file }, &listing);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
         QVERIFY2(listing.contains(QLatin1String(KvMeasureIo::kTagKey)), qPrintable(listing));
     }
@@ -229,7 +209,7 @@ void TestPageSaver::fitsHoldsThePixelsOnly()
     const QString file = path(QStringLiteral("page.fits"));
     QCOMPARE(saver.save(file, KvPageSaver::Format::Fits, KvPageSaver::Shapes::Burn),
              KvMeasureIo::SaveResult::Saved);
-    const QString problem = toolProblem(QStringLiteral("fitsverify"), { QStringLiteral("-q"), file });
+    const QString problem = kvtest::toolProblem(QStringLiteral("fitsverify"), { QStringLiteral("-q"), file });
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QString error;
     const QImage back = FitsReader::read(file, &error);

@@ -4,13 +4,18 @@
 #include <cmath>
 #include <cstring>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QImageReader>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -26,6 +31,7 @@
 #include "app/base/fitswriter.h"
 #include "app/kvfileprompt.h"
 #include "app/base/kvsavepanel.h"
+#include "app/base/texthelpers.h"
 #include "app/kvtabwidget.h"
 #include "app/mainwindow.h"
 #include "app/base/texttable.h"
@@ -40,6 +46,7 @@
 #include "measure/kvvideoview.h"
 #include "measure/kvviewprompt.h"
 #include "support_modal.h"
+#include "tests/toolcheck.h"
 
 namespace {
 QSettings store()
@@ -158,6 +165,11 @@ private slots:
     void backgroundUndoLeavesTheCurrentPageAlone();
     void savedProcessPageFollowsItsChanges_data();
     void savedProcessPageFollowsItsChanges();
+    void nameWithoutSuffixTakesTheChosenType_data();
+    void nameWithoutSuffixTakesTheChosenType();
+    void typedNameSavedAsTheDialogsType();
+    void completedNameAsksBeforeReplacing_data();
+    void completedNameAsksBeforeReplacing();
     void oversizedImagesAreRefused_data();
     void oversizedImagesAreRefused();
     void damagedFilesOpenWithoutCrashing_data();
@@ -467,6 +479,262 @@ void TestImageCommands::savedProcessPageFollowsItsChanges()
     tabs->closeWidgetAt(tabs->indexOf(page));
     QVERIFY2(m_asked.isEmpty(), qPrintable(m_asked.join('|')));
     QCOMPARE(tabs->count(), 0);
+}
+
+namespace {
+// A finished EDF result of 99 x 61 pixels at 2,500,000 pixels per metre,
+// with one line measured on it.
+KvEdfView* measuredEdfPage(MainWindow& w)
+{
+    auto* page = new KvEdfView(w.tabWidget(), ePosBottomLeft);
+    w.addView(page, textById("ids_edf"), 99, 61, 2.5e6, true);
+    page->setRunning(true);
+    const QImage result = patternImage(99, 61);
+    page->showEdfImage(result.constBits(), result.width(), result.height());
+    page->setRunning(false);
+    KvMeasureManager* m = page->measureManager();
+    KvShape* line = KvMeasureManager::createShape(5);
+    line->setControlPoints({ QPointF(3, 3), QPointF(50, 20) });
+    m->undoStack()->push(new AddShapeCommand(m, line));
+    return page;
+}
+
+// What is wrong with a file a page saved as format (a reader format, or
+// "fits"), holding shapes measured shapes and resolution; empty when it is
+// sound.
+QString savedFileProblem(const QString& path, const QByteArray& format, int shapes, double resolution)
+{
+    if (format == "fits") {
+        QString why;
+        if (FitsReader::read(path, &why).size() != QSize(99, 61))
+            return QStringLiteral("not a FITS image: ") + why;
+        return kvtest::toolProblem(QStringLiteral("fitsverify"), { QStringLiteral("-q"), path });
+    }
+    QImageReader reader(path);
+    if (reader.format() != format)
+        return QStringLiteral("written as \"%1\"").arg(QString::fromLatin1(reader.format()));
+    if (reader.read().size() != QSize(99, 61))
+        return QStringLiteral("unreadable: ") + reader.errorString();
+    if (!isImageSuffix(path))
+        return QString(); // no measurement block in such a file
+    double stored = 0;
+    const QList<KvShape*> back = KvMeasureIo::instance().readFromFile(path, &stored);
+    const int count = back.size();
+    qDeleteAll(back);
+    if (count != shapes || stored != resolution)
+        return QStringLiteral("block holds %1 shapes at %2").arg(count).arg(stored);
+    QString listing;
+    const QString problem = kvtest::toolProblem(QStringLiteral("exiv2"), { QStringLiteral("-pa"), path }, &listing);
+    if (!problem.isEmpty())
+        return problem;
+    return listing.contains(QLatin1String(KvMeasureIo::kTagKey)) ? QString() : QStringLiteral("no maker note");
+}
+} // namespace
+
+void TestImageCommands::nameWithoutSuffixTakesTheChosenType_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("type"); // the name of the entry chosen in "Files of type"
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<bool>("typeQuestion"); // the measurements cannot be kept in the file
+    const QString all = textById("ids_allsupported");
+    QTest::newRow("no suffix, PNG") << "edf_result" << "PNG" << "edf_result.png" << QByteArray("png") << false;
+    QTest::newRow("no suffix, JPEG") << "edf_result" << "JPEG" << "edf_result.jpg" << QByteArray("jpeg") << false;
+    QTest::newRow("no suffix, TIFF") << "edf_result" << "TIFF" << "edf_result.tif" << QByteArray("tiff") << false;
+    QTest::newRow("no suffix, FITS") << "edf_result" << "FITS" << "edf_result.fits" << QByteArray("fits") << true;
+    QTest::newRow("no suffix, all files") << "edf_result" << all << "edf_result.jpg" << QByteArray("jpeg") << false;
+    QTest::newRow("png kept, JPEG chosen") << "edf_result.png" << "JPEG" << "edf_result.png" << QByteArray("png")
+                                           << false;
+    QTest::newRow("upper-case kept") << "EDF_RESULT.JPG" << "TIFF" << "EDF_RESULT.JPG" << QByteArray("jpeg") << false;
+    QTest::newRow("tiff kept, PNG chosen") << "edf_result.tiff" << "PNG" << "edf_result.tiff" << QByteArray("tiff")
+                                           << false;
+    QTest::newRow("bmp kept") << "edf_result.bmp" << "PNG" << "edf_result.bmp" << QByteArray("bmp") << true;
+    QTest::newRow("unknown suffix") << "edf.result" << "TIFF" << "edf.result.tif" << QByteArray("tiff") << false;
+    QTest::newRow("trailing dot") << "edf_result." << "PNG" << "edf_result.png" << QByteArray("png") << false;
+}
+
+// After EDF, Save: the name typed is saved as the type the dialog shows
+// beside it unless it names an image type itself; the file is written and
+// holds the measurements wherever its type can.
+void TestImageCommands::nameWithoutSuffixTakesTheChosenType()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, type);
+    QFETCH(QString, saved);
+    QFETCH(QByteArray, format);
+    QFETCH(bool, typeQuestion);
+    const QString folder = m_dir.filePath(QStringLiteral("types-") + QString::fromLatin1(QTest::currentDataTag()))
+                               .replace(' ', '_');
+    QVERIFY(QDir().mkpath(folder));
+
+    QString initial;
+    QStringList offered;
+    KvViewPrompt::setSaveNameAsker([&](QWidget*, const QString&, const QString& filter, QString& selected) {
+        initial = selected;
+        offered = filter.split(QStringLiteral(";;"));
+        for (const QString& entry : offered) {
+            if (entry.section(QLatin1Char('('), 0, 0).trimmed() == type)
+                selected = entry;
+        }
+        return folder + QLatin1Char('/') + typed;
+    });
+    int typeQuestions = 0;
+    const QString typeText = textById("IDD_SFT.com");
+    KvViewPrompt::setAsker([&](QWidget*, const QString& text, int, int) {
+        if (text.startsWith(typeText)) {
+            ++typeQuestions;
+            return 0x10; // Continue
+        }
+        m_asked << text;
+        return 0x80;
+    });
+
+    MainWindow w;
+    w.settings().measureWithLayer = true;
+    KvEdfView* page = measuredEdfPage(w);
+    w.saveAction()->trigger();
+    QCOMPARE(initial.section(QLatin1Char('('), 0, 0).trimmed(), QStringLiteral("JPEG"));
+    QCOMPARE(offered.size(), 5);
+    QVERIFY2(m_asked.isEmpty(), qPrintable(m_asked.join('|')));
+    QCOMPARE(typeQuestions, typeQuestion ? 1 : 0);
+
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{ saved });
+    const QString problem = savedFileProblem(folder + QLatin1Char('/') + saved, format, 1, 2.5e6);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QCOMPARE(w.tabWidget()->pageTitle(w.tabWidget()->indexOf(page)), saved);
+    QVERIFY(!page->isModified());
+    QCOMPARE(w.workDir(), folder);
+}
+
+// The save dialog itself, as the user meets it: the type box shows JPEG, a
+// name typed without a suffix and Enter write that JPEG; saving again
+// under the same typed name asks whether to replace that very file.
+void TestImageCommands::typedNameSavedAsTheDialogsType()
+{
+    const QString folder = m_dir.filePath(QStringLiteral("dialog"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString typeText = textById("IDD_SFT.com");
+    KvViewPrompt::setAsker([&](QWidget*, const QString& text, int, int) {
+        m_asked << text;
+        return text.startsWith(typeText) ? 0x10 : 0x80;
+    });
+
+    QStringList shownTypes, replaceQuestions;
+    QPointer<QFileDialog> answered;
+    QTimer poll;
+    poll.setInterval(5);
+    connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            replaceQuestions << box->text();
+            box->button(QMessageBox::Yes)->click();
+            return;
+        }
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog || dialog == answered)
+            return;
+        answered = dialog;
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        shownTypes << (types ? types->currentText() : QStringLiteral("no type box"));
+        if (!name) {
+            dialog->reject();
+            return;
+        }
+        name->setText(QStringLiteral("edf_result"));
+        // Pressed from the event loop, so that this poll answers what the
+        // dialog asks then.
+        QMetaObject::invokeMethod(
+            name, [name] { QTest::keyClick(name, Qt::Key_Return); }, Qt::QueuedConnection);
+    });
+
+    MainWindow w;
+    w.settings().measureWithLayer = true;
+    w.settings().defaultWorkDir = folder;
+    KvEdfView* page = measuredEdfPage(w);
+    poll.start();
+    w.saveAction()->trigger();
+    QCOMPARE(shownTypes, QStringList{ QStringLiteral("JPEG") });
+    QVERIFY2(m_asked.isEmpty(), qPrintable(m_asked.join('|')));
+    const QString path = folder + QStringLiteral("/edf_result.jpg");
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{ QStringLiteral("edf_result.jpg") });
+    QString problem = savedFileProblem(path, "jpeg", 1, 2.5e6);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QVERIFY(replaceQuestions.isEmpty());
+
+    // Measured again and saved under the same name: the question names the
+    // file that is there, and the answer replaces it.
+    KvMeasureManager* m = page->measureManager();
+    KvShape* line = KvMeasureManager::createShape(5);
+    line->setControlPoints({ QPointF(5, 40), QPointF(90, 40) });
+    m->undoStack()->push(new AddShapeCommand(m, line));
+    w.saveAction()->trigger();
+    poll.stop();
+    QCOMPARE(shownTypes.size(), 2);
+    QCOMPARE(replaceQuestions.size(), 1);
+    QVERIFY2(replaceQuestions[0].contains(QStringLiteral("edf_result.jpg")), qPrintable(replaceQuestions[0]));
+    QVERIFY2(m_asked.isEmpty(), qPrintable(m_asked.join('|')));
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{ QStringLiteral("edf_result.jpg") });
+    problem = savedFileProblem(path, "jpeg", 2, 2.5e6);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void TestImageCommands::completedNameAsksBeforeReplacing_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("dialogs");
+    QTest::newRow("replace") << 0x02 << 1;
+    QTest::newRow("keep, then cancel") << 0x01 << 2;
+}
+
+// "scan.v2" becomes "scan.v2.jpg", a file the dialog did not ask about: it
+// is replaced only when the user says so, else the dialog comes again.
+void TestImageCommands::completedNameAsksBeforeReplacing()
+{
+    QFETCH(int, answer);
+    QFETCH(int, dialogs);
+    const QString folder = m_dir.filePath(QStringLiteral("replace-%1").arg(answer));
+    QVERIFY(QDir().mkpath(folder));
+    const QString existing = folder + QStringLiteral("/scan.v2.jpg");
+    {
+        QFile f(existing);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("kept");
+    }
+    int asked = 0;
+    KvViewPrompt::setSaveNameAsker([&](QWidget*, const QString&, const QString&, QString&) {
+        return ++asked == 1 ? folder + QStringLiteral("/scan.v2") : QString();
+    });
+    QStringList replaceQuestions;
+    const QString question = textWithPath("ids_savefileexists", existing);
+    KvViewPrompt::setAsker([&](QWidget*, const QString& text, int buttons, int) {
+        if (text == question && buttons == (0x01 | 0x02)) {
+            replaceQuestions << text;
+            return answer;
+        }
+        m_asked << text;
+        return 0x80;
+    });
+
+    MainWindow w;
+    w.settings().measureWithLayer = true;
+    KvEdfView* page = measuredEdfPage(w);
+    w.saveAction()->trigger();
+    QCOMPARE(replaceQuestions.size(), 1);
+    QVERIFY2(m_asked.isEmpty(), qPrintable(m_asked.join('|')));
+    QCOMPARE(asked, dialogs);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{ QStringLiteral("scan.v2.jpg") });
+    if (answer == 0x02) {
+        const QString problem = savedFileProblem(existing, "jpeg", 1, 2.5e6);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QVERIFY(!page->isModified());
+    } else {
+        QFile f(existing);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("kept"));
+        QVERIFY(page->isModified());
+    }
 }
 
 namespace {

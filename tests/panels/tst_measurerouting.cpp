@@ -4,7 +4,10 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QUndoStack>
 #include <QtTest>
@@ -22,8 +25,11 @@
 #include "measure/kvmeasurebar.h"
 #include "measure/kvmeasureinfo.h"
 #include "measure/kvmeasureitem.h"
+#include "measure/kvmeasureio.h"
 #include "measure/kvmeasuremanager.h"
+#include "measure/kvscalebardlg.h"
 #include "measure/kvshape.h"
+#include "measure/lengthunit.h"
 #include "measure/kvvideoview.h"
 #include "support_modal.h"
 
@@ -163,6 +169,8 @@ private slots:
     void calibrationDialogStartsInTheBarUnit();
     void cellsHoldFourDigitCoordinates_data();
     void cellsHoldFourDigitCoordinates();
+    void scaleBarDialogFollowsThePageResolution_data();
+    void scaleBarDialogFollowsThePageResolution();
 
 private:
     static KvImageView* openImage(MainWindow& w, const QString& title, double resolution = 0.0);
@@ -506,6 +514,124 @@ void TestMeasureRouting::cellsHoldFourDigitCoordinates()
     for (const char* text : { "5555.00", "1049.50", "1234.00", "1078.00", "9876.00", "1021.00", "8642.19" })
         QVERIFY2(shown.contains(QLatin1String(text)), text);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String(" | "))));
+}
+
+void TestMeasureRouting::scaleBarDialogFollowsThePageResolution_data()
+{
+    QTest::addColumn<bool>("live");
+    QTest::addColumn<double>("fileResolution"); // stored in the opened image file
+    QTest::addColumn<int>("magnify");           // 0 "NA", 1 "10X": 2,000,000 pixels per metre, in mm
+    QTest::addColumn<int>("unit");              // chosen in the dialog when it offers units
+    QTest::addColumn<bool>("unitsOffered");
+    QTest::addColumn<int>("startUnit");         // the dialog's unit at start, when offered
+    QTest::addColumn<int>("barPixels");         // the bar of 50 in the chosen unit
+    const int um = eUnitMicrometre;
+    // 4,000,000 pixels per metre: 50 um are 200 pixels; at 10X 100 pixels.
+    QTest::newRow("uncalibrated image, 10X in the bar") << false << 0.0 << 1 << um << false << 0 << 50;
+    QTest::newRow("calibrated image, NA in the bar") << false << 4e6 << 0 << um << true << 0 << 200;
+    QTest::newRow("calibrated image, 10X in the bar") << false << 4e6 << 1 << um << true << 3 << 200;
+    QTest::newRow("calibrated image, pixels chosen") << false << 4e6 << 1 << 0 << true << 3 << 50;
+    QTest::newRow("live page, 10X in the bar") << true << 0.0 << 1 << um << true << 3 << 100;
+    QTest::newRow("live page, NA in the bar") << true << 0.0 << 0 << um << false << 0 << 50;
+}
+
+// The scale-bar command asks for a physical length exactly when the page
+// converts one: an opened image by the resolution stored in it, the live
+// page by the magnification in force. The bar then has the pixel length
+// that the length in its unit makes on that page, and is drawn so.
+void TestMeasureRouting::scaleBarDialogFollowsThePageResolution()
+{
+    QFETCH(bool, live);
+    QFETCH(double, fileResolution);
+    QFETCH(int, magnify);
+    QFETCH(int, unit);
+    QFETCH(bool, unitsOffered);
+    QFETCH(int, startUnit);
+    QFETCH(int, barPixels);
+    const QSize size(400, 300);
+    QImage grey(size, QImage::Format_RGB888);
+    grey.fill(Qt::gray);
+
+    MainWindow w;
+    w.settings().calibrations = { { QStringLiteral("10X"), 2e6, eUnitMillimetre } };
+    w.measureBar()->setMagnifyList(w.settings().calibrations);
+    KvView* page = nullptr;
+    if (live) {
+        page = w.createVideoView();
+        w.addView(page, QStringLiteral("live"), size.width(), size.height(), 0.0, true);
+        page->setImage(grey);
+    } else {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("sample.png"));
+        QCOMPARE(KvMeasureIo::instance().saveImage(grey, path, fileResolution > 0, fileResolution, {}),
+                 KvMeasureIo::SaveResult::Saved);
+        w.onShowImage(QFileInfo(path));
+        page = w.currentPage();
+        QVERIFY(page && page->viewType() == eImageView);
+        QCOMPARE(page->measureManager()->resolution(), fileResolution);
+    }
+    w.measureBar()->setCurMagnifyIndex(magnify);
+    QCOMPARE(w.currentCalibration().resolution, magnify ? 2e6 : 0.0);
+
+    int dialogs = 0;
+    bool offered = false;
+    int start = -1;
+    QTimer poll;
+    poll.setInterval(5);
+    connect(&poll, &QTimer::timeout, [&] {
+        auto* dlg = qobject_cast<KvScaleBarDlg*>(QApplication::activeModalWidget());
+        if (!dlg || dlg->result() != 0 || !dlg->isVisible())
+            return;
+        ++dialogs;
+        offered = dlg->unitCombo() != nullptr;
+        if (offered) {
+            start = dlg->unitCombo()->currentIndex();
+            dlg->unitCombo()->setCurrentIndex(unit);
+        }
+        dlg->lengthEdit()->setText(QStringLiteral("50"));
+        if (auto* ok = dlg->findChild<QPushButton*>(QStringLiteral("ok")))
+            ok->click();
+        if (dlg->isVisible())
+            dlg->reject();
+    });
+    poll.start();
+    w.measureBar()->scaleBarAction()->trigger();
+    poll.stop();
+
+    QCOMPARE(dialogs, 1);
+    QCOMPARE(offered, unitsOffered);
+    if (offered)
+        QCOMPARE(start, startUnit);
+    KvMeasureManager* m = page->measureManager();
+    QCOMPARE(m->shapeCount(), 1);
+    KvShape* bar = m->shapeAt(0);
+    QCOMPARE(bar->type(), int(eShapeScaleBar));
+    QCOMPARE(bar->length(), double(barPixels));
+    QCOMPARE(w.measureInfo()->rowCount(), 1);
+
+    // Drawn: the two ticks below the bar stand barPixels apart about the
+    // image centre (measured between the middles of their strokes).
+    QImage picture(size, QImage::Format_RGB888);
+    picture.fill(Qt::white);
+    KvMeasureIo::instance().burnShapes({ bar }, &picture);
+    const int row = size.height() / 2 + 8;
+    QList<double> strokes; // the middle of each run of drawn pixels in the row
+    int runStart = -1;
+    for (int x = 0; x <= size.width(); ++x) {
+        const bool drawn = x < size.width() && picture.pixel(x, row) != qRgb(255, 255, 255);
+        if (drawn && runStart < 0)
+            runStart = x;
+        if (!drawn && runStart >= 0) {
+            strokes << (runStart + x - 1) / 2.0;
+            runStart = -1;
+        }
+    }
+    QCOMPARE(strokes.size(), 2);
+    QVERIFY2(qAbs(strokes[1] - strokes[0] - barPixels) <= 1.0,
+             qPrintable(QStringLiteral("%1, %2").arg(strokes[0]).arg(strokes[1])));
+    QVERIFY2(qAbs((strokes[0] + strokes[1]) / 2 - size.width() / 2) <= 1.0,
+             qPrintable(QStringLiteral("%1, %2").arg(strokes[0]).arg(strokes[1])));
 }
 
 QTEST_MAIN(TestMeasureRouting)
