@@ -234,6 +234,7 @@ void KvNCamera::close()
     m_captureRequested = false;
     m_saveRequested = false;
     m_sliderDrag = false;
+    m_heldParas.clear();
 }
 
 void KvNCamera::snapToFile(bool save)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRect>
+#include <QVector>
 
 #include "camera/kvcamera.h"
 #include "kovranam_api.h"
@@ -107,8 +108,13 @@ private:
     int openDevice(bool readParams, bool* refused = nullptr);
     void closeDevice();
     void handleFrame();
+    // Reads the parameter id and sends its event: the camera said it
+    // changed.
+    void reportPara(unsigned id);
     void putDefault(unsigned id, int entry, eEvent event);
 
     NetDeviceInfo m_info;
     QRect m_wbRect;
+    // Ids the camera reported changed while a slider was held, in order.
+    QVector<unsigned> m_heldParas;
 };

@@ -27,25 +27,16 @@ void KvNCamera::onEventCome(uint event, uint param)
         return; // queued before the camera closed
     const HandlerScope scope(this);
     switch (event) {
-    case KOVRANAM_EVENT_PARA: {
-        if (m_sliderDrag)
+    case KOVRANAM_EVENT_PARA:
+        if (m_sliderDrag) {
+            // Read when the slider is let go: a change the camera made
+            // meanwhile (automatic exposure's time) is still shown.
+            if (entryOfPara(param) >= 0 && !m_heldParas.contains(param))
+                m_heldParas.append(param);
             break;
-        const int entry = entryOfPara(param);
-        const int evt = eventOfPara(param);
-        if (entry < 0)
-            break; // not a setting of the panel
-        int v = 0;
-        if (!getPara(param, &v))
-            break;
-        // The camera's echo of region mode reads as its automatic balance:
-        // the mode in force stays.
-        if (entry == C::AutoWhiteBalance && awbDeviceValue(int(m_current[entry].value)) == v)
-            v = int(m_current[entry].value);
-        m_current[entry].value = v;
-        if (evt >= 0)
-            emit sendEvent(eEvent(evt), v);
+        }
+        reportPara(param);
         break;
-    }
     case KOVRANAM_EVENT_IMAGE:
         handleFrame();
         break;
@@ -60,6 +51,24 @@ void KvNCamera::onEventCome(uint event, uint param)
     default:
         break;
     }
+}
+
+void KvNCamera::reportPara(unsigned id)
+{
+    const int entry = entryOfPara(id);
+    const int evt = eventOfPara(id);
+    if (entry < 0)
+        return; // not a setting of the panel
+    int v = 0;
+    if (!getPara(id, &v))
+        return;
+    // The camera's echo of region mode reads as its automatic balance:
+    // the mode in force stays.
+    if (entry == C::AutoWhiteBalance && awbDeviceValue(int(m_current[entry].value)) == v)
+        v = int(m_current[entry].value);
+    m_current[entry].value = v;
+    if (evt >= 0)
+        emit sendEvent(eEvent(evt), v);
 }
 
 void KvNCamera::handleFrame()

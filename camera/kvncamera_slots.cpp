@@ -1,6 +1,8 @@
 // Control-panel slots of a network camera: each writes its parameter id.
 #include "camera/kvncamera.h"
 
+#include <utility>
+
 namespace {
 using C = CameraParam;
 }
@@ -276,4 +278,11 @@ void KvNCamera::onSliderPressed()
 void KvNCamera::onSliderReleased()
 {
     m_sliderDrag = false;
+    // What changed while the slider was held, as the camera has it now.
+    const QVector<unsigned> held = std::exchange(m_heldParas, {});
+    if (!m_handle)
+        return;
+    const HandlerScope scope(this);
+    for (unsigned id : held)
+        reportPara(id);
 }

@@ -21,8 +21,10 @@ void KvUCamera::onEventCome(uint event, uint)
     case KOVRACAM_EVENT_EXPOSURE:
         if (m_captureMode == 0 && m_current[CameraParam::AutoExposureEnable].value) {
             uint16_t gain = 0;
-            if (USBCALL(get_ExpoAGain, m_handle, &gain) >= 0)
+            if (USBCALL(get_ExpoAGain, m_handle, &gain) >= 0) {
+                m_current[CameraParam::ExposureAGain].value = gain;
                 emit sendEvent(eEvtGainReported, gain);
+            }
             unsigned us = 0;
             if (USBCALL(get_ExpoTime, m_handle, &us) >= 0) {
                 m_current[CameraParam::ExposureTime].value = us;

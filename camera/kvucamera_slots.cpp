@@ -86,6 +86,21 @@ void KvUCamera::onAutoExpStateChanged(int state)
     const bool on = state == 2;
     USBCALL(put_AutoExpoEnable, m_handle, on ? 1 : 0);
     m_current[C::AutoExposureEnable].value = on;
+    if (!on && m_captureMode == 0) {
+        // The camera keeps the time and gain automatic exposure reached,
+        // also a step whose notice is still on its way (and is then not
+        // read): they are the ones in force, and the panel shows them.
+        unsigned us = 0;
+        if (USBCALL(get_ExpoTime, m_handle, &us) >= 0 && qint64(us) != m_current[C::ExposureTime].value) {
+            m_current[C::ExposureTime].value = us;
+            emit sendEvent(eEvtExposureReported, int(us));
+        }
+        uint16_t gain = 0;
+        if (USBCALL(get_ExpoAGain, m_handle, &gain) >= 0 && gain != m_current[C::ExposureAGain].value) {
+            m_current[C::ExposureAGain].value = gain;
+            emit sendEvent(eEvtGainReported, gain);
+        }
+    }
     KvView* page = KvCameraHost::instance()->currentPage();
     if (page && page->viewType() == eVideoView)
         page->setAuxRectVisible(eAuxRectExposure, !on);

@@ -79,18 +79,19 @@ void KvCtrlPanel::handleEvent(eEvent event, int value)
             c->setExpGain(value, 0, 0);
             c->showExpGainValue(value);
             break;
-        case eEvtExposureReported: {
-            const int t = quantizeExpTime(value);
-            if (t != m_cachedExpTime && m_camera) {
-                m_cachedExpTime = t;
-                const int position = m_camera->expTimeToSliderPos(t);
+        case eEvtExposureReported:
+            // The time the camera reports is the one it uses (automatic
+            // exposure finds times between the light-frequency steps that
+            // a time picked by hand is rounded to): it is shown as it is.
+            if (value != m_cachedExpTime && m_camera) {
+                m_cachedExpTime = value;
+                const int position = m_camera->expTimeToSliderPos(value);
                 e->setExpTimeSlider(position, 0, 0);
-                e->setExpTimeText(unsigned(t));
+                e->setExpTimeText(unsigned(value));
                 c->setExpTimeSlider(position, 0, 0);
-                c->setExpTimeText(unsigned(t));
+                c->setExpTimeText(unsigned(value));
             }
             break;
-        }
         case eEvtAutoWhiteBalance:
             w->setAutoWBState(value);
             break;

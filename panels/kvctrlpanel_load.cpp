@@ -68,6 +68,9 @@ void KvCtrlPanel::loadPanelsFromCamera()
     const int expMax = has(p, C::TriggerSwitch) ? kTriggerExposureMax : hi(p, C::ExposureTime);
     m_camera->setExpTimeRange(lo(p, C::ExposureTime), expMax, &sliderMin, &sliderMax);
     const int position = m_camera->expTimeToSliderPos(v(p, C::ExposureTime));
+    // The time shown from here on: a report of another time changes it,
+    // whatever an earlier camera last showed.
+    m_cachedExpTime = v(p, C::ExposureTime);
 
     e->setExpTimeSlider(position, sliderMin, sliderMax);
     e->setExpTimeText(unsigned(v(p, C::ExposureTime)));

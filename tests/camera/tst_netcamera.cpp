@@ -176,13 +176,16 @@ private slots:
         QVERIFY(waitUntil([&] { return sawHue(h); }, kFrameWaitMs));
         QCOMPARE(int(cam.currentParams()[CameraParam::Hue].value), h);
 
-        // While a slider is held the echo sends nothing.
+        // While a slider is held the echo sends nothing; once it is let go
+        // the camera's value of what changed meanwhile is sent.
         cam.onSliderPressed();
         events.clear();
         putDevicePara(cam, KOVRANAM_PARA_HUE, hue.minimum);
         waitUntil([] { return false; }, 400);
         QVERIFY(!sawHue(hue.minimum));
         cam.onSliderReleased();
+        QVERIFY(waitUntil([&] { return sawHue(hue.minimum); }, kFrameWaitMs));
+        QCOMPARE(int(cam.currentParams()[CameraParam::Hue].value), hue.minimum);
         priFlag(KOVRANAM_PRIFLAG_ECHO, 0);
 
         // Colour temperature under automatic white balance: shown, not written.

@@ -5,6 +5,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
+
 #include "camera/sdkentrytable.h"
 #include "measure/kvmeasureio.h"
 #include "measure/kvpresentwidget.h"
@@ -111,6 +113,47 @@ private slots:
             QCoreApplication::sendPostedEvents();
             QCOMPARE(rig.page.frames, before + 1);
         }
+        cam.close();
+    }
+
+    // Automatic exposure switched off just after it took a step whose
+    // notice has not been handled yet: the camera reports the time it keeps,
+    // and the notice that comes later (read no more) leaves it so.
+    void autoExposureOffReportsTheTimeItKeeps()
+    {
+        UsbColourRig<> rig;
+        QVERIFY(rig.open());
+        KvUCamera& cam = *rig.cam;
+        QVERIFY(rig.waitForFrames(2));
+        auto deviceTime = [&cam] {
+            unsigned us = 0;
+            sdkEntry<PKovracam_get_ExpoTime>(&SdkEntryTable::Kovracam_get_ExpoTime)(cam.deviceHandle(), &us);
+            return qint64(us);
+        };
+        // A time far too long for the target, whatever the camera stored.
+        cam.onAutoExpStateChanged(0);
+        cam.onExpTimeValueChanged(40000);
+        QVERIFY(rig.waitForFrames(2));
+        cam.onExpTgtValueChanged(40);
+        cam.onAutoExpStateChanged(2);
+        // No events run here until the camera has moved its time.
+        const qint64 recorded = cam.currentParams()[CameraParam::ExposureTime].value;
+        QElapsedTimer held;
+        held.start();
+        while (deviceTime() == recorded && held.elapsed() < kFrameWaitMs)
+            QThread::msleep(5);
+        QVERIFY(deviceTime() != recorded);
+        QSignalSpy events(&cam, &KvCamera::sendEvent);
+        cam.onAutoExpStateChanged(0);
+        const qint64 kept = deviceTime();
+        QCOMPARE(cam.currentParams()[CameraParam::ExposureTime].value, kept);
+        const bool reported = std::any_of(events.begin(), events.end(), [kept](const QList<QVariant>& e) {
+            return e.at(0).value<eEvent>() == eEvtExposureReported && e.at(1).toLongLong() == kept;
+        });
+        QVERIFY(reported);
+        QVERIFY(rig.waitForFrames(3));
+        QCOMPARE(deviceTime(), kept);
+        QCOMPARE(cam.currentParams()[CameraParam::ExposureTime].value, kept);
         cam.close();
     }
 

@@ -83,35 +83,55 @@ bool Rig::open(int cameraKind, const QString& name)
         if (!kvtest::closeModalsDuring([&] { ctrl->onCamClicked(e); }).isEmpty() || !ctrl->isCameraOpen())
             return false;
         kind = cameraKind;
-        cam = ctrl->camera();
-        capture = ctrl->capturePanel();
-        trigger = qobject_cast<KvTriggerPanel*>(capture);
-        exp = ctrl->expPanel();
-        wb = ctrl->wbPanel();
-        color = ctrl->colorPanel();
-        power = ctrl->powerPanel();
-        chroma = ctrl->chromaPanel();
-        flip = ctrl->flipPanel();
-        sample = ctrl->samplePanel();
-        bitdepth = ctrl->bitdepthPanel();
-        hist = ctrl->histPanel();
-        dfc = ctrl->dfcPanel();
-        misc = ctrl->miscPanel();
-        tec = ctrl->tecPanel();
-        gain = ctrl->gainPanel();
-        // Every shown panel open, as a user has them to reach their controls.
-        for (KvPanel* p : ctrl->visiblePanels()) {
-            if (p->isCollapsed())
-                p->hideGroupBox();
-        }
-        QObject::connect(cam, &KvCamera::sendEvent, ctrl,
-                         [this](eEvent event, int value) { m_events << qMakePair(int(event), value); });
-        if (nextFrame(2).isNull())
-            return false;
-        m_events.clear();
-        return true;
+        m_name = e.name;
+        return takeUpCamera();
     }
     return false;
+}
+
+bool Rig::reopen()
+{
+    if (!ctrl || ctrl->isCameraOpen())
+        return false;
+    for (const KVCamList& e : ctrl->camListPanel()->entries()) {
+        if (e.kind != kind || e.name != m_name)
+            continue;
+        if (!kvtest::closeModalsDuring([&] { ctrl->onCamClicked(e); }).isEmpty() || !ctrl->isCameraOpen())
+            return false;
+        return takeUpCamera();
+    }
+    return false;
+}
+
+bool Rig::takeUpCamera()
+{
+    cam = ctrl->camera();
+    capture = ctrl->capturePanel();
+    trigger = qobject_cast<KvTriggerPanel*>(capture);
+    exp = ctrl->expPanel();
+    wb = ctrl->wbPanel();
+    color = ctrl->colorPanel();
+    power = ctrl->powerPanel();
+    chroma = ctrl->chromaPanel();
+    flip = ctrl->flipPanel();
+    sample = ctrl->samplePanel();
+    bitdepth = ctrl->bitdepthPanel();
+    hist = ctrl->histPanel();
+    dfc = ctrl->dfcPanel();
+    misc = ctrl->miscPanel();
+    tec = ctrl->tecPanel();
+    gain = ctrl->gainPanel();
+    // Every shown panel open, as a user has them to reach their controls.
+    for (KvPanel* p : ctrl->visiblePanels()) {
+        if (p->isCollapsed())
+            p->hideGroupBox();
+    }
+    QObject::connect(cam, &KvCamera::sendEvent, ctrl,
+                     [this](eEvent event, int value) { m_events << qMakePair(int(event), value); });
+    if (nextFrame(2).isNull())
+        return false;
+    m_events.clear();
+    return true;
 }
 
 Rig::~Rig()
@@ -213,6 +233,11 @@ void Rig::switchAutoExposureOff() const
 
 void dragSlider(QSlider* slider, int position)
 {
+    dragSlider(slider, position, nullptr);
+}
+
+void dragSlider(QSlider* slider, int position, const std::function<bool()>& done)
+{
     QStyleOptionSlider opt;
     opt.initFrom(slider);
     opt.orientation = slider->orientation();
@@ -235,6 +260,8 @@ void dragSlider(QSlider* slider, int position)
     send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
     send(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
     send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    if (done && !QTest::qWaitFor(done, kvtest::kWaitMs))
+        qWarning("slider let go before what it waited for happened");
     send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
 }
 

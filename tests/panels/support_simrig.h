@@ -73,6 +73,10 @@ public:
     // defaults at its smallest preview resolution, and expands every panel
     // the container shows; false when it cannot.
     bool open(int kind, const QString& name = QString());
+    // Opens the same camera again from the camera list, with what it
+    // stored when it closed (its live page closed first); false when it
+    // cannot.
+    bool reopen();
 
     // The next frame on the live page after skip more frames have left the
     // camera (settings applied before the call show in it or in one of the
@@ -117,6 +121,10 @@ public:
     KvGainPanel* gain = nullptr;
 
 private:
+    // Takes up the container's camera and panels once the camera is open.
+    bool takeUpCamera();
+
+    QString m_name;
     QList<QPair<int, int>> m_events;
 };
 
@@ -128,5 +136,8 @@ void setUp(const QByteArray& usbCameras, const QByteArray& networkCameras = "non
 // Presses the slider's handle, drags it to the position and releases it,
 // as a user's mouse would.
 void dragSlider(QSlider* slider, int position);
+// The same, keeping the slider held at the position until done is true or
+// the ceiling passes, as a user who watches the picture before letting go.
+void dragSlider(QSlider* slider, int position, const std::function<bool()>& done);
 
 } // namespace kvsim

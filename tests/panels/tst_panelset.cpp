@@ -370,6 +370,8 @@ void TestPanelSet::triggerPanelFollowsCameraEvents()
     const QString gainBefore = trig->gainValueLabel()->text();
     const int sliderBefore = trig->expTimeSlider()->value();
     const bool autoBefore = trig->isAutoExp();
+    if (check == "timeSlider")
+        ctrl->onExpTimeStepChanged(10.0f);
     if (check == "triggerReset") {
         trig->setCaptureMode(false);
         trig->sourceBox()->setCurrentIndex(trig->sourceBox()->findText(textById("ids_sw")));
@@ -401,9 +403,12 @@ void TestPanelSet::triggerPanelFollowsCameraEvents()
         QCOMPARE(trig->gainSlider()->value(), value);
         QCOMPARE(trig->gainValueLabel()->text(), QStringLiteral("3.0"));
     } else if (check == "timeSlider") {
-        const int t = ctrl->quantizeExpTime(value);
-        QCOMPARE(trig->expTimeButton()->text(), KvTriggerPanel::expTimeText(uint(t)));
-        const int position = ctrl->camera()->expTimeToSliderPos(t);
+        // The time the camera reports is the one it uses: shown as it is,
+        // also between the steps of a 50 Hz light.
+        QVERIFY(ctrl->quantizeExpTime(value) != value);
+        QCOMPARE(trig->expTimeButton()->text(), KvTriggerPanel::expTimeText(uint(value)));
+        QCOMPARE(ctrl->cachedExpTime(), value);
+        const int position = ctrl->camera()->expTimeToSliderPos(value);
         QVERIFY(qAbs(trig->expTimeSlider()->value() - position) <= 1);
     } else if (check == "triggerReset") {
         QVERIFY(!trig->isTriggerRunning());
