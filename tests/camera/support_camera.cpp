@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
@@ -80,19 +79,6 @@ int videoFrames(const QString& path)
     bool ok = false;
     const int n = QString::fromUtf8(p.readAllStandardOutput()).trimmed().toInt(&ok);
     return ok ? n : -1;
-}
-
-bool waitUntil(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
 }
 
 void CountingPage::updateFrame(const uchar* data, int width, int height)

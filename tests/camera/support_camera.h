@@ -18,7 +18,7 @@
 #include "kovracam_api.h"
 #include "kovranam_api.h"
 #include "measure/kvview.h"
-#include "tests/kvtestwait.h"
+#include "tests/support/kvtestwait.h"
 
 // Loads both stand-in libraries from the build folder once; false on failure.
 bool loadSimulatedSdk();
@@ -28,12 +28,12 @@ void writeSimConfig(const QString& text);
 bool findUsbCamera(const QString& name, UsbDeviceInfo* info);
 // Frames in a video file, as ffprobe counts them; -1 when unreadable.
 int videoFrames(const QString& path);
-// Runs the event loop until done() holds or the time is up.
-bool waitUntil(const std::function<bool()>& done, int ms);
-// The suites' one ceiling (tests/kvtestwait.h), for every wait on frames,
-// dialogs and programs.
+// The suites' one ceiling and their wait on a condition
+// (tests/support/kvtestwait.h), for every wait on frames, dialogs and
+// programs.
 using kvtest::kFrameWaitMs;
 using kvtest::kWaitMs;
+using kvtest::waitUntil;
 // Frames an open USB camera's library has made, counted there (not by the
 // GUI thread, which may be held up).
 unsigned usbFramesMade(const KvCamera& cam);

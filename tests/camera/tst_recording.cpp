@@ -11,8 +11,8 @@
 #include <cmath>
 #include <memory>
 
-#include "../filesizelimit.h"
-#include "../videoprobe.h"
+#include "tests/support/filesizelimit.h"
+#include "tests/support/videoprobe.h"
 #include "app/base/texttable.h"
 #include "camera/kvncamera.h"
 #include "camera/kvscamera.h"
@@ -207,8 +207,8 @@ private slots:
         m_relay.camera = nullptr;
 
         const QString path = stopped.at(0).at(1).toString();
-        const VideoProbe p = probeVideo(path, kFrameWaitMs);
-        QCOMPARE(decodeWarnings(path, kFrameWaitMs), QString());
+        const kvtest::VideoProbe p = kvtest::probeVideo(path, kFrameWaitMs);
+        QCOMPARE(kvtest::decodeWarnings(path, kFrameWaitMs), QString());
         // The writer leaves out a frame that comes sooner than the file has
         // a place for (a busy machine delivers frames unevenly), so the file
         // can hold fewer frames than were handed to it; the tolerance below
@@ -319,7 +319,7 @@ private slots:
         const bool ser = suffix == QLatin1String("ser");
         const qint64 serFrame = qint64(cam->frameSize().width()) * cam->frameSize().height() * 3;
         {
-            FileSizeLimit full(rlim_t(ser ? 178 + limit * double(serFrame) : limit));
+            kvtest::FileSizeLimit full(rlim_t(ser ? 178 + limit * double(serFrame) : limit));
             QVERIFY(full.isSet());
             cam->onRecordVideoClicked();
             QCOMPARE(started.count(), 1);
@@ -347,9 +347,9 @@ private slots:
         if (!kept)
             return;
         // What is left plays to its end.
-        const VideoProbe p = probeVideo(path, kFrameWaitMs);
+        const kvtest::VideoProbe p = kvtest::probeVideo(path, kFrameWaitMs);
         QVERIFY2(p.frames > 0, qPrintable(path));
-        QCOMPARE(decodeWarnings(path, kFrameWaitMs), QString());
+        QCOMPARE(kvtest::decodeWarnings(path, kFrameWaitMs), QString());
         if (ser) {
             QFile f(path);
             QVERIFY(f.open(QIODevice::ReadOnly));

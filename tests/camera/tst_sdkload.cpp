@@ -7,7 +7,7 @@
 #include <QtTest>
 
 #include "camera/sdkentrytable.h"
-#include "tests/kvtestwait.h"
+#include "tests/support/kvtestwait.h"
 
 namespace {
 QString binDir()

@@ -10,7 +10,7 @@
 #include "measure/kvpresentwidget.h"
 #include "measure/kvvideoview.h"
 #include "support_usbrig.h"
-#include "../simunplug.h"
+#include "tests/support/simunplug.h"
 
 namespace {
 
@@ -337,7 +337,7 @@ private slots:
         cam->onRecordVideoClicked();
         // A few frames into the recording the camera is pulled out.
         QVERIFY(rig.waitForFrames(3));
-        QVERIFY(simUnplugNow(cam));
+        QVERIFY(kvtest::simUnplugNow(cam));
         QVERIFY(waitUntil([&] { return error >= 0; }, kFrameWaitMs));
         QCOMPARE(error, int(eCamErrGone));
         QCOMPARE(stopped.count(), 1);

@@ -15,7 +15,7 @@
 #include "measure/kvpagesaver.h"
 #include "measure/kvshape.h"
 #include "support_measurehost.h"
-#include "tests/kvtestwait.h"
+#include "tests/support/kvtestwait.h"
 
 Q_DECLARE_METATYPE(KvPageSaver::Shapes)
 Q_DECLARE_METATYPE(KvPageSaver::Format)

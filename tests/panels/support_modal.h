@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "tests/kvtestwait.h"
+#include "tests/support/kvtestwait.h"
 
 namespace kvtest {
 

@@ -12,7 +12,6 @@
 #include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
 #include "app/base/edition.h"
 #include "app/base/settingsstore.h"
@@ -27,7 +26,7 @@
 #include "panels/kvnexppanel.h"
 #include "panels/kvtriggerpanel.h"
 #include "support_panels.h"
-#include "tests/kvtestwait.h"
+#include "tests/support/kvtestwait.h"
 
 namespace kvsim {
 
@@ -129,12 +128,7 @@ QImage Rig::nextFrame(int skip)
     if (!cam || !live)
         return QImage();
     const unsigned target = cam->totalFrames() + unsigned(skip);
-    QElapsedTimer t;
-    t.start();
-    while (ctrl->camera() == cam && cam->totalFrames() < target && t.elapsed() < kvtest::kFrameWaitMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
+    kvtest::waitUntil([&] { return ctrl->camera() != cam || cam->totalFrames() >= target; }, kvtest::kFrameWaitMs);
     return live->canvas()->currentImage().convertToFormat(QImage::Format_RGB888);
 }
 

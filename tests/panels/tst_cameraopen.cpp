@@ -24,7 +24,7 @@
 #include "panels/kvexptimeeditdialog.h"
 #include "panels/kvtimerdialog.h"
 #include "panels/kvtriggerpanel.h"
-#include "../simunplug.h"
+#include "tests/support/simunplug.h"
 #include "support_modal.h"
 
 // Opening a simulated USB camera from the camera list, and what closes it.
@@ -256,7 +256,7 @@ void TestCameraOpen::cameraDialogsCloseWhenTheCameraGoes()
         if (!dialogSeen && isCameraDialog) {
             dialogSeen = true;
             cameraDialog = modal;
-            QVERIFY(simUnplugNow(ctrl->camera()));
+            QVERIFY(kvtest::simUnplugNow(ctrl->camera()));
             return;
         }
         if (dialogSeen && !isCameraDialog && !message) {
@@ -313,7 +313,7 @@ void TestCameraOpen::timeLapseEndsWithItsCamera()
     } else {
         kvtest::closeModalsDuring([&] {
             if (how == "unplug")
-                QVERIFY(simUnplugNow(camera));
+                QVERIFY(kvtest::simUnplugNow(camera));
             else
                 emit camera->sendEvent(eEvtError, 3);
             QTRY_VERIFY_WITH_TIMEOUT(!m_window->ctrlPanel()->isCameraOpen(), kvtest::kFrameWaitMs);

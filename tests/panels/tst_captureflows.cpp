@@ -45,8 +45,8 @@
 #include "panels/kvwbpanel.h"
 #include "support_modal.h"
 #include "support_panels.h"
-#include "../filesizelimit.h"
-#include "../simunplug.h"
+#include "tests/support/filesizelimit.h"
+#include "tests/support/simunplug.h"
 
 namespace {
 // Frames in a video file and its size, as ffprobe reads them; -1 when unreadable.
@@ -508,7 +508,7 @@ void TestCaptureFlows::unplugWhileTheExposureDialogIsOpen()
         } else if (auto* dialog = qobject_cast<KvExpTimeEditDialog*>(modal)) {
             if (!sawDialog) {
                 sawDialog = true;
-                QVERIFY(simUnplugNow(ctrl->camera()));
+                QVERIFY(kvtest::simUnplugNow(ctrl->camera()));
             }
             if (!ctrl->isCameraOpen()) {
                 // The user types a time and presses OK after the camera went.
@@ -555,7 +555,7 @@ void TestCaptureFlows::unplugWhileTheCustomerPanelAsks()
             if (auto* box = qobject_cast<KvMessageBox*>(QApplication::activeModalWidget())) {
                 if (!sawBox) {
                     sawBox = true;
-                    QVERIFY(simUnplugNow(ctrl.camera()));
+                    QVERIFY(kvtest::simUnplugNow(ctrl.camera()));
                 }
                 if (!ctrl.isCameraOpen())
                     box->reject();
@@ -647,7 +647,7 @@ void TestCaptureFlows::unplugWhileACameraMessageIsUp()
         // The camera's message stays up until the camera is gone.
         if (ctrl->isCameraOpen()) {
             if (!keptUp)
-                QVERIFY(simUnplugNow(ctrl->camera()));
+                QVERIFY(kvtest::simUnplugNow(ctrl->camera()));
             keptUp = true;
         } else
             box->reject();
@@ -699,9 +699,9 @@ void TestCaptureFlows::recordingFailureIsReported()
     QStringList messages;
     const int answered = kvtest::modalsAnswered();
     const QStringList boxes = kvtest::closeModalsDuring([&] {
-        std::unique_ptr<FileSizeLimit> limit;
+        std::unique_ptr<kvtest::FileSizeLimit> limit;
         if (fullDisk)
-            limit.reset(new FileSizeLimit(256 * 1024));
+            limit.reset(new kvtest::FileSizeLimit(256 * 1024));
         QTest::mouseClick(record, Qt::LeftButton);
         if (fullDisk)
             QVERIFY(camera->isRecording());
@@ -731,7 +731,7 @@ void TestCaptureFlows::unplugClearsTheCameraStatus()
     KvStatusBarItem* fps = m_window->statusItems().at(2);
     QTRY_VERIFY_WITH_TIMEOUT(!fps->text().isEmpty(), kvtest::kFrameWaitMs);
     QVERIFY(fps->text().contains(textById("ids_framerate")));
-    QVERIFY(simUnplugNow(ctrl->camera()));
+    QVERIFY(kvtest::simUnplugNow(ctrl->camera()));
     const int answered = kvtest::modalsAnswered();
     const QStringList boxes = kvtest::closeModalsDuring([&] {
         if (QTest::qWaitFor([ctrl] { return !ctrl->isCameraOpen(); }, kvtest::kWaitMs))

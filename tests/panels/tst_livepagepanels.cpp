@@ -160,10 +160,7 @@ QImage TestLivePagePanels::nextLiveImage(int frames)
     if (!cam || !live)
         return QImage();
     const unsigned target = cam->totalFrames() + unsigned(frames);
-    QElapsedTimer t;
-    t.start();
-    while (cam->totalFrames() < target && t.elapsed() < kvtest::kFrameWaitMs)
-        QTest::qWait(20);
+    kvtest::waitUntil([&] { return cam->totalFrames() >= target; }, kvtest::kFrameWaitMs);
     if (cam->totalFrames() < target)
         return QImage();
     return live->canvas()->currentImage().copy();

@@ -1,7 +1,7 @@
 // Drives the simulated network camera library through its entry names, as
 // the program does.
 #include "support_kovranamlib.h"
-#include "../filesizelimit.h"
+#include "tests/support/filesizelimit.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 #include <mutex>
 #include <thread>
 #include <vector>
-#include "tests/kvtestwait.h"
+#include "tests/support/kvtestwait.h"
 
 using namespace std::chrono_literals;
 
@@ -497,7 +497,7 @@ TEST_F(KovranamCamera, AFullDiskStopsTheOwnRecordingAndSaysWhy)
     const long frameBytes = 640 * 360 * 3;
     const std::string file = dir.filePath("full.ser").toStdString();
     {
-        FileSizeLimit limit(rlim_t(178 + 2 * frameBytes + frameBytes / 2));
+        kvtest::FileSizeLimit limit(rlim_t(178 + 2 * frameBytes + frameBytes / 2));
         ASSERT_TRUE(limit.isSet());
         const size_t from = events.size();
         ASSERT_EQ(record(h, file.c_str()), 0);

@@ -1,9 +1,9 @@
 // The video writer of the network camera library: MP4 read back by ffprobe,
 // SER checked byte for byte, and files that survive a full disk.
 #include "support_kovranamlib.h"
-#include "../filesizelimit.h"
-#include "../videoprobe.h"
-#include "../kvtestwait.h"
+#include "tests/support/filesizelimit.h"
+#include "tests/support/videoprobe.h"
+#include "tests/support/kvtestwait.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@
 
 namespace {
 
-using Probe = VideoProbe;
+using Probe = kvtest::VideoProbe;
 
 int rowBytes(int w)
 {
@@ -65,12 +65,12 @@ int64_t le64(const QByteArray& b, qint64 at)
 
 Probe probe(const QString& file)
 {
-    return probeVideo(file, kvtest::kFrameWaitMs);
+    return kvtest::probeVideo(file, kvtest::kFrameWaitMs);
 }
 
 std::string warnings(const QString& file)
 {
-    return decodeWarnings(file, kvtest::kFrameWaitMs).toStdString();
+    return kvtest::decodeWarnings(file, kvtest::kFrameWaitMs).toStdString();
 }
 
 class KovranamVideo : public ::testing::Test
@@ -270,7 +270,7 @@ TEST_F(KovranamVideo, SerCutShortByAFullDiskKeepsTheCompleteFrames)
     ASSERT_NE(v, nullptr);
     int accepted = 0;
     {
-        FileSizeLimit limit(rlim_t(178 + 3 * frameBytes + frameBytes / 2));
+        kvtest::FileSizeLimit limit(rlim_t(178 + 3 * frameBytes + frameBytes / 2));
         // Frames are encoded behind the call: the failure of the fourth shows
         // at a later write, and from then on every write fails.
         bool failed = false;
@@ -312,7 +312,7 @@ TEST_F(KovranamVideo, SerStoppedBeforeItsFirstFrameLeavesNoFile)
     HKovranamVideo v = open(w, h, file);
     ASSERT_NE(v, nullptr);
     {
-        FileSizeLimit limit(rlim_t(178 + 100));
+        kvtest::FileSizeLimit limit(rlim_t(178 + 100));
         const std::vector<uint8_t> f = makeFrame(w, h, 0);
         int result = 0;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -345,7 +345,7 @@ TEST_F(KovranamVideo, Mp4CutShortByAFullDiskPlaysOrIsGone)
         ASSERT_NE(v, nullptr);
         int accepted = 0;
         {
-            FileSizeLimit limit(c.limit);
+            kvtest::FileSizeLimit limit(c.limit);
             std::vector<uint8_t> f(size_t(rowBytes(w)) * h);
             uint32_t seed = 12345;
             // Frames are encoded behind the call: writes go on until the

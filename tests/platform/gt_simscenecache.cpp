@@ -5,7 +5,7 @@
 // files of its own and nothing else is touched.
 #include "platform/kovracam/simscene.h"
 #include "platform/kovracam/simscenecache.h"
-#include "../filesizelimit.h"
+#include "tests/support/filesizelimit.h"
 
 #include <gtest/gtest.h>
 
@@ -264,7 +264,7 @@ TEST(SimSceneCache, FolderThatCannotBeWrittenLeavesNothing)
     // A full disk stops the write midway: the partial file is removed.
     const SimSceneCache cache(scratch.path() + "/full");
     {
-        FileSizeLimit limit(4096);
+        kvtest::FileSizeLimit limit(4096);
         ASSERT_TRUE(limit.isSet());
         EXPECT_FALSE(cache.store(kColour, made.pixels, made.depth));
     }

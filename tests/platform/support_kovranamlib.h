@@ -4,7 +4,7 @@
 
 #include "kovranam_api.h"
 #include "kovrasim_api.h"
-#include "../kvtestwait.h"
+#include "tests/support/kvtestwait.h"
 
 #include <cstdlib>
 #include <dlfcn.h>

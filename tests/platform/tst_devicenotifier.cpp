@@ -12,7 +12,7 @@
 #include <QTest>
 #include <QThread>
 
-#include "tests/kvtestwait.h"
+#include "tests/support/kvtestwait.h"
 
 // A simulated camera makes its specimen before it streams (and so before
 // its scripted faults run): a minute on a busy machine.

@@ -24,7 +24,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/kvtestwait.h"
+#include "tests/support/kvtestwait.h"
 
 namespace {
 
