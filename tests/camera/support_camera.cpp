@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include <QFile>
 #include <QProcess>
 #include <QThread>
 
@@ -16,17 +15,6 @@ bool loadSimulatedSdk()
     if (loaded < 0)
         loaded = loadCameraSdkFrom(&table, QString::fromLocal8Bit(qgetenv("KV_BIN_DIR"))) ? 1 : 0;
     return loaded == 1;
-}
-
-void writeSimConfig(const QString& text)
-{
-    static QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("sim.conf"));
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(text.toUtf8());
-    f.close();
-    qputenv("KOVRA_SIM_CONFIG", path.toLocal8Bit());
 }
 
 bool findUsbCamera(const QString& name, UsbDeviceInfo* info)

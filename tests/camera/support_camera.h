@@ -18,12 +18,14 @@
 #include "kovracam_api.h"
 #include "kovranam_api.h"
 #include "measure/kvview.h"
+#include "tests/support/simconfig.h"
 #include "tests/support/kvtestwait.h"
 
 // Loads both stand-in libraries from the build folder once; false on failure.
 bool loadSimulatedSdk();
-// Writes the control file of the simulated libraries and points them at it.
-void writeSimConfig(const QString& text);
+// Writes the control file of the simulated libraries in a scratch folder of
+// the program and points them at it (tests/support/simconfig.h).
+using kvtest::writeSimConfig;
 // The enumerated USB camera whose display name contains `name`.
 bool findUsbCamera(const QString& name, UsbDeviceInfo* info);
 // Frames in a video file, as ffprobe counts them; -1 when unreadable.

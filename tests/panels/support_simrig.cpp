@@ -4,13 +4,11 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QMouseEvent>
 #include <QSettings>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "app/base/edition.h"
@@ -54,10 +52,8 @@ Means channelMeans(const QImage& frame)
 
 void setUp(const QByteArray& usbCameras, const QByteArray& networkCameras, const QByteArray& scmosDevices)
 {
-    static QTemporaryDir dir;
-    kvtest::writeSimConfig(dir, QString::fromLatin1("[kovracam]\ncameras = " + usbCameras
-                                                    + "\ncooler.tau = 2\n[kovranam]\ncameras = " + networkCameras
-                                                    + "\n[kvvideoinput]\ndevices = " + scmosDevices + "\n"));
+    kvtest::writeSimConfig(QString::fromLatin1("[kovracam]\ncameras = " + usbCameras + "\ncooler.tau = 2\n[kovranam]\ncameras = "
+                                               + networkCameras + "\n[kvvideoinput]\ndevices = " + scmosDevices + "\n"));
     kvtest::setUpProgram();
 }
 

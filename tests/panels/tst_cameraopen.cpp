@@ -26,6 +26,7 @@
 #include "panels/kvtriggerpanel.h"
 #include "tests/support/simunplug.h"
 #include "support_modal.h"
+#include "tests/support/simconfig.h"
 
 // Opening a simulated USB camera from the camera list, and what closes it.
 class TestCameraOpen : public QObject
@@ -59,16 +60,14 @@ private:
 
 void TestCameraOpen::writeConfig(const QByteArray& usbCameras)
 {
-    QFile f(m_dir.path() + "/sim.conf");
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write("[kovracam]\ncameras = " + usbCameras + "\n[kovranam]\ncameras = none\n[kvvideoinput]\ndevices = none\n");
+    QVERIFY(kvtest::writeSimConfig(m_dir, "[kovracam]\ncameras = " + usbCameras
+                                              + "\n[kovranam]\ncameras = none\n[kvvideoinput]\ndevices = none\n"));
 }
 
 void TestCameraOpen::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     writeConfig("colour, mono");
-    qputenv("KOVRA_SIM_CONFIG", (m_dir.path() + "/sim.conf").toLocal8Bit());
     kvtest::setUpProgram();
 }
 

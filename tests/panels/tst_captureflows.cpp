@@ -47,6 +47,7 @@
 #include "support_panels.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/simunplug.h"
+#include "tests/support/simconfig.h"
 
 namespace {
 // Frames in a video file and its size, as ffprobe reads them; -1 when unreadable.

@@ -32,6 +32,7 @@
 #include "panels/kvnavbar.h"
 #include "support_modal.h"
 #include "support_panels.h"
+#include "tests/support/simconfig.h"
 
 namespace {
 // The network camera's specimen is held still: it would otherwise drift

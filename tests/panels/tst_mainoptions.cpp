@@ -42,6 +42,7 @@
 #include "panels/kvcamlistpanel.h"
 #include "panels/kvctrlpanel.h"
 #include "support_modal.h"
+#include "tests/support/simconfig.h"
 
 namespace {
 // Runs action; the first modal dialog it opens is handed to edit, then
@@ -81,11 +82,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        QFile f(m_dir.path() + "/sim.conf");
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write("[kovracam]\ncameras = colour\n[kovranam]\ncameras = none\n");
-        f.close();
-        qputenv("KOVRA_SIM_CONFIG", (m_dir.path() + "/sim.conf").toLocal8Bit());
+        QVERIFY(kvtest::writeSimConfig(m_dir, "[kovracam]\ncameras = colour\n[kovranam]\ncameras = none\n"));
         kvtest::setUpProgram();
     }
     void init()

@@ -41,6 +41,7 @@
 #include "panels/kvwbpanel.h"
 #include "support_modal.h"
 #include "support_panels.h"
+#include "tests/support/simconfig.h"
 
 // The panel set of the control container with the simulated cameras: the
 // variants each camera gets, the collapse states, the wiring, and the

@@ -20,6 +20,7 @@
 #include "panels/kvpanel.h"
 #include "support_modal.h"
 #include "support_panels.h"
+#include "tests/support/simconfig.h"
 
 Q_DECLARE_METATYPE(std::function<QWidget*(KvCtrlPanel*)>)
 

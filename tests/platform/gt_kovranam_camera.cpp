@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 #include "tests/support/kvtestwait.h"
+#include "tests/support/simconfig.h"
 
 using namespace std::chrono_literals;
 
@@ -150,7 +151,7 @@ protected:
     // The control file is read again at Init while no camera is open.
     void startLibrary(const std::string& config)
     {
-        kvtest::writeSimConfig(dir.path().toStdString(), "[kovranam]\n" + config);
+        kvtest::writeSimConfig(dir, QString::fromStdString("[kovranam]\n" + config));
         ASSERT_EQ(init(&Events::callback, &events), 0);
         priFlag(KOVRANAM_PRIFLAG_ECHO, 1);
         std::memset(devs, 0, sizeof devs);

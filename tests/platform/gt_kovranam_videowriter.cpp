@@ -4,6 +4,7 @@
 #include "tests/support/filesizelimit.h"
 #include "tests/support/videoprobe.h"
 #include "tests/support/kvtestwait.h"
+#include "tests/support/simconfig.h"
 
 #include <gtest/gtest.h>
 
@@ -105,7 +106,7 @@ TEST_F(KovranamVideo, Mp4ReadsBackWithTheFramesAndSizeWritten)
     };
     // Odd sides lose their last column or row to 4:2:0 chroma.
     for (Case c : { Case { 320, 240, 30, "h264" }, Case { 161, 121, 12, "h264" }, Case { 320, 240, 20, "mpeg4" } }) {
-        kvtest::writeSimConfig(dir.path().toStdString(), std::string("[kovranam]\nmp4codec = ") + c.codec + "\n");
+        kvtest::writeSimConfig(dir, QStringLiteral("[kovranam]\nmp4codec = %1\n").arg(QString::fromUtf8(c.codec)));
         const std::string file = path("clip.mp4");
         HKovranamVideo v = open(c.w, c.h, file, 0); // the measured rate is 0 at first
         ASSERT_NE(v, nullptr) << c.w;

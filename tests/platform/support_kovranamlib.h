@@ -34,16 +34,4 @@ private:
     void* m_handle = nullptr;
 };
 
-// Writes a control file and points KOVRA_SIM_CONFIG at it.
-inline std::string writeSimConfig(const std::string& dir, const std::string& body)
-{
-    const std::string path = dir + "/kovra-sim.conf";
-    if (FILE* f = std::fopen(path.c_str(), "w")) {
-        std::fputs(body.c_str(), f);
-        std::fclose(f);
-    }
-    setenv("KOVRA_SIM_CONFIG", path.c_str(), 1);
-    return path;
-}
-
 } // namespace kvtest
