@@ -8,15 +8,6 @@
 #include "app/base/pixelhelpers.h"
 #include "camera/sdkentrytable.h"
 
-bool loadSimulatedSdk()
-{
-    static SdkEntryTable table;
-    static int loaded = -1;
-    if (loaded < 0)
-        loaded = loadCameraSdkFrom(&table, QString::fromLocal8Bit(qgetenv("KV_BIN_DIR"))) ? 1 : 0;
-    return loaded == 1;
-}
-
 bool findUsbCamera(const QString& name, UsbDeviceInfo* info)
 {
     auto enumFn = sdkEntry<PKovracam_EnumV2>(&SdkEntryTable::Kovracam_EnumV2);

@@ -19,10 +19,12 @@
 #include "kovranam_api.h"
 #include "measure/kvview.h"
 #include "tests/support/simconfig.h"
+#include "tests/support/simulatedsdk.h"
 #include "tests/support/kvtestwait.h"
 
-// Loads both stand-in libraries from the build folder once; false on failure.
-bool loadSimulatedSdk();
+// Loads both stand-in libraries from the build folder once; false on failure
+// (tests/support/simulatedsdk.h).
+using kvtest::loadSimulatedSdk;
 // Writes the control file of the simulated libraries in a scratch folder of
 // the program and points them at it (tests/support/simconfig.h).
 using kvtest::writeSimConfig;

@@ -8,7 +8,7 @@
 #include <QTimer>
 
 #include "app/base/texttable.h"
-#include "camera/sdkentrytable.h"
+#include "tests/support/simulatedsdk.h"
 
 namespace kvtest {
 
@@ -59,14 +59,13 @@ QStringList answerModalsDuring(const std::function<void()>& action, const QStrin
 void setUpProgram()
 {
     static TextTable texts;
-    static SdkEntryTable sdk;
     static bool done = false;
     if (done)
         return;
     done = true;
     installTextTable(texts);
     loadLanguageFrom(&texts, qEnvironmentVariable("KV_SOURCE_DIR") + "/i18n", "en");
-    loadCameraSdkFrom(&sdk, qEnvironmentVariable("KV_BIN_DIR"));
+    loadSimulatedSdk();
 }
 
 } // namespace kvtest

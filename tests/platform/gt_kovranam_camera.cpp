@@ -1,6 +1,8 @@
 // Drives the simulated network camera library through its entry names, as
 // the program does.
-#include "support_kovranamlib.h"
+#include "kovranam_api.h"
+#include "kovrasim_api.h"
+#include "tests/support/standinlibrary.h"
 #include "tests/support/filesizelimit.h"
 
 #include <gtest/gtest.h>
@@ -91,7 +93,7 @@ struct Events
 class KovranamCamera : public ::testing::Test
 {
 protected:
-    kvtest::KovranamLib lib;
+    kvtest::StandInLibrary lib { kvtest::kNetworkLibrary };
     PKovranam_Init init = lib.entry<PKovranam_Init>("Kovranam_Init");
     PKovranam_Fini fini = lib.entry<PKovranam_Fini>("Kovranam_Fini");
     PKovranam_PriFlag priFlag = lib.entry<PKovranam_PriFlag>("Kovranam_PriFlag");

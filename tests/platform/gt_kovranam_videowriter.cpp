@@ -1,6 +1,8 @@
 // The video writer of the network camera library: MP4 read back by ffprobe,
 // SER checked byte for byte, and files that survive a full disk.
-#include "support_kovranamlib.h"
+#include "kovranam_api.h"
+#include "kovrasim_api.h"
+#include "tests/support/standinlibrary.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/videoprobe.h"
 #include "tests/support/kvtestwait.h"
@@ -77,7 +79,7 @@ std::string warnings(const QString& file)
 class KovranamVideo : public ::testing::Test
 {
 protected:
-    kvtest::KovranamLib lib;
+    kvtest::StandInLibrary lib { kvtest::kNetworkLibrary };
     PKovranam_OpenVideo openVideo = lib.entry<PKovranam_OpenVideo>("Kovranam_OpenVideo");
     PKovranam_WriteVideo writeVideo = lib.entry<PKovranam_WriteVideo>("Kovranam_WriteVideo");
     PKovranam_CloseVideo closeVideo = lib.entry<PKovranam_CloseVideo>("Kovranam_CloseVideo");

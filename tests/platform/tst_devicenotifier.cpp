@@ -13,6 +13,7 @@
 
 #include "tests/support/kvtestwait.h"
 #include "tests/support/simconfig.h"
+#include "tests/support/standinlibrary.h"
 
 // A simulated camera makes its specimen before it streams (and so before
 // its scripted faults run): a minute on a busy machine.
@@ -52,7 +53,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(dir.isValid());
-        libPath = QDir(qEnvironmentVariable("KV_BIN_DIR")).filePath("libkovracam.so");
+        libPath = kvtest::standInLibraryPath(kvtest::kUsbLibrary);
     }
 
     void refusesWhatCannotNotify()

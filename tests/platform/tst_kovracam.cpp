@@ -5,7 +5,6 @@
 
 #include <QByteArray>
 #include <QScopeGuard>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QLibrary>
 #include <QTemporaryDir>
@@ -25,6 +24,7 @@
 
 #include "tests/support/kvtestwait.h"
 #include "tests/support/simconfig.h"
+#include "tests/support/standinlibrary.h"
 
 namespace {
 
@@ -223,7 +223,7 @@ private slots:
     {
         QVERIFY(dir.isValid());
         writeConfig("");
-        QVERIFY2(sdk.load(QDir(qEnvironmentVariable("KV_BIN_DIR")).filePath("libkovracam.so")),
+        QVERIFY2(sdk.load(kvtest::standInLibraryPath(kvtest::kUsbLibrary)),
                  qPrintable(sdk.lib.errorString()));
         QCOMPARE(sdk.prefix, QByteArray("Kovracam"));
     }
