@@ -11,7 +11,6 @@
 #include <QStyleOptionSlider>
 #include <QTest>
 
-#include "app/base/edition.h"
 #include "app/base/settingsstore.h"
 #include "app/mainwindow.h"
 #include "camera/kvcamera.h"
@@ -25,6 +24,7 @@
 #include "panels/kvtriggerpanel.h"
 #include "support_panels.h"
 #include "tests/support/kvtestwait.h"
+#include "tests/support/programsettings.h"
 
 namespace kvsim {
 
@@ -71,9 +71,7 @@ bool Rig::open(int cameraKind, const QString& name)
             continue;
         // Every rig starts from the camera's defaults at its smallest size
         // (the stored index is clamped to the last one).
-        QSettings(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(oemCompanyName()),
-                  QString::fromLatin1(oemProductName()))
-            .remove(e.name);
+        kvtest::programSettings().remove(e.name);
         writeSetting(e.name.toUtf8().constData(), "PreviewResolution", 99);
         if (!kvtest::closeModalsDuring([&] { ctrl->onCamClicked(e); }).isEmpty() || !ctrl->isCameraOpen())
             return false;

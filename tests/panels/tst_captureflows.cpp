@@ -22,7 +22,6 @@
 #include <memory>
 #include <sys/resource.h>
 
-#include "app/base/edition.h"
 #include "app/base/kvmessagebox.h"
 #include "app/kvstatusbaritem.h"
 #include "app/kvtabwidget.h"
@@ -48,6 +47,7 @@
 #include "tests/support/filesizelimit.h"
 #include "tests/support/simunplug.h"
 #include "tests/support/simconfig.h"
+#include "tests/support/programsettings.h"
 
 namespace {
 // Frames in a video file and its size, as ffprobe reads them; -1 when unreadable.
@@ -95,12 +95,6 @@ VideoInfo readSerHeader(const QString& path)
     if (f.size() < 178 + frameBytes * info.frames)
         info.frames = -1; // the header promises more than the file holds
     return info;
-}
-
-QSettings store()
-{
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(oemCompanyName()),
-                     QString::fromLatin1(oemProductName()));
 }
 
 // Pages in a plain tab widget, and the time-lapse values of the current
@@ -200,7 +194,7 @@ void TestCaptureFlows::cleanup()
         m_window = nullptr;
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    store().clear();
+    kvtest::programSettings().clear();
 }
 
 bool TestCaptureFlows::openUsb(const QString& extra)
@@ -249,7 +243,7 @@ void TestCaptureFlows::quickSaveFollowsTheSaveSettings()
 {
     const QString folder = m_dir.path() + "/stills";
     {
-        QSettings s = store();
+        QSettings s = kvtest::programSettings();
         s.setValue("SavePath_Image", folder);
         s.setValue("SavePrefix_Image", "slide");
         s.setValue("SaveType_Image", 1); // png
@@ -281,7 +275,7 @@ void TestCaptureFlows::record()
     QFETCH(QString, suffix);
     const QString folder = m_dir.path() + "/video" + suffix;
     {
-        QSettings s = store();
+        QSettings s = kvtest::programSettings();
         s.setValue("SavePath_Video", folder);
         s.setValue("SaveType_Video", type);
         s.setValue("SaveRules_Video", 4);
@@ -622,7 +616,7 @@ void TestCaptureFlows::unplugWhileACameraMessageIsUp()
     QVERIFY(!message.isEmpty());
     const QString folder = folderMade ? QString::fromLatin1(kRefusingFolder) : unmakeableFolder(m_dir);
     {
-        QSettings s = store();
+        QSettings s = kvtest::programSettings();
         s.setValue(action == QuickSave ? "SavePath_Image" : "SavePath_Video", folder);
         s.setValue(action == QuickSave ? "SaveRules_Image" : "SaveRules_Video", 4);
     }
@@ -688,7 +682,7 @@ void TestCaptureFlows::recordingFailureIsReported()
     QFETCH(bool, fullDisk);
     const QString folder = fullDisk ? m_dir.filePath("fullvideo") : QString::fromLatin1(kRefusingFolder);
     {
-        QSettings s = store();
+        QSettings s = kvtest::programSettings();
         s.setValue("SavePath_Video", folder);
         s.setValue("SaveType_Video", 1); // ser: every frame goes to the file as it is
         s.setValue("SaveRules_Video", 4);

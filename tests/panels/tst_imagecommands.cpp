@@ -40,14 +40,9 @@
 #include "measure/kvvideoview.h"
 #include "measure/kvviewprompt.h"
 #include "support_modal.h"
+#include "tests/support/programsettings.h"
 
 namespace {
-QSettings store()
-{
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(oemCompanyName()),
-                     QString::fromLatin1(oemProductName()));
-}
-
 // An image whose every pixel tells where it is.
 QImage patternImage(int w, int h, int seed = 0)
 {
@@ -135,7 +130,7 @@ private slots:
     }
     void init()
     {
-        store().clear();
+        kvtest::programSettings().clear();
         m_asked.clear();
         KvViewPrompt::setAsker([this](QWidget*, const QString& text, int, int) {
             m_asked << text;

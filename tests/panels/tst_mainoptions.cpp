@@ -18,7 +18,6 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/base/edition.h"
 #include "app/kvautocapturedlg.h"
 #include "app/kvlangpanel.h"
 #include "app/base/kvsavepanel.h"
@@ -43,6 +42,7 @@
 #include "panels/kvctrlpanel.h"
 #include "support_modal.h"
 #include "tests/support/simconfig.h"
+#include "tests/support/programsettings.h"
 
 namespace {
 // Runs action; the first modal dialog it opens is handed to edit, then
@@ -187,8 +187,7 @@ void TestMainOptions::settingsTakeEffectOnOkOnly()
 
     // The settings reach the store when the window closes.
     kvtest::closeModalsDuring([this] { m_window->close(); });
-    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(oemCompanyName()),
-                    QString::fromLatin1(oemProductName()));
+    QSettings store = kvtest::programSettings();
     QCOMPARE(store.value("SettingLang").toString(), QStringLiteral("ptbr"));
 }
 
@@ -368,8 +367,7 @@ void TestMainOptions::damagedSettingsStartBounded()
     kvtest::closeModalsDuring([this] { m_window->close(); });
     delete m_window;
     m_window = nullptr;
-    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(oemCompanyName()),
-                    QString::fromLatin1(oemProductName()));
+    QSettings store = kvtest::programSettings();
     store.clear();
     store.setValue("Calibration/1/Magnification", "4X");
     store.setValue("Calibration/1/Resolution", 1e6);
@@ -464,8 +462,7 @@ void TestMainOptions::closingFinishesRecordingAndTimeLapse()
     QVERIFY(probe.waitForFinished(kvtest::kWaitMs));
     QCOMPARE(probe.exitCode(), 0);
     QVERIFY(QString::fromUtf8(probe.readAllStandardOutput()).trimmed().toInt() > 0);
-    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(oemCompanyName()),
-                    QString::fromLatin1(oemProductName()));
+    QSettings store = kvtest::programSettings();
     QCOMPARE(store.value("PanelWidth").toInt(), 333);
 }
 
