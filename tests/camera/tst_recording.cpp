@@ -21,6 +21,7 @@
 #include "kovranam_api.h"
 #include "kvvideoinput.h"
 #include "support_camera.h"
+#include "tests/support/englishtexts.h"
 
 namespace {
 
@@ -52,7 +53,6 @@ class TestRecording : public QObject
 
 private:
     NetEventRelay m_relay;
-    TextTable m_texts;
 
     // Opens a camera of the kind at a small resolution with a fixed frame
     // rate, streaming to the page; null when it does not open.
@@ -129,9 +129,7 @@ private slots:
         QVERIFY(init);
         QCOMPARE(init(&KvNetEventRelay::callback, &m_relay.events), 0);
         KvNCamera::setReopenWaitMs(50);
-        installTextTable(m_texts);
-        loadLanguageFrom(&m_texts, qEnvironmentVariable("KV_SOURCE_DIR") + QStringLiteral("/i18n"),
-                         QStringLiteral("en"));
+        kvtest::installEnglishTexts();
         QVERIFY(!textById("ids_recdiskfull").isEmpty());
     }
 

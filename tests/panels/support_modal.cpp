@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "app/base/texttable.h"
+#include "tests/support/englishtexts.h"
 #include "tests/support/simulatedsdk.h"
 
 namespace kvtest {
@@ -58,13 +58,11 @@ QStringList answerModalsDuring(const std::function<void()>& action, const QStrin
 
 void setUpProgram()
 {
-    static TextTable texts;
     static bool done = false;
     if (done)
         return;
     done = true;
-    installTextTable(texts);
-    loadLanguageFrom(&texts, qEnvironmentVariable("KV_SOURCE_DIR") + "/i18n", "en");
+    installEnglishTexts();
     loadSimulatedSdk();
 }
 
