@@ -3,9 +3,20 @@
 #include "app/mainwindow.h"
 #include "panels/kvcamlistpanel.h"
 #include "panels/kvctrlpanel.h"
-#include "support_modal.h"
+#include "tests/support/englishtexts.h"
+#include "tests/support/simulatedsdk.h"
 
 namespace kvtest {
+
+void setUpProgram()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    installEnglishTexts();
+    loadSimulatedSdk();
+}
 
 bool openCameraOfKind(MainWindow* window, int kind)
 {

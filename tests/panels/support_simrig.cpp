@@ -24,6 +24,7 @@
 #include "panels/kvtriggerpanel.h"
 #include "support_panels.h"
 #include "tests/support/kvtestwait.h"
+#include "tests/support/mouseinput.h"
 #include "tests/support/programsettings.h"
 
 namespace kvsim {
@@ -216,14 +217,10 @@ void dragSlider(QSlider* slider, int position)
         + QStyle::sliderPositionFromValue(slider->minimum(), slider->maximum(), position, span);
     const QPoint from = handle.center();
     const QPoint to(x, from.y());
-    auto send = [slider](QEvent::Type type, QPoint p, Qt::MouseButton b, Qt::MouseButtons held) {
-        QMouseEvent e(type, p, slider->mapToGlobal(p), b, held, Qt::NoModifier);
-        QApplication::sendEvent(slider, &e);
-    };
-    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    send(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
-    send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    kvtest::sendMouse(slider, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    kvtest::sendMouse(slider, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+    kvtest::sendMouse(slider, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    kvtest::sendMouse(slider, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
 }
 
 } // namespace kvsim

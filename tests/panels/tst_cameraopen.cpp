@@ -25,7 +25,7 @@
 #include "panels/kvtimerdialog.h"
 #include "panels/kvtriggerpanel.h"
 #include "tests/support/simunplug.h"
-#include "support_modal.h"
+#include "support_panels.h"
 #include "tests/support/simconfig.h"
 
 // Opening a simulated USB camera from the camera list, and what closes it.

@@ -42,7 +42,6 @@
 #include "panels/kvpanelhost.h"
 #include "panels/kvtriggerpanel.h"
 #include "panels/kvwbpanel.h"
-#include "support_modal.h"
 #include "support_panels.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/simunplug.h"

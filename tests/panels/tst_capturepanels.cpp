@@ -19,7 +19,7 @@
 #include "panels/kvoemcapturepanel_morwen.h"
 #include "panels/kvtimerdialog.h"
 #include "panels/kvtriggerpanel.h"
-#include "support_modal.h"
+#include "support_panels.h"
 #include "tests/support/programsettings.h"
 
 // The capture panels, the exposure-time entry and the wait dialog on their

@@ -15,7 +15,7 @@
 #include "panels/kvcamlistpanel.h"
 #include "panels/kvctrlpanel.h"
 #include "panels/kvlabel.h"
-#include "support_modal.h"
+#include "support_panels.h"
 #include "tests/support/simconfig.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "camera/sdkentrytable.h"
 #include "panels/kvcamlistpanel.h"
 #include "panels/kvctrlpanel.h"
-#include "support_modal.h"
+#include "support_panels.h"
 #include "tests/support/simconfig.h"
 
 // A device notice of a camera library, made on the library's own thread,

@@ -18,7 +18,7 @@
 #include "measure/texteditdialog.h"
 #include "panels/kvexptimeeditdialog.h"
 #include "panels/kvtimerdialog.h"
-#include "support_modal.h"
+#include "support_panels.h"
 #include "tests/support/programsettings.h"
 
 Q_DECLARE_METATYPE(std::function<QDialog*()>)

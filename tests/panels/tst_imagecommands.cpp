@@ -39,7 +39,7 @@
 #include "measure/kvshape.h"
 #include "measure/kvvideoview.h"
 #include "measure/kvviewprompt.h"
-#include "support_modal.h"
+#include "support_panels.h"
 #include "tests/support/programsettings.h"
 
 namespace {
@@ -97,23 +97,13 @@ struct SeenBox
 QList<SeenBox> boxesDuring(const std::function<void()>& action)
 {
     QList<SeenBox> seen;
-    QPointer<QWidget> last;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dlg || dlg == last)
-            return;
-        last = dlg;
+    kvtest::handleModalsDuring(action, [&](QDialog* dlg) {
         SeenBox box{ dlg->windowTitle(), QString() };
         for (QLabel* l : dlg->findChildren<QLabel*>())
             box.text += l->text();
         seen << box;
         dlg->reject();
     });
-    poll.start();
-    action();
-    poll.stop();
     return seen;
 }
 } // namespace

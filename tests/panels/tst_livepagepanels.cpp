@@ -30,7 +30,6 @@
 #include "panels/kvctrlpanel.h"
 #include "panels/kvflippanel.h"
 #include "panels/kvnavbar.h"
-#include "support_modal.h"
 #include "support_panels.h"
 #include "tests/support/simconfig.h"
 

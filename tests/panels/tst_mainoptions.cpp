@@ -40,7 +40,7 @@
 #include "measure/kvview.h"
 #include "panels/kvcamlistpanel.h"
 #include "panels/kvctrlpanel.h"
-#include "support_modal.h"
+#include "support_panels.h"
 #include "tests/support/simconfig.h"
 #include "tests/support/programsettings.h"
 
@@ -50,11 +50,8 @@ namespace {
 void runDialog(const std::function<void()>& action, const std::function<void(QDialog*)>& edit, bool ok)
 {
     bool handled = false;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dlg || handled)
+    kvtest::handleModalsDuring(action, [&](QDialog* dlg) {
+        if (handled)
             return;
         handled = true;
         edit(dlg);
@@ -66,8 +63,6 @@ void runDialog(const std::function<void()>& action, const std::function<void(QDi
             }
         ok ? dlg->accept() : dlg->reject();
     });
-    poll.start();
-    action();
     QVERIFY(handled);
 }
 } // namespace

@@ -37,7 +37,7 @@
 #include "panels/kvcamlistpanel.h"
 #include "panels/kvctrlpanel.h"
 #include "panels/kvnavbar.h"
-#include "support_modal.h"
+#include "support_panels.h"
 #include "tests/support/programsettings.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "measure/kvmeasuremanager.h"
 #include "measure/kvshape.h"
 #include "measure/kvvideoview.h"
-#include "support_modal.h"
+#include "support_panels.h"
 #include "tests/support/programsettings.h"
 
 namespace {

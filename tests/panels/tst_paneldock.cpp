@@ -14,7 +14,6 @@
 #include "app/mainwindow.h"
 #include "panels/kvctrlpanel.h"
 #include "panels/kvpanel.h"
-#include "support_modal.h"
 #include "support_panels.h"
 #include "tests/support/simconfig.h"
 

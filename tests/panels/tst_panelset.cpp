@@ -38,7 +38,6 @@
 #include "panels/kvtriggerpanel.h"
 #include "panels/kvtwbpanel.h"
 #include "panels/kvwbpanel.h"
-#include "support_modal.h"
 #include "support_panels.h"
 #include "tests/support/simconfig.h"
 #include "tests/support/programsettings.h"

@@ -19,7 +19,7 @@
 #include "panels/kvctrlpanel.h"
 #include "panels/kvexpcontrols.h"
 #include "panels/kvexppanel.h"
-#include "support_modal.h"
+#include "support_panels.h"
 #include "tests/support/simconfig.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "measure/kvview.h"
 #include "panels/kvcamlistpanel.h"
 #include "panels/kvctrlpanel.h"
-#include "support_modal.h"
+#include "support_panels.h"
 #include "tests/support/simconfig.h"
 
 // Stills of the simulated colour camera opened as new image pages.
