@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include <QProcess>
 #include <QThread>
 
 #include "app/base/pixelhelpers.h"
@@ -46,18 +45,6 @@ NetEventRelay::NetEventRelay()
         if (camera && event != KOVRANAM_EVENT_DEVICES)
             emit camera->eventOccurred(event, value);
     });
-}
-
-int videoFrames(const QString& path)
-{
-    QProcess p;
-    p.start(QStringLiteral("ffprobe"), {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
-                                         "stream=nb_read_frames", "-of", "csv=p=0", path});
-    if (!p.waitForFinished(kWaitMs) || p.exitCode() != 0)
-        return -1;
-    bool ok = false;
-    const int n = QString::fromUtf8(p.readAllStandardOutput()).trimmed().toInt(&ok);
-    return ok ? n : -1;
 }
 
 void CountingPage::updateFrame(const uchar* data, int width, int height)

@@ -1,6 +1,7 @@
 #pragma once
-// Shared pieces of the camera tests: the simulated SDKs, a camera host that
-// names files in a scratch folder, and a live page that counts its frames.
+// Shared pieces of the camera tests, over the test support library's: the
+// simulated cameras found and counted, a camera host that names files in a
+// scratch folder, and a live page that counts its frames.
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -18,9 +19,9 @@
 #include "kovracam_api.h"
 #include "kovranam_api.h"
 #include "measure/kvview.h"
+#include "tests/support/kvtestwait.h"
 #include "tests/support/simconfig.h"
 #include "tests/support/simulatedsdk.h"
-#include "tests/support/kvtestwait.h"
 
 // Loads both stand-in libraries from the build folder once; false on failure
 // (tests/support/simulatedsdk.h).
@@ -30,8 +31,6 @@ using kvtest::loadSimulatedSdk;
 using kvtest::writeSimConfig;
 // The enumerated USB camera whose display name contains `name`.
 bool findUsbCamera(const QString& name, UsbDeviceInfo* info);
-// Frames in a video file, as ffprobe counts them; -1 when unreadable.
-int videoFrames(const QString& path);
 // The suites' one ceiling and their wait on a condition
 // (tests/support/kvtestwait.h), for every wait on frames, dialogs and
 // programs.

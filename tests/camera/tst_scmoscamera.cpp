@@ -11,6 +11,7 @@
 #include "camera/scmos/kvscmoswin.h"
 #include "kvvideoinput.h"
 #include "support_camera.h"
+#include "tests/support/videoprobe.h"
 
 namespace {
 enum Dev { Plain, CamB, CamC, K4, K6, CamG, CamH };
@@ -149,7 +150,7 @@ void TestScmosCamera::stillAndRecording()
     QCOMPARE(stopped.first().first().toInt(), 0);
     const QString path = stopped.first().at(1).toString();
     QVERIFY(path.endsWith(QLatin1String(".mp4")));
-    QVERIFY(videoFrames(path) > 0);
+    QVERIFY(kvtest::probeVideo(path).frames > 0);
     cam.close();
 }
 

@@ -11,6 +11,7 @@
 #include "measure/kvvideoview.h"
 #include "support_usbrig.h"
 #include "tests/support/simunplug.h"
+#include "tests/support/videoprobe.h"
 
 namespace {
 
@@ -261,7 +262,7 @@ private slots:
             const long long recorded = cam.recordedFrames();
             QVERIFY2(recorded > 0 && recorded <= written,
                      qPrintable(QStringLiteral("%1 of %2 frames").arg(recorded).arg(written)));
-            QCOMPARE(videoFrames(path), int(recorded));
+            QCOMPARE(kvtest::probeVideo(path).frames, int(recorded));
         }
         cam.close();
     }
@@ -310,7 +311,7 @@ private slots:
             QVERIFY(f.open(QIODevice::ReadOnly));
             QCOMPARE(int(le32(f.readAll(), 38)), int(cam.recordedFrames()));
         } else {
-            QCOMPARE(videoFrames(path), int(cam.recordedFrames()));
+            QCOMPARE(kvtest::probeVideo(path).frames, int(cam.recordedFrames()));
         }
         cam.close();
     }
@@ -342,7 +343,7 @@ private slots:
         QCOMPARE(error, int(eCamErrGone));
         QCOMPARE(stopped.count(), 1);
         const QString path = stopped.at(0).at(1).toString();
-        QVERIFY(videoFrames(path) > 0);
+        QVERIFY(kvtest::probeVideo(path).frames > 0);
     }
 };
 

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMouseEvent>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -44,6 +43,7 @@
 #include "panels/kvwbpanel.h"
 #include "support_panels.h"
 #include "tests/support/filesizelimit.h"
+#include "tests/support/videoprobe.h"
 #include "tests/support/simunplug.h"
 #include "tests/support/simconfig.h"
 #include "tests/support/programsettings.h"
@@ -58,17 +58,11 @@ struct VideoInfo
 
 VideoInfo probeVideo(const QString& path)
 {
+    const kvtest::VideoProbe probe = kvtest::probeVideo(path);
     VideoInfo info;
-    QProcess p;
-    p.start(QStringLiteral("ffprobe"), { "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
-                                         "stream=nb_read_frames,width,height", "-of", "csv=p=0", path });
-    if (!p.waitForFinished(kvtest::kWaitMs) || p.exitCode() != 0)
-        return info;
-    const QStringList parts = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QLatin1Char(','));
-    if (parts.size() != 3)
-        return info;
-    info.size = QSize(parts[0].toInt(), parts[1].toInt());
-    info.frames = parts[2].toInt();
+    info.frames = probe.frames;
+    if (probe.frames >= 0)
+        info.size = QSize(probe.width, probe.height);
     return info;
 }
 
