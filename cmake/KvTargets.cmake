@@ -30,11 +30,16 @@ function(kv_link_ours target)
     target_link_libraries(${target} PRIVATE ${ARGN})
 endfunction()
 
-# kv_add_tests(folder LIBS ourlib... [EXTRA otherlib...])
+# kv_add_tests(folder LIBS ourlib... [SUPPORT part] [EXTRA otherlib...])
 # Every tst_*.cpp in the folder is a Qt Test program, every gt_*.cpp a
-# GoogleTest program; each becomes one CTest test named folder_file.
+# GoogleTest program; each becomes one CTest test named folder_file. SUPPORT
+# is the part of the test support library (tests/support) of the layer the
+# folder's library builds on; kvtestsupport (Qt's core alone) by default.
 function(kv_add_tests folder)
-    cmake_parse_arguments(KV "" "" "LIBS;EXTRA" ${ARGN})
+    cmake_parse_arguments(KV "" "SUPPORT" "LIBS;EXTRA" ${ARGN})
+    if(NOT KV_SUPPORT)
+        set(KV_SUPPORT kvtestsupport)
+    endif()
     file(GLOB qtests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
     file(GLOB gtests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/gt_*.cpp)
     file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support_*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/support_*.h)
@@ -44,14 +49,15 @@ function(kv_add_tests folder)
         set(supportlib ${folder}_testsupport)
         add_library(${supportlib} OBJECT ${support})
         kv_link_ours(${supportlib} ${KV_LIBS})
-        target_link_libraries(${supportlib} PRIVATE ${KV_EXTRA} Qt5::Test Qt5::Widgets)
+        target_link_libraries(${supportlib} PRIVATE ${KV_SUPPORT} ${KV_EXTRA} Qt5::Test Qt5::Widgets)
     endif()
     foreach(src ${qtests})
         get_filename_component(base ${src} NAME_WE)
         set(t ${folder}_${base})
         add_executable(${t} ${src})
         kv_link_ours(${t} ${KV_LIBS})
-        target_link_libraries(${t} PRIVATE ${supportlib} kvresources kvtestcommon ${KV_TEST_THREADED_LOOPS} ${KV_EXTRA} Qt5::Test)
+        target_link_libraries(${t} PRIVATE ${supportlib} ${KV_SUPPORT} kvresources kvtestcommon ${KV_TEST_THREADED_LOOPS} ${KV_EXTRA}
+            Qt5::Test)
         set_target_properties(${t} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KV_BIN_DIR})
         kv_add_test(${t})
         # Texts are read from the build's language files at run time.
@@ -62,8 +68,8 @@ function(kv_add_tests folder)
         set(t ${folder}_${base})
         add_executable(${t} ${src})
         kv_link_ours(${t} ${KV_LIBS})
-        target_link_libraries(${t} PRIVATE ${supportlib} ${KV_TEST_THREADED_LOOPS} ${KV_EXTRA} GTest::gtest GTest::gtest_main
-            Qt5::Core)
+        target_link_libraries(${t} PRIVATE ${supportlib} ${KV_SUPPORT} ${KV_TEST_THREADED_LOOPS} ${KV_EXTRA} GTest::gtest
+            GTest::gtest_main Qt5::Core)
         set_target_properties(${t} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KV_BIN_DIR})
         kv_add_test(${t})
     endforeach()
@@ -95,18 +101,19 @@ endfunction()
 # A fuzz entry (LLVMFuzzerTestOneInput) in `file` becomes the test
 # <name>_replay, which feeds it every seed of the corpus folder in every
 # build, and with KV_BUILD_FUZZ the libFuzzer program <name> (see
-# tools/setup for how CI runs it).
+# tools/setup for how CI runs it). Both link the test support library's
+# part over the program's ground (the fuzz targets' application).
 function(kv_add_fuzz name)
     cmake_parse_arguments(KV "" "ENTRY;CORPUS" "LIBS;EXTRA" ${ARGN})
     add_executable(${name}_replay ${KV_ENTRY} ${CMAKE_SOURCE_DIR}/tests/fuzz_replay_main.cpp
         ${CMAKE_SOURCE_DIR}/tests/fullmallocstacks.cpp)
     kv_link_ours(${name}_replay ${KV_LIBS})
-    target_link_libraries(${name}_replay PRIVATE ${KV_EXTRA})
+    target_link_libraries(${name}_replay PRIVATE kvtestsupport_appbase ${KV_EXTRA})
     kv_add_test(${name}_replay ${KV_CORPUS})
     if(KV_BUILD_FUZZ)
         add_executable(${name} ${KV_ENTRY} ${CMAKE_SOURCE_DIR}/tests/fullmallocstacks.cpp)
         kv_link_ours(${name} ${KV_LIBS})
-        target_link_libraries(${name} PRIVATE ${KV_EXTRA})
+        target_link_libraries(${name} PRIVATE kvtestsupport_appbase ${KV_EXTRA})
         target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     endif()
 endfunction()

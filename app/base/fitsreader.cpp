@@ -10,6 +10,8 @@
 
 #include <fitsio.h>
 
+#include "app/base/fitsstatus.h"
+
 namespace {
 struct FitsFile
 {
@@ -22,13 +24,6 @@ struct FitsFile
         }
     }
 };
-
-QString statusText(int status)
-{
-    char text[FLEN_STATUS] = {};
-    fits_get_errstatus(status, text);
-    return QString::fromLatin1(text);
-}
 
 QImage fail(QString* error, const QString& why)
 {
@@ -47,7 +42,7 @@ QImage FitsReader::read(const QString& path, QString* error)
     fits_open_diskfile(&file.f, name.constData(), READONLY, &status);
     if (status || !file.f) {
         file.f = nullptr;
-        return fail(error, statusText(status));
+        return fail(error, fitsStatusText(status));
     }
 
     int bitpix = 0;
@@ -55,7 +50,7 @@ QImage FitsReader::read(const QString& path, QString* error)
     long axes[3] = { 0, 0, 0 };
     fits_get_img_param(file.f, 3, &bitpix, &naxis, axes, &status);
     if (status)
-        return fail(error, statusText(status));
+        return fail(error, fitsStatusText(status));
     if (naxis < 2 || naxis > 3)
         return fail(error, QStringLiteral("not a two-dimensional image"));
     const long width = axes[0];
@@ -72,7 +67,7 @@ QImage FitsReader::read(const QString& path, QString* error)
     LONGLONG headStart = 0, dataStart = 0, dataEnd = 0;
     fits_get_hduaddrll(file.f, &headStart, &dataStart, &dataEnd, &status);
     if (status)
-        return fail(error, statusText(status));
+        return fail(error, fitsStatusText(status));
     const qint64 needed = qint64(width) * qint64(height) * planes * (std::abs(bitpix) / 8);
     if (dataStart + needed > file.f->Fptr->logfilesize)
         return fail(error, QStringLiteral("the file ends before its image"));
@@ -105,7 +100,7 @@ QImage FitsReader::read(const QString& path, QString* error)
         for (int c = 0; c < planes; ++c) {
             for (long y = 0; y < height; ++y) {
                 if (!readRow(c, y))
-                    return fail(error, statusText(status));
+                    return fail(error, fitsStatusText(status));
                 for (double v : row) {
                     if (std::isfinite(v)) {
                         lo = std::min(lo, v);
@@ -124,7 +119,7 @@ QImage FitsReader::read(const QString& path, QString* error)
     for (int c = 0; c < planes; ++c) {
         for (long y = 0; y < height; ++y) {
             if (!readRow(c, y))
-                return fail(error, statusText(status));
+                return fail(error, fitsStatusText(status));
             uchar* out = image.scanLine(int(y));
             for (long x = 0; x < width; ++x) {
                 const double v = row[size_t(x)];

@@ -15,6 +15,7 @@
 
 #include <fitsio.h>
 
+#include "app/base/fitsstatus.h"
 #include "app/base/wholefilewriter.h"
 
 namespace {
@@ -35,14 +36,6 @@ ElementType elementType(int bitpix)
     case -64: return { -64, 8, TDOUBLE };
     default: return { 8, 1, TBYTE };
     }
-}
-
-// CFITSIO's short text for a status.
-QString statusText(int status)
-{
-    char text[FLEN_STATUS] = {};
-    fits_get_errstatus(status, text);
-    return QString::fromLatin1(text);
 }
 
 // The whole file in *out, built in memory by CFITSIO; the status of the
@@ -134,7 +127,7 @@ bool FitsWriter::writeFitsImage(const char* path, int width, int height, const v
     fits_report_error(stderr, status);
     if (status != 0) {
         if (error)
-            *error = statusText(status);
+            *error = fitsStatusText(status);
         return false;
     }
     // Written beside the file and put in its place only whole, so a failed

@@ -25,7 +25,7 @@
 #include "measure/kvpagesaver.h"
 #include "measure/measuretypes.h"
 #include "measure/shapeinfo.h"
-#include "tests/fulldisk.h"
+#include "tests/support/fulldisk.h"
 
 namespace {
 // A writer of one kind: writes its file at path; empty when it says the file
@@ -42,7 +42,7 @@ QByteArray fileBytes(const QString& path)
 QStringList entries(const QString& folder)
 {
     QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    names.removeAll(QString::fromLatin1(FullDisk::fillerName()));
+    names.removeAll(QString::fromLatin1(kvtest::FullDisk::fillerName()));
     return names;
 }
 
@@ -185,7 +185,7 @@ void TestFullDisk::writerKeepsTheFileWhole()
     QFETCH(Writer, writer);
     QFETCH(bool, existing);
     QFETCH(qint64, room);
-    FullDisk disk;
+    kvtest::FullDisk disk;
     if (!disk.isMounted())
         QSKIP(disk.error().c_str());
     const QString folder = QString::fromStdString(disk.path());
@@ -223,7 +223,7 @@ void TestFullDisk::writerKeepsTheFileWhole()
 // written to it. At the next start with room the file is cleaned and read.
 void TestFullDisk::settingsReadKeepsTheFileAndSaysWhy()
 {
-    FullDisk disk;
+    kvtest::FullDisk disk;
     if (!disk.isMounted())
         QSKIP(disk.error().c_str());
     const QString folder = QString::fromStdString(disk.path());

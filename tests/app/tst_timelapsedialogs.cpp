@@ -18,7 +18,7 @@
 #include "app/base/kvsavepanel.h"
 #include "app/kvtriggeroptiondlg.h"
 #include "app/base/texttable.h"
-#include "tests/kvtestwait.h"
+#include "tests/support/kvtestwait.h"
 
 namespace {
 // The width a line edit lays its text out in: the frame's contents less the

@@ -2,33 +2,10 @@
 
 #include <cstring>
 
-#include <QCoreApplication>
-#include <QFile>
-#include <QProcess>
 #include <QThread>
 
 #include "app/base/pixelhelpers.h"
 #include "camera/sdkentrytable.h"
-
-bool loadSimulatedSdk()
-{
-    static SdkEntryTable table;
-    static int loaded = -1;
-    if (loaded < 0)
-        loaded = loadCameraSdkFrom(&table, QString::fromLocal8Bit(qgetenv("KV_BIN_DIR"))) ? 1 : 0;
-    return loaded == 1;
-}
-
-void writeSimConfig(const QString& text)
-{
-    static QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("sim.conf"));
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(text.toUtf8());
-    f.close();
-    qputenv("KOVRA_SIM_CONFIG", path.toLocal8Bit());
-}
 
 bool findUsbCamera(const QString& name, UsbDeviceInfo* info)
 {
@@ -68,31 +45,6 @@ NetEventRelay::NetEventRelay()
         if (camera && event != KOVRANAM_EVENT_DEVICES)
             emit camera->eventOccurred(event, value);
     });
-}
-
-int videoFrames(const QString& path)
-{
-    QProcess p;
-    p.start(QStringLiteral("ffprobe"), {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
-                                         "stream=nb_read_frames", "-of", "csv=p=0", path});
-    if (!p.waitForFinished(kWaitMs) || p.exitCode() != 0)
-        return -1;
-    bool ok = false;
-    const int n = QString::fromUtf8(p.readAllStandardOutput()).trimmed().toInt(&ok);
-    return ok ? n : -1;
-}
-
-bool waitUntil(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
 }
 
 void CountingPage::updateFrame(const uchar* data, int width, int height)

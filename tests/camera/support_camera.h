@@ -1,6 +1,7 @@
 #pragma once
-// Shared pieces of the camera tests: the simulated SDKs, a camera host that
-// names files in a scratch folder, and a live page that counts its frames.
+// Shared pieces of the camera tests, over the test support library's: the
+// simulated cameras found and counted, a camera host that names files in a
+// scratch folder, and a live page that counts its frames.
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -18,22 +19,24 @@
 #include "kovracam_api.h"
 #include "kovranam_api.h"
 #include "measure/kvview.h"
-#include "tests/kvtestwait.h"
+#include "tests/support/kvtestwait.h"
+#include "tests/support/simconfig.h"
+#include "tests/support/simulatedsdk.h"
 
-// Loads both stand-in libraries from the build folder once; false on failure.
-bool loadSimulatedSdk();
-// Writes the control file of the simulated libraries and points them at it.
-void writeSimConfig(const QString& text);
+// Loads both stand-in libraries from the build folder once; false on failure
+// (tests/support/simulatedsdk.h).
+using kvtest::loadSimulatedSdk;
+// Writes the control file of the simulated libraries in a scratch folder of
+// the program and points them at it (tests/support/simconfig.h).
+using kvtest::writeSimConfig;
 // The enumerated USB camera whose display name contains `name`.
 bool findUsbCamera(const QString& name, UsbDeviceInfo* info);
-// Frames in a video file, as ffprobe counts them; -1 when unreadable.
-int videoFrames(const QString& path);
-// Runs the event loop until done() holds or the time is up.
-bool waitUntil(const std::function<bool()>& done, int ms);
-// The suites' one ceiling (tests/kvtestwait.h), for every wait on frames,
-// dialogs and programs.
+// The suites' one ceiling and their wait on a condition
+// (tests/support/kvtestwait.h), for every wait on frames, dialogs and
+// programs.
 using kvtest::kFrameWaitMs;
 using kvtest::kWaitMs;
+using kvtest::waitUntil;
 // Frames an open USB camera's library has made, counted there (not by the
 // GUI thread, which may be held up).
 unsigned usbFramesMade(const KvCamera& cam);

@@ -10,6 +10,7 @@
 #include "camera/kvncamera.h"
 #include "kovranam_api.h"
 #include "support_camera.h"
+#include "tests/support/videoprobe.h"
 
 namespace {
 
@@ -360,7 +361,7 @@ private slots:
         QVERIFY(file.exists());
         QVERIFY(file.size() > 1000);
         if (suffix == QLatin1String("mp4")) {
-            const int n = videoFrames(path);
+            const int n = kvtest::probeVideo(path).frames;
             QVERIFY2(n > 0, qPrintable(QString::number(n)));
         }
         cam.close();

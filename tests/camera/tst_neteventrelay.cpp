@@ -7,7 +7,7 @@
 
 #include "camera/kvneteventrelay.h"
 #include "kovranam_api.h"
-#include "tests/kvtestwait.h"
+#include "tests/support/kvtestwait.h"
 
 class TestNetEventRelay : public QObject
 {

@@ -11,8 +11,8 @@
 #include <cmath>
 #include <memory>
 
-#include "../filesizelimit.h"
-#include "../videoprobe.h"
+#include "tests/support/filesizelimit.h"
+#include "tests/support/videoprobe.h"
 #include "app/base/texttable.h"
 #include "camera/kvncamera.h"
 #include "camera/kvscamera.h"
@@ -21,6 +21,7 @@
 #include "kovranam_api.h"
 #include "kvvideoinput.h"
 #include "support_camera.h"
+#include "tests/support/englishtexts.h"
 
 namespace {
 
@@ -52,7 +53,6 @@ class TestRecording : public QObject
 
 private:
     NetEventRelay m_relay;
-    TextTable m_texts;
 
     // Opens a camera of the kind at a small resolution with a fixed frame
     // rate, streaming to the page; null when it does not open.
@@ -129,9 +129,7 @@ private slots:
         QVERIFY(init);
         QCOMPARE(init(&KvNetEventRelay::callback, &m_relay.events), 0);
         KvNCamera::setReopenWaitMs(50);
-        installTextTable(m_texts);
-        loadLanguageFrom(&m_texts, qEnvironmentVariable("KV_SOURCE_DIR") + QStringLiteral("/i18n"),
-                         QStringLiteral("en"));
+        kvtest::installEnglishTexts();
         QVERIFY(!textById("ids_recdiskfull").isEmpty());
     }
 
@@ -207,8 +205,8 @@ private slots:
         m_relay.camera = nullptr;
 
         const QString path = stopped.at(0).at(1).toString();
-        const VideoProbe p = probeVideo(path, kFrameWaitMs);
-        QCOMPARE(decodeWarnings(path, kFrameWaitMs), QString());
+        const kvtest::VideoProbe p = kvtest::probeVideo(path, kFrameWaitMs);
+        QCOMPARE(kvtest::decodeWarnings(path, kFrameWaitMs), QString());
         // The writer leaves out a frame that comes sooner than the file has
         // a place for (a busy machine delivers frames unevenly), so the file
         // can hold fewer frames than were handed to it; the tolerance below
@@ -319,7 +317,7 @@ private slots:
         const bool ser = suffix == QLatin1String("ser");
         const qint64 serFrame = qint64(cam->frameSize().width()) * cam->frameSize().height() * 3;
         {
-            FileSizeLimit full(rlim_t(ser ? 178 + limit * double(serFrame) : limit));
+            kvtest::FileSizeLimit full(rlim_t(ser ? 178 + limit * double(serFrame) : limit));
             QVERIFY(full.isSet());
             cam->onRecordVideoClicked();
             QCOMPARE(started.count(), 1);
@@ -347,9 +345,9 @@ private slots:
         if (!kept)
             return;
         // What is left plays to its end.
-        const VideoProbe p = probeVideo(path, kFrameWaitMs);
+        const kvtest::VideoProbe p = kvtest::probeVideo(path, kFrameWaitMs);
         QVERIFY2(p.frames > 0, qPrintable(path));
-        QCOMPARE(decodeWarnings(path, kFrameWaitMs), QString());
+        QCOMPARE(kvtest::decodeWarnings(path, kFrameWaitMs), QString());
         if (ser) {
             QFile f(path);
             QVERIFY(f.open(QIODevice::ReadOnly));

@@ -12,7 +12,8 @@
 #include "camera/scmos/kvscmoswin.h"
 #include "kvvideoinput.h"
 #include "support_camera.h"
-#include "tests/picturecast.h"
+#include "tests/support/picturecast.h"
+#include "tests/support/videoprobe.h"
 
 namespace {
 // Index of each device in the control file's list below.
@@ -168,7 +169,7 @@ void TestScmosCamera::stillAndRecording()
     QCOMPARE(stopped.first().first().toInt(), 0);
     const QString path = stopped.first().at(1).toString();
     QVERIFY(path.endsWith(QLatin1String(".mp4")));
-    QVERIFY(videoFrames(path) > 0);
+    QVERIFY(kvtest::probeVideo(path).frames > 0);
     cam.close();
 }
 

@@ -7,13 +7,11 @@
 #include <QtTest>
 
 #include "camera/sdkentrytable.h"
-#include "tests/kvtestwait.h"
+#include "tests/support/kvtestwait.h"
+#include "tests/support/standinlibrary.h"
 
 namespace {
-QString binDir()
-{
-    return QString::fromLocal8Bit(qgetenv("KV_BIN_DIR"));
-}
+using kvtest::binDir;
 
 // A program folder holding copies of the named files of the build's bin/.
 bool makeFolder(const QTemporaryDir& dir, const QStringList& files)

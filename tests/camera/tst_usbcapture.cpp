@@ -12,7 +12,8 @@
 #include "measure/kvpresentwidget.h"
 #include "measure/kvvideoview.h"
 #include "support_usbrig.h"
-#include "../simunplug.h"
+#include "tests/support/simunplug.h"
+#include "tests/support/videoprobe.h"
 
 namespace {
 
@@ -304,7 +305,7 @@ private slots:
             const long long recorded = cam.recordedFrames();
             QVERIFY2(recorded > 0 && recorded <= written,
                      qPrintable(QStringLiteral("%1 of %2 frames").arg(recorded).arg(written)));
-            QCOMPARE(videoFrames(path), int(recorded));
+            QCOMPARE(kvtest::probeVideo(path).frames, int(recorded));
         }
         cam.close();
     }
@@ -353,7 +354,7 @@ private slots:
             QVERIFY(f.open(QIODevice::ReadOnly));
             QCOMPARE(int(le32(f.readAll(), 38)), int(cam.recordedFrames()));
         } else {
-            QCOMPARE(videoFrames(path), int(cam.recordedFrames()));
+            QCOMPARE(kvtest::probeVideo(path).frames, int(cam.recordedFrames()));
         }
         cam.close();
     }
@@ -380,12 +381,12 @@ private slots:
         cam->onRecordVideoClicked();
         // A few frames into the recording the camera is pulled out.
         QVERIFY(rig.waitForFrames(3));
-        QVERIFY(simUnplugNow(cam));
+        QVERIFY(kvtest::simUnplugNow(cam));
         QVERIFY(waitUntil([&] { return error >= 0; }, kFrameWaitMs));
         QCOMPARE(error, int(eCamErrGone));
         QCOMPARE(stopped.count(), 1);
         const QString path = stopped.at(0).at(1).toString();
-        QVERIFY(videoFrames(path) > 0);
+        QVERIFY(kvtest::probeVideo(path).frames > 0);
     }
 };
 

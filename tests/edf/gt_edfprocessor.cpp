@@ -16,7 +16,7 @@
 #include <new>
 #include <stdexcept>
 #include <vector>
-#include "tests/kvtestwait.h"
+#include "tests/support/kvtestwait.h"
 
 using namespace edftest;
 

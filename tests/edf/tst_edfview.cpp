@@ -15,9 +15,10 @@
 #include "edf/pyrfuser.h"
 #include "measure/kvmeasuremanager.h"
 #include "measure/kvviewprompt.h"
-#include "tests/kvtestwait.h"
+#include "tests/support/kvtestwait.h"
 
-#include "../canvaspaint.h"
+#include "tests/support/canvaspaint.h"
+#include "tests/support/mouseinput.h"
 
 namespace {
 
@@ -54,11 +55,7 @@ bool sameImage(const QImage& image, const Frame& f)
     return true;
 }
 
-void sendMouse(QWidget* w, QEvent::Type type, const QPoint& local, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    QMouseEvent e(type, QPointF(local), w->mapToGlobal(local), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
+using kvtest::sendMouse;
 
 } // namespace
 

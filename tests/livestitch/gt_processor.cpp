@@ -11,7 +11,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
-#include "tests/kvtestwait.h"
+#include "tests/support/kvtestwait.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include "tests/kvtestwait.h"
+#include "tests/support/kvtestwait.h"
 
 namespace replay {
 

@@ -15,9 +15,9 @@
 #include "measure/kvmeasuremanager.h"
 #include "measure/kvviewhost.h"
 #include "measure/kvviewprompt.h"
-#include "tests/kvtestwait.h"
+#include "tests/support/kvtestwait.h"
 
-#include "../canvaspaint.h"
+#include "tests/support/canvaspaint.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "measure/kvshape.h"
 #include "measure/kvshapefactory.h"
 #include "measure/shapeinfo.h"
-#include "tests/fuzzapplication.h"
+#include "tests/support/fuzzapplication.h"
 
 namespace {
 // The main window as the measurement core sees it: one current page at
@@ -45,7 +45,7 @@ struct Setup
 {
     Setup()
     {
-        ensureFuzzApplication("fuzz_imagefile");
+        kvtest::ensureFuzzApplication("fuzz_imagefile");
         KvMeasureHost::setInstance(&host);
         path = dir.filePath(QStringLiteral("input"));
     }

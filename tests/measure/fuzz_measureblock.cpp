@@ -7,11 +7,11 @@
 
 #include "measure/kvmeasureio.h"
 #include "measure/kvshape.h"
-#include "tests/fuzzapplication.h"
+#include "tests/support/fuzzapplication.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    ensureFuzzApplication("fuzz_measureblock");
+    kvtest::ensureFuzzApplication("fuzz_measureblock");
     const QByteArray bytes(reinterpret_cast<const char*>(data), int(size));
 
     double res = 0;

@@ -1,7 +1,6 @@
 #include "support_measurehost.h"
 
 #include "app/base/shapecolors.h"
-#include "app/base/texttable.h"
 
 TestMeasureHost::TestMeasureHost() { KvMeasureHost::setInstance(this); }
 
@@ -29,12 +28,3 @@ bool TestMeasureHost::askShapeText(QString* text)
 }
 
 bool TestMeasureHost::editShapeInfo(ShapeInfo*) { return false; }
-
-void installEnglishTexts()
-{
-    static TextTable table;
-    if (textTable() == &table)
-        return;
-    installTextTable(table);
-    parseLanguageFile(&table, qEnvironmentVariable("KV_SOURCE_DIR") + QStringLiteral("/i18n/en.xml"), false);
-}

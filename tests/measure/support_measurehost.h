@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "measure/kvmeasurehost.h"
+#include "tests/support/englishtexts.h"
 
 // A scripted main window for the measurement tests: zoom, calibration,
 // dialogs and Ctrl state are plain fields. Installs itself while it lives.
@@ -37,5 +38,6 @@ public:
     int textAsked = 0;
 };
 
-// Fills the process-wide text table from the source tree's English file.
-void installEnglishTexts();
+// Fills the process-wide text table from the source tree's English file
+// (tests/support/englishtexts.h).
+using kvtest::installEnglishTexts;

@@ -12,6 +12,7 @@
 #include "measure/kvpresentwidget.h"
 #include "measure/kvviewgeometry.h"
 #include "measure/kvwidgetstate.h"
+#include "tests/support/mouseinput.h"
 
 Q_DECLARE_METATYPE(QRect)
 
@@ -25,11 +26,7 @@ QImage pattern(int w, int h)
     return img;
 }
 
-void sendMouse(QWidget* w, QEvent::Type type, const QPoint& pos, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    QMouseEvent e(type, QPointF(pos), w->mapToGlobal(pos), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
+using kvtest::sendMouse;
 } // namespace
 
 class TestCanvasMapping : public QObject

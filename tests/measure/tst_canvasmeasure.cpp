@@ -15,26 +15,18 @@
 #include "measure/kvshape.h"
 #include "measure/kvvideoview.h"
 #include "measure/kvviewprompt.h"
+#include "tests/support/mouseinput.h"
 
 namespace {
-void sendMouse(QWidget* w, QEvent::Type type, const QPoint& pos, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    QMouseEvent e(type, QPointF(pos), w->mapToGlobal(pos), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
-void click(QWidget* w, const QPoint& pos)
-{
-    sendMouse(w, QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton);
-    sendMouse(w, QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
-}
+using kvtest::clickAt;
+using kvtest::sendMouse;
 
 // A free line drawn on the canvas by two clicks with a move between.
 void drawLine(QWidget* canvas, const QPoint& from, const QPoint& to)
 {
-    click(canvas, from);
+    clickAt(canvas, from);
     sendMouse(canvas, QEvent::MouseMove, to, Qt::NoButton, Qt::NoButton);
-    click(canvas, to);
+    clickAt(canvas, to);
 }
 
 QImage plain(int w, int h)
@@ -193,7 +185,7 @@ void TestCanvasMeasure::rectanglePressSelectsTheSelectTool()
     page.setAuxRectVisible(eAuxRectWhiteBalance, false);
     QSignalSpy fini(&page, &KvVideoView::auxRectChangedFini);
     sendMouse(canvas, QEvent::MouseMove, QPoint(150, 150), Qt::NoButton, Qt::NoButton);
-    click(canvas, QPoint(150, 150));
+    clickAt(canvas, QPoint(150, 150));
     QCOMPARE(manager->tool(), eToolSelect);
     QVERIFY(!manager->currentShape());
     QCOMPARE(manager->shapeCount(), 0);
@@ -213,11 +205,11 @@ void TestCanvasMeasure::shapeInProgressKeepsThePress()
     QSignalSpy fini(&page, &KvVideoView::auxRectChangedFini);
     // A shape drawn by successive clicks is in progress after the first.
     manager->setTool(eToolArbLine);
-    click(canvas, QPoint(20, 20));
+    clickAt(canvas, QPoint(20, 20));
     QCOMPARE(manager->creationState(), 1);
     // Over the rectangle, the move and the press go on building the shape.
     sendMouse(canvas, QEvent::MouseMove, QPoint(150, 150), Qt::NoButton, Qt::NoButton);
-    click(canvas, QPoint(150, 150));
+    clickAt(canvas, QPoint(150, 150));
     QCOMPARE(manager->tool(), eToolArbLine);
     QCOMPARE(changed.count(), 0);
     QCOMPARE(page.canvas()->auxRect(eAuxRectExposure)->rect(), QRect(QPoint(100, 100), QPoint(200, 200)));

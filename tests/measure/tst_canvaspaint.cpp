@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "../canvaspaint.h"
+#include "tests/support/canvaspaint.h"
 #include "measure/kvimageview.h"
 #include "measure/kvmeasuremanager.h"
 #include "measure/kvpresentwidget.h"
@@ -19,7 +19,7 @@
 #include "measure/kvvideoview.h"
 #include "measure/shapeinfo.h"
 #include "support_measurehost.h"
-#include "tests/kvtestwait.h"
+#include "tests/support/kvtestwait.h"
 
 namespace {
 constexpr int kImageW = 2400, kImageH = 1800;

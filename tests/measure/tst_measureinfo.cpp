@@ -18,7 +18,7 @@
 #include "measure/labelitem.h"
 #include "measure/pencoloritem.h"
 #include "support_measurehost.h"
-#include "tests/kvtestwait.h"
+#include "tests/support/kvtestwait.h"
 
 class TestMeasureInfo : public QObject
 {

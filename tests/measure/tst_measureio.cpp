@@ -21,7 +21,7 @@
 #include "measure/kvtext.h"
 #include "measure/kvvline.h"
 #include "support_measurehost.h"
-#include "tests/kvtestwait.h"
+#include "tests/support/kvtestwait.h"
 
 namespace {
 QByteArray fixture(const char* name)

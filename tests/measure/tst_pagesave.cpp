@@ -31,8 +31,8 @@
 #include "measure/kvviewprompt.h"
 #include "measure/lengthunit.h"
 #include "support_measurehost.h"
-#include "../filesizelimit.h"
-#include "tests/kvtestwait.h"
+#include "tests/support/filesizelimit.h"
+#include "tests/support/kvtestwait.h"
 
 namespace {
 // Pixels that compress badly, so that every format writes a large file.
@@ -254,7 +254,7 @@ void TestPageSave::failedWriteKeepsTheOldFile()
 
     bool saved = true;
     {
-        FileSizeLimit limit(65536);
+        kvtest::FileSizeLimit limit(65536);
         QVERIFY(limit.isSet());
         saved = page.saveImage(path, withLayer);
     }

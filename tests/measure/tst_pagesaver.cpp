@@ -13,8 +13,8 @@
 #include "measure/kvpagesaver.h"
 #include "measure/kvshape.h"
 #include "support_measurehost.h"
-#include "tests/kvtestwait.h"
-#include "tests/toolcheck.h"
+#include "tests/support/kvtestwait.h"
+#include "tests/support/toolcheck.h"
 
 Q_DECLARE_METATYPE(KvPageSaver::Shapes)
 Q_DECLARE_METATYPE(KvPageSaver::Format)

@@ -13,29 +13,9 @@
 #include "measure/kvcalibeditdlg.h"
 #include "measure/kvcalibmanagerpanel.h"
 #include "measure/kvoptionpanel.h"
+#include "tests/support/modals.h"
 
 namespace {
-// Runs action and hands each modal dialog it opens to answer, which must
-// close it. Returns how many dialogs appeared.
-int withModals(const std::function<void()>& action, const std::function<void(QDialog*)>& answer)
-{
-    int seen = 0;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            if (dlg->property("kvAnswered").toBool())
-                return;
-            dlg->setProperty("kvAnswered", true);
-            ++seen;
-            answer(dlg);
-        }
-    });
-    poll.start();
-    action();
-    return seen;
-}
-
 void clickOk(QDialog* dlg)
 {
     for (QPushButton* b : dlg->findChildren<QPushButton*>())
@@ -115,7 +95,7 @@ private slots:
         KvCalibEditDlg dlg(list[0], list);
         dlg.magnificationCombo()->setEditText(name);
         dlg.resolutionEdit()->setText(resolution);
-        const int shown = withModals([&] { dlg.onAccept(); }, clickOk);
+        const int shown = kvtest::handleModalsDuring([&] { dlg.onAccept(); }, clickOk);
         QCOMPARE(shown, messages);
         QCOMPARE(dlg.result() == QDialog::Accepted, accepted);
     }
@@ -131,7 +111,7 @@ private slots:
         panel.table()->setCurrentCell(0, 0);
         panel.onItemClicked(panel.table()->item(0, 0));
         QVERIFY(panel.editButton()->isEnabled());
-        withModals([&] { panel.onEditBtnClicked(); },
+        kvtest::handleModalsDuring([&] { panel.onEditBtnClicked(); },
                    [](QDialog* dlg) {
                        auto* edit = qobject_cast<KvCalibEditDlg*>(dlg);
                        QVERIFY(edit);
@@ -146,18 +126,18 @@ private slots:
         QCOMPARE(panel.table()->item(0, 0)->text(), QStringLiteral("20X"));
 
         // Cancel of the confirmation keeps the record.
-        withModals([&] { panel.onDeleteBtnClicked(); }, [](QDialog* d) { d->reject(); });
+        kvtest::handleModalsDuring([&] { panel.onDeleteBtnClicked(); }, [](QDialog* d) { d->reject(); });
         QCOMPARE(panel.calibrations().size(), 2);
-        withModals([&] { panel.onDeleteBtnClicked(); }, clickOk);
+        kvtest::handleModalsDuring([&] { panel.onDeleteBtnClicked(); }, clickOk);
         QCOMPARE(panel.calibrations().size(), 1);
         QCOMPARE(panel.calibrations()[0].magnification, QStringLiteral("40X"));
 
-        withModals([&] { panel.onClearBtnClicked(); }, clickOk);
+        kvtest::handleModalsDuring([&] { panel.onClearBtnClicked(); }, clickOk);
         QVERIFY(panel.calibrations().isEmpty());
         QCOMPARE(panel.table()->rowCount(), 0);
         QVERIFY(!panel.clearButton()->isEnabled());
         // Nothing left: Edit and Delete do nothing and ask nothing.
-        QCOMPARE(withModals([&] { panel.onEditBtnClicked(); panel.onDeleteBtnClicked(); }, clickOk), 0);
+        QCOMPARE(kvtest::handleModalsDuring([&] { panel.onEditBtnClicked(); panel.onDeleteBtnClicked(); }, clickOk), 0);
     }
 
 private:

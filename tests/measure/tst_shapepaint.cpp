@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "../canvaspaint.h"
+#include "tests/support/canvaspaint.h"
 #include "measure/kvmeasuremanager.h"
 #include "measure/kvpaintmemo.h"
 #include "measure/kvshape.h"

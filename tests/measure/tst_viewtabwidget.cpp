@@ -10,7 +10,7 @@
 #include "measure/kvimageview.h"
 #include "measure/kvpresentwidget.h"
 #include "measure/kvviewprompt.h"
-#include "tests/kvtestwait.h"
+#include "tests/support/kvtestwait.h"
 
 namespace {
 constexpr int kNo = 0x01, kYes = 0x02, kNoToAll = 0x04, kYesToAll = 0x08, kCancel = 0x40;

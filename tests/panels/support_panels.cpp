@@ -1,24 +1,21 @@
 #include "support_panels.h"
 
-#include <QFile>
-#include <QTemporaryDir>
-
 #include "app/mainwindow.h"
 #include "panels/kvcamlistpanel.h"
 #include "panels/kvctrlpanel.h"
-#include "support_modal.h"
+#include "tests/support/englishtexts.h"
+#include "tests/support/simulatedsdk.h"
 
 namespace kvtest {
 
-bool writeSimConfig(const QTemporaryDir& dir, const QString& text)
+void setUpProgram()
 {
-    QFile f(dir.path() + "/sim.conf");
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    f.write(text.toUtf8());
-    f.close();
-    qputenv("KOVRA_SIM_CONFIG", (dir.path() + "/sim.conf").toLocal8Bit());
-    return true;
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    installEnglishTexts();
+    loadSimulatedSdk();
 }
 
 bool openCameraOfKind(MainWindow* window, int kind)

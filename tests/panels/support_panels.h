@@ -2,14 +2,16 @@
 
 #include <QString>
 
+#include "tests/support/kvtestwait.h"
+#include "tests/support/modals.h"
+#include "tests/support/simconfig.h"
+
 class MainWindow;
-class QTemporaryDir;
 
 namespace kvtest {
 
-// Writes the simulated cameras' control file in dir and points the
-// libraries at it.
-bool writeSimConfig(const QTemporaryDir& dir, const QString& text);
+// Settings, languages and SDK libraries of a test program, set up once.
+void setUpProgram();
 // Opens the first listed camera of that kind (1 USB, 2 network) in the
 // window's control panel; message boxes on the way are closed and make it
 // fail. The network camera is listed after a device notice.

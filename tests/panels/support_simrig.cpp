@@ -4,17 +4,13 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QMouseEvent>
 #include <QSettings>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
-#include "app/base/edition.h"
 #include "app/base/settingsstore.h"
 #include "app/mainwindow.h"
 #include "camera/kvcamera.h"
@@ -27,7 +23,9 @@
 #include "panels/kvnexppanel.h"
 #include "panels/kvtriggerpanel.h"
 #include "support_panels.h"
-#include "tests/kvtestwait.h"
+#include "tests/support/kvtestwait.h"
+#include "tests/support/mouseinput.h"
+#include "tests/support/programsettings.h"
 
 namespace kvsim {
 
@@ -55,10 +53,8 @@ Means channelMeans(const QImage& frame)
 
 void setUp(const QByteArray& usbCameras, const QByteArray& networkCameras, const QByteArray& scmosDevices)
 {
-    static QTemporaryDir dir;
-    kvtest::writeSimConfig(dir, QString::fromLatin1("[kovracam]\ncameras = " + usbCameras
-                                                    + "\ncooler.tau = 2\n[kovranam]\ncameras = " + networkCameras
-                                                    + "\n[kvvideoinput]\ndevices = " + scmosDevices + "\n"));
+    kvtest::writeSimConfig(QString::fromLatin1("[kovracam]\ncameras = " + usbCameras + "\ncooler.tau = 2\n[kovranam]\ncameras = "
+                                               + networkCameras + "\n[kvvideoinput]\ndevices = " + scmosDevices + "\n"));
     kvtest::setUpProgram();
 }
 
@@ -76,9 +72,7 @@ bool Rig::open(int cameraKind, const QString& name)
             continue;
         // Every rig starts from the camera's defaults at its smallest size
         // (the stored index is clamped to the last one).
-        QSettings(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(oemCompanyName()),
-                  QString::fromLatin1(oemProductName()))
-            .remove(e.name);
+        kvtest::programSettings().remove(e.name);
         writeSetting(e.name.toUtf8().constData(), "PreviewResolution", 99);
         if (!kvtest::closeModalsDuring([&] { ctrl->onCamClicked(e); }).isEmpty() || !ctrl->isCameraOpen())
             return false;
@@ -149,12 +143,7 @@ QImage Rig::nextFrame(int skip)
     if (!cam || !live)
         return QImage();
     const unsigned target = cam->totalFrames() + unsigned(skip);
-    QElapsedTimer t;
-    t.start();
-    while (ctrl->camera() == cam && cam->totalFrames() < target && t.elapsed() < kvtest::kFrameWaitMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
+    kvtest::waitUntil([&] { return ctrl->camera() != cam || cam->totalFrames() >= target; }, kvtest::kFrameWaitMs);
     return live->canvas()->currentImage().convertToFormat(QImage::Format_RGB888);
 }
 
@@ -253,16 +242,12 @@ void dragSlider(QSlider* slider, int position, const std::function<bool()>& done
         + QStyle::sliderPositionFromValue(slider->minimum(), slider->maximum(), position, span);
     const QPoint from = handle.center();
     const QPoint to(x, from.y());
-    auto send = [slider](QEvent::Type type, QPoint p, Qt::MouseButton b, Qt::MouseButtons held) {
-        QMouseEvent e(type, p, slider->mapToGlobal(p), b, held, Qt::NoModifier);
-        QApplication::sendEvent(slider, &e);
-    };
-    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    send(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
-    send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    kvtest::sendMouse(slider, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    kvtest::sendMouse(slider, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+    kvtest::sendMouse(slider, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
     if (done && !QTest::qWaitFor(done, kvtest::kWaitMs))
         qWarning("slider let go before what it waited for happened");
-    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    kvtest::sendMouse(slider, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
 }
 
 } // namespace kvsim

@@ -14,7 +14,7 @@
 
 #include <functional>
 
-#include "support_modal.h"
+#include "support_panels.h"
 
 class KvBitdepthPanel;
 class KvCamera;

@@ -27,10 +27,9 @@
 #include "panels/kvctrlpanel.h"
 #include "panels/kvflippanel.h"
 #include "panels/kvpowerpanel.h"
-#include "support_modal.h"
 #include "support_panels.h"
 #include "support_simrig.h"
-#include "tests/kvtestwait.h"
+#include "tests/support/kvtestwait.h"
 
 using C = CameraParam;
 using kvsim::channelMeans;

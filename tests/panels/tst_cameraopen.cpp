@@ -24,8 +24,9 @@
 #include "panels/kvexptimeeditdialog.h"
 #include "panels/kvtimerdialog.h"
 #include "panels/kvtriggerpanel.h"
-#include "../simunplug.h"
-#include "support_modal.h"
+#include "tests/support/simunplug.h"
+#include "support_panels.h"
+#include "tests/support/simconfig.h"
 
 // Opening a simulated USB camera from the camera list, and what closes it.
 class TestCameraOpen : public QObject
@@ -59,16 +60,14 @@ private:
 
 void TestCameraOpen::writeConfig(const QByteArray& usbCameras)
 {
-    QFile f(m_dir.path() + "/sim.conf");
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write("[kovracam]\ncameras = " + usbCameras + "\n[kovranam]\ncameras = none\n[kvvideoinput]\ndevices = none\n");
+    QVERIFY(kvtest::writeSimConfig(m_dir, "[kovracam]\ncameras = " + usbCameras
+                                              + "\n[kovranam]\ncameras = none\n[kvvideoinput]\ndevices = none\n"));
 }
 
 void TestCameraOpen::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     writeConfig("colour, mono");
-    qputenv("KOVRA_SIM_CONFIG", (m_dir.path() + "/sim.conf").toLocal8Bit());
     kvtest::setUpProgram();
 }
 
@@ -256,7 +255,7 @@ void TestCameraOpen::cameraDialogsCloseWhenTheCameraGoes()
         if (!dialogSeen && isCameraDialog) {
             dialogSeen = true;
             cameraDialog = modal;
-            QVERIFY(simUnplugNow(ctrl->camera()));
+            QVERIFY(kvtest::simUnplugNow(ctrl->camera()));
             return;
         }
         if (dialogSeen && !isCameraDialog && !message) {
@@ -313,7 +312,7 @@ void TestCameraOpen::timeLapseEndsWithItsCamera()
     } else {
         kvtest::closeModalsDuring([&] {
             if (how == "unplug")
-                QVERIFY(simUnplugNow(camera));
+                QVERIFY(kvtest::simUnplugNow(camera));
             else
                 emit camera->sendEvent(eEvtError, 3);
             QTRY_VERIFY_WITH_TIMEOUT(!m_window->ctrlPanel()->isCameraOpen(), kvtest::kFrameWaitMs);

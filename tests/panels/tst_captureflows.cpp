@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMouseEvent>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -22,7 +21,6 @@
 #include <memory>
 #include <sys/resource.h>
 
-#include "app/base/edition.h"
 #include "app/base/kvmessagebox.h"
 #include "app/kvstatusbaritem.h"
 #include "app/kvtabwidget.h"
@@ -43,10 +41,12 @@
 #include "panels/kvpanelhost.h"
 #include "panels/kvtriggerpanel.h"
 #include "panels/kvwbpanel.h"
-#include "support_modal.h"
 #include "support_panels.h"
-#include "../filesizelimit.h"
-#include "../simunplug.h"
+#include "tests/support/filesizelimit.h"
+#include "tests/support/videoprobe.h"
+#include "tests/support/simunplug.h"
+#include "tests/support/simconfig.h"
+#include "tests/support/programsettings.h"
 
 namespace {
 // Frames in a video file and its size, as ffprobe reads them; -1 when unreadable.
@@ -58,17 +58,11 @@ struct VideoInfo
 
 VideoInfo probeVideo(const QString& path)
 {
+    const kvtest::VideoProbe probe = kvtest::probeVideo(path);
     VideoInfo info;
-    QProcess p;
-    p.start(QStringLiteral("ffprobe"), { "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
-                                         "stream=nb_read_frames,width,height", "-of", "csv=p=0", path });
-    if (!p.waitForFinished(kvtest::kWaitMs) || p.exitCode() != 0)
-        return info;
-    const QStringList parts = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QLatin1Char(','));
-    if (parts.size() != 3)
-        return info;
-    info.size = QSize(parts[0].toInt(), parts[1].toInt());
-    info.frames = parts[2].toInt();
+    info.frames = probe.frames;
+    if (probe.frames >= 0)
+        info.size = QSize(probe.width, probe.height);
     return info;
 }
 
@@ -94,12 +88,6 @@ VideoInfo readSerHeader(const QString& path)
     if (f.size() < 178 + frameBytes * info.frames)
         info.frames = -1; // the header promises more than the file holds
     return info;
-}
-
-QSettings store()
-{
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(oemCompanyName()),
-                     QString::fromLatin1(oemProductName()));
 }
 
 // Pages in a plain tab widget, and the time-lapse values of the current
@@ -199,7 +187,7 @@ void TestCaptureFlows::cleanup()
         m_window = nullptr;
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    store().clear();
+    kvtest::programSettings().clear();
 }
 
 bool TestCaptureFlows::openUsb(const QString& extra)
@@ -248,7 +236,7 @@ void TestCaptureFlows::quickSaveFollowsTheSaveSettings()
 {
     const QString folder = m_dir.path() + "/stills";
     {
-        QSettings s = store();
+        QSettings s = kvtest::programSettings();
         s.setValue("SavePath_Image", folder);
         s.setValue("SavePrefix_Image", "slide");
         s.setValue("SaveType_Image", 1); // png
@@ -280,7 +268,7 @@ void TestCaptureFlows::record()
     QFETCH(QString, suffix);
     const QString folder = m_dir.path() + "/video" + suffix;
     {
-        QSettings s = store();
+        QSettings s = kvtest::programSettings();
         s.setValue("SavePath_Video", folder);
         s.setValue("SaveType_Video", type);
         s.setValue("SaveRules_Video", 4);
@@ -508,7 +496,7 @@ void TestCaptureFlows::unplugWhileTheExposureDialogIsOpen()
         } else if (auto* dialog = qobject_cast<KvExpTimeEditDialog*>(modal)) {
             if (!sawDialog) {
                 sawDialog = true;
-                QVERIFY(simUnplugNow(ctrl->camera()));
+                QVERIFY(kvtest::simUnplugNow(ctrl->camera()));
             }
             if (!ctrl->isCameraOpen()) {
                 // The user types a time and presses OK after the camera went.
@@ -555,7 +543,7 @@ void TestCaptureFlows::unplugWhileTheCustomerPanelAsks()
             if (auto* box = qobject_cast<KvMessageBox*>(QApplication::activeModalWidget())) {
                 if (!sawBox) {
                     sawBox = true;
-                    QVERIFY(simUnplugNow(ctrl.camera()));
+                    QVERIFY(kvtest::simUnplugNow(ctrl.camera()));
                 }
                 if (!ctrl.isCameraOpen())
                     box->reject();
@@ -621,7 +609,7 @@ void TestCaptureFlows::unplugWhileACameraMessageIsUp()
     QVERIFY(!message.isEmpty());
     const QString folder = folderMade ? QString::fromLatin1(kRefusingFolder) : unmakeableFolder(m_dir);
     {
-        QSettings s = store();
+        QSettings s = kvtest::programSettings();
         s.setValue(action == QuickSave ? "SavePath_Image" : "SavePath_Video", folder);
         s.setValue(action == QuickSave ? "SaveRules_Image" : "SaveRules_Video", 4);
     }
@@ -647,7 +635,7 @@ void TestCaptureFlows::unplugWhileACameraMessageIsUp()
         // The camera's message stays up until the camera is gone.
         if (ctrl->isCameraOpen()) {
             if (!keptUp)
-                QVERIFY(simUnplugNow(ctrl->camera()));
+                QVERIFY(kvtest::simUnplugNow(ctrl->camera()));
             keptUp = true;
         } else
             box->reject();
@@ -687,7 +675,7 @@ void TestCaptureFlows::recordingFailureIsReported()
     QFETCH(bool, fullDisk);
     const QString folder = fullDisk ? m_dir.filePath("fullvideo") : QString::fromLatin1(kRefusingFolder);
     {
-        QSettings s = store();
+        QSettings s = kvtest::programSettings();
         s.setValue("SavePath_Video", folder);
         s.setValue("SaveType_Video", 1); // ser: every frame goes to the file as it is
         s.setValue("SaveRules_Video", 4);
@@ -699,9 +687,9 @@ void TestCaptureFlows::recordingFailureIsReported()
     QStringList messages;
     const int answered = kvtest::modalsAnswered();
     const QStringList boxes = kvtest::closeModalsDuring([&] {
-        std::unique_ptr<FileSizeLimit> limit;
+        std::unique_ptr<kvtest::FileSizeLimit> limit;
         if (fullDisk)
-            limit.reset(new FileSizeLimit(256 * 1024));
+            limit.reset(new kvtest::FileSizeLimit(256 * 1024));
         QTest::mouseClick(record, Qt::LeftButton);
         if (fullDisk)
             QVERIFY(camera->isRecording());
@@ -731,7 +719,7 @@ void TestCaptureFlows::unplugClearsTheCameraStatus()
     KvStatusBarItem* fps = m_window->statusItems().at(2);
     QTRY_VERIFY_WITH_TIMEOUT(!fps->text().isEmpty(), kvtest::kFrameWaitMs);
     QVERIFY(fps->text().contains(textById("ids_framerate")));
-    QVERIFY(simUnplugNow(ctrl->camera()));
+    QVERIFY(kvtest::simUnplugNow(ctrl->camera()));
     const int answered = kvtest::modalsAnswered();
     const QStringList boxes = kvtest::closeModalsDuring([&] {
         if (QTest::qWaitFor([ctrl] { return !ctrl->isCameraOpen(); }, kvtest::kWaitMs))

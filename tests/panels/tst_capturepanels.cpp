@@ -13,14 +13,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/base/edition.h"
 #include "app/base/texttable.h"
 #include "panels/kvexptimeeditdialog.h"
 #include "panels/kvncapturepanel.h"
 #include "panels/kvoemcapturepanel_morwen.h"
 #include "panels/kvtimerdialog.h"
 #include "panels/kvtriggerpanel.h"
-#include "support_modal.h"
+#include "support_panels.h"
+#include "tests/support/programsettings.h"
 
 // The capture panels, the exposure-time entry and the wait dialog on their
 // own: what each operation does to the controls and which signals leave.
@@ -434,18 +434,10 @@ void TestCapturePanels::triggerTexts()
 
 // --- customer panel ---------------------------------------------------------
 
-namespace {
-QSettings store()
-{
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(oemCompanyName()),
-                     QString::fromLatin1(oemProductName()));
-}
-} // namespace
-
 void TestCapturePanels::customerStoredValues()
 {
     {
-        QSettings s = store();
+        QSettings s = kvtest::programSettings();
         s.setValue("OemCaptureTime", 3725);
         s.setValue("OemCaptureTotalTime", 1000 * 3600);
         s.setValue("OemCaptureMode", 1);
@@ -468,9 +460,9 @@ void TestCapturePanels::customerStoredValues()
         QCOMPARE(panel.captureInterval(), 60);
     }
     // Written at destruction.
-    QCOMPARE(store().value("OemCaptureTime").toInt(), 60);
-    QCOMPARE(store().value("OemCaptureMode").toInt(), 1);
-    store().clear();
+    QCOMPARE(kvtest::programSettings().value("OemCaptureTime").toInt(), 60);
+    QCOMPARE(kvtest::programSettings().value("OemCaptureMode").toInt(), 1);
+    kvtest::programSettings().clear();
 }
 
 void TestCapturePanels::customerStartChecks_data()
@@ -495,7 +487,7 @@ void TestCapturePanels::customerStartChecks()
     QFETCH(int, totalMinutes);
     QFETCH(int, lead);
     QFETCH(QString, message);
-    store().clear();
+    kvtest::programSettings().clear();
     KvOemCapturePanel_MORWEN panel(&m_owner);
     panel.setCtrlEnabled(KvCapturePanel::ItemTimedCapture, true);
     panel.intervalMinutesBox()->setValue(interval / 60);
@@ -525,12 +517,12 @@ void TestCapturePanels::customerStartChecks()
         QCOMPARE(panel.startButton()->text(), textById("ids_strtdspz"));
     }
     panel.setTimedCaptureRunning(nullptr); // ignored
-    store().clear();
+    kvtest::programSettings().clear();
 }
 
 void TestCapturePanels::customerFocusAndLight()
 {
-    store().clear();
+    kvtest::programSettings().clear();
     KvOemCapturePanel_MORWEN panel(&m_owner);
     QSignalSpy focus(&panel, &KvCapturePanel::focusValueChanged);
     QSignalSpy light(&panel, &KvCapturePanel::lightValueChanged);
@@ -548,13 +540,13 @@ void TestCapturePanels::customerFocusAndLight()
     panel.setLightRange(40, 0, 100); // no stored level: the camera's value
     QCOMPARE(light.count(), 0);
     QCOMPARE(panel.lightValueLabel()->text(), QStringLiteral("40"));
-    store().setValue("OemCaptureLightVal", 500);
+    kvtest::programSettings().setValue("OemCaptureLightVal", 500);
     KvOemCapturePanel_MORWEN stored(&m_owner);
     QSignalSpy storedLight(&stored, &KvCapturePanel::lightValueChanged);
     stored.setLightRange(40, 0, 100); // stored above max: the camera takes max
     QCOMPARE(storedLight.count(), 1);
     QCOMPARE(storedLight.first().at(0).toInt(), 100);
-    store().clear();
+    kvtest::programSettings().clear();
 }
 
 void TestCapturePanels::customerWatermark()
@@ -573,7 +565,7 @@ void TestCapturePanels::customerWatermark()
     // The clock refreshes it once a second.
     marks.clear();
     QVERIFY(marks.wait(kvtest::kWaitMs));
-    store().clear();
+    kvtest::programSettings().clear();
 }
 
 // --- exposure-time entry and wait dialog -------------------------------------

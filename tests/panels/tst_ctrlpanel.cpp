@@ -15,7 +15,8 @@
 #include "panels/kvcamlistpanel.h"
 #include "panels/kvctrlpanel.h"
 #include "panels/kvlabel.h"
-#include "support_modal.h"
+#include "support_panels.h"
+#include "tests/support/simconfig.h"
 
 namespace {
 // The names the network library reports now, in its order.
@@ -81,17 +82,14 @@ private:
 
 void TestCtrlPanel::writeConfig(const QByteArray& usbCameras)
 {
-    QFile f(m_dir.path() + "/sim.conf");
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write("[kovracam]\ncameras = " + usbCameras + "\n[kovranam]\ncameras = colour, mono\n[kvvideoinput]\ndevices = none\n");
+    QVERIFY(kvtest::writeSimConfig(m_dir, "[kovracam]\ncameras = " + usbCameras
+                                              + "\n[kovranam]\ncameras = colour, mono\n[kvvideoinput]\ndevices = none\n"));
 }
 
 void TestCtrlPanel::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    const QString conf = m_dir.path() + "/sim.conf";
     writeConfig("none");
-    qputenv("KOVRA_SIM_CONFIG", conf.toLocal8Bit());
     kvtest::setUpProgram();
     QVERIFY2(sdkTable(), "stand-in SDK libraries not loaded");
     QCOMPARE(networkNames().size(), 2);

@@ -6,7 +6,8 @@
 #include "camera/sdkentrytable.h"
 #include "panels/kvcamlistpanel.h"
 #include "panels/kvctrlpanel.h"
-#include "support_modal.h"
+#include "support_panels.h"
+#include "tests/support/simconfig.h"
 
 // A device notice of a camera library, made on the library's own thread,
 // reaches the control panel as a re-enumeration on the GUI thread.
@@ -25,14 +26,10 @@ private:
 void TestDeviceNotice::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    const QString conf = m_dir.path() + "/sim.conf";
-    QFile f(conf);
-    QVERIFY(f.open(QIODevice::WriteOnly));
     // The second network camera goes away shortly after the library starts
     // (it restarts its clock when the main window registers with it).
-    f.write("[kovracam]\ncameras = none\n[kovranam]\ncameras = colour, mono\nfaults = unplug:1@300\n[kvvideoinput]\ndevices = none\n");
-    f.close();
-    qputenv("KOVRA_SIM_CONFIG", conf.toLocal8Bit());
+    QVERIFY(kvtest::writeSimConfig(m_dir, "[kovracam]\ncameras = none\n[kovranam]\ncameras = colour, mono\n"
+                                          "faults = unplug:1@300\n[kvvideoinput]\ndevices = none\n"));
     kvtest::setUpProgram();
     QVERIFY(sdkTable());
 }

@@ -11,7 +11,7 @@
 #include "panels/kvdfcpanel.h"
 #include "panels/kvmiscpanel.h"
 #include "panels/kvtecpanel.h"
-#include "support_modal.h"
+#include "support_panels.h"
 
 class TestDfcTecMisc : public QObject
 {

@@ -5,7 +5,6 @@
 #include <functional>
 #include <memory>
 
-#include "app/base/edition.h"
 #include "app/kvautocapturedlg.h"
 #include "app/base/kvmessagebox.h"
 #include "app/kvsetdlg.h"
@@ -19,7 +18,8 @@
 #include "measure/texteditdialog.h"
 #include "panels/kvexptimeeditdialog.h"
 #include "panels/kvtimerdialog.h"
-#include "support_modal.h"
+#include "support_panels.h"
+#include "tests/support/programsettings.h"
 
 Q_DECLARE_METATYPE(std::function<QDialog*()>)
 
@@ -80,9 +80,7 @@ private slots:
     // options and any other it makes) are walked as they are.
     void mainWindowDialogsHaveDialogFlags()
     {
-        QSettings(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(oemCompanyName()),
-                  QString::fromLatin1(oemProductName()))
-            .clear();
+        kvtest::programSettings().clear();
         MainWindow w;
         const QList<QDialog*> dialogs = w.findChildren<QDialog*>();
         QVERIFY(dialogs.size() >= 3);

@@ -28,7 +28,7 @@
 #include "measure/texteditdialog.h"
 #include "panels/kvexptimeeditdialog.h"
 #include "panels/kvtimerdialog.h"
-#include "support_modal.h"
+#include "support_panels.h"
 
 namespace {
 const char kShowDialogs[] = "--show-dialogs";

@@ -13,7 +13,7 @@
 #include "panels/kvexpcontrols.h"
 #include "panels/kvllexppanel.h"
 #include "panels/kvnexppanel.h"
-#include "support_modal.h"
+#include "support_panels.h"
 
 class TestExpPanels : public QObject
 {

@@ -12,7 +12,8 @@
 
 #include "panels/kvhistpanel.h"
 #include "panels/kvhistwidget.h"
-#include "support_modal.h"
+#include "support_panels.h"
+#include "tests/support/mouseinput.h"
 
 namespace {
 struct Levels
@@ -41,8 +42,7 @@ void setPairs(KvHistWidget& w, std::initializer_list<ushort> lo, std::initialize
 // A mouse move with the left button held (QTest's move only moves the cursor).
 void sendMove(QWidget* w, QPoint p)
 {
-    QMouseEvent e(QEvent::MouseMove, p, w->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
+    kvtest::sendMouse(w, QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton);
 }
 
 // A histogram with one peak per channel at the given bins.

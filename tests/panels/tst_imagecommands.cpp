@@ -45,16 +45,11 @@
 #include "measure/kvshape.h"
 #include "measure/kvvideoview.h"
 #include "measure/kvviewprompt.h"
-#include "support_modal.h"
-#include "tests/toolcheck.h"
+#include "support_panels.h"
+#include "tests/support/programsettings.h"
+#include "tests/support/toolcheck.h"
 
 namespace {
-QSettings store()
-{
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(oemCompanyName()),
-                     QString::fromLatin1(oemProductName()));
-}
-
 // An image whose every pixel tells where it is.
 QImage patternImage(int w, int h, int seed = 0)
 {
@@ -109,23 +104,13 @@ struct SeenBox
 QList<SeenBox> boxesDuring(const std::function<void()>& action)
 {
     QList<SeenBox> seen;
-    QPointer<QWidget> last;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dlg || dlg == last)
-            return;
-        last = dlg;
+    kvtest::handleModalsDuring(action, [&](QDialog* dlg) {
         SeenBox box{ dlg->windowTitle(), QString() };
         for (QLabel* l : dlg->findChildren<QLabel*>())
             box.text += l->text();
         seen << box;
         dlg->reject();
     });
-    poll.start();
-    action();
-    poll.stop();
     return seen;
 }
 } // namespace
@@ -142,7 +127,7 @@ private slots:
     }
     void init()
     {
-        store().clear();
+        kvtest::programSettings().clear();
         m_asked.clear();
         KvViewPrompt::setAsker([this](QWidget*, const QString& text, int, int) {
             m_asked << text;

@@ -20,7 +20,7 @@
 #include "panels/kvgainpanel.h"
 #include "panels/kvpowerpanel.h"
 #include "panels/kvsamplepanel.h"
-#include "support_modal.h"
+#include "support_panels.h"
 
 class TestImagePanels : public QObject
 {

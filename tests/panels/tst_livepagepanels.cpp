@@ -30,8 +30,8 @@
 #include "panels/kvctrlpanel.h"
 #include "panels/kvflippanel.h"
 #include "panels/kvnavbar.h"
-#include "support_modal.h"
 #include "support_panels.h"
+#include "tests/support/simconfig.h"
 
 namespace {
 // The network camera's specimen is held still: it would otherwise drift
@@ -160,10 +160,7 @@ QImage TestLivePagePanels::nextLiveImage(int frames)
     if (!cam || !live)
         return QImage();
     const unsigned target = cam->totalFrames() + unsigned(frames);
-    QElapsedTimer t;
-    t.start();
-    while (cam->totalFrames() < target && t.elapsed() < kvtest::kFrameWaitMs)
-        QTest::qWait(20);
+    kvtest::waitUntil([&] { return cam->totalFrames() >= target; }, kvtest::kFrameWaitMs);
     if (cam->totalFrames() < target)
         return QImage();
     return live->canvas()->currentImage().copy();

@@ -20,7 +20,6 @@
 #include <cstring>
 #include <memory>
 
-#include "app/base/edition.h"
 #include "app/kvautocapturedlg.h"
 #include "app/kvlangpanel.h"
 #include "app/base/kvsavepanel.h"
@@ -43,8 +42,10 @@
 #include "measure/kvview.h"
 #include "panels/kvcamlistpanel.h"
 #include "panels/kvctrlpanel.h"
-#include "support_modal.h"
-#include "tests/fulldisk.h"
+#include "support_panels.h"
+#include "tests/support/fulldisk.h"
+#include "tests/support/programsettings.h"
+#include "tests/support/simconfig.h"
 
 namespace {
 // Runs action; the first modal dialog it opens is handed to edit, then
@@ -52,11 +53,8 @@ namespace {
 void runDialog(const std::function<void()>& action, const std::function<void(QDialog*)>& edit, bool ok)
 {
     bool handled = false;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dlg || handled)
+    kvtest::handleModalsDuring(action, [&](QDialog* dlg) {
+        if (handled)
             return;
         handled = true;
         edit(dlg);
@@ -68,8 +66,6 @@ void runDialog(const std::function<void()>& action, const std::function<void(QDi
             }
         ok ? dlg->accept() : dlg->reject();
     });
-    poll.start();
-    action();
     QVERIFY(handled);
 }
 } // namespace
@@ -84,11 +80,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        QFile f(m_dir.path() + "/sim.conf");
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write("[kovracam]\ncameras = colour\n[kovranam]\ncameras = none\n");
-        f.close();
-        qputenv("KOVRA_SIM_CONFIG", (m_dir.path() + "/sim.conf").toLocal8Bit());
+        QVERIFY(kvtest::writeSimConfig(m_dir, "[kovracam]\ncameras = colour\n[kovranam]\ncameras = none\n"));
         kvtest::setUpProgram();
     }
     void init()
@@ -195,8 +187,7 @@ void TestMainOptions::settingsTakeEffectOnOkOnly()
 
     // The settings reach the store when the window closes.
     kvtest::closeModalsDuring([this] { m_window->close(); });
-    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(oemCompanyName()),
-                    QString::fromLatin1(oemProductName()));
+    QSettings store = kvtest::programSettings();
     QCOMPARE(store.value("SettingLang").toString(), QStringLiteral("ptbr"));
 }
 
@@ -338,7 +329,7 @@ void TestMainOptions::exportOnAFullDiskKeepsTheOldFile_data()
 void TestMainOptions::exportOnAFullDiskKeepsTheOldFile()
 {
     QFETCH(bool, existing);
-    FullDisk disk;
+    kvtest::FullDisk disk;
     if (!disk.isMounted())
         QSKIP(disk.error().c_str());
     QImage image(400, 300, QImage::Format_RGB888);
@@ -372,7 +363,7 @@ void TestMainOptions::exportOnAFullDiskKeepsTheOldFile()
     QVERIFY2(boxes.at(0).contains(QDir::toNativeSeparators(csv)), qPrintable(boxes.at(0)));
     QVERIFY2(boxes.at(0).contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(boxes.at(0)));
     QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    left.removeAll(QString::fromLatin1(FullDisk::fillerName()));
+    left.removeAll(QString::fromLatin1(kvtest::FullDisk::fillerName()));
     if (existing) {
         QFile f(csv);
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -435,8 +426,7 @@ void TestMainOptions::damagedSettingsStartBounded()
     kvtest::closeModalsDuring([this] { m_window->close(); });
     delete m_window;
     m_window = nullptr;
-    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(oemCompanyName()),
-                    QString::fromLatin1(oemProductName()));
+    QSettings store = kvtest::programSettings();
     store.clear();
     store.setValue("Calibration/1/Magnification", "4X");
     store.setValue("Calibration/1/Resolution", 1e6);
@@ -531,8 +521,7 @@ void TestMainOptions::closingFinishesRecordingAndTimeLapse()
     QVERIFY(probe.waitForFinished(kvtest::kWaitMs));
     QCOMPARE(probe.exitCode(), 0);
     QVERIFY(QString::fromUtf8(probe.readAllStandardOutput()).trimmed().toInt() > 0);
-    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(oemCompanyName()),
-                    QString::fromLatin1(oemProductName()));
+    QSettings store = kvtest::programSettings();
     QCOMPARE(store.value("PanelWidth").toInt(), 333);
 }
 

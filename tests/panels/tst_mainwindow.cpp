@@ -20,7 +20,6 @@
 #include <QtTest>
 
 #include "app/base/appglobals.h"
-#include "app/base/edition.h"
 #include "app/base/kvmessagebox.h"
 #include "app/kvadvbar.h"
 #include "app/kvdockbar.h"
@@ -38,7 +37,8 @@
 #include "panels/kvcamlistpanel.h"
 #include "panels/kvctrlpanel.h"
 #include "panels/kvnavbar.h"
-#include "support_modal.h"
+#include "support_panels.h"
+#include "tests/support/programsettings.h"
 
 namespace {
 // The receiver count of a signal, which QObject keeps to itself: reached
@@ -52,12 +52,6 @@ struct ReceiverPeek : QObject
         return (o->*receivers)(signal);
     }
 };
-
-QSettings store()
-{
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(oemCompanyName()),
-                     QString::fromLatin1(oemProductName()));
-}
 
 void sendWheel(QObject* target, int delta)
 {
@@ -114,7 +108,7 @@ void TestMainWindow::initTestCase()
 
 void TestMainWindow::init()
 {
-    store().clear();
+    kvtest::programSettings().clear();
 }
 
 void TestMainWindow::cleanup()
@@ -414,7 +408,7 @@ void TestMainWindow::closingLastTabClearsPageState()
 void TestMainWindow::calibrationAndUnitInForce()
 {
     {
-        QSettings s = store();
+        QSettings s = kvtest::programSettings();
         s.beginWriteArray("Calibration", 3);
         const double res[] = { 1000.0, 0.0, 250000.0 };
         for (int i = 0; i < 3; ++i) {
@@ -463,7 +457,7 @@ void TestMainWindow::storedCalibrationIndexIsClampedToTheList()
     QFETCH(int, stored);
     QFETCH(int, selected);
     {
-        QSettings s = store();
+        QSettings s = kvtest::programSettings();
         s.beginWriteArray("Calibration", 2);
         for (int i = 0; i < 2; ++i) {
             s.setArrayIndex(i);
@@ -483,7 +477,7 @@ void TestMainWindow::storedCalibrationIndexIsClampedToTheList()
 void TestMainWindow::storedCalibrationShowsItsUnitAtStartAndAfterRestart()
 {
     {
-        QSettings s = store();
+        QSettings s = kvtest::programSettings();
         s.beginWriteArray("Calibration", 2);
         const char* names[] = { "10X", "20X" };
         const int units[] = { 2, 3 };
@@ -515,13 +509,13 @@ void TestMainWindow::storedCalibrationShowsItsUnitAtStartAndAfterRestart()
         QCOMPARE(unit->currentIndex(), 3);
         QVERIFY(w.close());
     }
-    QCOMPARE(store().value("CalibrationIndex").toInt(), 2);
+    QCOMPARE(kvtest::programSettings().value("CalibrationIndex").toInt(), 2);
 }
 
 void TestMainWindow::imagePageKeepsItsResolution()
 {
     {
-        QSettings s = store();
+        QSettings s = kvtest::programSettings();
         s.beginWriteArray("Calibration", 1);
         s.setArrayIndex(0);
         s.setValue("Magnification", "10X");
@@ -546,7 +540,7 @@ void TestMainWindow::makeSaveFileName()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     {
-        QSettings s = store();
+        QSettings s = kvtest::programSettings();
         s.setValue("SavePath_Image", dir.path() + "/shots");
         s.setValue("SavePrefix_Image", "cell");
         s.setValue("SaveRules_Image", 4);
@@ -575,7 +569,7 @@ void TestMainWindow::makeSaveFileNameReportsUnmakeableFolder()
     QFile blocker(dir.path() + "/file");
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    store().setValue("SavePath_Image", dir.path() + "/file/sub");
+    kvtest::programSettings().setValue("SavePath_Image", dir.path() + "/file/sub");
     MainWindow w;
     QString name = QStringLiteral("unset");
     const QStringList boxes = kvtest::closeModalsDuring([&] { name = w.makeSaveFileName(0); });
@@ -741,11 +735,11 @@ void TestMainWindow::acceptedCloseWritesSettings()
         QVERIFY(QTest::qWaitForWindowExposed(&w, kvtest::kWaitMs));
         w.settings().panelWidth = 500;
         w.settings().triggerShowMode = 2;
-        QVERIFY(!store().contains("Trigger_ShowMode"));
+        QVERIFY(!kvtest::programSettings().contains("Trigger_ShowMode"));
         QVERIFY(w.close());
     }
-    QCOMPARE(store().value("PanelWidth").toInt(), 500);
-    QCOMPARE(store().value("Trigger_ShowMode").toInt(), 2);
+    QCOMPARE(kvtest::programSettings().value("PanelWidth").toInt(), 500);
+    QCOMPARE(kvtest::programSettings().value("Trigger_ShowMode").toInt(), 2);
 }
 
 void TestMainWindow::keysNudgeAndDeleteShapes()
@@ -808,7 +802,7 @@ void TestMainWindow::cancelledCloseKeepsEverything()
     QVERIFY(!closed);
     QVERIFY(w.isVisible());
     QCOMPARE(w.tabWidget()->count(), 1);
-    QVERIFY(!store().contains("PanelWidth"));
+    QVERIFY(!kvtest::programSettings().contains("PanelWidth"));
 }
 
 void TestMainWindow::cancelledSaveStopsTheClose()
@@ -861,7 +855,7 @@ void TestMainWindow::cancelledSaveStopsTheClose()
     for (const QPointer<KvView>& page : pages)
         QVERIFY(!page.isNull());
     QCOMPARE(tabs->currentIndex(), 4);
-    QVERIFY(!store().contains("PanelWidth"));
+    QVERIFY(!kvtest::programSettings().contains("PanelWidth"));
 }
 
 void TestMainWindow::dockSizesFollowTheUsersDrag()
@@ -925,7 +919,7 @@ void TestMainWindow::unreadLanguageFileIsSaidInTheStatusBar()
         MainWindow w;
         QVERIFY2(w.statusBar()->currentMessage().isEmpty(), qPrintable(w.statusBar()->currentMessage()));
     }
-    store().setValue("SettingLang", "zz"); // no zz.xml beside the program
+    kvtest::programSettings().setValue("SettingLang", "zz"); // no zz.xml beside the program
     MainWindow w;
     const QString notice = w.statusBar()->currentMessage();
     QVERIFY2(notice.contains("zz.xml") && notice.contains("English is shown"), qPrintable(notice));

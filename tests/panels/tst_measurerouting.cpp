@@ -12,7 +12,6 @@
 #include <QUndoStack>
 #include <QtTest>
 
-#include "app/base/edition.h"
 #include "app/kvtabwidget.h"
 #include "app/mainwindow.h"
 #include "app/base/texttable.h"
@@ -31,15 +30,10 @@
 #include "measure/kvshape.h"
 #include "measure/lengthunit.h"
 #include "measure/kvvideoview.h"
-#include "support_modal.h"
+#include "support_panels.h"
+#include "tests/support/programsettings.h"
 
 namespace {
-
-QSettings store()
-{
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(oemCompanyName()),
-                     QString::fromLatin1(oemProductName()));
-}
 
 KvShape* addLine(KvMeasureManager* m, QPointF a, QPointF b)
 {
@@ -151,7 +145,7 @@ class TestMeasureRouting : public QObject
 
 private slots:
     void initTestCase() { kvtest::setUpProgram(); }
-    void init() { store().clear(); }
+    void init() { kvtest::programSettings().clear(); }
 
     void toolMapping_data();
     void toolMapping();

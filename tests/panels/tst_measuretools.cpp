@@ -22,7 +22,8 @@
 #include "measure/kvvideoview.h"
 #include "measure/kvview.h"
 #include "measure/kvwidget.h"
-#include "support_modal.h"
+#include "support_panels.h"
+#include "tests/support/mouseinput.h"
 
 namespace {
 enum Gesture
@@ -32,35 +33,26 @@ enum Gesture
     ClicksAndRightClick, // clicks, then a right click ends the shape
 };
 
-void send(QWidget* w, QEvent::Type type, const QPoint& pos, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    QMouseEvent e(type, QPointF(pos), w->mapToGlobal(pos), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
-void click(QWidget* w, const QPoint& pos, Qt::MouseButton button = Qt::LeftButton)
-{
-    send(w, QEvent::MouseButtonPress, pos, button, button);
-    send(w, QEvent::MouseButtonRelease, pos, button, Qt::NoButton);
-}
+using kvtest::clickAt;
+using kvtest::sendMouse;
 
 void perform(QWidget* canvas, Gesture gesture, const QList<QPoint>& points)
 {
     if (gesture == Drag) {
-        send(canvas, QEvent::MouseButtonPress, points.first(), Qt::LeftButton, Qt::LeftButton);
+        sendMouse(canvas, QEvent::MouseButtonPress, points.first(), Qt::LeftButton, Qt::LeftButton);
         for (int i = 1; i < points.size(); ++i)
-            send(canvas, QEvent::MouseMove, points[i], Qt::NoButton, Qt::LeftButton);
-        send(canvas, QEvent::MouseButtonRelease, points.last(), Qt::LeftButton, Qt::NoButton);
+            sendMouse(canvas, QEvent::MouseMove, points[i], Qt::NoButton, Qt::LeftButton);
+        sendMouse(canvas, QEvent::MouseButtonRelease, points.last(), Qt::LeftButton, Qt::NoButton);
         return;
     }
     for (int i = 0; i < points.size(); ++i) {
         if (i > 0)
-            send(canvas, QEvent::MouseMove, points[i], Qt::NoButton, Qt::NoButton);
-        click(canvas, points[i]);
+            sendMouse(canvas, QEvent::MouseMove, points[i], Qt::NoButton, Qt::NoButton);
+        clickAt(canvas, points[i]);
     }
     if (gesture == ClicksAndRightClick) {
-        send(canvas, QEvent::MouseMove, points.first() + QPoint(3, 40), Qt::NoButton, Qt::NoButton);
-        click(canvas, points.first() + QPoint(3, 40), Qt::RightButton);
+        sendMouse(canvas, QEvent::MouseMove, points.first() + QPoint(3, 40), Qt::NoButton, Qt::NoButton);
+        clickAt(canvas, points.first() + QPoint(3, 40), Qt::RightButton);
     }
 }
 

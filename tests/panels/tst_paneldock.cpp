@@ -14,8 +14,8 @@
 #include "app/mainwindow.h"
 #include "panels/kvctrlpanel.h"
 #include "panels/kvpanel.h"
-#include "support_modal.h"
 #include "support_panels.h"
+#include "tests/support/simconfig.h"
 
 // Every camera control panel, each variant shown and expanded, fits the
 // side dock of the main window at its standard width: nothing is cut off

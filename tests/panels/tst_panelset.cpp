@@ -11,7 +11,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/base/edition.h"
 #include "app/kvtabwidget.h"
 #include "app/mainwindow.h"
 #include "app/base/texttable.h"
@@ -39,8 +38,9 @@
 #include "panels/kvtriggerpanel.h"
 #include "panels/kvtwbpanel.h"
 #include "panels/kvwbpanel.h"
-#include "support_modal.h"
 #include "support_panels.h"
+#include "tests/support/simconfig.h"
+#include "tests/support/programsettings.h"
 
 // The panel set of the control container with the simulated cameras: the
 // variants each camera gets, the collapse states, the wiring, and the
@@ -307,12 +307,8 @@ void TestPanelSet::wiringIsMadeOnceAndUndoneOnClose()
 
 void TestPanelSet::collapseStatesSavedOnlyWhenRestored()
 {
-    const auto store = [] {
-        return QSettings(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(oemCompanyName()),
-                         QString::fromLatin1(oemProductName()));
-    };
     {
-        QSettings s = store();
+        QSettings s = kvtest::programSettings();
         s.setValue("PanelStatus/PanelHist", 7);
         s.setValue("PanelStatus/PanelColor", 0);
         s.remove("PanelStatus/PanelMisc");
@@ -322,8 +318,8 @@ void TestPanelSet::collapseStatesSavedOnlyWhenRestored()
     KvCtrlPanel* ctrl = m_window->ctrlPanel();
     // A close without a camera (nothing was restored) writes nothing.
     ctrl->onViewClose(eVideoView);
-    QCOMPARE(store().value("PanelStatus/PanelHist").toInt(), 7);
-    QVERIFY(!store().contains("PanelStatus/PanelMisc"));
+    QCOMPARE(kvtest::programSettings().value("PanelStatus/PanelHist").toInt(), 7);
+    QVERIFY(!kvtest::programSettings().contains("PanelStatus/PanelMisc"));
 
     QVERIFY(kvtest::openCameraOfKind(m_window, 1));
     QVERIFY(ctrl->histPanel()->isCollapsed()); // 7 reads as 1
@@ -332,10 +328,10 @@ void TestPanelSet::collapseStatesSavedOnlyWhenRestored()
     QVERIFY(!ctrl->capturePanel()->isCollapsed());
     ctrl->histPanel()->hideGroupBox();
     kvtest::closeModalsDuring([&] { m_window->videoView()->closeRequest(false); });
-    QCOMPARE(store().value("PanelStatus/PanelHist").toInt(), 0);
-    QCOMPARE(store().value("PanelStatus/PanelColor").toInt(), 0);
-    QCOMPARE(store().value("PanelStatus/PanelMisc").toInt(), 1);
-    store().remove("PanelStatus");
+    QCOMPARE(kvtest::programSettings().value("PanelStatus/PanelHist").toInt(), 0);
+    QCOMPARE(kvtest::programSettings().value("PanelStatus/PanelColor").toInt(), 0);
+    QCOMPARE(kvtest::programSettings().value("PanelStatus/PanelMisc").toInt(), 1);
+    kvtest::programSettings().remove("PanelStatus");
 }
 
 void TestPanelSet::triggerPanelFollowsCameraEvents_data()

@@ -35,7 +35,7 @@
 #include "panels/kvtecpanel.h"
 #include "panels/kvtriggerpanel.h"
 #include "panels/kvtwbpanel.h"
-#include "support_modal.h"
+#include "support_panels.h"
 #include "support_simrig.h"
 
 using C = CameraParam;

@@ -18,8 +18,8 @@
 #include "panels/kvdfcpanel.h"
 #include "panels/kvhistpanel.h"
 #include "panels/kvpanel.h"
-#include "support_modal.h"
 #include "support_panels.h"
+#include "tests/support/simconfig.h"
 
 Q_DECLARE_METATYPE(std::function<QWidget*(KvCtrlPanel*)>)
 

@@ -23,7 +23,7 @@
 #include "panels/kvnavbar.h"
 #include "panels/kvpanel.h"
 #include "panels/kvtoolbutton.h"
-#include "support_modal.h"
+#include "support_panels.h"
 
 namespace {
 // A panel with a tall content and a record of its collapse hook.

@@ -19,7 +19,8 @@
 #include "panels/kvctrlpanel.h"
 #include "panels/kvexpcontrols.h"
 #include "panels/kvexppanel.h"
-#include "support_modal.h"
+#include "support_panels.h"
+#include "tests/support/simconfig.h"
 
 namespace {
 const char* kDevices = "plain, camC, k4, k5, k6";
@@ -62,12 +63,9 @@ private:
 void TestScmosCameras::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    QFile f(m_dir.path() + "/sim.conf");
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray("[kovracam]\ncameras = none\n[kovranam]\ncameras = none\n[kvvideoinput]\nfps = 20\ndevices = ")
-            + kDevices + "\n");
-    f.close();
-    qputenv("KOVRA_SIM_CONFIG", (m_dir.path() + "/sim.conf").toLocal8Bit());
+    QVERIFY(kvtest::writeSimConfig(
+        m_dir, QByteArray("[kovracam]\ncameras = none\n[kovranam]\ncameras = none\n[kvvideoinput]\nfps = 20\ndevices = ")
+                   + kDevices + "\n"));
     kvtest::setUpProgram();
 }
 

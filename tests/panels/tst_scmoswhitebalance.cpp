@@ -18,7 +18,7 @@
 #include "panels/kvrgbwbpanel.h"
 #include "panels/kvroiwbpanel.h"
 #include "support_simrig.h"
-#include "tests/picturecast.h"
+#include "tests/support/picturecast.h"
 
 using C = CameraParam;
 using kvtest::brightestQuarterCast;

@@ -10,7 +10,8 @@
 #include "measure/kvview.h"
 #include "panels/kvcamlistpanel.h"
 #include "panels/kvctrlpanel.h"
-#include "support_modal.h"
+#include "support_panels.h"
+#include "tests/support/simconfig.h"
 
 // Stills of the simulated colour camera opened as new image pages.
 class TestStillCapture : public QObject
@@ -42,11 +43,8 @@ private:
 void TestStillCapture::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    QFile f(m_dir.path() + "/sim.conf");
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write("[kovracam]\ncameras = colour\n[kovranam]\ncameras = none\n[kvvideoinput]\ndevices = none\n");
-    f.close();
-    qputenv("KOVRA_SIM_CONFIG", (m_dir.path() + "/sim.conf").toLocal8Bit());
+    QVERIFY(kvtest::writeSimConfig(
+        m_dir, "[kovracam]\ncameras = colour\n[kovranam]\ncameras = none\n[kvvideoinput]\ndevices = none\n"));
     kvtest::setUpProgram();
 }
 

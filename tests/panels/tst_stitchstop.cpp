@@ -28,9 +28,9 @@
 #include "panels/kvcamlistpanel.h"
 #include "panels/kvctrlpanel.h"
 #include "panels/kvtriggerpanel.h"
-#include "support_modal.h"
+#include "support_panels.h"
 #include "support_simrig.h"
-#include "../simunplug.h"
+#include "tests/support/simunplug.h"
 
 namespace {
 
@@ -210,7 +210,7 @@ QStringList TestStitchStop::stop(StopKind how, KvStitchView* page)
             m_rig->window->advBar()->stitchAction()->trigger();
             break;
         case StopByUnplug:
-            m_unplugged = simUnplugNow(cam, 300);
+            m_unplugged = kvtest::simUnplugNow(cam, 300);
             (void)QTest::qWaitFor([ctrl] { return !ctrl->isCameraOpen(); }, kvtest::kFrameWaitMs);
             break;
         case StopByCameraError:

@@ -32,7 +32,7 @@
 #include "measure/pencoloritem.h"
 #include "measure/penstyleitem.h"
 #include "measure/penwidthitem.h"
-#include "support_modal.h"
+#include "support_panels.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "panels/kvrgbwbpanel.h"
 #include "panels/kvroiwbpanel.h"
 #include "panels/kvtwbpanel.h"
-#include "support_modal.h"
+#include "support_panels.h"
 
 class TestWBPanels : public QObject
 {

@@ -1,7 +1,9 @@
 // Drives the simulated network camera library through its entry names, as
 // the program does.
-#include "support_kovranamlib.h"
-#include "../filesizelimit.h"
+#include "kovranam_api.h"
+#include "kovrasim_api.h"
+#include "tests/support/standinlibrary.h"
+#include "tests/support/filesizelimit.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +19,8 @@
 #include <mutex>
 #include <thread>
 #include <vector>
-#include "tests/kvtestwait.h"
+#include "tests/support/kvtestwait.h"
+#include "tests/support/simconfig.h"
 
 using namespace std::chrono_literals;
 
@@ -90,7 +93,7 @@ struct Events
 class KovranamCamera : public ::testing::Test
 {
 protected:
-    kvtest::KovranamLib lib;
+    kvtest::StandInLibrary lib { kvtest::kNetworkLibrary };
     PKovranam_Init init = lib.entry<PKovranam_Init>("Kovranam_Init");
     PKovranam_Fini fini = lib.entry<PKovranam_Fini>("Kovranam_Fini");
     PKovranam_PriFlag priFlag = lib.entry<PKovranam_PriFlag>("Kovranam_PriFlag");
@@ -150,7 +153,7 @@ protected:
     // The control file is read again at Init while no camera is open.
     void startLibrary(const std::string& config)
     {
-        kvtest::writeSimConfig(dir.path().toStdString(), "[kovranam]\n" + config);
+        kvtest::writeSimConfig(dir, QString::fromStdString("[kovranam]\n" + config));
         ASSERT_EQ(init(&Events::callback, &events), 0);
         priFlag(KOVRANAM_PRIFLAG_ECHO, 1);
         std::memset(devs, 0, sizeof devs);
@@ -497,7 +500,7 @@ TEST_F(KovranamCamera, AFullDiskStopsTheOwnRecordingAndSaysWhy)
     const long frameBytes = 640 * 360 * 3;
     const std::string file = dir.filePath("full.ser").toStdString();
     {
-        FileSizeLimit limit(rlim_t(178 + 2 * frameBytes + frameBytes / 2));
+        kvtest::FileSizeLimit limit(rlim_t(178 + 2 * frameBytes + frameBytes / 2));
         ASSERT_TRUE(limit.isSet());
         const size_t from = events.size();
         ASSERT_EQ(record(h, file.c_str()), 0);

@@ -1,6 +1,8 @@
 // The MJPEG decoder of the network camera library against JPEG pictures
 // made by libjpeg-turbo.
-#include "support_kovranamlib.h"
+#include "kovranam_api.h"
+#include "kovrasim_api.h"
+#include "tests/support/standinlibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +47,7 @@ std::vector<uint8_t> makeJpeg(int w, int h)
 class KovranamMjpeg : public ::testing::Test
 {
 protected:
-    kvtest::KovranamLib lib;
+    kvtest::StandInLibrary lib { kvtest::kNetworkLibrary };
     PMJPGDecoderOpen openDecoder = lib.entry<PMJPGDecoderOpen>("MJPGDecoderOpen");
     PMJPGDecoderDecode decode = lib.entry<PMJPGDecoderDecode>("MJPGDecoderDecode");
     PMJPGDecoderClose closeDecoder = lib.entry<PMJPGDecoderClose>("MJPGDecoderClose");

@@ -1,9 +1,12 @@
 // The video writer of the network camera library: MP4 read back by ffprobe,
 // SER checked byte for byte, and files that survive a full disk.
-#include "support_kovranamlib.h"
-#include "../filesizelimit.h"
-#include "../videoprobe.h"
-#include "../kvtestwait.h"
+#include "kovranam_api.h"
+#include "kovrasim_api.h"
+#include "tests/support/standinlibrary.h"
+#include "tests/support/filesizelimit.h"
+#include "tests/support/videoprobe.h"
+#include "tests/support/kvtestwait.h"
+#include "tests/support/simconfig.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +24,7 @@
 
 namespace {
 
-using Probe = VideoProbe;
+using Probe = kvtest::VideoProbe;
 
 int rowBytes(int w)
 {
@@ -65,18 +68,18 @@ int64_t le64(const QByteArray& b, qint64 at)
 
 Probe probe(const QString& file)
 {
-    return probeVideo(file, kvtest::kFrameWaitMs);
+    return kvtest::probeVideo(file, kvtest::kFrameWaitMs);
 }
 
 std::string warnings(const QString& file)
 {
-    return decodeWarnings(file, kvtest::kFrameWaitMs).toStdString();
+    return kvtest::decodeWarnings(file, kvtest::kFrameWaitMs).toStdString();
 }
 
 class KovranamVideo : public ::testing::Test
 {
 protected:
-    kvtest::KovranamLib lib;
+    kvtest::StandInLibrary lib { kvtest::kNetworkLibrary };
     PKovranam_OpenVideo openVideo = lib.entry<PKovranam_OpenVideo>("Kovranam_OpenVideo");
     PKovranam_WriteVideo writeVideo = lib.entry<PKovranam_WriteVideo>("Kovranam_WriteVideo");
     PKovranam_CloseVideo closeVideo = lib.entry<PKovranam_CloseVideo>("Kovranam_CloseVideo");
@@ -105,7 +108,7 @@ TEST_F(KovranamVideo, Mp4ReadsBackWithTheFramesAndSizeWritten)
     };
     // Odd sides lose their last column or row to 4:2:0 chroma.
     for (Case c : { Case { 320, 240, 30, "h264" }, Case { 161, 121, 12, "h264" }, Case { 320, 240, 20, "mpeg4" } }) {
-        kvtest::writeSimConfig(dir.path().toStdString(), std::string("[kovranam]\nmp4codec = ") + c.codec + "\n");
+        kvtest::writeSimConfig(dir, QStringLiteral("[kovranam]\nmp4codec = %1\n").arg(QString::fromUtf8(c.codec)));
         const std::string file = path("clip.mp4");
         HKovranamVideo v = open(c.w, c.h, file, 0); // the measured rate is 0 at first
         ASSERT_NE(v, nullptr) << c.w;
@@ -270,7 +273,7 @@ TEST_F(KovranamVideo, SerCutShortByAFullDiskKeepsTheCompleteFrames)
     ASSERT_NE(v, nullptr);
     int accepted = 0;
     {
-        FileSizeLimit limit(rlim_t(178 + 3 * frameBytes + frameBytes / 2));
+        kvtest::FileSizeLimit limit(rlim_t(178 + 3 * frameBytes + frameBytes / 2));
         // Frames are encoded behind the call: the failure of the fourth shows
         // at a later write, and from then on every write fails.
         bool failed = false;
@@ -312,7 +315,7 @@ TEST_F(KovranamVideo, SerStoppedBeforeItsFirstFrameLeavesNoFile)
     HKovranamVideo v = open(w, h, file);
     ASSERT_NE(v, nullptr);
     {
-        FileSizeLimit limit(rlim_t(178 + 100));
+        kvtest::FileSizeLimit limit(rlim_t(178 + 100));
         const std::vector<uint8_t> f = makeFrame(w, h, 0);
         int result = 0;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -345,7 +348,7 @@ TEST_F(KovranamVideo, Mp4CutShortByAFullDiskPlaysOrIsGone)
         ASSERT_NE(v, nullptr);
         int accepted = 0;
         {
-            FileSizeLimit limit(c.limit);
+            kvtest::FileSizeLimit limit(c.limit);
             std::vector<uint8_t> f(size_t(rowBytes(w)) * h);
             uint32_t seed = 12345;
             // Frames are encoded behind the call: writes go on until the

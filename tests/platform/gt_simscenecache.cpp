@@ -5,8 +5,8 @@
 // files of its own and nothing else is touched.
 #include "platform/kovracam/simscene.h"
 #include "platform/kovracam/simscenecache.h"
-#include "../filesizelimit.h"
-#include "../fulldisk.h"
+#include "tests/support/filesizelimit.h"
+#include "tests/support/fulldisk.h"
 
 #include <gtest/gtest.h>
 
@@ -265,7 +265,7 @@ TEST(SimSceneCache, FolderThatCannotBeWrittenLeavesNothing)
     // A full disk stops the write midway: the partial file is removed.
     const SimSceneCache cache(scratch.path() + "/full");
     {
-        FileSizeLimit limit(4096);
+        kvtest::FileSizeLimit limit(4096);
         ASSERT_TRUE(limit.isSet());
         EXPECT_FALSE(cache.store(kColour, made.pixels, made.depth));
     }
@@ -278,7 +278,7 @@ TEST(SimSceneCache, FolderThatCannotBeWrittenLeavesNothing)
 // there: that file stays byte for byte and no temporary file is left.
 TEST(SimSceneCache, FullDiskKeepsTheFileThereWhole)
 {
-    FullDisk disk;
+    kvtest::FullDisk disk;
     if (!disk.isMounted())
         GTEST_SKIP() << disk.error();
     const SimSceneCache cache(disk.path() + "/cache");

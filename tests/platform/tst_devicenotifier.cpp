@@ -5,14 +5,15 @@
 #include "kovracam_api.h"
 
 #include <QDir>
-#include <QFile>
 #include <QLibrary>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
-#include "tests/kvtestwait.h"
+#include "tests/support/kvtestwait.h"
+#include "tests/support/simconfig.h"
+#include "tests/support/standinlibrary.h"
 
 // A simulated camera makes its specimen before it streams (and so before
 // its scripted faults run): a minute on a busy machine.
@@ -28,9 +29,7 @@ private:
 
     void writeConfig(const QByteArray& text)
     {
-        QFile f(dir.filePath("sim.ini"));
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write("[kovracam]\ncameras = stitch\n" + text);
+        QVERIFY(kvtest::writeSimConfig(dir, "[kovracam]\ncameras = stitch\n" + text));
     }
 
     // Opens the only camera and starts it, so that its scripted faults run.
@@ -54,8 +53,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(dir.isValid());
-        qputenv("KOVRA_SIM_CONFIG", dir.filePath("sim.ini").toLocal8Bit());
-        libPath = QDir(qEnvironmentVariable("KV_BIN_DIR")).filePath("libkovracam.so");
+        libPath = kvtest::standInLibraryPath(kvtest::kUsbLibrary);
     }
 
     void refusesWhatCannotNotify()

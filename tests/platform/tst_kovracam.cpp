@@ -5,9 +5,7 @@
 
 #include <QByteArray>
 #include <QScopeGuard>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLibrary>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,7 +22,9 @@
 #include <thread>
 #include <vector>
 
-#include "tests/kvtestwait.h"
+#include "tests/support/kvtestwait.h"
+#include "tests/support/simconfig.h"
+#include "tests/support/standinlibrary.h"
 
 namespace {
 
@@ -171,14 +171,8 @@ class TstKovracam : public QObject
 private:
     Sdk sdk;
     QTemporaryDir dir;
-    QString configPath;
 
-    void writeConfig(const QByteArray& text)
-    {
-        QFile f(configPath);
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write("[kovracam]\n" + text);
-    }
+    void writeConfig(const QByteArray& text) { QVERIFY(kvtest::writeSimConfig(dir, "[kovracam]\n" + text)); }
     // Opens the camera of that kind (the only one configured) at a resolution.
     KovracamHandle openKind(const char* kind, unsigned res = 0, const QByteArray& extra = {})
     {
@@ -228,10 +222,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(dir.isValid());
-        configPath = dir.filePath("sim.ini");
-        qputenv("KOVRA_SIM_CONFIG", configPath.toLocal8Bit());
         writeConfig("");
-        QVERIFY2(sdk.load(QDir(qEnvironmentVariable("KV_BIN_DIR")).filePath("libkovracam.so")),
+        QVERIFY2(sdk.load(kvtest::standInLibraryPath(kvtest::kUsbLibrary)),
                  qPrintable(sdk.lib.errorString()));
         QCOMPARE(sdk.prefix, QByteArray("Kovracam"));
     }

@@ -14,7 +14,7 @@
 #include "app/base/iovalueranges.h"
 #include "app/base/settingsfileguard.h"
 #include "app/base/unithelpers.h"
-#include "tests/fuzzapplication.h"
+#include "tests/support/fuzzapplication.h"
 
 namespace {
 
@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // The program reads its settings with its application made, so that a
     // stored value of a type of the GUI (a pixmap, say) is read as such.
-    ensureFuzzApplication("fuzz_appsettings");
+    kvtest::ensureFuzzApplication("fuzz_appsettings");
     static QTemporaryDir dir(scratchTemplate());
     if (!dir.isValid())
         std::abort();

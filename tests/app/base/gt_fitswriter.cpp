@@ -13,7 +13,7 @@
 #include <fitsio.h>
 
 #include "app/base/fitswriter.h"
-#include "tests/kvtestwait.h"
+#include "tests/support/kvtestwait.h"
 
 namespace {
 struct FitsContents

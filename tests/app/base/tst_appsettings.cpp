@@ -5,24 +5,19 @@
 
 #include "app/base/appglobals.h"
 #include "app/base/appsettings.h"
-#include "app/base/edition.h"
 #include "app/base/settingsstore.h"
 #include "app/base/shapecolors.h"
 #include "app/base/texttable.h"
+#include "tests/support/programsettings.h"
 
 namespace {
 // A member of the settings as the tests compare it.
 using Member = std::function<QVariant(const AppSettings&)>;
 
-QSettings store()
-{
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(oemCompanyName()),
-                     QString::fromLatin1(oemProductName()));
-}
 // Writes a calibration array: `size` as its count, `present` entries.
 void writeCalibrations(const QVariant& size, int present)
 {
-    QSettings s = store();
+    QSettings s = kvtest::programSettings();
     for (int i = 1; i <= present; ++i) {
         s.setValue(QStringLiteral("Calibration/%1/Magnification").arg(i), QStringLiteral("%1X").arg(i));
         s.setValue(QStringLiteral("Calibration/%1/Resolution").arg(i), 1000.0 * i);
@@ -41,7 +36,7 @@ class TestAppSettings : public QObject
 private slots:
     void init()
     {
-        QSettings s = store();
+        QSettings s = kvtest::programSettings();
         s.clear();
         s.sync();
         kv::g_screenDpi = 96;
@@ -157,7 +152,7 @@ private slots:
         QCOMPARE(b.calibrations[1].magnification, QString("My lens"));
         QCOMPARE(b.calibrations[0].resolution, 123456.5);
         QCOMPARE(b.calibrations[1].unit, 6);
-        QCOMPARE(store().value("MeasureState_Perimeter").toBool(), false);
+        QCOMPARE(kvtest::programSettings().value("MeasureState_Perimeter").toBool(), false);
 
         // The record of the save panels maps back onto the same keys.
         SaveSettings changed = save;
@@ -187,7 +182,7 @@ private slots:
         QFETCH(int, read);
         kv::g_screenDpi = dpi;
         {
-            QSettings s = store();
+            QSettings s = kvtest::programSettings();
             s.setValue("PanelWidth", stored);
         }
         AppSettings a;
@@ -215,7 +210,7 @@ private slots:
         QFETCH(QVariant, stored);
         QFETCH(double, read);
         {
-            QSettings s = store();
+            QSettings s = kvtest::programSettings();
             s.beginWriteArray("Calibration", 2);
             s.setArrayIndex(0);
             s.setValue("Magnification", "4X");
@@ -328,7 +323,7 @@ private slots:
         QFETCH(Member, member);
         QFETCH(QVariant, read);
         QFETCH(bool, noted);
-        store().setValue(key, stored);
+        kvtest::programSettings().setValue(key, stored);
         AppSettings a;
         a.read();
         QCOMPARE(member(a), read);
@@ -355,7 +350,7 @@ private slots:
         QFETCH(QByteArray, model);
         QFETCH(QColor, read);
         QFETCH(bool, noted);
-        QFile file(store().fileName());
+        QFile file(kvtest::programSettings().fileName());
         QVERIFY(QDir().mkpath(QFileInfo(file).path()));
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write("[Default_Property]\n4\\DefaultColor=@Variant(\\0\\0\\0\\x43" + model
@@ -374,7 +369,7 @@ private slots:
     // ignored and said, and the rest of its section is read.
     void foreignStoredKindIsIgnored()
     {
-        QFile file(store().fileName());
+        QFile file(kvtest::programSettings().fileName());
         QVERIFY(QDir().mkpath(QFileInfo(file).path()));
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write("[General]\nUserValue=7\nTriggerDelay=@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\nCounterValue=9\n");
@@ -390,7 +385,7 @@ private slots:
     void calibrationUnitIsBounded()
     {
         writeCalibrations(2, 2);
-        store().setValue("Calibration/2/Unit", 9);
+        kvtest::programSettings().setValue("Calibration/2/Unit", 9);
         AppSettings a;
         a.read();
         QCOMPARE(a.calibrations.size(), 2);
@@ -408,7 +403,7 @@ private slots:
         installTextTable(texts);
         writeCalibrations(30000000, 1);
         {
-            QSettings s = store();
+            QSettings s = kvtest::programSettings();
             for (int i = 1; i <= 7; ++i)
                 s.setValue(QStringLiteral("Default_Property/%1/DefaultStyle").arg(i), 40 + i);
         }
@@ -433,7 +428,7 @@ private slots:
     void defaultPropertiesAlwaysTwentyFive()
     {
         {
-            QSettings s = store();
+            QSettings s = kvtest::programSettings();
             s.beginWriteArray("Default_Property", 3);
             for (int i = 0; i < 3; ++i) {
                 s.setArrayIndex(i);
@@ -449,7 +444,7 @@ private slots:
         QCOMPARE(a.defaultProperties[2].width, 3);
         QCOMPARE(a.defaultProperties[3].color, defaultShapeColor(3));
         a.write();
-        QSettings s = store();
+        QSettings s = kvtest::programSettings();
         QCOMPARE(s.beginReadArray("Default_Property"), 25);
         s.setArrayIndex(24);
         QCOMPARE(s.value("DefaultColor").value<QColor>(), defaultShapeColor(24));
@@ -465,7 +460,7 @@ private slots:
         a.write();
         a.calibrations = a.calibrations.mid(0, 2);
         a.write();
-        QSettings s = store();
+        QSettings s = kvtest::programSettings();
         QCOMPARE(s.beginReadArray("Calibration"), 2);
         s.endArray();
         s.beginGroup("Calibration");
@@ -483,7 +478,7 @@ private slots:
         a.read();
         a.measureState = { false, false };
         a.write();
-        QVERIFY(!store().contains("MeasureState_Visible"));
+        QVERIFY(!kvtest::programSettings().contains("MeasureState_Visible"));
     }
 
     void languageFromLocale_data()
@@ -522,7 +517,7 @@ private slots:
         QFETCH(QVariant, stored);
         QFETCH(qint64, expected);
         if (stored.isValid()) {
-            QSettings s = store();
+            QSettings s = kvtest::programSettings();
             s.setValue("CamX/Key", stored);
         }
         QCOMPARE(::readSettingInRange("CamX", "Key", 10, 0, 100), expected);

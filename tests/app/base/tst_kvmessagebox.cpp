@@ -11,7 +11,7 @@
 #include "app/base/kvmessagebox.h"
 #include "app/base/kvmessagebutton.h"
 #include "app/base/texttable.h"
-#include "tests/kvtestwait.h"
+#include "tests/support/kvtestwait.h"
 
 namespace {
 // The buttons of a shown box, left to right.

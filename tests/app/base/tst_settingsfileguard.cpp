@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "app/base/settingsfileguard.h"
-#include "tests/fulldisk.h"
+#include "tests/support/fulldisk.h"
 
 // Each row: a settings file, what stays of it, and what is said to be
 // ignored. The colour line is the form the store writes for a colour.
@@ -77,7 +77,7 @@ private slots:
     // not written, so there is nothing to say.
     void fullDiskKeepsTheFile()
     {
-        FullDisk disk;
+        kvtest::FullDisk disk;
         if (!disk.isMounted())
             QSKIP(disk.error().c_str());
         const QString path = QString::fromStdString(disk.path()) + "/settings.conf";
@@ -97,7 +97,7 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), file);
         QStringList left = QDir(QString::fromStdString(disk.path())).entryList(QDir::Files | QDir::Hidden);
-        left.removeAll(QString::fromLatin1(FullDisk::fillerName()));
+        left.removeAll(QString::fromLatin1(kvtest::FullDisk::fillerName()));
         QCOMPARE(left, (QStringList{ "clean.conf", "settings.conf" }));
         QCOMPARE(SettingsFileGuard::removeForeignValues(clean, &error), QStringList());
         QCOMPARE(error, QString());

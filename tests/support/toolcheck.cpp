@@ -1,18 +1,13 @@
-#pragma once
-// Runs a checking tool of a file format (exiv2, fitsverify) on a written
-// file; anything it says on its error stream counts as a failure.
+#include "tests/support/toolcheck.h"
+
 #include <QProcess>
 #include <QStandardPaths>
-#include <QString>
-#include <QStringList>
 
-#include "tests/kvtestwait.h"
+#include "tests/support/kvtestwait.h"
 
 namespace kvtest {
 
-// The tool's output when it failed or said anything on its error stream,
-// else empty; *out gets its standard output.
-inline QString toolProblem(const QString& tool, const QStringList& args, QString* out = nullptr)
+QString toolProblem(const QString& tool, const QStringList& args, QString* out)
 {
     const QString exe = QStandardPaths::findExecutable(tool);
     if (exe.isEmpty())

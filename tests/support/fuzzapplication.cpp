@@ -1,11 +1,11 @@
-// The fuzz targets read their inputs as the program does, with its
-// application made: offscreen, made at the first input and kept to the end.
-#pragma once
+#include "fuzzapplication.h"
 
 #include <QByteArray>
 #include <QGuiApplication>
 
-inline QGuiApplication* ensureFuzzApplication(const char* name)
+namespace kvtest {
+
+QGuiApplication* ensureFuzzApplication(const char* name)
 {
     static QGuiApplication* app = [name] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -16,3 +16,5 @@ inline QGuiApplication* ensureFuzzApplication(const char* name)
     }();
     return app;
 }
+
+} // namespace kvtest

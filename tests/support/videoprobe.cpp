@@ -1,23 +1,11 @@
-#pragma once
-// A video file as FFmpeg's own tools read it: ffprobe's count of frames,
-// size, stream rate and duration, and what "ffmpeg -v warning" says while
-// it decodes the whole file (nothing for a sound file).
+#include "videoprobe.h"
+
 #include <QProcess>
-#include <QString>
 #include <QStringList>
 
-#include <string>
+namespace kvtest {
 
-struct VideoProbe
-{
-    int frames = -1; // -1: unreadable
-    int width = 0, height = 0;
-    double duration = 0; // seconds, of the file
-    std::string codec;
-    std::string frameRate; // the stream's rate as ffprobe gives it ("30/1")
-};
-
-inline VideoProbe probeVideo(const QString& file, int waitMs)
+VideoProbe probeVideo(const QString& file, int waitMs)
 {
     VideoProbe p;
     QProcess proc;
@@ -42,7 +30,7 @@ inline VideoProbe probeVideo(const QString& file, int waitMs)
     return p;
 }
 
-inline QString decodeWarnings(const QString& file, int waitMs)
+QString decodeWarnings(const QString& file, int waitMs)
 {
     QProcess proc;
     proc.start(QStringLiteral("ffmpeg"), { "-v", "warning", "-i", file, "-f", "null", "-" });
@@ -50,3 +38,5 @@ inline QString decodeWarnings(const QString& file, int waitMs)
         return QStringLiteral("ffmpeg failed: ") + QString::fromUtf8(proc.readAllStandardError());
     return QString::fromUtf8(proc.readAllStandardOutput() + proc.readAllStandardError()).trimmed();
 }
+
+} // namespace kvtest

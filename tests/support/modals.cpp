@@ -1,4 +1,4 @@
-#include "support_modal.h"
+#include "modals.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -7,18 +7,36 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "app/base/texttable.h"
-#include "camera/sdkentrytable.h"
-
 namespace kvtest {
 
 namespace {
-int g_answered = 0;
+int g_modalsAnswered = 0;
 }
 
 int modalsAnswered()
 {
-    return g_answered;
+    return g_modalsAnswered;
+}
+
+int handleModalsDuring(const std::function<void()>& action, const std::function<void(QDialog*)>& answer)
+{
+    int handed = 0;
+    QPointer<QWidget> last;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dlg || dlg == last)
+            return;
+        last = dlg;
+        ++g_modalsAnswered;
+        ++handed;
+        answer(dlg);
+    });
+    poll.start();
+    action();
+    poll.stop();
+    return handed;
 }
 
 QStringList closeModalsDuring(const std::function<void()>& action)
@@ -29,15 +47,7 @@ QStringList closeModalsDuring(const std::function<void()>& action)
 QStringList answerModalsDuring(const std::function<void()>& action, const QString& buttonText)
 {
     QStringList seen;
-    QPointer<QWidget> last;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dlg || dlg == last)
-            return;
-        last = dlg;
-        ++g_answered;
+    handleModalsDuring(action, [&](QDialog* dlg) {
         QStringList texts;
         for (QLabel* l : dlg->findChildren<QLabel*>())
             texts << l->text();
@@ -50,23 +60,7 @@ QStringList answerModalsDuring(const std::function<void()>& action, const QStrin
         }
         dlg->reject();
     });
-    poll.start();
-    action();
-    poll.stop();
     return seen;
-}
-
-void setUpProgram()
-{
-    static TextTable texts;
-    static SdkEntryTable sdk;
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    installTextTable(texts);
-    loadLanguageFrom(&texts, qEnvironmentVariable("KV_SOURCE_DIR") + "/i18n", "en");
-    loadCameraSdkFrom(&sdk, qEnvironmentVariable("KV_BIN_DIR"));
 }
 
 } // namespace kvtest

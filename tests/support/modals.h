@@ -1,12 +1,18 @@
 #pragma once
-
+// Modal dialogs a test's action opens, answered as a user would while the
+// action runs (it returns only once they are closed).
 #include <QStringList>
+
 #include <functional>
 
-#include "tests/kvtestwait.h"
+class QDialog;
 
 namespace kvtest {
 
+// Runs action; each modal dialog it opens is handed to answer, which closes
+// it, as soon as it is the active modal widget. Returns how many were
+// handed.
+int handleModalsDuring(const std::function<void()>& action, const std::function<void(QDialog*)>& answer);
 // Runs action; every modal dialog it opens is closed at once (as if the user
 // closed it) after its label texts were recorded. Returns the texts of each
 // dialog, one entry per dialog in the order they appeared.
@@ -14,12 +20,9 @@ QStringList closeModalsDuring(const std::function<void()>& action);
 // The same, but each dialog is answered with the button whose text is
 // buttonText (closed as above when it has none).
 QStringList answerModalsDuring(const std::function<void()>& action, const QString& buttonText);
-// Modal dialogs answered so far by the two functions above, over the whole
+// Modal dialogs answered so far by the functions above, over the whole
 // program: an action waits for a dialog to have come and gone with it (a
 // wait on activeModalWidget() would miss a dialog answered meanwhile).
 int modalsAnswered();
-
-// Settings, languages and SDK libraries of a test program, set up once.
-void setUpProgram();
 
 } // namespace kvtest

@@ -5,11 +5,16 @@
 // dialog or window to show, a program the test starts (the program itself
 // under the sanitizers, ffprobe, exiv2, fitsverify). A test that passes
 // never waits this long; a machine that makes one wait this long is stalled.
+#include <functional>
+
 namespace kvtest {
 
 constexpr int kWaitMs = 180000;
 // The same ceiling, under the name the camera and panel tests wait for
 // frames with.
 constexpr int kFrameWaitMs = kWaitMs;
+
+// Runs the event loop until done() holds (true) or ms have passed (false).
+bool waitUntil(const std::function<bool()>& done, int ms = kWaitMs);
 
 } // namespace kvtest

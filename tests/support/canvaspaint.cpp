@@ -1,20 +1,10 @@
-#pragma once
-// Shapes for the paint tests of the canvases, and the full paint a culled
-// and kept paint is compared with.
-#include <QImage>
-#include <QList>
-#include <QRandomGenerator>
-#include <QWidget>
+#include "canvaspaint.h"
 
-#include "measure/kvmeasuremanager.h"
-#include "measure/kvshapefactory.h"
-#include "measure/kvpaintmemo.h"
-#include "measure/kvshape.h"
+#include <algorithm>
 
 namespace kvtest {
 
-// The control points that complete a shape of each type.
-inline int completePointCount(int type)
+int completePointCount(int type)
 {
     // Polygons and curves take any number past the factory's fewest.
     switch (type) {
@@ -24,10 +14,7 @@ inline int completePointCount(int type)
     }
 }
 
-// A shape of the type with its first count points at random within box,
-// every label item it has shown; a scale bar as long as the box is wide,
-// a text box with a line of text.
-inline KvShape* makeShape(int type, const QRectF& box, int count, QRandomGenerator* rng)
+KvShape* makeShape(int type, const QRectF& box, int count, QRandomGenerator* rng)
 {
     KvShape* s = KvMeasureManager::createShape(type);
     if (!s)
@@ -44,11 +31,7 @@ inline KvShape* makeShape(int type, const QRectF& box, int count, QRandomGenerat
     return s;
 }
 
-// Every drawable kind (the cross-hairs too), complete, spread over an image
-// of size: small ones all over it, and every fourth one spanning most of
-// it, so that any part of the image holds shapes inside, outside and
-// across it. Every third shape is selected (handles and label box).
-inline QList<KvShape*> spreadShapes(const QSizeF& size, int count, quint32 seed)
+QList<KvShape*> spreadShapes(const QSizeF& size, int count, quint32 seed)
 {
     QRandomGenerator rng(seed);
     QList<KvShape*> out;
@@ -67,16 +50,7 @@ inline QList<KvShape*> spreadShapes(const QSizeF& size, int count, quint32 seed)
     return out;
 }
 
-// The widget as it paints (shapes culled, layouts kept) and, with nothing
-// kept and every shape drawn, as a full paint shows it; area is the part
-// repainted (the whole widget when empty).
-struct TwoPaints
-{
-    QImage kept;
-    QImage full;
-};
-
-inline TwoPaints paintBothWays(QWidget* widget, const QRect& area = QRect())
+TwoPaints paintBothWays(QWidget* widget, const QRect& area)
 {
     TwoPaints out;
     out.kept = widget->grab(area.isEmpty() ? QRect(QPoint(0, 0), QSize(-1, -1)) : area).toImage();

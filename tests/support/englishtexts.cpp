@@ -1,0 +1,16 @@
+#include "englishtexts.h"
+
+#include "app/base/texttable.h"
+
+namespace kvtest {
+
+void installEnglishTexts()
+{
+    static TextTable table;
+    if (textTable() == &table)
+        return;
+    installTextTable(table);
+    parseLanguageFile(&table, qEnvironmentVariable("KV_SOURCE_DIR") + QStringLiteral("/i18n/en.xml"), false);
+}
+
+} // namespace kvtest

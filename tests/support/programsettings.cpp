@@ -1,0 +1,13 @@
+#include "programsettings.h"
+
+#include "app/base/edition.h"
+
+namespace kvtest {
+
+QSettings programSettings()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(oemCompanyName()),
+                     QString::fromLatin1(oemProductName()));
+}
+
+} // namespace kvtest
