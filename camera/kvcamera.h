@@ -194,8 +194,9 @@ public slots:
     virtual void onFocusValueChanged(int value);
     virtual void onLightValueChanged(int value);
 
-    // The remaining panel slots, public so that the control panel can
-    // connect them by member pointer.
+    // The remaining panel slots. The control panel's wiring table
+    // (panels/kvctrlpanel_wiring.cpp) connects most of them by name, with
+    // SIGNAL and SLOT, which works whatever their access.
     virtual pCameraParam loadParamsCfg();
     virtual void saveParamsCfg();
     virtual void onSliderPressed();
