@@ -51,7 +51,7 @@ bool KvCamera::hasWBRect() const { return false; }
 bool KvCamera::hasExpRect() const { return false; }
 void KvCamera::snapToFile(bool) {}
 void KvCamera::close() {}
-void KvCamera::applyParams(pCameraParam record) { delete record; }
+void KvCamera::applyParams(std::unique_ptr<CameraParam>) {}
 void KvCamera::startHistogram(KvHistogramCallback, void*) {}
 void KvCamera::getAuxRects(QRect*, QRect*) const {}
 double KvCamera::resolutionRatio(int) const { return 1.0; }

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -74,7 +75,8 @@ public:
     virtual bool hasExpRect() const;
     virtual void snapToFile(bool save);
     virtual void close();
-    virtual void applyParams(pCameraParam record);
+    // Sends the settings of a record to the device (none when null).
+    virtual void applyParams(std::unique_ptr<CameraParam> record);
     virtual void startHistogram(KvHistogramCallback callback, void* context);
     virtual void getAuxRects(QRect* expRect, QRect* wbRect) const;
     virtual double resolutionRatio(int index) const;
@@ -194,8 +196,9 @@ public slots:
     virtual void onFocusValueChanged(int value);
     virtual void onLightValueChanged(int value);
 
-    // The remaining panel slots, public so that the control panel can
-    // connect them by member pointer.
+    // The remaining panel slots. The control panel's wiring table
+    // (panels/kvctrlpanel_wiring.cpp) connects most of them by name, with
+    // SIGNAL and SLOT, which works whatever their access.
     virtual pCameraParam loadParamsCfg();
     virtual void saveParamsCfg();
     virtual void onSliderPressed();

@@ -7,7 +7,6 @@
 #include "camera/kvcamerahost.h"
 #include "edf/edfprocessor.h"
 #include "edf/kvedfview.h"
-#include "edf/kvedfview.h"
 #include "measure/kvview.h"
 
 namespace {

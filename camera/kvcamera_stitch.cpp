@@ -7,7 +7,6 @@
 #include "camera/kvcamerahost.h"
 #include "livestitch/kvprocessor.h"
 #include "livestitch/kvstitchview.h"
-#include "livestitch/kvstitchview.h"
 #include "measure/kvview.h"
 
 namespace {

@@ -85,8 +85,7 @@ int KvSCamera::open()
         return 1;
     }
     m_handle = m_device;
-    delete loadParamsCfg();
-    applyParams(&m_current);
+    applyParams(std::unique_ptr<CameraParam>(loadParamsCfg()));
     if (!resizeFrame(m_device->frameSize())) {
         close();
         return 1;

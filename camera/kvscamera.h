@@ -36,7 +36,7 @@ public:
     bool hasExpRect() const override;
     void snapToFile(bool save) override;
     void close() override;
-    void applyParams(pCameraParam record) override;
+    void applyParams(std::unique_ptr<CameraParam> record) override;
     void getAuxRects(QRect* expRect, QRect* wbRect) const override;
     void loadResolutions() override;
     int expTimeToSliderPos(int microseconds) const override;

@@ -135,7 +135,7 @@ pCameraParam KvSCamera::loadParamsCfg()
     return rec;
 }
 
-void KvSCamera::applyParams(pCameraParam record)
+void KvSCamera::applyParams(std::unique_ptr<CameraParam> record)
 {
     if (!m_device || !record)
         return;
@@ -190,8 +190,7 @@ void KvSCamera::applyParams(pCameraParam record)
         d->setSharpness(val(C::Sharpness));
     if (r[C::Denoise].supported)
         d->setDenoise(val(C::Denoise));
-    if (record != &m_current)
-        m_current = r;
+    m_current = r;
     updateSoftFlips();
 }
 

@@ -130,7 +130,7 @@ int KvUCamera::open()
         const auto& r = m_info.model->res[i];
         m_maxFrameBytes = qMax(m_maxFrameBytes, frameStride24(r.width) * qint64(r.height));
     }
-    applyParams(loadParamsCfg());
+    applyParams(std::unique_ptr<CameraParam>(loadParamsCfg()));
     const QSize size = deviceSize();
     if (!size.isValid() || !fitFrameBuffer(size.width(), size.height())) {
         close();
@@ -327,7 +327,7 @@ pCameraParam KvUCamera::loadParamsCfg()
     return p;
 }
 
-void KvUCamera::applyParams(pCameraParam record)
+void KvUCamera::applyParams(std::unique_ptr<CameraParam> record)
 {
     if (!record)
         return;
@@ -388,7 +388,6 @@ void KvUCamera::applyParams(pCameraParam record)
         if (has(C::Denoise))
             putOption(KOVRACAM_OPTION_DENOISE, val(C::Denoise));
     }
-    delete record;
 }
 
 void KvUCamera::saveParamsCfg()

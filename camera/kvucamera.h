@@ -25,7 +25,7 @@ public:
     bool hasExpRect() const override { return true; }
     void snapToFile(bool save) override;
     void close() override;
-    void applyParams(pCameraParam record) override;
+    void applyParams(std::unique_ptr<CameraParam> record) override;
     void startHistogram(KvHistogramCallback callback, void* context) override;
     void getAuxRects(QRect* expRect, QRect* wbRect) const override;
     double resolutionRatio(int index) const override;

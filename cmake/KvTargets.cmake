@@ -117,3 +117,21 @@ function(kv_add_fuzz name)
         target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     endif()
 endfunction()
+
+# kv_warnings_for_tree(dir): -Wall -Wextra (and -Werror with KV_WERROR) on
+# every target that compiles, made in dir or the folders below it. Called
+# once, after all folders are added, so a new target gets them without
+# asking.
+function(kv_warnings_for_tree dir)
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(t ${targets})
+        get_target_property(type ${t} TYPE)
+        if(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+            target_compile_options(${t} PRIVATE -Wall -Wextra $<$<BOOL:${KV_WERROR}>:-Werror>)
+        endif()
+    endforeach()
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(d ${subdirs})
+        kv_warnings_for_tree(${d})
+    endforeach()
+endfunction()

@@ -32,7 +32,7 @@ QList<KvShape*> KvMeasureIo::readFromFile(const QString& path, double* resolutio
     QByteArray value;
     try {
         const std::string name = QFile::encodeName(path).toStdString();
-        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(name);
+        std::unique_ptr<Exiv2::Image> image(Exiv2::ImageFactory::open(name).release());
         if (!image.get())
             return shapes;
         image->readMetadata();

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <exiv2/exiv2.hpp>
+#include <memory>
 
 #include "app/base/wholefilewriter.h"
 #include "measure/kvshape.h"
@@ -32,8 +33,8 @@ QByteArray formatFor(const QString& path)
 bool insertTag(QByteArray* bytes, const QByteArray& value)
 {
     try {
-        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(
-            reinterpret_cast<const Exiv2::byte*>(bytes->constData()), long(bytes->size()));
+        std::unique_ptr<Exiv2::Image> image(Exiv2::ImageFactory::open(
+            reinterpret_cast<const Exiv2::byte*>(bytes->constData()), long(bytes->size())).release());
         if (!image.get())
             return false;
         Exiv2::ExifData exif;
@@ -74,8 +75,8 @@ bool insertTag(QByteArray* bytes, const QByteArray& value)
 bool holdsTag(const QByteArray& bytes, const QByteArray& value)
 {
     try {
-        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(
-            reinterpret_cast<const Exiv2::byte*>(bytes.constData()), long(bytes.size()));
+        std::unique_ptr<Exiv2::Image> image(Exiv2::ImageFactory::open(
+            reinterpret_cast<const Exiv2::byte*>(bytes.constData()), long(bytes.size())).release());
         if (!image.get())
             return false;
         image->readMetadata();

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "camera/iocontrolsettings.h"
-
 #include <QImage>
 #include <QList>
 #include <QPointer>

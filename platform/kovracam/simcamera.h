@@ -185,7 +185,6 @@ private:
     void* m_histContext = nullptr;
     int m_histOn = 0;
     Clock::time_point m_lastHist;
-    bool m_autoLevelPending = false;
 
     // options
     int m_bitDepth = 0, m_fan = 1, m_tec = 0, m_triggerMode = 0, m_tecTarget = -100, m_bandwidth = 0;

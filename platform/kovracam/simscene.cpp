@@ -340,7 +340,7 @@ void binImage(const std::vector<uint8_t>& src, std::vector<uint8_t>& dst, int wi
 }
 
 SimScene::SimScene(int width, int height, int channels, bool withDepth, uint64_t seed, int featureWidth)
-    : m_width(width), m_height(height), m_channels(channels), m_withDepth(withDepth), m_seed(seed),
+    : m_width(width), m_height(height), m_channels(channels), m_withDepth(withDepth),
       m_featureWidth(featureWidth)
 {
     Binned full;

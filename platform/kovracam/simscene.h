@@ -50,7 +50,6 @@ private:
 
     int m_width, m_height, m_channels;
     bool m_withDepth;
-    uint64_t m_seed;
     int m_featureWidth;
     std::mutex m_mutex;
     std::deque<Binned> m_binned;    // factor 1 first; elements never move

@@ -161,8 +161,13 @@ void SimDevice::runWhiteBalance(std::vector<unsigned>* changedIds)
     // The simulated light is daylight: the balance is the neutral setting.
     const unsigned ids[] = { KOVRANAM_PARA_WBTEMP, KOVRANAM_PARA_WBTINT, KOVRANAM_PARA_WBGAIN_R,
                              KOVRANAM_PARA_WBGAIN_G, KOVRANAM_PARA_WBGAIN_B };
+    // Only the ids below KOVRANAM_MAX_PARA have a descriptor, and so a
+    // default; any other keeps its value.
+    auto defaultOf = [this](unsigned id) {
+        return id < KOVRANAM_MAX_PARA ? m_record.para[id].defValue : value(id);
+    };
     for (unsigned id : ids) {
-        if (supports(id) && adjust(id, m_record.para[id].defValue) && changedIds)
+        if (supports(id) && adjust(id, defaultOf(id)) && changedIds)
             changedIds->push_back(id);
     }
 }

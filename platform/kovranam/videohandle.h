@@ -80,7 +80,6 @@ private:
     VideoWriter::Fault m_fault = VideoWriter::Fault::None;
     bool m_closing = false;
     bool m_finished = false;
-    long long m_result = -1;
     std::unique_ptr<VideoWriter> m_writer; // used by the worker only until it ends
     std::thread m_thread;
 };

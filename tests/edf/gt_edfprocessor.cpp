@@ -54,7 +54,7 @@ struct Receiver
     }
 };
 
-void onImage(void* context, int result, void* data, int stride, int w, int h, int type,
+void onImage(void* context, int /*result*/, void* data, int stride, int w, int h, int type,
              std::uint64_t session)
 {
     Receiver* r = static_cast<Receiver*>(context);
