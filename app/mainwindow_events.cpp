@@ -130,7 +130,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
     if (!manager)
         return;
     if (nudge > 0) {
-        manager->nudgeSelected(nudge, 1);
+        manager->nudgeSelected(eNudge(nudge), 1);
         return;
     }
     // Nothing selected: nothing to ask about and nothing to delete.

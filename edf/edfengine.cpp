@@ -3,6 +3,7 @@
 #include "edf/edfbufferpool.h"
 #include "edf/edffuser.h"
 #include "edf/edfrows.h"
+#include "edf/edftypes.h"
 #include "edf/pyrfuser.h"
 #include "edf/stackfuser.h"
 
@@ -48,9 +49,9 @@ void mapRow(uchar* p, int n, const uchar* table, const uint16_t* pairs)
 
 CEdfEngine::CEdfEngine(int mode)
 {
-    if (mode == 0 || mode == 1)
+    if (mode == eEdfPyramidMax || mode == eEdfPyramidWeighted)
         m_fuser.reset(new CPyrFuser(mode));
-    else if (mode == 2)
+    else if (mode == eEdfFocusStack)
         m_fuser.reset(new CStackFuser());
 }
 

@@ -20,8 +20,9 @@ public:
         float s = 1.f;  // scale of the frame against the reference
     };
 
-    // Mode 0 or 1: pyramid fuser in that mode; 2: focus-stack fuser. Any
-    // other mode leaves the engine without a fuser (hasFuser() is false).
+    // An eEdfMode: the pyramid fuser in its mode, or the focus-stack
+    // fuser. Any other mode leaves the engine without a fuser (hasFuser()
+    // is false).
     explicit CEdfEngine(int mode);
     explicit CEdfEngine(std::unique_ptr<CEdfFuser> fuser);
     ~CEdfEngine();

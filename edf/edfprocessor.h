@@ -31,17 +31,17 @@ class CEdfProcessor
 public:
     static constexpr int kMaxQueued = 3;
 
-    // mode: 0 or 1 pyramid fuser in that mode, 2 focus-stack fuser.
+    // mode: an eEdfMode (pyramid fuser in its mode, or focus-stack fuser).
     // frameFormat: an eFrameFormat value. An unsupported mode or format is
-    // reported as event 1 once the worker starts.
+    // reported as eEdfError once the worker starts.
     CEdfProcessor(int mode, KvEdfImageCallback imageCallback,
-                  KvProcessEventCallback eventCallback, void* context, int frameFormat = 0);
+                  KvProcessEventCallback eventCallback, void* context, int frameFormat = eFrameRgb24);
     // The same with callbacks that take no session id.
     CEdfProcessor(int mode, KvEdfPlainImageCallback imageCallback,
-                  KvPlainProcessEventCallback eventCallback, void* context, int frameFormat = 0);
+                  KvPlainProcessEventCallback eventCallback, void* context, int frameFormat = eFrameRgb24);
     // The same with a fuser of the caller's.
     CEdfProcessor(std::unique_ptr<CEdfFuser> fuser, KvEdfImageCallback imageCallback,
-                  KvProcessEventCallback eventCallback, void* context, int frameFormat = 0);
+                  KvProcessEventCallback eventCallback, void* context, int frameFormat = eFrameRgb24);
     ~CEdfProcessor();
     CEdfProcessor(const CEdfProcessor&) = delete;
     CEdfProcessor& operator=(const CEdfProcessor&) = delete;
@@ -88,7 +88,9 @@ private:
     std::condition_variable m_queueWake;
     std::deque<cv::Mat> m_queue;
     std::vector<cv::Mat> m_spare;  // frame buffers kept for reuse
-    std::atomic<int> m_pendingEvent{0};
+    // An eEdfEvent the worker is to report, or none.
+    static constexpr int kNoEvent = 0;
+    std::atomic<int> m_pendingEvent{kNoEvent};
 
     std::mutex m_resultMutex;
     cv::Mat m_resultStorage;  // rows of the output stride

@@ -14,7 +14,7 @@ bool CEdfProcessor::takeFrame(cv::Mat& frame)
     std::unique_lock<std::mutex> lock(m_queueMutex);
     if (m_queue.empty()) {
         m_queueWake.wait_for(lock, kIdleWait, [this] {
-            return !m_queue.empty() || !m_running.load() || m_pendingEvent.load() != 0;
+            return !m_queue.empty() || !m_running.load() || m_pendingEvent.load() != kNoEvent;
         });
         if (m_queue.empty())
             return false;
@@ -38,11 +38,11 @@ void CEdfProcessor::report(int evt)
 
 void CEdfProcessor::run()
 {
-    int failure = 0;
+    int failure = kNoEvent;
     if (!m_validConfig)
         failure = eEdfError;
     while (!failure && m_running.load()) {
-        failure = m_pendingEvent.exchange(0);
+        failure = m_pendingEvent.exchange(kNoEvent);
         if (failure)
             break;
         cv::Mat frame;

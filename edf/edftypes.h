@@ -14,6 +14,15 @@
 
 typedef unsigned char uchar;
 
+// Fusion modes of the EDF processor and its engine, as the camera numbers
+// them; any other number makes no fuser.
+enum eEdfMode : int
+{
+    eEdfPyramidMax = 0,       // pyramid fuser, the coefficient of larger magnitude wins
+    eEdfPyramidWeighted = 1,  // pyramid fuser, weighted by the grey-level detail
+    eEdfFocusStack = 2        // focus-stack fuser
+};
+
 // Codes of the EDF processor's event callback.
 enum eEdfEvent
 {

@@ -73,9 +73,9 @@ std::mutex CPyrFuser::s_spareMutex;
 std::unique_ptr<CPyrFuser::Buffers> CPyrFuser::s_spare;
 
 CPyrFuser::CPyrFuser(int mode)
-    : m_mode(mode)
+    : m_mode(eEdfMode(mode))
 {
-    if (mode != 0 && mode != 1)
+    if (mode != eEdfPyramidMax && mode != eEdfPyramidWeighted)
         throw std::invalid_argument("pyramid fusion mode must be 0 or 1");
 }
 
@@ -194,7 +194,7 @@ void CPyrFuser::fuse(const cv::Mat& frame, cv::Mat& out)
 {
     checkSeries(frame);
     Pyramid& stored = m_buf->stored;
-    if (m_mode == 0) {
+    if (m_mode == eEdfPyramidMax) {
         buildGauss(frame);
         forEachDetail([&](int i, int y, const float* g, const float* u, int n) {
             mergeMax(g, u, stored[i].ptr<float>(y), n);

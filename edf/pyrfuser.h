@@ -1,6 +1,7 @@
 #pragma once
 
 #include "edf/edffuser.h"
+#include "edf/edftypes.h"
 
 #include <memory>
 #include <mutex>
@@ -9,9 +10,9 @@
 // Laplacian-pyramid fuser: keeps one pyramid of the colour image (the three
 // channels interleaved, so every level is one CV_32FC3 image) and merges
 // each new frame band by band, either keeping the coefficient of larger
-// magnitude (mode 0) or weighting by the grey-level detail (mode 1). Every
-// channel is computed exactly as it would be alone; the channels differ
-// only in where they sit in memory.
+// magnitude (eEdfPyramidMax) or weighting by the grey-level detail
+// (eEdfPyramidWeighted). Every channel is computed exactly as it would be
+// alone; the channels differ only in where they sit in memory.
 //
 // The work of a frame is shared over rows on OpenCV's own thread pool: the
 // pyramid steps are OpenCV's, the element steps (difference and merge,
@@ -31,7 +32,7 @@ public:
     void fuse(const cv::Mat& frame, cv::Mat& out) override;
     void reset(const cv::Mat& first) override;
 
-    int mode() const { return m_mode; }
+    eEdfMode mode() const { return m_mode; }
 
     // Frees the buffers that the last fuser left for the next series.
     static void dropSpare();
@@ -48,7 +49,7 @@ public:
     // sizes) is overwritten.
     static void collapse(const Pyramid& pyr, Pyramid& work, cv::Mat& out8);
 
-    // Mode 0's merge of one run of coefficients: the new coefficient
+    // eEdfPyramidMax's merge of one run of coefficients: the new coefficient
     // g - u replaces the stored one where its magnitude is larger (a tie
     // keeps the stored one); u null: the new coefficient is g itself (the
     // residual). Vectorised where the processor allows.
@@ -93,11 +94,11 @@ private:
     // m_stored collapsed into an 8-bit colour image; m_gauss is overwritten.
     void collapseStored(cv::Mat& out);
 
-    int m_mode;
+    eEdfMode m_mode;
     cv::Size m_size;
     std::unique_ptr<Buffers> m_buf;
     bool m_started = false;
-    // Mode 1: grey image, its pyramid and scratch.
+    // eEdfPyramidWeighted: grey image, its pyramid and scratch.
     cv::Mat m_grey;
     cv::Mat m_greyUpTmp;
     Pyramid m_greyPyr;

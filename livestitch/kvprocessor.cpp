@@ -63,7 +63,7 @@ void CKvProcessor::start()
         m_running = false;
         throw;
     }
-    m_state = 1;
+    m_state = State::Tracking;
 }
 
 void CKvProcessor::stop()
@@ -253,7 +253,7 @@ void CKvProcessor::processFrame(const cv::Mat& frame)
         return;
     }
 
-    const int stateBefore = m_state;
+    const State stateBefore = m_state;
     double dx = 0, dy = 0;
     int cls = matchReference(grey, dx, dy);
     const int rx = kvstitch::roundHalfAway(m_curPos.x + 0.05);
@@ -279,8 +279,8 @@ void CKvProcessor::processFrame(const cv::Mat& frame)
         }
     }
 
-    if (m_state == 2 && stateBefore == 2 && cls == eStitchPlaced) {
-        m_state = 1;
+    if (m_state == State::Lost && stateBefore == State::Lost && cls == eStitchPlaced) {
+        m_state = State::Tracking;
         sendEvent(eStitchTrackFound);
     }
 }
@@ -310,8 +310,8 @@ int CKvProcessor::matchReference(const cv::Mat& grey, double& dx, double& dy)
     }
     const bool lost = ((std::fabs(dx) > 0.6 * m_w || std::fabs(dy) > 0.6 * m_h) && a > 0.35) || m_weak > 8;
     if (lost) {
-        if (m_state != 2 && m_state != 3) {
-            m_state = 2;
+        if (m_state != State::Lost) {
+            m_state = State::Lost;
             sendEvent(eStitchTrackLost);
         }
         return eStitchLost;

@@ -23,6 +23,10 @@
 class CKvProcessor
 {
 public:
+    // Where tracking stands: not started, following the frames, or lost
+    // (until a frame is placed again).
+    enum class State { Idle = 0, Tracking = 1, Lost = 2 };
+
     CKvProcessor(int frameW, int frameH, int canvasW, int canvasH, KvStitchImageCallback imageCallback,
                  KvProcessEventCallback eventCallback, void* context, int format = eFrameRgb24);
     virtual ~CKvProcessor();
@@ -40,7 +44,7 @@ public:
     void getMosaicRect(int& x, int& y, int& w, int& h);
 
     bool isRunning() const { return m_running; }
-    int stitchState() const { return m_state; }
+    State stitchState() const { return m_state; }
     std::uint64_t sessionId() const { return m_session; }
     // Why processing stopped (empty while it runs normally).
     std::string lastError() const;
@@ -95,7 +99,7 @@ private:
     std::condition_variable m_queueWake;
     std::thread m_thread;
     std::atomic<bool> m_running{false};
-    std::atomic<int> m_state{0};
+    std::atomic<State> m_state{State::Idle};
 
     cv::Ptr<cv::ORB> m_orb;
     cv::Ptr<cv::DescriptorMatcher> m_matcher;

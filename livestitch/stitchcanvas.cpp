@@ -1,5 +1,6 @@
 #include "livestitch/stitchcanvas.h"
 #include "app/base/pixelhelpers.h"
+#include "livestitch/frameformat.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -49,7 +50,7 @@ void CStitchCanvas::fillBackground(cv::Mat& image)
 
 CStitchCanvas::CStitchCanvas(int format, int frameW, int frameH, int canvasW, int canvasH,
                              int originX, int originY, StitchCanvasHook hook, void* context)
-    : m_format(format), m_channels(format == 0 ? 3 : 4),
+    : m_format(format), m_channels(format == eFrameRgb24 ? 3 : 4),
       m_w(std::max(1, frameW)), m_h(std::max(1, frameH)),
       m_ox(originX), m_oy(originY),
       m_minX(originX), m_maxX(originX + std::max(1, frameW)),

@@ -1,11 +1,12 @@
 #include "measure/defaultproperties.h"
 
 #include "app/base/shapecolors.h"
+#include "measure/measuretypes.h"
 
 QList<DefaultProperty> builtInDefaultProperties()
 {
     QList<DefaultProperty> list;
-    for (int type = 0; type < 25; ++type) {
+    for (int type = eShapeRect; type <= eShapeCalibration; ++type) {
         DefaultProperty p;
         p.color = defaultShapeColor(type);
         list.append(p);
@@ -17,8 +18,8 @@ DefaultProperty checkedDefaultProperty(const DefaultProperty& pen, int type)
 {
     DefaultProperty p = pen;
     p.width = qBound(0, p.width, 8);
-    if (p.style < 0 || p.style > 4)
-        p.style = 0;
+    if (p.style < ePenSolid || p.style > ePenDashDotDot)
+        p.style = ePenSolid;
     if (!p.color.isValid())
         p.color = defaultShapeColor(type);
     if (!p.color.isValid())

@@ -6,7 +6,7 @@
 #include "app/base/texthelpers.h"
 #include "measure/texteditdialog.h"
 
-InfoBaseItem::InfoBaseItem(int kind, QWidget* parent)
+InfoBaseItem::InfoBaseItem(KvMeasureItem::Kind kind, QWidget* parent)
     : QLabel(parent)
     , m_kind(kind)
 {
@@ -38,7 +38,7 @@ void InfoBaseItem::setEditing(bool on)
     if (on) {
         if (!m_editable || m_locked)
             return;
-        if (m_kind == 7) {
+        if (m_kind == KvMeasureItem::Kind::LongText) {
             TextEditDialog dialog(QLabel::text(), this);
             if (dialog.exec() == QDialog::Accepted && dialog.text() != QLabel::text()) {
                 setText(dialog.text());
@@ -60,7 +60,7 @@ void InfoBaseItem::setEditing(bool on)
     const QString typed = m_edit->text();
     if (typed == QLabel::text())
         return;
-    if (m_kind == 8) {
+    if (m_kind == KvMeasureItem::Kind::Number) {
         bool ok = false;
         const double v = toHalfWidth(typed).trimmed().toDouble(&ok);
         if (ok)

@@ -3,18 +3,20 @@
 #include <QLabel>
 #include <QString>
 
+#include "measure/kvmeasureitem.h"
+
 class QLineEdit;
 
-// A text (kind 6), long text (kind 7) or number (kind 8) cell that turns
-// into a line edit (or, for kind 7, a text dialog) while it is edited.
+// A text, long text or number cell (KvMeasureItem::Kind) that turns into a
+// line edit (or, for a long text, a text dialog) while it is edited.
 class InfoBaseItem : public QLabel
 {
     Q_OBJECT
 
 public:
-    explicit InfoBaseItem(int kind, QWidget* parent = nullptr);
+    explicit InfoBaseItem(KvMeasureItem::Kind kind, QWidget* parent = nullptr);
 
-    int kind() const { return m_kind; }
+    KvMeasureItem::Kind kind() const { return m_kind; }
     void setEditable(bool on) { m_editable = on; setText(m_text); }
     bool isEditable() const { return m_editable; }
     void setLocked(bool on) { m_locked = on; }
@@ -37,7 +39,7 @@ public slots:
     void onEditingFinish();
 
 private:
-    int m_kind;
+    KvMeasureItem::Kind m_kind;
     bool m_editable = false;
     bool m_locked = false;
     QLineEdit* m_edit = nullptr;

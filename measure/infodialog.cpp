@@ -60,7 +60,7 @@ InfoDialog::InfoDialog(QWidget* parent)
     m_values = new InfoTable(m_captions, false, valuesBox);
     m_values->setColumnWidth(0, kValueColumnWidth);
     for (int r = 0; r < m_captions.size(); ++r)
-        m_values->setCellWidget(r, 0, new KvMeasureItem(propertyColumnIndex(m_captions[r])));
+        m_values->setCellWidget(r, 0, new KvMeasureItem(KvMeasureItem::kindOfCaption(m_captions[r])));
     m_values->verticalHeader()->setFixedWidth(qMax(60, m_values->sizeHint().width() - kValueColumnWidth));
     valuesLayout->addWidget(m_values);
 
@@ -122,22 +122,22 @@ void InfoDialog::setShapeInfo(const ShapeInfo& info)
         if (!cell)
             continue;
         bool shown = true;
-        if (r == 0) {
+        if (r == RowLabel) {
             cell->setEditable(true);
             cell->setSupportedItems(info.labelSupported);
             cell->setLabelItems(info.labelShown);
-        } else if (r == 1) {
+        } else if (r == RowText) {
             shown = !info.text.isNull();
             cell->setEditable(shown);
             cell->setText(info.text);
-        } else if (r <= 4) {
-            shown = !nullPoint(points[r - 2]);
+        } else if (r <= RowEnd) {
+            shown = !nullPoint(points[r - RowCenter]);
             cell->setEditable(shown);
-            cell->setPoint(points[r - 2]);
-        } else if (r <= 11) {
-            shown = info.hasValue(which[r - 5]);
+            cell->setPoint(points[r - RowCenter]);
+        } else if (r <= RowWidth) {
+            shown = info.hasValue(which[r - RowDiameter]);
             cell->setEditable(false);
-            cell->setValue(values[r - 5], shown);
+            cell->setValue(values[r - RowDiameter], shown);
         }
         m_values->setRowHidden(r, !shown);
     }
@@ -187,14 +187,14 @@ void InfoDialog::onAccepted()
     e.penStyle = m_styleItem->currentIndex();
     const QSizeF bounds = KvShape::imageBounds();
     const double f = KvMeasureHost::unitFactor();
-    for (int r = 0; r < m_captions.size() && r < 5; ++r) {
+    for (int r = 0; r < m_captions.size() && r <= RowEnd; ++r) {
         KvMeasureItem* cell = valueCell(r);
         if (!cell)
             continue;
-        if (r == 0) {
+        if (r == RowLabel) {
             if (cell->labelItems() != 0)
                 e.labelShown = cell->labelItems();
-        } else if (r == 1) {
+        } else if (r == RowText) {
             if (!cell->text().isNull() && !m_record.text.isNull())
                 e.text = cell->text();
         } else {
@@ -204,7 +204,7 @@ void InfoDialog::onAccepted()
             // Without a known image only negative values are refused.
             p.setX(qMax(0.0, bounds.width() > 0 ? qMin(p.x(), bounds.width() * f) : p.x()));
             p.setY(qMax(0.0, bounds.height() > 0 ? qMin(p.y(), bounds.height() * f) : p.y()));
-            (r == 2 ? e.center : r == 3 ? e.start : e.end) = p;
+            (r == RowCenter ? e.center : r == RowStart ? e.start : e.end) = p;
         }
     }
     // The measured values are shown only; they are never read back.

@@ -21,6 +21,22 @@ class InfoDialog : public QDialog
     Q_OBJECT
 
 public:
+    // The rows of the value list, in the order of measureValueNames.
+    enum Row : int {
+        RowLabel = 0,
+        RowText = 1,
+        RowCenter = 2,
+        RowStart = 3,
+        RowEnd = 4,
+        RowDiameter = 5,
+        RowPerimeter = 6,
+        RowArea = 7,
+        RowLength = 8,
+        RowAngle = 9,
+        RowDistance = 10,
+        RowWidth = 11,
+    };
+
     explicit InfoDialog(QWidget* parent = nullptr);
 
     void setShapeInfo(const ShapeInfo& info);

@@ -12,9 +12,9 @@ InfoPointItem::InfoPointItem(QWidget* parent)
     layout->setContentsMargins(5, 0, 5, 0);
     m_open = new QLabel(QStringLiteral("("), this);
     m_open->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_x = new InfoBaseItem(8, this);
+    m_x = new InfoBaseItem(KvMeasureItem::Kind::Number, this);
     m_comma = new QLabel(QStringLiteral(","), this);
-    m_y = new InfoBaseItem(8, this);
+    m_y = new InfoBaseItem(KvMeasureItem::Kind::Number, this);
     m_close = new QLabel(QStringLiteral(")"), this);
     m_close->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     layout->addWidget(m_open, 1);

@@ -38,17 +38,19 @@ KvAuxRect::KvAuxRect(const QString& name, const QColor& colour, eAuxRectType typ
     m_pen = QPen(QBrush(colour), 0, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin);
 }
 
-int KvAuxRect::hitRegion(const QPointF& p, const QRect& r)
+KvAuxRect::Region KvAuxRect::hitRegion(const QPointF& p, const QRect& r)
 {
     const qint64 px = truncated(p.x());
     const qint64 py = truncated(p.y());
     const qint64 x1 = r.left(), y1 = r.top(), x2 = r.right(), y2 = r.bottom();
-    int region = (x1 < px && px < x2 && y1 < py && py < y2) ? 0 : -1;
+    Region region = (x1 < px && px < x2 && y1 < py && py < y2) ? Region::Inside : Region::Outside;
     const qint64 cx = x1 + (x2 - x1 + 1) / 2;
     const qint64 cy = y1 + (y2 - y1 + 1) / 2;
-    const struct { int code; qint64 hx, hy; } handles[] = {
-        { 1, x1, y1 }, { 3, x2, y1 }, { 6, x1, y2 }, { 8, x2, y2 },
-        { 4, x1, cy }, { 5, x2, cy }, { 2, cx, y1 }, { 7, cx, y2 },
+    const struct { Region code; qint64 hx, hy; } handles[] = {
+        { Region::TopLeft, x1, y1 }, { Region::TopRight, x2, y1 },
+        { Region::BottomLeft, x1, y2 }, { Region::BottomRight, x2, y2 },
+        { Region::Left, x1, cy }, { Region::Right, x2, cy },
+        { Region::Top, cx, y1 }, { Region::Bottom, cx, y2 },
     };
     for (const auto& h : handles)
         if (near(px, h.hx) && near(py, h.hy))
@@ -59,12 +61,12 @@ int KvAuxRect::hitRegion(const QPointF& p, const QRect& r)
 bool KvAuxRect::contains(const QPointF& p)
 {
     m_region = hitRegion(p, m_rect);
-    return !m_hidden && m_region != -1;
+    return !m_hidden && m_region != Region::Outside;
 }
 
-int KvAuxRect::regionAt(const QPointF& p) const
+KvAuxRect::Region KvAuxRect::regionAt(const QPointF& p) const
 {
-    return m_hidden ? -1 : hitRegion(p, m_rect);
+    return m_hidden ? Region::Outside : hitRegion(p, m_rect);
 }
 
 void KvAuxRect::startDrag(const QPointF& p)
@@ -74,7 +76,7 @@ void KvAuxRect::startDrag(const QPointF& p)
 
 void KvAuxRect::dragTo(const QPointF& p)
 {
-    if (m_region < 0 || m_region > 8)
+    if (m_region == Region::Outside)
         return;
     const qint64 dx = roundAway(p.x() - m_dragPoint.x());
     const qint64 dy = roundAway(p.y() - m_dragPoint.y());
@@ -82,15 +84,16 @@ void KvAuxRect::dragTo(const QPointF& p)
     const qint64 px = truncated(p.x());
     const qint64 py = truncated(p.y());
     switch (m_region) {
-    case 0: x1 += dx; x2 += dx; y1 += dy; y2 += dy; break;
-    case 1: x1 = px; y1 = py; break;
-    case 2: y1 = py; break;
-    case 3: y1 = py; x2 = px; break;
-    case 4: x1 = px; break;
-    case 5: x2 = px; break;
-    case 6: x1 = px; y2 = py; break;
-    case 7: y2 = py; break;
-    case 8: x2 = px; y2 = py; break;
+    case Region::Outside: break;
+    case Region::Inside: x1 += dx; x2 += dx; y1 += dy; y2 += dy; break;
+    case Region::TopLeft: x1 = px; y1 = py; break;
+    case Region::Top: y1 = py; break;
+    case Region::TopRight: y1 = py; x2 = px; break;
+    case Region::Left: x1 = px; break;
+    case Region::Right: x2 = px; break;
+    case Region::BottomLeft: x1 = px; y2 = py; break;
+    case Region::Bottom: y2 = py; break;
+    case Region::BottomRight: x2 = px; y2 = py; break;
     }
     m_dragPoint = p;
 
@@ -108,7 +111,7 @@ void KvAuxRect::dragTo(const QPointF& p)
 void KvAuxRect::endDrag()
 {
     emit sizeChangedFini(m_rect, m_type);
-    m_region = -1;
+    m_region = Region::Outside;
 }
 
 void KvAuxRect::paint(QPainter* painter, const QPoint& imageOffset)

@@ -20,14 +20,27 @@ class KvAuxRect : public QObject
     Q_OBJECT
 
 public:
-    // Hit regions: 0 interior, 1 top-left, 2 top, 3 top-right, 4 left,
-    // 5 right, 6 bottom-left, 7 bottom, 8 bottom-right, -1 none.
+    // Hit regions of the rectangle: its interior and its eight handles.
+    enum class Region : int {
+        Outside = -1, // not on the rectangle (or it is hidden)
+        Inside = 0,
+        TopLeft = 1,
+        Top = 2,
+        TopRight = 3,
+        Left = 4,
+        Right = 5,
+        BottomLeft = 6,
+        Bottom = 7,
+        BottomRight = 8,
+    };
+    Q_ENUM(Region)
+
     KvAuxRect(const QString& name, const QColor& colour, eAuxRectType type, KvPresentWidget* canvas);
 
-    static int hitRegion(const QPointF& p, const QRect& r);
+    static Region hitRegion(const QPointF& p, const QRect& r);
 
     bool contains(const QPointF& p);
-    int regionAt(const QPointF& p) const;
+    Region regionAt(const QPointF& p) const;
     void startDrag(const QPointF& p);
     void dragTo(const QPointF& p);
     void endDrag();
@@ -39,7 +52,7 @@ public:
     void setHidden(bool hidden) { m_hidden = hidden; }
     QRect rect() const { return m_rect; }
     void setRect(const QRect& rect) { m_rect = rect; }
-    int storedRegion() const { return m_region; }
+    Region storedRegion() const { return m_region; }
 
 signals:
     void sizeChanged(QRect newRect, eAuxRectType type);
@@ -48,7 +61,7 @@ signals:
 private:
     eAuxRectType m_type;
     QString m_name;
-    int m_region = -1;
+    Region m_region = Region::Outside;
     bool m_hidden = true;
     QRect m_rect;
     QPointF m_dragPoint;

@@ -14,6 +14,7 @@
 #include "app/base/texthelpers.h"
 #include "app/base/texttable.h"
 #include "app/base/unithelpers.h"
+#include "measure/lengthunit.h"
 
 KvCalibrationDlg::KvCalibrationDlg(const QList<Calibration>& list, bool withApply, QWidget* parent)
     : QDialog(parent)
@@ -85,21 +86,25 @@ KvCalibrationDlg::KvCalibrationDlg(const QList<Calibration>& list, bool withAppl
 
 double KvCalibrationDlg::metreFactor(int comboIndex)
 {
-    switch (comboIndex) {
-    case 0: return 1e9;
-    case 1: return 1e6;
-    case 2: return 1e3;
-    case 3: return 100.0;
-    case 4: return 1.0;
-    case 5: return 1.0 / 0.0254;
-    default: return 1.0;
-    }
+    // The combo lists the units from the nanometre on; any other index
+    // has no physical unit (factor 1), as in the unit numbering.
+    return comboIndex >= 0 && comboIndex < eUnitInch ? ::metreFactor(unitAt(comboIndex)) : 1.0;
+}
+
+eLengthUnit KvCalibrationDlg::unitAt(int comboIndex)
+{
+    return eLengthUnit(eUnitNanometre + comboIndex);
+}
+
+int KvCalibrationDlg::indexOfUnit(eLengthUnit unit)
+{
+    return unit - eUnitNanometre;
 }
 
 void KvCalibrationDlg::setUnit(int unit)
 {
-    if (unit >= 1 && unit <= m_unitCombo->count())
-        m_unitCombo->setCurrentIndex(unit - 1);
+    if (unit >= eUnitNanometre && unit <= m_unitCombo->count())
+        m_unitCombo->setCurrentIndex(indexOfUnit(eLengthUnit(unit)));
 }
 
 void KvCalibrationDlg::onLengthChanged(double length)
@@ -174,7 +179,7 @@ void KvCalibrationDlg::onOk(bool)
 void KvCalibrationDlg::onFinished(int result)
 {
     if (result == QDialog::Accepted)
-        emit calibrationComplete(Calibration{ m_magnification, m_resolution, m_unitCombo->currentIndex() + 1 });
+        emit calibrationComplete(Calibration{ m_magnification, m_resolution, unitAt(m_unitCombo->currentIndex()) });
     else
         emit calibrationComplete(Calibration());
 }

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "app/base/calibration.h"
+#include "measure/lengthunit.h"
 
 class QComboBox;
 class QLineEdit;
@@ -37,6 +38,9 @@ public:
 
     // Metre factor of a unit of the six-entry unit list (index = unit - 1).
     static double metreFactor(int comboIndex);
+    // The length unit of an entry of that list, and the entry of a unit.
+    static eLengthUnit unitAt(int comboIndex);
+    static int indexOfUnit(eLengthUnit unit);
 
 signals:
     void calibrationComplete(Calibration calibration = Calibration());

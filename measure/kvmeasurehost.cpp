@@ -2,6 +2,7 @@
 
 #include "app/base/shapecolors.h"
 #include "measure/defaultproperties.h"
+#include "measure/measuretypes.h"
 #include "app/base/unithelpers.h"
 
 namespace {
@@ -68,7 +69,7 @@ DefaultProperty KvMeasureHost::defaultPen(int type)
     // of their own: solid red, one screen pixel wide. Stored pens are
     // brought into range.
     DefaultProperty p;
-    if (g_host && type >= 0 && type <= 24)
+    if (g_host && type >= eShapeRect && type <= eShapeCalibration)
         p = g_host->defaultProperty(type);
     return checkedDefaultProperty(p, type);
 }

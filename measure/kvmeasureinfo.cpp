@@ -30,8 +30,8 @@ constexpr int kSpareRows = 8;
 
 // The columns whose content varies with the record (type through width):
 // they widen to what a record shows.
-constexpr int kFirstFitted = 2;
-constexpr int kLastFitted = 15;
+constexpr int kFirstFitted = KvMeasureInfo::ColType;
+constexpr int kLastFitted = KvMeasureInfo::ColWidth;
 
 } // namespace
 
@@ -55,9 +55,9 @@ KvMeasureInfo::KvMeasureInfo(QWidget* parent)
     empty.row = 0;
     empty.penColor = QColor(Qt::red);
     for (int c = 0; c < m_columns.size(); ++c) {
-        auto* probe = new KvMeasureItem(propertyColumnIndex(m_columns[c]), m_table->viewport());
+        auto* probe = new KvMeasureItem(KvMeasureItem::kindOfCaption(m_columns[c]), m_table->viewport());
         probe->hide();
-        fillCell(probe, c, empty);
+        fillCell(probe, Column(c), empty);
         m_table->setColumnWidth(c, probe->contentWidth());
         m_rowHeight = qMax(m_rowHeight, probe->sizeHint().height());
         m_probes << probe;
@@ -190,7 +190,7 @@ bool KvMeasureInfo::fitRecord(int row, const ShapeInfo& info)
     // what the record needs (never narrows).
     for (int c = kFirstFitted; c <= kLastFitted && c < m_probes.size(); ++c) {
         KvMeasureItem* probe = m_probes.at(c);
-        fillCell(probe, c, info);
+        fillCell(probe, Column(c), info);
         const int need = probe->contentWidth();
         if (need > m_table->columnWidth(c))
             m_table->setColumnWidth(c, need);
@@ -198,7 +198,7 @@ bool KvMeasureInfo::fitRecord(int row, const ShapeInfo& info)
     // A name or text of several lines makes its row higher.
     int height = m_rowHeight;
     if (multiLine(info.name) || multiLine(info.text)) {
-        for (int c : { 3, 5 })
+        for (int c : { ColName, ColText })
             height = qMax(height, m_probes.at(c)->sizeHint().height());
     }
     if (row < 0 || row >= m_table->rowCount() || m_table->rowHeight(row) == height)
@@ -321,40 +321,44 @@ ShapeInfo KvMeasureInfo::rowInfo(int row) const
     return m_infos.at(row);
 }
 
-void KvMeasureInfo::fillCell(KvMeasureItem* i, int c, const ShapeInfo& info)
+void KvMeasureInfo::fillCell(KvMeasureItem* i, Column c, const ShapeInfo& info)
 {
     switch (c) {
-    case 0: i->setEditable(true); i->setFlag(info.visible); break;
-    case 1: i->setEditable(true); i->setFlag(info.locked); break;
-    case 2: i->setEditable(false); i->setText(shapeGroupName(info.type)); break;
-    case 3: i->setEditable(true); i->setText(info.name); break;
-    case 4:
+    case ColVisible: i->setEditable(true); i->setFlag(info.visible); break;
+    case ColLock: i->setEditable(true); i->setFlag(info.locked); break;
+    case ColType: i->setEditable(false); i->setText(shapeGroupName(info.type)); break;
+    case ColName: i->setEditable(true); i->setText(info.name); break;
+    case ColLabel:
         i->setEditable(true);
         i->setSupportedItems(info.labelSupported);
         i->setLabelItems(info.labelShown);
         break;
-    case 5: i->setEditable(!info.text.isNull()); i->setText(info.text); break;
-    case 6:
-    case 7:
-    case 8: {
-        const QPointF p = c == 6 ? info.center : c == 7 ? info.start : info.end;
+    case ColText: i->setEditable(!info.text.isNull()); i->setText(info.text); break;
+    case ColCenter:
+    case ColStart:
+    case ColEnd: {
+        const QPointF p = c == ColCenter ? info.center : c == ColStart ? info.start : info.end;
         i->setEditable(!nullPoint(p));
         i->setPoint(p);
         break;
     }
-    case 16: i->setEditable(true); i->setPenWidth(info.penWidth); break;
-    case 17: i->setEditable(true); i->setPenColor(info.penColor); break;
-    case 18: i->setEditable(true); i->setPenStyle(info.penStyle); break;
-    default: {
-        // The measured values, columns 9 to 15.
+    case ColPenWidth: i->setEditable(true); i->setPenWidth(info.penWidth); break;
+    case ColPenColor: i->setEditable(true); i->setPenColor(info.penColor); break;
+    case ColPenStyle: i->setEditable(true); i->setPenStyle(info.penStyle); break;
+    case ColDiameter:
+    case ColPerimeter:
+    case ColArea:
+    case ColLength:
+    case ColAngle:
+    case ColDistance:
+    case ColWidth: {
+        // The measured values, in the order of their columns.
         const double values[7] = { info.diameter, info.perimeter, info.area, info.length,
                                    info.angle,    info.distance,  info.width };
         static const eInfoValue which[7] = { eInfoDiameter, eInfoPerimeter, eInfoArea, eInfoLength,
                                              eInfoAngle,    eInfoDistance,  eInfoWidth };
-        if (c >= 9 && c <= 15) {
-            i->setEditable(false);
-            i->setValue(values[c - 9], info.hasValue(which[c - 9]));
-        }
+        i->setEditable(false);
+        i->setValue(values[c - ColDiameter], info.hasValue(which[c - ColDiameter]));
         break;
     }
     }
@@ -371,7 +375,7 @@ void KvMeasureInfo::fillRow(int row, const ShapeInfo& info)
         if (!item)
             continue;
         disconnect(item, &KvMeasureItem::contentChanged, this, &KvMeasureInfo::onContentChanged);
-        fillCell(item, c, info);
+        fillCell(item, Column(c), info);
         connect(item, &KvMeasureItem::contentChanged, this, &KvMeasureInfo::onContentChanged);
     }
 }
@@ -405,15 +409,16 @@ void KvMeasureInfo::onContentChanged()
     m_table->setCurrentIndex(m_table->model()->index(r, c));
     ShapeInfo e = m_infos.at(r);
     e.row = r;
-    switch (c) {
-    case 0: e.visible = item->flag(); break;
-    case 1: e.locked = item->flag(); break;
-    case 3: e.name = item->text(); break;
-    case 4: e.labelShown = item->labelItems(); break;
-    case 5: e.text = item->text(); break;
-    case 6:
-    case 7:
-    case 8: {
+    const Column column = Column(c);
+    switch (column) {
+    case ColVisible: e.visible = item->flag(); break;
+    case ColLock: e.locked = item->flag(); break;
+    case ColName: e.name = item->text(); break;
+    case ColLabel: e.labelShown = item->labelItems(); break;
+    case ColText: e.text = item->text(); break;
+    case ColCenter:
+    case ColStart:
+    case ColEnd: {
         QPointF p = item->point();
         if (nullPoint(p))
             break;
@@ -423,22 +428,32 @@ void KvMeasureInfo::onContentChanged()
         // Without a known image only negative values are refused.
         p.setX(qMax(0.0, bounds.width() > 0 ? qMin(p.x(), bounds.width() * f) : p.x()));
         p.setY(qMax(0.0, bounds.height() > 0 ? qMin(p.y(), bounds.height() * f) : p.y()));
-        (c == 6 ? e.center : c == 7 ? e.start : e.end) = p;
+        (column == ColCenter ? e.center : column == ColStart ? e.start : e.end) = p;
         break;
     }
-    case 16: e.penWidth = item->penWidth(); break;
-    case 17: e.penColor = item->penColor(); break;
-    case 18: e.penStyle = item->penStyle(); break;
-    default: return;
+    case ColPenWidth: e.penWidth = item->penWidth(); break;
+    case ColPenColor: e.penColor = item->penColor(); break;
+    case ColPenStyle: e.penStyle = item->penStyle(); break;
+    case ColType:
+    case ColDiameter:
+    case ColPerimeter:
+    case ColArea:
+    case ColLength:
+    case ColAngle:
+    case ColDistance:
+    case ColWidth:
+    default:
+        return; // shown only
     }
+    const bool point = column == ColCenter || column == ColStart || column == ColEnd;
     if (sameInfo(e, m_infos.at(r))) {
         // A clamped point shows its stored value again.
-        if (c >= 6 && c <= 8)
+        if (point)
             fillRow(r, m_infos.at(r));
         return;
     }
     m_infos[r] = e;
-    if (c >= 6 && c <= 8)
+    if (point)
         fillRow(r, e);
     emit postTableMsg(eMMsgRefresh, r);
 }

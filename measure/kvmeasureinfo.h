@@ -28,6 +28,29 @@ class KvMeasureInfo : public QWidget
     Q_OBJECT
 
 public:
+    // The columns of the table, in the order of measureListColumns.
+    enum Column : int {
+        ColVisible = 0,
+        ColLock = 1,
+        ColType = 2,
+        ColName = 3,
+        ColLabel = 4,
+        ColText = 5,
+        ColCenter = 6,
+        ColStart = 7,
+        ColEnd = 8,
+        ColDiameter = 9,
+        ColPerimeter = 10,
+        ColArea = 11,
+        ColLength = 12,
+        ColAngle = 13,
+        ColDistance = 14,
+        ColWidth = 15,
+        ColPenWidth = 16,
+        ColPenColor = 17,
+        ColPenStyle = 18,
+    };
+
     explicit KvMeasureInfo(QWidget* parent = nullptr);
 
     void insertRow(const ShapeInfo& info);
@@ -88,7 +111,7 @@ private:
     void syncBuiltRows();
     void scheduleSync();
     void fillRow(int row, const ShapeInfo& info);
-    static void fillCell(KvMeasureItem* item, int column, const ShapeInfo& info);
+    static void fillCell(KvMeasureItem* item, Column column, const ShapeInfo& info);
     // Widens the columns to what the record shows and gives its row the
     // height its texts need; true when that height changed.
     bool fitRecord(int row, const ShapeInfo& info);

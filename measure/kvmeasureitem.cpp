@@ -3,65 +3,69 @@
 #include <QHBoxLayout>
 #include <QLayout>
 
+#include "app/base/measurenames.h"
 #include "measure/infobaseitem.h"
 #include "measure/infopointitem.h"
 #include "measure/labelitem.h"
 #include "measure/lockitem.h"
+#include "measure/measuretypes.h"
 #include "measure/pencoloritem.h"
 #include "measure/penstyleitem.h"
 #include "measure/penwidthitem.h"
 #include "measure/visibleitem.h"
 
-KvMeasureItem::KvMeasureItem(int kind, QWidget* parent)
+KvMeasureItem::KvMeasureItem(Kind kind, QWidget* parent)
     : QWidget(parent)
-    , m_kind(kind < 0 || kind > 9 ? 8 : kind)
+    , m_kind(kind)
 {
     switch (m_kind) {
-    case 0: {
+    case Kind::Visible: {
         auto* e = new VisibleItem(this);
         e->setState(true);
         connect(e, &CButtonItem::buttonStateDidChange, this, &KvMeasureItem::contentChanged);
         m_editor = e;
         break;
     }
-    case 1: {
+    case Kind::Lock: {
         auto* e = new LockItem(this);
         e->setState(false);
         connect(e, &CButtonItem::buttonStateDidChange, this, &KvMeasureItem::contentChanged);
         m_editor = e;
         break;
     }
-    case 2: {
+    case Kind::LabelItems: {
         auto* e = new LabelItem(this);
         connect(e, &LabelItem::labelStatesDidChange, this, &KvMeasureItem::contentChanged);
         m_editor = e;
         break;
     }
-    case 3: {
+    case Kind::PenWidth: {
         auto* e = new PenWidthItem(this);
         connect(e, &PenWidthItem::penWidthDidChange, this, &KvMeasureItem::contentChanged);
         m_editor = e;
         break;
     }
-    case 4: {
+    case Kind::PenColor: {
         auto* e = new PenColorItem(this);
         connect(e, &PenColorItem::penColorDidChange, this, &KvMeasureItem::contentChanged);
         m_editor = e;
         break;
     }
-    case 5: {
+    case Kind::PenStyle: {
         auto* e = new PenStyleItem(this);
         connect(e, &PenStyleItem::penStyleDidChange, this, &KvMeasureItem::contentChanged);
         m_editor = e;
         break;
     }
-    case 9: {
+    case Kind::Point: {
         auto* e = new InfoPointItem(this);
         connect(e, &InfoPointItem::pointChannged, this, &KvMeasureItem::contentChanged);
         m_editor = e;
         break;
     }
-    default: {
+    case Kind::Text:
+    case Kind::LongText:
+    case Kind::Number: {
         auto* e = new InfoBaseItem(m_kind, this);
         connect(e, &InfoBaseItem::contentDidChange, this, &KvMeasureItem::contentChanged);
         m_editor = e;
@@ -75,21 +79,37 @@ KvMeasureItem::KvMeasureItem(int kind, QWidget* parent)
     applyEnabled();
 }
 
-int KvMeasureItem::minimumWidthOf(int kind)
+KvMeasureItem::Kind KvMeasureItem::kindOfCaption(const QString& caption)
 {
-    if (kind == 0 || kind == 1)
+    const int code = propertyColumnIndex(caption);
+    return code < int(Kind::Visible) || code > int(Kind::Point) ? Kind::Number : Kind(code);
+}
+
+int KvMeasureItem::minimumWidthOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::Visible:
+    case Kind::Lock:
         return 60;
-    if (kind >= 2 && kind <= 5)
+    case Kind::LabelItems:
+    case Kind::PenWidth:
+    case Kind::PenColor:
+    case Kind::PenStyle:
         return 90;
-    if (kind == 9)
+    case Kind::Point:
         return 140;
+    case Kind::Text:
+    case Kind::LongText:
+    case Kind::Number:
+        break;
+    }
     return 100;
 }
 
 int KvMeasureItem::contentWidth() const
 {
     // A chooser shows its entries whole only at its size hint.
-    const bool chooser = m_kind == 2 || m_kind == 4 || m_kind == 5;
+    const bool chooser = m_kind == Kind::LabelItems || m_kind == Kind::PenColor || m_kind == Kind::PenStyle;
     int need = chooser ? m_editor->sizeHint().width() : m_editor->minimumSizeHint().width();
     if (QLayout* l = layout()) {
         const QMargins m = l->contentsMargins();
@@ -161,32 +181,32 @@ int KvMeasureItem::penStyle() const
 void KvMeasureItem::setPenStyle(int style)
 {
     if (auto* c = qobject_cast<PenStyleItem*>(m_editor))
-        c->setCurrentIndex(style < 0 || style >= c->count() ? 0 : style);
+        c->setCurrentIndex(style < ePenSolid || style >= c->count() ? ePenSolid : style);
 }
 
 QString KvMeasureItem::text() const
 {
     auto* b = qobject_cast<InfoBaseItem*>(m_editor);
-    return b && (m_kind == 6 || m_kind == 7) ? b->text() : QString();
+    return b && (m_kind == Kind::Text || m_kind == Kind::LongText) ? b->text() : QString();
 }
 
 void KvMeasureItem::setText(const QString& text)
 {
     auto* b = qobject_cast<InfoBaseItem*>(m_editor);
-    if (b && (m_kind == 6 || m_kind == 7))
+    if (b && (m_kind == Kind::Text || m_kind == Kind::LongText))
         b->setText(text);
 }
 
 double KvMeasureItem::value() const
 {
     auto* b = qobject_cast<InfoBaseItem*>(m_editor);
-    return b && m_kind == 8 ? b->value() : -1;
+    return b && m_kind == Kind::Number ? b->value() : -1;
 }
 
 void KvMeasureItem::setValue(double value, bool applies)
 {
     auto* b = qobject_cast<InfoBaseItem*>(m_editor);
-    if (b && m_kind == 8)
+    if (b && m_kind == Kind::Number)
         b->setValue(value, applies);
 }
 
@@ -228,10 +248,10 @@ void KvMeasureItem::setLocked(bool on)
 
 void KvMeasureItem::applyEnabled()
 {
-    if (m_kind > 5)
-        return;
+    if (m_kind > Kind::PenStyle)
+        return; // the text, number and point cells enable their own parts
     // The lock toggle stays usable so that a locked row can be unlocked.
-    m_editor->setEnabled(m_editable && (m_kind == 1 || !m_locked));
+    m_editor->setEnabled(m_editable && (m_kind == Kind::Lock || !m_locked));
 }
 
 void KvMeasureItem::beginEdit(int x)

@@ -6,19 +6,35 @@
 #include <QWidget>
 
 // One cell of the results table or the property dialog: wraps the editor of
-// its column kind (0 visible, 1 lock, 2 label items, 3 pen width, 4 pen
-// colour, 5 pen style, 6 text, 7 long text, 8 number, 9 point). Getters and
-// setters act only for their kinds.
+// its column kind. Getters and setters act only for their kinds.
 class KvMeasureItem : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit KvMeasureItem(int kind, QWidget* parent = nullptr);
+    // The editor kinds, numbered as propertyColumnIndex numbers them.
+    enum class Kind : int {
+        Visible = 0,
+        Lock = 1,
+        LabelItems = 2,
+        PenWidth = 3,
+        PenColor = 4,
+        PenStyle = 5,
+        Text = 6,
+        LongText = 7,
+        Number = 8,
+        Point = 9,
+    };
 
-    int kind() const { return m_kind; }
+    explicit KvMeasureItem(Kind kind, QWidget* parent = nullptr);
+
+    // The kind of a column or value row by its translated caption
+    // (propertyColumnIndex); a number cell for any other caption.
+    static Kind kindOfCaption(const QString& caption);
+
+    Kind kind() const { return m_kind; }
     QWidget* editor() const { return m_editor; }
-    static int minimumWidthOf(int kind);
+    static int minimumWidthOf(Kind kind);
     // The width that shows the current content unclipped (at least the
     // kind's minimum): a column or box is made at least this wide.
     int contentWidth() const;
@@ -55,7 +71,7 @@ signals:
 private:
     void applyEnabled();
 
-    int m_kind;
+    Kind m_kind;
     QWidget* m_editor = nullptr;
     bool m_locked = false;
     bool m_editable = false;

@@ -36,13 +36,13 @@ public:
     // Tools and commands.
     void setTool(eMeasureTool tool);
     eMeasureTool tool() const { return m_tool; }
-    int creationState() const { return m_creationState; }
+    eCreationState creationState() const { return m_creationState; }
     int pointCount() const { return m_pointCount; }
     void refresh();
     void setCalibrationMode(bool on);
     KvShape* calibrationLine() const { return m_calibration; }
     void addScaleBar(float length, int unit);
-    void nudgeSelected(int direction, int step);
+    void nudgeSelected(eNudge direction, int step);
     void deleteSelected();
     void deleteAll();
     void clearAll();
@@ -108,8 +108,8 @@ public:
     QPointF labelOffsetAtPress() const { return m_labelOffsetAtPress; }
 
     QString makeShapeName(int type) const;
-    void resizeByHandle(KvShape* shape, int handle, const QPointF& p);
-    void moveBoxHandle(KvShape* shape, int handle, const QPointF& p) { resizeByHandle(shape, handle, p); }
+    void resizeByHandle(KvShape* shape, eBoxHandle handle, const QPointF& p);
+    void moveBoxHandle(KvShape* shape, eBoxHandle handle, const QPointF& p) { resizeByHandle(shape, handle, p); }
     void updateCursor(const QPointF& p);
     // The calibration line when hit, else the first listed shape whose
     // outline or label is hit; null when none.
@@ -161,7 +161,7 @@ private:
     KvShape* m_current = nullptr;
     KvShape* m_calibration = nullptr;
     eMeasureTool m_tool = eToolSelect;
-    int m_creationState = 0;
+    eCreationState m_creationState = eCreationIdle;
     int m_pointCount = 0;
     QPointF m_moveAnchor;
     QPointF m_labelAnchor;

@@ -21,15 +21,16 @@
 #include "measure/setvisiblecommand.h"
 #include "measure/setwidthcommand.h"
 
-void KvMeasureManager::nudgeSelected(int direction, int step)
+void KvMeasureManager::nudgeSelected(eNudge direction, int step)
 {
     QPointF d;
     switch (direction) {
-    case 1: d = QPointF(-step, 0); break;
-    case 2: d = QPointF(step, 0); break;
-    case 3: d = QPointF(0, -step); break;
-    case 4: d = QPointF(0, step); break;
-    default: return;
+    case eNudgeLeft: d = QPointF(-step, 0); break;
+    case eNudgeRight: d = QPointF(step, 0); break;
+    case eNudgeUp: d = QPointF(0, -step); break;
+    case eNudgeDown: d = QPointF(0, step); break;
+    case eNudgeNone:
+    default: return; // any other number moves nothing either
     }
     bool open = false;
     for (KvShape* s : m_shapes) {

@@ -46,7 +46,7 @@ void KvMeasureManager::setTool(eMeasureTool tool)
     if (textBoxPending())
         dropDrawnShape();
     m_tool = tool;
-    m_creationState = (tool == eToolScaleBar || tool == eToolCalibration) ? 2 : 0;
+    m_creationState = (tool == eToolScaleBar || tool == eToolCalibration) ? eCreationNoShape : eCreationIdle;
     m_pointCount = 0;
     if (tool == eToolSelect)
         post(eMMsgSelectTool);
@@ -138,18 +138,18 @@ void KvMeasureManager::pressDraw(const QPointF& p)
     const int type = toolShapeType(m_tool);
     if (type < 0)
         return; // scale bar, calibration and unknown tools
-    if (m_tool == eToolPolygon && m_creationState == 1) {
+    if (m_tool == eToolPolygon && m_creationState == eCreationDrawing) {
         if (m_current) {
             setPointAt(m_current, m_pointCount, p);
             m_pointCount = m_current->pointCount();
         }
         return;
     }
-    if (m_tool == eToolText && m_creationState == 1) {
+    if (m_tool == eToolText && m_creationState == eCreationDrawing) {
         finishTextBox(p); // the press at the second corner
         return;
     }
-    if (m_tool == eToolCurve || m_tool == eToolPoint || m_creationState == 0) {
+    if (m_tool == eToolCurve || m_tool == eToolPoint || m_creationState == eCreationIdle) {
         KvShape* shape = createShape(type);
         if (!shape)
             return;
@@ -157,7 +157,7 @@ void KvMeasureManager::pressDraw(const QPointF& p)
         pushAdd(shape);
         if (m_tool != eToolPoint) {
             m_pointCount = 1;
-            m_creationState = 1;
+            m_creationState = eCreationDrawing;
         }
         return;
     }
@@ -167,7 +167,7 @@ void KvMeasureManager::pressDraw(const QPointF& p)
     m_pointCount = std::min(m_pointCount + 1, m_current->pointCount());
     if (m_pointCount < toolPointCount(m_tool))
         return;
-    m_creationState = 0;
+    m_creationState = eCreationIdle;
     m_pointCount = 0;
 }
 
@@ -189,13 +189,13 @@ void KvMeasureManager::dropDrawnShape()
         const_cast<AddShapeCommand*>(add)->dropWhenUndone();
         m_undoStack->undo();
     }
-    m_creationState = 0;
+    m_creationState = eCreationIdle;
     m_pointCount = 0;
 }
 
 bool KvMeasureManager::textBoxPending() const
 {
-    return m_tool == eToolText && m_creationState == 1 && m_current && m_current->type() == eShapeText;
+    return m_tool == eToolText && m_creationState == eCreationDrawing && m_current && m_current->type() == eShapeText;
 }
 
 void KvMeasureManager::releaseTextBox(const QPointF& p)
@@ -210,7 +210,7 @@ void KvMeasureManager::releaseTextBox(const QPointF& p)
 void KvMeasureManager::finishTextBox(const QPointF& p)
 {
     if (!m_current || m_current->type() != eShapeText) {
-        m_creationState = 0;
+        m_creationState = eCreationIdle;
         m_pointCount = 0;
         return;
     }
@@ -220,7 +220,7 @@ void KvMeasureManager::finishTextBox(const QPointF& p)
         dropDrawnShape();
         return;
     }
-    m_creationState = 0;
+    m_creationState = eCreationIdle;
     m_pointCount = 0;
     KvMeasureHost* host = KvMeasureHost::instance();
     QString text;
@@ -237,7 +237,7 @@ void KvMeasureManager::finishCurve()
 {
     // A curve is drawn by dragging: a click leaves one point, or several
     // on the spot, which neither show nor measure anything.
-    m_creationState = 0;
+    m_creationState = eCreationIdle;
     m_pointCount = 0;
     if (!m_current || m_current->type() != eShapeCurve)
         return;
@@ -255,7 +255,7 @@ void KvMeasureManager::pressRight()
         setCurrentShape(nullptr);
         return;
     }
-    if (m_tool == eToolPolygon && m_creationState == 1) {
+    if (m_tool == eToolPolygon && m_creationState == eCreationDrawing) {
         // Only the point following the mouse goes; the placed ones stay.
         if (m_current && m_current->pointCount() > m_pointCount) {
             m_current->removeLastPoint();
@@ -263,22 +263,22 @@ void KvMeasureManager::pressRight()
             post(eMMsgRefresh);
         }
         m_pointCount = 0;
-        m_creationState = 0;
+        m_creationState = eCreationIdle;
         return;
     }
     if (textBoxPending()) {
         dropDrawnShape(); // no text yet: nothing to redo either
         return;
     }
-    if (m_creationState == 1 && m_current && toolShapeType(m_tool) >= 0 && m_tool != eToolPoint) {
+    if (m_creationState == eCreationDrawing && m_current && toolShapeType(m_tool) >= 0 && m_tool != eToolPoint) {
         m_undoStack->undo();
-        m_creationState = 0;
+        m_creationState = eCreationIdle;
         m_pointCount = 0;
         return;
     }
     m_pointCount = 0;
     m_tool = eToolSelect;
-    m_creationState = 0;
+    m_creationState = eCreationIdle;
     post(eMMsgSelectTool);
 }
 
@@ -296,7 +296,7 @@ void KvMeasureManager::onMouseMove(QMouseEvent* event, const QPointF& p)
     }
     if (m_tool == eToolPoint || m_tool == eToolScaleBar || m_tool == eToolCalibration)
         return;
-    if (m_creationState != 1)
+    if (m_creationState != eCreationDrawing)
         return;
     setPointAt(m_current, m_pointCount, p);
     if (m_tool == eToolCurve)
@@ -308,7 +308,7 @@ void KvMeasureManager::moveSelect(const QPointF& p)
     if (m_movingHandle) {
         const int type = m_current->type();
         if (isBoxType(type))
-            resizeByHandle(m_current, m_handleIndex, p);
+            resizeByHandle(m_current, eBoxHandle(m_handleIndex), p);
         else if (type != eShapePoint && type != eShapeCurve)
             setPointAt(m_current, m_handleIndex, p);
         return;
@@ -334,22 +334,22 @@ void KvMeasureManager::moveSelect(const QPointF& p)
     }
 }
 
-void KvMeasureManager::resizeByHandle(KvShape* shape, int h, const QPointF& p)
+void KvMeasureManager::resizeByHandle(KvShape* shape, eBoxHandle h, const QPointF& p)
 {
     if (!shape || shape->pointCount() < 2)
         return;
     QPointF p0 = shape->point(0);
     QPointF p1 = shape->point(1);
     switch (h) {
-    case 0: p0 = p; break;
-    case 1: p0.setX(p.x()); break;
-    case 2: p0.setX(p.x()); p1.setY(p.y()); break;
-    case 3: p0.setY(p.y()); break;
-    case 4: p1.setY(p.y()); break;
-    case 5: p0.setY(p.y()); p1.setX(p.x()); break;
-    case 6: p1.setX(p.x()); break;
-    case 7: p1 = p; break;
-    default: return;
+    case eBoxTopLeft: p0 = p; break;
+    case eBoxLeft: p0.setX(p.x()); break;
+    case eBoxBottomLeft: p0.setX(p.x()); p1.setY(p.y()); break;
+    case eBoxTop: p0.setY(p.y()); break;
+    case eBoxBottom: p1.setY(p.y()); break;
+    case eBoxTopRight: p0.setY(p.y()); p1.setX(p.x()); break;
+    case eBoxRight: p1.setX(p.x()); break;
+    case eBoxBottomRight: p1 = p; break;
+    default: return; // no handle of a box
     }
     shape->setPoint(0, p0);
     shape->setPoint(1, p1);
@@ -366,12 +366,12 @@ void KvMeasureManager::onMouseRelease(QMouseEvent* event, const QPointF& p)
             event->accept();
         releaseSelect();
     } else if (m_tool == eToolCurve) {
-        if (m_creationState == 1 && leftRelease)
+        if (m_creationState == eCreationDrawing && leftRelease)
             finishCurve();
     } else {
         if (event)
             event->accept();
-        if (m_tool == eToolText && m_creationState == 1 && leftRelease)
+        if (m_tool == eToolText && m_creationState == eCreationDrawing && leftRelease)
             releaseTextBox(p);
     }
     updateCursor(p);
@@ -426,12 +426,12 @@ void KvMeasureManager::releaseSelect()
 void KvMeasureManager::updateCursor(const QPointF& p)
 {
     if (m_tool != eToolSelect) {
-        post(eMMsgCursor, 2, Qt::CrossCursor);
+        post(eMMsgCursor, eCursorShape, Qt::CrossCursor);
         return;
     }
     const bool dragging = m_movingShapes || m_movingLabel;
     if (dragging && m_movingHandle) {
-        post(eMMsgCursor, 1, 3);
+        post(eMMsgCursor, eCursorOwn, eCursorNormal);
         return;
     }
     if (!dragging && ((m_current && m_current->hitHandle(p)) || m_movingHandle)) {
@@ -440,16 +440,16 @@ void KvMeasureManager::updateCursor(const QPointF& p)
             const QPointF p0 = m_current->point(0);
             const QPointF p1 = m_current->point(1);
             const double s = (p0.y() - p1.y()) * (p0.x() - p1.x());
-            const int h = m_movingHandle ? m_handleIndex : m_current->handleIndexAt(p);
+            const eBoxHandle h = eBoxHandle(m_movingHandle ? m_handleIndex : m_current->handleIndexAt(p));
             switch (h) {
-            case 0: case 7: shape = s >= 0 ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor; break;
-            case 1: case 6: shape = Qt::SizeHorCursor; break;
-            case 2: case 5: shape = s >= 0 ? Qt::SizeBDiagCursor : Qt::SizeFDiagCursor; break;
-            case 3: case 4: shape = Qt::SizeVerCursor; break;
-            default: shape = Qt::SizeAllCursor; break;
+            case eBoxTopLeft: case eBoxBottomRight: shape = s >= 0 ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor; break;
+            case eBoxLeft: case eBoxRight: shape = Qt::SizeHorCursor; break;
+            case eBoxBottomLeft: case eBoxTopRight: shape = s >= 0 ? Qt::SizeBDiagCursor : Qt::SizeFDiagCursor; break;
+            case eBoxTop: case eBoxBottom: shape = Qt::SizeVerCursor; break;
+            default: shape = Qt::SizeAllCursor; break; // no handle of a box
             }
         }
-        post(eMMsgCursor, 2, shape);
+        post(eMMsgCursor, eCursorShape, shape);
         return;
     }
     if (!m_movingShapes) {
@@ -457,7 +457,7 @@ void KvMeasureManager::updateCursor(const QPointF& p)
         for (KvShape* s : m_shapes)
             onLabel = onLabel || s->labelHit(p);
         if (onLabel) {
-            post(eMMsgCursor, 1, 5);
+            post(eMMsgCursor, eCursorOwn, eCursorMoveLabel);
             return;
         }
     }
@@ -466,11 +466,11 @@ void KvMeasureManager::updateCursor(const QPointF& p)
         for (KvShape* s : m_shapes)
             onShape = onShape || s->hitTest(p);
         if (onShape) {
-            post(eMMsgCursor, 1, 4);
+            post(eMMsgCursor, eCursorOwn, eCursorMoveShape);
             return;
         }
     }
-    post(eMMsgCursor, 1, 3);
+    post(eMMsgCursor, eCursorOwn, eCursorNormal);
 }
 
 bool KvMeasureManager::onMouseDoubleClick(QMouseEvent* event, const QPointF& p)

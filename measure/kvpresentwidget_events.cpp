@@ -9,16 +9,18 @@
 #include "measure/kvviewgeometry.h"
 
 namespace {
-Qt::CursorShape cursorForRegion(int region)
+Qt::CursorShape cursorForRegion(KvAuxRect::Region region)
 {
+    using R = KvAuxRect::Region;
     switch (region) {
-    case 0: return Qt::SizeAllCursor;
-    case 1: case 8: return Qt::SizeFDiagCursor;
-    case 3: case 6: return Qt::SizeBDiagCursor;
-    case 2: case 7: return Qt::SizeVerCursor;
-    case 4: case 5: return Qt::SizeHorCursor;
-    default: return Qt::ArrowCursor;
+    case R::Inside: return Qt::SizeAllCursor;
+    case R::TopLeft: case R::BottomRight: return Qt::SizeFDiagCursor;
+    case R::TopRight: case R::BottomLeft: return Qt::SizeBDiagCursor;
+    case R::Top: case R::Bottom: return Qt::SizeVerCursor;
+    case R::Left: case R::Right: return Qt::SizeHorCursor;
+    case R::Outside: break;
     }
+    return Qt::ArrowCursor;
 }
 } // namespace
 
@@ -41,7 +43,7 @@ KvAuxRect* KvPresentWidget::rectAt(const QPointF& p)
 void KvPresentWidget::mousePressEvent(QMouseEvent* event)
 {
     const QPointF p = eventPoint(event);
-    if (managerCreationState() == 1) {
+    if (managerCreationState() == eCreationDrawing) {
         managerPress(event, p);
         return;
     }
@@ -63,7 +65,7 @@ void KvPresentWidget::mousePressEvent(QMouseEvent* event)
 void KvPresentWidget::mouseMoveEvent(QMouseEvent* event)
 {
     const QPointF p = eventPoint(event);
-    if (managerCreationState() == 1) {
+    if (managerCreationState() == eCreationDrawing) {
         managerMove(event, p);
         return;
     }

@@ -50,7 +50,7 @@ KvReadCalibDlg::KvReadCalibDlg(const QList<Calibration>& list, double resolution
     connect(cancel, &QPushButton::released, this, &QDialog::reject);
     connect(m_combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &KvReadCalibDlg::onMagnificationIndexChanged);
-    m_combo->setCurrentIndex(0);
+    m_combo->setCurrentIndex(kCustomEntry);
     setFixedSize(sizeHint());
 }
 
@@ -64,9 +64,9 @@ void KvReadCalibDlg::onMagnificationIndexChanged(int index)
     if (index < 0 || index >= m_resolutions.size())
         return;
     m_edit->setText(QString::number(m_resolutions.at(index), 'f', 2));
-    m_edit->setEnabled(index == 0);
-    if (index >= 1)
-        m_resolutions[0] = m_resolutions.at(index);
+    m_edit->setEnabled(index == kCustomEntry);
+    if (index > kCustomEntry)
+        m_resolutions[kCustomEntry] = m_resolutions.at(index);
 }
 
 void KvReadCalibDlg::onAccept()
@@ -74,7 +74,7 @@ void KvReadCalibDlg::onAccept()
     if (m_edit->isEnabled()) {
         bool ok = false;
         const double v = toHalfWidth(m_edit->text()).trimmed().toDouble(&ok);
-        m_resolutions[0] = ok ? v : -1;
+        m_resolutions[kCustomEntry] = ok ? v : -1;
     }
     if (resolution() >= 0) {
         accept();

@@ -14,6 +14,10 @@ class KvReadCalibDlg : public QDialog
     Q_OBJECT
 
 public:
+    // The combo's first entry: the page's own resolution, typed; the
+    // calibrations follow it.
+    static constexpr int kCustomEntry = 0;
+
     KvReadCalibDlg(const QList<Calibration>& list, double resolution, QWidget* parent = nullptr);
 
     // The resolution of the chosen entry (valid after acceptance).

@@ -14,6 +14,7 @@
 #include "app/base/texthelpers.h"
 #include "app/base/texttable.h"
 #include "app/base/unithelpers.h"
+#include "measure/lengthunit.h"
 
 KvScaleBarDlg::KvScaleBarDlg(bool withUnits, int unit, QWidget* parent)
     : QDialog(parent)
@@ -31,7 +32,7 @@ KvScaleBarDlg::KvScaleBarDlg(bool withUnits, int unit, QWidget* parent)
         m_unitCombo->lineEdit()->setReadOnly(true);
         m_unitCombo->addItem(textById("IDD_CALIBRATE.pi"));
         m_unitCombo->addItems(physicalUnitEntries());
-        m_unitCombo->setCurrentIndex((unit >= 0 && unit < m_unitCombo->count()) ? unit : 0);
+        m_unitCombo->setCurrentIndex((unit >= eUnitPixel && unit < m_unitCombo->count()) ? unit : eUnitPixel);
         first->addWidget(m_unitCombo);
     } else {
         first->addWidget(new QLabel(textById("IDD_CALIBRATE.pi"), this));

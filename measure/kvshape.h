@@ -157,8 +157,7 @@ protected:
     // centred, unless the box lies outside what painter shows.
     static void drawLabelText(QPainter* painter, const QRectF& box, const QString& text);
     // The eight handles of a box given by points 0 and 1 (corners, edge
-    // midpoints) in the order resizeByHandle numbers them; none without
-    // both points.
+    // midpoints) in the order of eBoxHandle; none without both points.
     QList<QRectF> boxHandleRects();
     // The middle of the top edge of the box of points 0 and 1.
     QPointF boxTopMiddle() const;

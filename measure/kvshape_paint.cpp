@@ -144,12 +144,13 @@ QPen KvShape::pen() const
         const double scale = KvMeasureHost::scale();
         p.setWidthF(scale > 0 ? 1.0 / scale : 1.0);
     }
-    switch (m_penStyle) {
-    case 1: p.setStyle(Qt::DashLine); break;
-    case 2: p.setStyle(Qt::DotLine); break;
-    case 3: p.setStyle(Qt::DashDotLine); break;
-    case 4: p.setStyle(Qt::DashDotDotLine); break;
-    default: p.setStyle(Qt::SolidLine); break;
+    switch (ePenStyle(m_penStyle)) {
+    case ePenDash: p.setStyle(Qt::DashLine); break;
+    case ePenDot: p.setStyle(Qt::DotLine); break;
+    case ePenDashDot: p.setStyle(Qt::DashDotLine); break;
+    case ePenDashDotDot: p.setStyle(Qt::DashDotDotLine); break;
+    case ePenSolid:
+    default: p.setStyle(Qt::SolidLine); break; // and any other stored number
     }
     return p;
 }

@@ -11,10 +11,12 @@
 #include "app/base/texttable.h"
 #include "measure/defaultproperties.h"
 #include "measure/kvmeasureitem.h"
+#include "measure/measuretypes.h"
 #include "measure/proptreeitem.h"
 
 namespace {
-constexpr int kTypes = 25;
+// The types with a default pen: all but the cross-hair lines.
+constexpr int kTypes = eShapeCalibration + 1;
 } // namespace
 
 KvShapeSetPanel::KvShapeSetPanel(QWidget* parent)

@@ -80,22 +80,22 @@ void KvWidget::createImage(const QSize& size)
 
 void KvWidget::onRecvMeasureMsg(eMMsg msg, int v1, int v2)
 {
-    switch (int(msg)) {
-    case 0:
+    switch (msg) {
+    case eMMsgNone:
         return;
-    case 1:
-    case 6:
+    case eMMsgRefresh:
+    case eMMsgCurrentChanged:
         update();
         emit postCustomMsg(msg, v1);
         return;
-    case 2:
-        if (v1 == 1 && v2 == 4)
+    case eMMsgCursor:
+        if (v1 == eCursorOwn && v2 == eCursorMoveShape)
             setCursor(QCursor(QPixmap(QStringLiteral(":/images/dragMoveCursor.png")), 12, 10));
-        else if (v1 == 1 && v2 == 5)
+        else if (v1 == eCursorOwn && v2 == eCursorMoveLabel)
             setCursor(QCursor(QPixmap(QStringLiteral(":/images/labelMoveCursor.png"))));
-        else if (v1 == 1 && v2 == 3)
+        else if (v1 == eCursorOwn && v2 == eCursorNormal)
             setCursor(Qt::ArrowCursor);
-        else if (v1 == 2 && v2 >= 0 && v2 <= int(Qt::LastCursor) && v2 != int(Qt::BitmapCursor))
+        else if (v1 == eCursorShape && v2 >= 0 && v2 <= int(Qt::LastCursor) && v2 != int(Qt::BitmapCursor))
             setCursor(Qt::CursorShape(v2));
         return;
     default:

@@ -81,7 +81,7 @@ protected:
     void managerDoubleClick(QMouseEvent* event, const QPointF& p);
     void managerPaint(QPainter* painter);
     void managerSelectTool();
-    int managerCreationState() const;
+    eCreationState managerCreationState() const;
 
     static void setCurrentBounds(const QSizeF& bounds);
     static void setPaintOffset(const QPointF& offset);

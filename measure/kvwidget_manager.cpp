@@ -73,9 +73,9 @@ void KvWidget::managerSelectTool()
     }
 }
 
-int KvWidget::managerCreationState() const
+eCreationState KvWidget::managerCreationState() const
 {
-    return m_manager ? m_manager->creationState() : 0;
+    return m_manager ? m_manager->creationState() : eCreationIdle;
 }
 
 QSizeF KvWidget::currentBounds()

@@ -1,23 +1,25 @@
 #include "measure/labelitem.h"
 
 #include "app/base/texttable.h"
+#include "measure/measuretypes.h"
 
-const int LabelItem::kItemOrder[9] = { 0x100, 0x80, 0x40, 0x20, 0x10, 0x8, 0x4, 0x2, 0x1 };
+const int LabelItem::kItemOrder[9] = { eLabelLengthWidth, eLabelDiameter, eLabelDistance, eLabelAngle, eLabelPosition,
+                                       eLabelLength,      eLabelAxes,     eLabelArea,     eLabelPerimeter };
 
 namespace {
 
 QString labelEntryText(int bit)
 {
     switch (bit) {
-    case 0x100: return textById("ids_sheet5") + QStringLiteral(" & ") + textById("ids_width");
-    case 0x80: return textById("ids_sheet3");
-    case 0x40: return textById("ids_sheet9");
-    case 0x20: return textById("ids_angle");
-    case 0x10: return textById("ids_position");
-    case 0x8: return textById("ids_sheet5");
-    case 0x4: return textById("ids_labelaxis");
-    case 0x2: return textById("ids_sheet4");
-    default: return textById("ids_perimeter");
+    case eLabelLengthWidth: return textById("ids_sheet5") + QStringLiteral(" & ") + textById("ids_width");
+    case eLabelDiameter: return textById("ids_sheet3");
+    case eLabelDistance: return textById("ids_sheet9");
+    case eLabelAngle: return textById("ids_angle");
+    case eLabelPosition: return textById("ids_position");
+    case eLabelLength: return textById("ids_sheet5");
+    case eLabelAxes: return textById("ids_labelaxis");
+    case eLabelArea: return textById("ids_sheet4");
+    default: return textById("ids_perimeter"); // eLabelPerimeter
     }
 }
 
@@ -53,11 +55,11 @@ void LabelItem::setShownItems(int bits)
     if (bits == m_shown)
         return;
     m_shown = bits;
-    int entry = 0;
+    int entry = EntryNone;
     if (bits == 0) {
-        entry = 0;
+        entry = EntryNone;
     } else if (bits == m_supported) {
-        entry = 1;
+        entry = EntryAll;
     } else {
         int before = 0;
         entry = -1;
@@ -65,14 +67,14 @@ void LabelItem::setShownItems(int bits)
             if (!(m_supported & bit))
                 continue;
             if (bits & bit) {
-                entry = 2 + before;
+                entry = EntryFirstItem + before;
                 break;
             }
             ++before;
         }
         // No supported item among bits: show none rather than point past the list.
         if (entry < 0)
-            entry = 0;
+            entry = EntryNone;
     }
     if (entry == currentIndex())
         onCurrentIndexChanged(entry);
@@ -82,12 +84,12 @@ void LabelItem::setShownItems(int bits)
 
 void LabelItem::onCurrentIndexChanged(int index)
 {
-    if (index <= 0) {
+    if (index <= EntryNone) {
         m_shown = 0;
-    } else if (index == 1) {
+    } else if (index == EntryAll) {
         m_shown = m_supported;
     } else {
-        int n = index - 2;
+        int n = index - EntryFirstItem;
         for (int bit : kItemOrder) {
             if (!(m_supported & bit))
                 continue;

@@ -8,6 +8,14 @@ class LabelItem : public QComboBox
     Q_OBJECT
 
 public:
+    // The chooser's entries: none, all supported, then one entry for each
+    // supported item in the order of kItemOrder.
+    enum Entry : int {
+        EntryNone = 0,
+        EntryAll = 1,
+        EntryFirstItem = 2,
+    };
+
     explicit LabelItem(QWidget* parent = nullptr);
 
     int supportedItems() const { return m_supported; }

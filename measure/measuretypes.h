@@ -51,6 +51,17 @@ enum LabelItems : int
     eLabelTwoCircles = 0x400,
 };
 
+// Pen styles of a shape, stored with it and in the settings; the style
+// choosers list them in this order. Any other stored number draws solid.
+enum ePenStyle : int
+{
+    ePenSolid = 0,
+    ePenDash = 1,
+    ePenDot = 2,
+    ePenDashDot = 3,
+    ePenDashDotDot = 4,
+};
+
 // Label line items (the argument of KvShape::labelLine).
 enum eLabelLineItem : int
 {
@@ -68,14 +79,15 @@ enum eLabelLineItem : int
 
 // Measurement message codes. From the manager: 1 refresh (-1, -1) or
 // (0, -1) after a unit/calibration change; 2 cursor ((1, 3) normal, (1, 4)
-// over a movable shape, (1, 5) over a label, (2, n) Qt cursor shape n);
-// 3 select tool back; 4 shape added at index; 5 shape removed at index
+// over a movable shape, (1, 5) over a label, (2, n) Qt cursor shape n: see
+// eCursorSource and eCanvasCursor); 3 select tool back; 4 shape added at index; 5 shape removed at index
 // (-1 all); 6 current shape changed; 7 select table row; 9 an undo
 // command changed the shape at index: its row is refreshed, selected or not.
 // From the results panel: 1 row edited, 6 select one row, 7 row toggled
 // with Ctrl, 8 range (first in the low 16 bits, last in the high 16 bits).
 enum eMMsg : int
 {
+    eMMsgNone = 0, // no message: the canvas ignores it
     eMMsgRefresh = 1,
     eMMsgCursor = 2,
     eMMsgSelectTool = 3,
@@ -85,6 +97,56 @@ enum eMMsg : int
     eMMsgSelectRow = 7,
     eMMsgSelectRange = 8,
     eMMsgShapeChanged = 9,
+};
+
+// How the cursor message (eMMsgCursor) names its cursor: its first value
+// says what the second is.
+enum eCursorSource : int
+{
+    eCursorOwn = 1,   // one of the canvas's own cursors (eCanvasCursor)
+    eCursorShape = 2, // a Qt::CursorShape
+};
+
+// The canvas's own cursors (second value of the cursor message).
+enum eCanvasCursor : int
+{
+    eCursorNormal = 3,    // the arrow
+    eCursorMoveShape = 4, // over a shape that can be moved
+    eCursorMoveLabel = 5, // over a label that can be dragged
+};
+
+// Where the manager stands in drawing a shape.
+enum eCreationState : int
+{
+    eCreationIdle = 0,    // ready: the next press starts a shape
+    eCreationDrawing = 1, // a shape under way, points left to place
+    eCreationNoShape = 2, // the tool draws no shape (scale bar, calibration)
+};
+
+// The eight handles of a box shape (rectangle, ellipse, text) given by
+// points 0 and 1, in the order KvShape lays them out and the manager
+// resizes by them. Named for a box drawn from its top-left (point 0) to
+// its bottom-right corner (point 1).
+enum eBoxHandle : int
+{
+    eBoxTopLeft = 0,     // point 0
+    eBoxLeft = 1,        // x of point 0, midway in y
+    eBoxBottomLeft = 2,  // x of point 0, y of point 1
+    eBoxTop = 3,         // y of point 0, midway in x
+    eBoxBottom = 4,      // y of point 1, midway in x
+    eBoxTopRight = 5,    // x of point 1, y of point 0
+    eBoxRight = 6,       // x of point 1, midway in y
+    eBoxBottomRight = 7, // point 1
+};
+
+// Directions in which the selected shapes are nudged (the arrow keys).
+enum eNudge : int
+{
+    eNudgeNone = 0, // nothing moves
+    eNudgeLeft = 1,
+    eNudgeRight = 2,
+    eNudgeUp = 3,
+    eNudgeDown = 4,
 };
 
 // The manager's tools; 1 is select and edit, 2 to 26 draw or act (see

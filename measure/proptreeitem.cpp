@@ -15,9 +15,9 @@ PropTreeItem::PropTreeItem(int width, const QColor& color, int style, QWidget* p
     auto* grid = new QGridLayout(box);
     grid->setSpacing(0);
     grid->setContentsMargins(5, 5, 5, 5);
-    m_width = new KvMeasureItem(3, box);
-    m_color = new KvMeasureItem(4, box);
-    m_style = new KvMeasureItem(5, box);
+    m_width = new KvMeasureItem(KvMeasureItem::Kind::PenWidth, box);
+    m_color = new KvMeasureItem(KvMeasureItem::Kind::PenColor, box);
+    m_style = new KvMeasureItem(KvMeasureItem::Kind::PenStyle, box);
     m_width->setEditable(true);
     m_color->setEditable(true);
     m_style->setEditable(true);

@@ -3,6 +3,7 @@
 
 #include "edf/edfbufferpool.h"
 #include "edf/edfengine.h"
+#include "edf/edftypes.h"
 
 #include <gtest/gtest.h>
 
@@ -126,7 +127,7 @@ TEST(EdfBufferPool, NextSeriesWritesIntoTheLastSeriesMemory)
     size_t afterFirst = 0;
     for (int series = 0; series < 2; ++series) {
         {
-            CEdfEngine engine(0);
+            CEdfEngine engine(eEdfPyramidMax);
             engine.start(first);
             cv::Mat frame = second.clone();
             cv::Mat out;

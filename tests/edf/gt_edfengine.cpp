@@ -3,6 +3,7 @@
 #include "support_focusstack.h"
 
 #include "edf/edfengine.h"
+#include "edf/edftypes.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +89,7 @@ TEST(EdfEngineBrightness, ImagesInsideLargerOnesChangeOnlyTheirOwnPixels)
 TEST(EdfEngineAlignment, IdenticalFrameStaysAtIdentity)
 {
     const cv::Mat scene = makeScene({320, 240}, 3);
-    CEdfEngine engine(0);
+    CEdfEngine engine(eEdfPyramidMax);
     const CEdfEngine::Alignment a = engine.searchAlignment(scene, scene.clone());
     EXPECT_EQ(a.dx, 0);
     EXPECT_EQ(a.dy, 0);
@@ -110,7 +111,7 @@ TEST(EdfEngineAlignment, RecoversShiftAndScale)
         cv::Mat frame;
         cv::warpAffine(scene, frame, a, scene.size(), cv::INTER_LINEAR | cv::WARP_INVERSE_MAP,
                        cv::BORDER_REFLECT_101);
-        CEdfEngine engine(0);
+        CEdfEngine engine(eEdfPyramidMax);
         const CEdfEngine::Alignment got = engine.searchAlignment(frame, scene);
         EXPECT_NEAR(got.dx, -k.t.x, 1.0) << k.t << " x" << k.m;
         EXPECT_NEAR(got.dy, -k.t.y, 1.0) << k.t << " x" << k.m;
@@ -140,7 +141,7 @@ TEST(EdfEngineWarp, ShiftTakesSourcePixelsAndFillsUncoveredBorder)
         const cv::Mat scene = makeScene(c.size, 5);
         const cv::Mat fill(scene.size(), CV_8UC3, cv::Scalar(1, 2, 3));
         cv::Mat frame = scene.clone();
-        CEdfEngine engine(0);
+        CEdfEngine engine(eEdfPyramidMax);
         engine.warp(frame, float(c.u), float(c.v), 1.0f, fill);
         // Pixel p shows the frame's pixel p - (u, v).
         for (int y = 0; y < frame.rows; ++y) {
@@ -163,7 +164,7 @@ TEST(EdfEngineSeries, SecondFrameIsAlignedToTheFirst)
     o.depth = DepthKind::Tilt;
     o.drift = {3, 2};
     const FocusStack stack = makeFocusStack(o);
-    CEdfEngine engine(0);
+    CEdfEngine engine(eEdfPyramidMax);
     engine.start(stack.frames[0]);
     cv::Mat frame = stack.frames[1].clone();
     cv::Mat out;

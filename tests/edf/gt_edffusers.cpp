@@ -18,7 +18,7 @@ namespace {
 
 std::unique_ptr<CEdfFuser> makeFuser(int mode)
 {
-    if (mode == 2)
+    if (mode == eEdfFocusStack)
         return std::unique_ptr<CEdfFuser>(new CStackFuser());
     return std::unique_ptr<CEdfFuser>(new CPyrFuser(mode));
 }
@@ -35,7 +35,7 @@ cv::Mat blurred(const cv::Mat& m, double sigma)
 TEST(EdfFusers, SameFrameReproducesIt)
 {
     const cv::Mat scene = makeScene({160, 120}, 2);
-    for (int mode : {0, 1, 2}) {
+    for (int mode : {eEdfPyramidMax, eEdfPyramidWeighted, eEdfFocusStack}) {
         std::unique_ptr<CEdfFuser> fuser = makeFuser(mode);
         fuser->reset(scene);
         cv::Mat out;
@@ -49,7 +49,7 @@ TEST(EdfFusers, FrameOfAnotherSizeFailsWithoutEndingTheProcess)
 {
     const cv::Mat first = makeScene({64, 64}, 1);
     const cv::Mat other = makeScene({32, 32}, 1);
-    for (int mode : {0, 1, 2}) {
+    for (int mode : {eEdfPyramidMax, eEdfPyramidWeighted, eEdfFocusStack}) {
         std::unique_ptr<CEdfFuser> fuser = makeFuser(mode);
         fuser->reset(first);
         cv::Mat out;
@@ -64,7 +64,7 @@ TEST(EdfPyrFuser, KeepsTheCoefficientOfLargerMagnitude)
 {
     const cv::Mat a = makeScene({96, 80}, 4);
     cv::Mat b = blurred(makeScene({96, 80}, 9), 1.5);
-    CPyrFuser fuser(0);
+    CPyrFuser fuser(eEdfPyramidMax);
     fuser.reset(a);
     cv::Mat out;
     fuser.fuse(b, out);
@@ -90,7 +90,7 @@ TEST(EdfPyrFuser, WeightedModeKeepsStoredDetailAgainstAFlatFrame)
 {
     const cv::Mat a = makeScene({128, 96}, 6);
     const cv::Mat flat(a.size(), CV_8UC3, cv::Scalar::all(128));
-    CPyrFuser fuser(1);
+    CPyrFuser fuser(eEdfPyramidWeighted);
     fuser.reset(a);
     cv::Mat out;
     fuser.fuse(flat, out);
@@ -136,7 +136,7 @@ TEST(EdfStackFuser, MuchSharperFrameTakesOver)
     EXPECT_GT(cv::PSNR(out, sharp), 35.0);
 }
 
-// The vectorised merge of mode 0 against the rule written out, on runs that
+// The vectorised merge of eEdfPyramidMax against the rule written out, on runs that
 // end off the vector width, with ties, signs and the residual (no u).
 TEST(EdfPyrFuser, MergeMaxKeepsLargerMagnitudeTiesStored)
 {

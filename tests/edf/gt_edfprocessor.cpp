@@ -104,7 +104,7 @@ std::vector<uchar> pack(const cv::Mat& rgb, int format)
 
 cv::Mat resultImage(const Receiver& r, size_t i)
 {
-    // Format 0 result rows as the receiver reads them.
+    // eFrameRgb24 result rows as the receiver reads them.
     return cv::Mat(r.sizes[i], CV_8UC3, const_cast<uchar*>(r.copies[i].data()),
                    size_t(r.strides[i]));
 }
@@ -114,12 +114,12 @@ cv::Mat resultImage(const Receiver& r, size_t i)
 TEST(EdfProcessor, FirstResultIsTheFirstFrameInTheFormatsLayout)
 {
     // Widths of 3-byte pixels not divisible by 4 pad their rows.
-    for (int format = 0; format <= 3; ++format) {
+    for (int format = eFrameRgb24; format <= eFrameRgba64; ++format) {
         for (int width : {101, 64}) {
             const cv::Mat frame = makeScene({width, 37}, unsigned(format * 100 + width));
             const std::vector<uchar> buffer = pack(frame, format);
             Receiver r;
-            CEdfProcessor p(0, onImage, onEvent, &r, format);
+            CEdfProcessor p(eEdfPyramidMax, onImage, onEvent, &r, format);
             r.processor = &p;
             p.start();
             p.pushFrame(buffer.data(), width, 37, 8, 0);
@@ -141,8 +141,8 @@ TEST(EdfProcessor, ReportsCarryTheProcessorsSession)
     const cv::Mat frame = makeScene({40, 30}, 9);
     const std::vector<uchar> buffer = pack(frame, 0);
     Receiver first, second;
-    CEdfProcessor a(0, onImage, onEvent, &first);
-    CEdfProcessor b(0, onImage, onEvent, &second);
+    CEdfProcessor a(eEdfPyramidMax, onImage, onEvent, &first);
+    CEdfProcessor b(eEdfPyramidMax, onImage, onEvent, &second);
     first.processor = &a;
     second.processor = &b;
     EXPECT_NE(a.sessionId(), b.sessionId());
@@ -163,7 +163,7 @@ TEST(EdfProcessor, PlainCallbacksReceiveTheSameReports)
     const cv::Mat frame = makeScene({41, 30}, 10);
     const std::vector<uchar> buffer = pack(frame, 0);
     Receiver r;
-    CEdfProcessor p(0, onPlainImage, onPlainEvent, &r);
+    CEdfProcessor p(eEdfPyramidMax, onPlainImage, onPlainEvent, &r);
     r.processor = &p;
     p.start();
     p.pushFrame(buffer.data(), 41, 30, 8, 0);
@@ -186,7 +186,7 @@ TEST(EdfProcessor, PushedStrideIsHonoured)
     for (int y = 0; y < 20; ++y)
         std::memcpy(&buffer[size_t(y) * stride], frame.ptr(y), 150);
     Receiver r;
-    CEdfProcessor p(0, onImage, onEvent, &r);
+    CEdfProcessor p(eEdfPyramidMax, onImage, onEvent, &r);
     r.processor = &p;
     p.start();
     p.pushFrame(buffer.data(), 50, 20, 8, stride);
@@ -199,7 +199,7 @@ TEST(EdfProcessor, CopyResultRespectsTheCallersRows)
 {
     const cv::Mat frame = makeScene({33, 10}, 4);
     Receiver r;
-    CEdfProcessor p(0, onImage, onEvent, &r);
+    CEdfProcessor p(eEdfPyramidMax, onImage, onEvent, &r);
     r.processor = &p;
     std::vector<uchar> small(10);
     EXPECT_FALSE(p.copyResult(small.data(), 100, small.size()));  // nothing yet
@@ -239,7 +239,7 @@ TEST(EdfProcessor, FullQueueDropsTheOldestFrame)
     }
     Receiver r;
     r.holdFirst = true;
-    CEdfProcessor p(0, onImage, onEvent, &r);
+    CEdfProcessor p(eEdfPyramidMax, onImage, onEvent, &r);
     r.processor = &p;
     p.start();
     std::vector<std::vector<uchar>> buffers;
@@ -272,7 +272,7 @@ TEST(EdfProcessor, NoReportAfterStopReturns)
     const cv::Mat frame = makeScene({320, 240}, 5);
     const std::vector<uchar> buffer = pack(frame, 0);
     Receiver r;
-    CEdfProcessor p(0, onImage, onEvent, &r);
+    CEdfProcessor p(eEdfPyramidMax, onImage, onEvent, &r);
     r.processor = &p;
     EXPECT_FALSE(p.isRunning());
     p.pushFrame(buffer.data(), 320, 240, 8, 0);  // not started: dropped
@@ -298,7 +298,7 @@ TEST(EdfProcessor, FramesOfAnotherSizeAreLeftOut)
     const cv::Mat b = makeScene({48, 64}, 6);
     const std::vector<uchar> ba = pack(a, 0), bb = pack(b, 0);
     Receiver r;
-    CEdfProcessor p(0, onImage, onEvent, &r);
+    CEdfProcessor p(eEdfPyramidMax, onImage, onEvent, &r);
     r.processor = &p;
     p.start();
     p.pushFrame(ba.data(), 64, 48, 8, 0);
@@ -315,7 +315,7 @@ TEST(EdfProcessor, FramesOfAnotherSizeAreLeftOut)
 TEST(EdfProcessor, UnreadableBuffersAreIgnored)
 {
     Receiver r;
-    CEdfProcessor p(0, onImage, onEvent, &r);
+    CEdfProcessor p(eEdfPyramidMax, onImage, onEvent, &r);
     r.processor = &p;
     p.start();
     std::vector<uchar> buffer(64 * 3 * 4);
@@ -386,7 +386,7 @@ TEST(EdfProcessor, FailuresEndProcessingWithTheirEvent)
 TEST(EdfProcessor, UnsupportedSettingsReportAnError)
 {
     struct Case { int mode; int format; };
-    const Case cases[] = {{3, 0}, {-1, 0}, {0, 4}, {2, -1}};
+    const Case cases[] = {{3, eFrameRgb24}, {-1, eFrameRgb24}, {eEdfPyramidMax, 4}, {eEdfFocusStack, -1}};
     for (const Case& c : cases) {
         Receiver r;
         CEdfProcessor p(c.mode, onImage, onEvent, &r, c.format);
@@ -407,7 +407,7 @@ TEST(EdfProcessor, FusesALiveSeries)
     o.depth = DepthKind::Dome;
     const FocusStack stack = makeFocusStack(o);
     Receiver r;
-    CEdfProcessor p(0, onImage, onEvent, &r);
+    CEdfProcessor p(eEdfPyramidMax, onImage, onEvent, &r);
     r.processor = &p;
     p.start();
     // One frame at a time, as a camera slower than the fusion delivers them.

@@ -4,6 +4,7 @@
 #include "support_focusstack.h"
 
 #include "edf/edfengine.h"
+#include "edf/edftypes.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,7 @@ struct Case
     int mode;
     StackOptions options;
     double minPsnr;
-    // Mode 1 blends by weights instead of choosing, so a region keeps a mix
+    // eEdfPyramidWeighted blends by weights instead of choosing, so a region keeps a mix
     // of its sharp and blurred frames: it is sharper than any single frame
     // overall, but does not reach 0.9 of the best frame in every band.
     bool everyBand = true;
@@ -157,29 +158,29 @@ TEST_P(FusionQuality, SharpEverywhereAndFaithful)
 INSTANTIATE_TEST_SUITE_P(
     PyramidMax, FusionQuality,
     testing::Values(
-        Case{"BandsPyr0", 0, opts(DepthKind::Bands, {320, 240}, 9), 30, true, 33.51},
-        Case{"TiltPyr0", 0, opts(DepthKind::Tilt, {320, 240}, 10), 30, true, 32.84},
-        Case{"DomePyr0", 0, opts(DepthKind::Dome, {400, 300}, 10), 30, true, 32.62},
-        Case{"FlickerPyr0", 0, withFlicker(opts(DepthKind::Bands, {320, 240}, 9)), 30, true, 31.39},
-        Case{"LargeBandsPyr0", 0, opts(DepthKind::Bands, {640, 480}, 9), 30, true, 34.07},
-        Case{"DriftPyr0", 0, withDrift(opts(DepthKind::Tilt, {320, 240}, 10)), 30, true, 32.90},
-        Case{"ZoomPyr0", 0, withZoom(opts(DepthKind::Dome, {320, 240}, 10)), 24, true, 25.25}),
+        Case{"BandsPyr0", eEdfPyramidMax, opts(DepthKind::Bands, {320, 240}, 9), 30, true, 33.51},
+        Case{"TiltPyr0", eEdfPyramidMax, opts(DepthKind::Tilt, {320, 240}, 10), 30, true, 32.84},
+        Case{"DomePyr0", eEdfPyramidMax, opts(DepthKind::Dome, {400, 300}, 10), 30, true, 32.62},
+        Case{"FlickerPyr0", eEdfPyramidMax, withFlicker(opts(DepthKind::Bands, {320, 240}, 9)), 30, true, 31.39},
+        Case{"LargeBandsPyr0", eEdfPyramidMax, opts(DepthKind::Bands, {640, 480}, 9), 30, true, 34.07},
+        Case{"DriftPyr0", eEdfPyramidMax, withDrift(opts(DepthKind::Tilt, {320, 240}, 10)), 30, true, 32.90},
+        Case{"ZoomPyr0", eEdfPyramidMax, withZoom(opts(DepthKind::Dome, {320, 240}, 10)), 24, true, 25.25}),
     caseName);
 
 INSTANTIATE_TEST_SUITE_P(
     PyramidWeighted, FusionQuality,
     testing::Values(
-        Case{"BandsPyr1", 1, opts(DepthKind::Bands, {320, 240}, 9), 20, false, 22.24},
-        Case{"DomePyr1", 1, opts(DepthKind::Dome, {320, 240}, 10), 20, false, 22.72},
-        Case{"DriftPyr1", 1, withDrift(opts(DepthKind::Bands, {320, 240}, 9)), 20, false, 22.31}),
+        Case{"BandsPyr1", eEdfPyramidWeighted, opts(DepthKind::Bands, {320, 240}, 9), 20, false, 22.24},
+        Case{"DomePyr1", eEdfPyramidWeighted, opts(DepthKind::Dome, {320, 240}, 10), 20, false, 22.72},
+        Case{"DriftPyr1", eEdfPyramidWeighted, withDrift(opts(DepthKind::Bands, {320, 240}, 9)), 20, false, 22.31}),
     caseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Stack, FusionQuality,
     testing::Values(
-        Case{"BandsStack", 2, opts(DepthKind::Bands, {320, 240}, 9), 30, true, 36.85},
-        Case{"TiltStack", 2, opts(DepthKind::Tilt, {320, 240}, 10), 30, true, 35.97},
-        Case{"DriftStack", 2, withDrift(opts(DepthKind::Dome, {320, 240}, 10)), 30, true, 35.90},
-        Case{"FlickerStack", 2, withFlicker(opts(DepthKind::Dome, {320, 240}, 10)), 30, true, 34.58},
-        Case{"LargeTiltStack", 2, opts(DepthKind::Tilt, {640, 480}, 8), 30, true, 31.75}),
+        Case{"BandsStack", eEdfFocusStack, opts(DepthKind::Bands, {320, 240}, 9), 30, true, 36.85},
+        Case{"TiltStack", eEdfFocusStack, opts(DepthKind::Tilt, {320, 240}, 10), 30, true, 35.97},
+        Case{"DriftStack", eEdfFocusStack, withDrift(opts(DepthKind::Dome, {320, 240}, 10)), 30, true, 35.90},
+        Case{"FlickerStack", eEdfFocusStack, withFlicker(opts(DepthKind::Dome, {320, 240}, 10)), 30, true, 34.58},
+        Case{"LargeTiltStack", eEdfFocusStack, opts(DepthKind::Tilt, {640, 480}, 8), 30, true, 31.75}),
     caseName);

@@ -296,7 +296,7 @@ void TestEdfView::closingThePageFreesTheFusionBuffers()
         // A series that ends leaves its buffers for the next one.
         cv::Mat frame(64, 96, CV_8UC3, cv::Scalar(40, 120, 200));
         cv::Mat out;
-        CPyrFuser fuser(0);
+        CPyrFuser fuser(eEdfPyramidMax);
         fuser.reset(frame);
         fuser.fuse(frame, out);
     }

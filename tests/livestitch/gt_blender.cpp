@@ -1,4 +1,5 @@
 // Pyramid blender, seam band and patch blending.
+#include "livestitch/frameformat.h"
 #include "livestitch/pyrblender.h"
 #include "livestitch/stitchcanvas.h"
 
@@ -105,7 +106,7 @@ TEST(SeamBand, CoverageAtPatchCornerGivesFiniteBand)
     EXPECT_GE(s.band, 1);
     EXPECT_LE(s.band, 4);
 
-    CStitchCanvas canvas(0, 160, 120, 400, 300, 200, 150, nullptr, nullptr);
+    CStitchCanvas canvas(eFrameRgb24, 160, 120, 400, 300, 200, 150, nullptr, nullptr);
     const cv::Mat patch = texture(mask.size(), 3), frame = texture(mask.size(), 4);
     cv::Mat m = mask.clone(), out;
     ASSERT_NO_THROW(canvas.blendPatch(patch, m, frame, out));
@@ -114,7 +115,7 @@ TEST(SeamBand, CoverageAtPatchCornerGivesFiniteBand)
 
 TEST(BlendPatch, UncoveredPatchTakesTheFrame)
 {
-    CStitchCanvas canvas(0, 320, 240, 700, 500, 350, 250, nullptr, nullptr);
+    CStitchCanvas canvas(eFrameRgb24, 320, 240, 700, 500, 350, 250, nullptr, nullptr);
     const cv::Mat patch = texture(cv::Size(320, 240), 5), frame = texture(cv::Size(320, 240), 6);
     cv::Mat mask = cv::Mat::zeros(240, 320, CV_8UC1), out;
     canvas.blendPatch(patch, mask, frame, out);
@@ -123,7 +124,7 @@ TEST(BlendPatch, UncoveredPatchTakesTheFrame)
 
 TEST(BlendPatch, CoveredPatchKeepsCanvasBorderAndFrameInside)
 {
-    CStitchCanvas canvas(0, 320, 240, 700, 500, 350, 250, nullptr, nullptr);
+    CStitchCanvas canvas(eFrameRgb24, 320, 240, 700, 500, 350, 250, nullptr, nullptr);
     const cv::Mat patch(240, 320, CV_8UC3, cv::Scalar::all(250)), frame(240, 320, CV_8UC3, cv::Scalar::all(10));
     cv::Mat mask(240, 320, CV_8UC1, cv::Scalar(255)), out;
     canvas.blendPatch(patch, mask, frame, out);
@@ -147,7 +148,7 @@ TEST(BlendPatch, SeamRegionBlendEqualsWholePatchBlend)
     // Canvas covers the left 80 % of the patch: the pyramids run only around
     // the seam, and the result must be that of blending the whole patch.
     const cv::Size size(640, 480);
-    CStitchCanvas canvas(0, size.width, size.height, 1400, 1000, 700, 500, nullptr, nullptr);
+    CStitchCanvas canvas(eFrameRgb24, size.width, size.height, 1400, 1000, 700, 500, nullptr, nullptr);
     const cv::Mat patch = texture(size, 8), frame = texture(size, 9) * 0.9;
     cv::Mat mask = cv::Mat::zeros(size, CV_8UC1);
     mask(cv::Rect(0, 0, 512, 480)).setTo(255);

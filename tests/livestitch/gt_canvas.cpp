@@ -50,7 +50,7 @@ TEST(StitchCanvas, BackgroundCheckerboardCountsBandsFromTheBottom)
 
 TEST(StitchCanvas, BoundsStartAsFrameAtOrigin)
 {
-    CStitchCanvas c(0, kW, kH, 4 * kW, 4 * kH, 2 * kW, 2 * kH, nullptr, nullptr);
+    CStitchCanvas c(eFrameRgb24, kW, kH, 4 * kW, 4 * kH, 2 * kW, 2 * kH, nullptr, nullptr);
     ASSERT_TRUE(c.isValid());
     int x, y, w, h;
     c.getBounds(x, y, w, h);
@@ -60,7 +60,7 @@ TEST(StitchCanvas, BoundsStartAsFrameAtOrigin)
 
 TEST(StitchCanvas, StandingStillIsACandidateOnceUntilHalfAFrameOfTravel)
 {
-    CStitchCanvas c(0, kW, kH, 4 * kW, 4 * kH, 2 * kW, 2 * kH, nullptr, nullptr);
+    CStitchCanvas c(eFrameRgb24, kW, kH, 4 * kW, 4 * kH, 2 * kW, 2 * kH, nullptr, nullptr);
     struct Step { int x, y; bool candidate; };
     // Processor coordinates; the travel limit is w / 2 = 160.
     const Step steps[] = {{0, 0, true},    {0, 0, false},  {0, 0, false}, {50, 0, false},
@@ -79,7 +79,7 @@ TEST(StitchCanvas, StandingStillIsACandidateOnceUntilHalfAFrameOfTravel)
 
 TEST(StitchCanvas, PositionCheckFlagsJumpAndOutside)
 {
-    CStitchCanvas c(0, kW, kH, 4 * kW, 4 * kH, 2 * kW, 2 * kH, nullptr, nullptr);
+    CStitchCanvas c(eFrameRgb24, kW, kH, 4 * kW, 4 * kH, 2 * kW, 2 * kH, nullptr, nullptr);
     int x = 0, y = 0;
     bool jump, outside;
     c.checkPosition(x, y, jump, outside);
@@ -100,7 +100,7 @@ TEST(StitchCanvas, PositionCheckFlagsJumpAndOutside)
 
 TEST(StitchCanvas, BlendingQueueKeepsNewestElevenInOrder)
 {
-    CStitchCanvas c(0, kW, kH, 8 * kW, 8 * kH, 4 * kW, 4 * kH, nullptr, nullptr);
+    CStitchCanvas c(eFrameRgb24, kW, kH, 8 * kW, 8 * kH, 4 * kW, 4 * kH, nullptr, nullptr);
     c.setPaused(true);
     const cv::Mat f = texture(cv::Size(kW, kH), 2);
     for (int i = 0; i < 12; ++i) {
@@ -119,7 +119,7 @@ TEST(StitchCanvas, BlendingQueueKeepsNewestElevenInOrder)
 TEST(StitchCanvas, GrowingLeftShiftsMosaicAndQueuedFrames)
 {
     HookCount hooks;
-    CStitchCanvas c(0, kW, kH, 3 * kW, 3 * kH, kW, kH, &countHook, &hooks);
+    CStitchCanvas c(eFrameRgb24, kW, kH, 3 * kW, 3 * kH, kW, kH, &countHook, &hooks);
     // Two views of one scene, the second 100 right and 50 down.
     const cv::Mat scene = texture(cv::Size(2 * kW, 2 * kH), 3);
     const cv::Mat f = scene(cv::Rect(0, 0, kW, kH)).clone();
@@ -173,7 +173,7 @@ TEST(StitchCanvas, GrowingLeftShiftsMosaicAndQueuedFrames)
 TEST(StitchCanvas, FrameOnTheCanvasEdgeIsNotBlended)
 {
     HookCount hooks;
-    CStitchCanvas c(0, kW, kH, 3 * kW, 3 * kH, kW, kH, &countHook, &hooks);
+    CStitchCanvas c(eFrameRgb24, kW, kH, 3 * kW, 3 * kH, kW, kH, &countHook, &hooks);
     const cv::Mat f = texture(cv::Size(kW, kH), 4);
     int x = 2 * kW, y = kH; // right edge on the canvas edge
     ASSERT_TRUE(c.enqueue(f, x, y));
@@ -190,7 +190,7 @@ TEST(StitchCanvas, FrameOnTheCanvasEdgeIsNotBlended)
 
 TEST(StitchCanvas, GrowthOutOfMemoryLeavesCanvasIntact)
 {
-    CStitchCanvas c(0, kW, kH, 3 * kW, 3 * kH, kW, kH, nullptr, nullptr);
+    CStitchCanvas c(eFrameRgb24, kW, kH, 3 * kW, 3 * kH, kW, kH, nullptr, nullptr);
     int x = -200000, y = -200000;
     bool threw = false;
     try {
@@ -212,7 +212,7 @@ TEST(StitchCanvas, GrowthOutOfMemoryLeavesCanvasIntact)
 
 TEST(StitchCanvas, CanvasTooLargeForMemoryIsReportedNotThrown)
 {
-    CStitchCanvas c(0, kW, kH, 300000, 300000, 150000, 150000, nullptr, nullptr);
+    CStitchCanvas c(eFrameRgb24, kW, kH, 300000, 300000, 150000, 150000, nullptr, nullptr);
     EXPECT_FALSE(c.isValid());
     EXPECT_TRUE(c.outOfMemory());
     EXPECT_FALSE(c.errorText().empty());
@@ -222,7 +222,7 @@ TEST(StitchCanvas, CanvasTooLargeForMemoryIsReportedNotThrown)
 
 TEST(StitchCanvas, RegionCopyUsesPaddedRows)
 {
-    CStitchCanvas c(0, kW, kH, 3 * kW, 3 * kH, kW, kH, nullptr, nullptr);
+    CStitchCanvas c(eFrameRgb24, kW, kH, 3 * kW, 3 * kH, kW, kH, nullptr, nullptr);
     const cv::Mat f = texture(cv::Size(kW, kH), 5);
     int x = kW, y = kH;
     c.enqueue(f, x, y);

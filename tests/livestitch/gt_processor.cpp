@@ -78,7 +78,7 @@ TEST(KvProcessor, WindowSidesFollowFrameSize)
     for (const Case& c : cases) {
         // A small canvas keeps the test light; the processor enlarges it to
         // hold at least two frames.
-        CKvProcessor p(c.w, c.h, 1, 1, nullptr, nullptr, nullptr, 0);
+        CKvProcessor p(c.w, c.h, 1, 1, nullptr, nullptr, nullptr, eFrameRgb24);
         EXPECT_EQ(p.templateSide(), c.l) << c.w << "x" << c.h;
         EXPECT_EQ(p.referenceSide(), c.m) << c.w << "x" << c.h;
         EXPECT_EQ(p.searchSide(), c.search) << c.w << "x" << c.h;
@@ -87,7 +87,7 @@ TEST(KvProcessor, WindowSidesFollowFrameSize)
 
 TEST(KvProcessor, FrameQueueKeepsNewestTwentyOneInOrder)
 {
-    CKvProcessor p(64, 48, 200, 200, nullptr, nullptr, nullptr, 0);
+    CKvProcessor p(64, 48, 200, 200, nullptr, nullptr, nullptr, eFrameRgb24);
     KvProcessorProbe::setRunningWithoutWorker(p, true);
     for (int i = 0; i < 25; ++i) {
         const cv::Mat f = board(cv::Size(64, 48), 50, i);
@@ -102,7 +102,7 @@ TEST(KvProcessor, FrameQueueKeepsNewestTwentyOneInOrder)
 
 TEST(KvProcessor, WorkerTakesSharpestOfFirstSixAndDropsThoseBefore)
 {
-    CKvProcessor p(320, 240, 700, 500, nullptr, nullptr, nullptr, 0);
+    CKvProcessor p(320, 240, 700, 500, nullptr, nullptr, nullptr, eFrameRgb24);
     KvProcessorProbe::setRunningWithoutWorker(p, true);
     // Contrast per queued frame: the sharpest of the first six is the fourth
     // (tag 3); the seventh is sharper still but beyond the six looked at.
@@ -154,7 +154,7 @@ TEST(KvProcessor, FirstReportIsPlacedAtCanvasCentreWithWindowSharpness)
     const cv::Mat scene = replay::makeScene(cv::Size(800, 600), 3);
     const cv::Mat f = scene(cv::Rect(100, 100, 320, 240)).clone();
     Sink sink;
-    CKvProcessor p(320, 240, 2560, 1920, &sinkImage, &sinkEvent, &sink, 0);
+    CKvProcessor p(320, 240, 2560, 1920, &sinkImage, &sinkEvent, &sink, eFrameRgb24);
     p.start();
     p.pushFrame(f.data, 320, 240, 24, 0);
     ASSERT_TRUE(waitFor(sink, 1));
@@ -180,7 +180,7 @@ TEST(KvProcessor, FirstReportIsPlacedAtCanvasCentreWithWindowSharpness)
 TEST(KvProcessor, IdenticalFrameIsPlacedOnlyWhenSharpEnough)
 {
     const cv::Mat scene = replay::makeScene(cv::Size(800, 600), 3);
-    CKvProcessor probe(320, 240, 0, 0, nullptr, nullptr, nullptr, 0);
+    CKvProcessor probe(320, 240, 0, 0, nullptr, nullptr, nullptr, eFrameRgb24);
     // Sharpness as the worker measures it: on the copy shrunk ten times.
     auto shrunkSharpness = [&](const cv::Mat& f) {
         cv::Mat s;
@@ -202,7 +202,7 @@ TEST(KvProcessor, IdenticalFrameIsPlacedOnlyWhenSharpEnough)
     ASSERT_FALSE(crisp.empty());
     for (const cv::Mat* f : {&dull, &crisp}) {
         Sink sink;
-        CKvProcessor p(320, 240, 0, 0, &sinkImage, &sinkEvent, &sink, 0);
+        CKvProcessor p(320, 240, 0, 0, &sinkImage, &sinkEvent, &sink, eFrameRgb24);
         p.start();
         p.pushFrame(f->data, 320, 240, 24, 0);
         ASSERT_TRUE(waitFor(sink, 1));
@@ -215,7 +215,7 @@ TEST(KvProcessor, IdenticalFrameIsPlacedOnlyWhenSharpEnough)
 
 TEST(KvProcessor, FramesAreIgnoredUnlessRunningOrOfAnotherSize)
 {
-    CKvProcessor p(320, 240, 0, 0, nullptr, nullptr, nullptr, 0);
+    CKvProcessor p(320, 240, 0, 0, nullptr, nullptr, nullptr, eFrameRgb24);
     const cv::Mat f = board(cv::Size(320, 240), 50, 1);
     p.pushFrame(f.data, 320, 240, 24, 0);
     EXPECT_TRUE(KvProcessorProbe::queue(p).empty());
@@ -232,7 +232,7 @@ TEST(KvProcessor, PushAfterStopIsIgnoredAndStartResumes)
     const cv::Mat scene = replay::makeScene(cv::Size(800, 600), 4);
     const cv::Mat f = scene(cv::Rect(50, 50, 320, 240)).clone();
     Sink sink;
-    CKvProcessor p(320, 240, 0, 0, &sinkImage, &sinkEvent, &sink, 0);
+    CKvProcessor p(320, 240, 0, 0, &sinkImage, &sinkEvent, &sink, eFrameRgb24);
     p.start();
     p.pushFrame(f.data, 320, 240, 24, 0);
     ASSERT_TRUE(waitFor(sink, 1));
@@ -251,7 +251,7 @@ TEST(KvProcessor, SmallFramesAreProcessedWithoutError)
     // Smaller than the reference window: every window is fitted to the frame.
     const cv::Mat scene = replay::makeScene(cv::Size(600, 600), 5);
     Sink sink;
-    CKvProcessor p(150, 150, 0, 0, &sinkImage, &sinkEvent, &sink, 0);
+    CKvProcessor p(150, 150, 0, 0, &sinkImage, &sinkEvent, &sink, eFrameRgb24);
     p.start();
     for (int i = 0; i < 6; ++i) {
         const cv::Mat f = scene(cv::Rect(100 + 8 * i, 100, 150, 150)).clone();
@@ -266,7 +266,7 @@ TEST(KvProcessor, SmallFramesAreProcessedWithoutError)
 TEST(KvProcessor, CanvasOutOfMemoryIsReportedAsEventTwo)
 {
     Sink sink;
-    CKvProcessor p(320, 240, 300000, 300000, &sinkImage, &sinkEvent, &sink, 0);
+    CKvProcessor p(320, 240, 300000, 300000, &sinkImage, &sinkEvent, &sink, eFrameRgb24);
     EXPECT_FALSE(p.canvas.isValid());
     p.start();
     ASSERT_TRUE(waitFor(sink, 0, 1));
@@ -278,8 +278,8 @@ TEST(KvProcessor, CanvasOutOfMemoryIsReportedAsEventTwo)
 
 TEST(KvProcessor, EachProcessorHasItsOwnSession)
 {
-    CKvProcessor a(64, 48, 0, 0, nullptr, nullptr, nullptr, 0);
-    CKvProcessor b(64, 48, 0, 0, nullptr, nullptr, nullptr, 0);
+    CKvProcessor a(64, 48, 0, 0, nullptr, nullptr, nullptr, eFrameRgb24);
+    CKvProcessor b(64, 48, 0, 0, nullptr, nullptr, nullptr, eFrameRgb24);
     EXPECT_NE(a.sessionId(), b.sessionId());
     EXPECT_NE(a.sessionId(), 0u);
 }

@@ -26,7 +26,7 @@ cv::Mat greyAt(cv::Point p, cv::Size size)
 
 TEST(ShiftEstimate, FrameEqualToReferenceHasNoShift)
 {
-    CKvProcessor p(640, 480, 0, 0, nullptr, nullptr, nullptr, 0);
+    CKvProcessor p(640, 480, 0, 0, nullptr, nullptr, nullptr, eFrameRgb24);
     const cv::Mat r = greyAt(cv::Point(300, 300), cv::Size(640, 480));
     const KvProcessorProbe::Shift s = KvProcessorProbe::estimate(p, r, r);
     EXPECT_NEAR(s.dx, 0, 1e-6);
@@ -42,7 +42,7 @@ TEST(ShiftEstimate, KnownShiftsAreMeasuredToHalfAPixel)
     const Case cases[] = {{640, 480, 37, 0},   {640, 480, -52, 21}, {640, 480, 0, -90}, {640, 480, 150, 120},
                           {320, 240, 30, -20}, {320, 240, -60, -45}, {320, 240, 90, 10}};
     for (const Case& c : cases) {
-        CKvProcessor p(c.w, c.h, 0, 0, nullptr, nullptr, nullptr, 0);
+        CKvProcessor p(c.w, c.h, 0, 0, nullptr, nullptr, nullptr, eFrameRgb24);
         const cv::Point ref(400, 350);
         const cv::Mat r = greyAt(ref, cv::Size(c.w, c.h));
         const cv::Mat f = greyAt(ref + cv::Point(c.dx, c.dy), cv::Size(c.w, c.h));
@@ -55,7 +55,7 @@ TEST(ShiftEstimate, KnownShiftsAreMeasuredToHalfAPixel)
 
 TEST(ShiftEstimate, BlankFrameFailsFeaturesAndScoresLow)
 {
-    CKvProcessor p(320, 240, 0, 0, nullptr, nullptr, nullptr, 0);
+    CKvProcessor p(320, 240, 0, 0, nullptr, nullptr, nullptr, eFrameRgb24);
     const cv::Mat blank(240, 320, CV_32F, cv::Scalar(90));
     const cv::Mat r = greyAt(cv::Point(100, 100), cv::Size(320, 240));
     cv::Point2f off;
@@ -68,7 +68,7 @@ TEST(ShiftEstimate, BlankFrameFailsFeaturesAndScoresLow)
 
 TEST(ShiftEstimate, FeatureOffsetBetweenWindows)
 {
-    CKvProcessor p(640, 480, 0, 0, nullptr, nullptr, nullptr, 0);
+    CKvProcessor p(640, 480, 0, 0, nullptr, nullptr, nullptr, eFrameRgb24);
     const cv::Mat f = greyAt(cv::Point(500, 400), cv::Size(300, 300));
     const cv::Mat r = greyAt(cv::Point(488, 417), cv::Size(300, 300));
     cv::Point2f off;
@@ -80,7 +80,7 @@ TEST(ShiftEstimate, FeatureOffsetBetweenWindows)
 
 TEST(ShiftEstimate, TemplateStepFindsShiftInItsSearchWindow)
 {
-    CKvProcessor p(640, 480, 0, 0, nullptr, nullptr, nullptr, 0);
+    CKvProcessor p(640, 480, 0, 0, nullptr, nullptr, nullptr, eFrameRgb24);
     const cv::Mat r = greyAt(cv::Point(300, 300), cv::Size(640, 480));
     const cv::Mat f = greyAt(cv::Point(323, 289), cv::Size(640, 480));
     // Template of side 120 at (200, 150); search window of side 360 around it.
@@ -93,7 +93,7 @@ TEST(ShiftEstimate, TemplateStepFindsShiftInItsSearchWindow)
 
 TEST(ShiftEstimate, RepeatedPatternIsAmbiguous)
 {
-    CKvProcessor p(640, 480, 0, 0, nullptr, nullptr, nullptr, 0);
+    CKvProcessor p(640, 480, 0, 0, nullptr, nullptr, nullptr, eFrameRgb24);
     cv::Mat r = greyAt(cv::Point(300, 300), cv::Size(640, 480)).clone();
     // The template's content also appears 100 pixels to the right, slightly
     // disturbed, so both peaks stay below 0.96 and within 0.12 of each other.

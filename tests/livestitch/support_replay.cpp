@@ -105,7 +105,7 @@ Result run(const cv::Mat& scene, const std::vector<cv::Point>& path, cv::Size fr
     Result result;
     Session s;
     s.result = &result;
-    CKvProcessor proc(frame.width, frame.height, canvas.width, canvas.height, &onImage, &onEvent, &s, 0);
+    CKvProcessor proc(frame.width, frame.height, canvas.width, canvas.height, &onImage, &onEvent, &s, eFrameRgb24);
     s.proc = &proc;
     proc.start();
     for (size_t i = 0; i < path.size(); ++i) {

@@ -39,27 +39,28 @@ void TestCanvasAux::init()
 
 void TestCanvasAux::hitRegion_data()
 {
+    using R = KvAuxRect::Region;
     QTest::addColumn<QPointF>("point");
-    QTest::addColumn<int>("region");
-    QTest::newRow("top-left corner") << QPointF(100, 100) << 1;
-    QTest::newRow("top middle (cx 150)") << QPointF(150, 102) << 2;
-    QTest::newRow("interior") << QPointF(150, 150) << 0;
-    QTest::newRow("left middle, 4 px out") << QPointF(96, 150) << 4;
-    QTest::newRow("5 px out is outside") << QPointF(95, 150) << -1;
-    QTest::newRow("corner wins over interior") << QPointF(104, 104) << 1;
-    QTest::newRow("top-right") << QPointF(203.9, 97) << 3;
-    QTest::newRow("bottom-left") << QPointF(100, 200) << 6;
-    QTest::newRow("bottom middle") << QPointF(151, 199) << 7;
-    QTest::newRow("right middle (cy 150)") << QPointF(200, 146) << 5;
-    QTest::newRow("bottom-right") << QPointF(200, 200) << 8;
-    QTest::newRow("far away") << QPointF(500, 500) << -1;
-    QTest::newRow("not a number") << QPointF(qQNaN(), 150) << -1;
+    QTest::addColumn<KvAuxRect::Region>("region");
+    QTest::newRow("top-left corner") << QPointF(100, 100) << R::TopLeft;
+    QTest::newRow("top middle (cx 150)") << QPointF(150, 102) << R::Top;
+    QTest::newRow("interior") << QPointF(150, 150) << R::Inside;
+    QTest::newRow("left middle, 4 px out") << QPointF(96, 150) << R::Left;
+    QTest::newRow("5 px out is outside") << QPointF(95, 150) << R::Outside;
+    QTest::newRow("corner wins over interior") << QPointF(104, 104) << R::TopLeft;
+    QTest::newRow("top-right") << QPointF(203.9, 97) << R::TopRight;
+    QTest::newRow("bottom-left") << QPointF(100, 200) << R::BottomLeft;
+    QTest::newRow("bottom middle") << QPointF(151, 199) << R::Bottom;
+    QTest::newRow("right middle (cy 150)") << QPointF(200, 146) << R::Right;
+    QTest::newRow("bottom-right") << QPointF(200, 200) << R::BottomRight;
+    QTest::newRow("far away") << QPointF(500, 500) << R::Outside;
+    QTest::newRow("not a number") << QPointF(qQNaN(), 150) << R::Outside;
 }
 
 void TestCanvasAux::hitRegion()
 {
     QFETCH(QPointF, point);
-    QFETCH(int, region);
+    QFETCH(KvAuxRect::Region, region);
     QCOMPARE(KvAuxRect::hitRegion(point, box()), region);
 }
 
@@ -67,10 +68,11 @@ void TestCanvasAux::hitRegionOfWildRectangles()
 {
     // Corners at the ends of the int range: no overflow in the handle tests.
     const QRect huge(QPoint(-2147483647, -2147483647), QPoint(2147483646, 2147483646));
-    QCOMPARE(KvAuxRect::hitRegion(QPointF(0, 0), huge), 0);
-    QCOMPARE(KvAuxRect::hitRegion(QPointF(1e300, -1e300), huge), 0);
+    QCOMPARE(KvAuxRect::hitRegion(QPointF(0, 0), huge), KvAuxRect::Region::Inside);
+    QCOMPARE(KvAuxRect::hitRegion(QPointF(1e300, -1e300), huge), KvAuxRect::Region::Inside);
     const QRect edge(QPoint(2147483640, 0), QPoint(2147483646, 100));
-    QCOMPARE(KvAuxRect::hitRegion(QPointF(2147483646.0, 100), edge), -1); // past the +-1e9 coordinate range
+    // Past the +-1e9 coordinate range.
+    QCOMPARE(KvAuxRect::hitRegion(QPointF(2147483646.0, 100), edge), KvAuxRect::Region::Outside);
     KvAuxRect r("wb", Qt::red, eAuxRectWhiteBalance, nullptr);
     r.setRect(huge);
     r.setHidden(false);
@@ -90,10 +92,10 @@ void TestCanvasAux::hiddenIsNeverHit()
     r.setRect(box());
     QVERIFY(r.isHidden());
     QVERIFY(!r.contains(QPointF(150, 150)));
-    QCOMPARE(r.regionAt(QPointF(100, 100)), -1);
+    QCOMPARE(r.regionAt(QPointF(100, 100)), KvAuxRect::Region::Outside);
     r.setHidden(false);
     QVERIFY(r.contains(QPointF(150, 150)));
-    QCOMPARE(r.regionAt(QPointF(100, 100)), 1);
+    QCOMPARE(r.regionAt(QPointF(100, 100)), KvAuxRect::Region::TopLeft);
 }
 
 void TestCanvasAux::resizeKeepsMinimumSize()
@@ -187,7 +189,7 @@ void TestCanvasAux::pressAndReleaseReportsOnce()
     r.endDrag();
     QCOMPARE(fini.count(), 1);
     QCOMPARE(fini.at(0).at(0).toRect(), box());
-    QCOMPARE(r.storedRegion(), -1);
+    QCOMPARE(r.storedRegion(), KvAuxRect::Region::Outside);
 }
 
 void TestCanvasAux::narrowRectangleIsNotDrawn()

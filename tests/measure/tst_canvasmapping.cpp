@@ -259,19 +259,20 @@ void TestCanvasMapping::managerMessagesAreRouted()
     QList<QPair<int, int>> passed;
     connect(&canvas, &KvWidget::postCustomMsg, this,
             [&passed](eMMsg msg, int value) { passed.append({ int(msg), value }); });
-    canvas.onRecvMeasureMsg(eMMsg(0), 5, 5);
-    canvas.onRecvMeasureMsg(eMMsg(4), 3, 9);
-    canvas.onRecvMeasureMsg(eMMsg(1), -1, -1);
-    canvas.onRecvMeasureMsg(eMMsg(6), -1, -1);
-    canvas.onRecvMeasureMsg(eMMsg(2), 2, int(Qt::CrossCursor));
+    canvas.onRecvMeasureMsg(eMMsgNone, 5, 5);
+    canvas.onRecvMeasureMsg(eMMsgShapeAdded, 3, 9);
+    canvas.onRecvMeasureMsg(eMMsgRefresh, -1, -1);
+    canvas.onRecvMeasureMsg(eMMsgCurrentChanged, -1, -1);
+    canvas.onRecvMeasureMsg(eMMsgCursor, eCursorShape, int(Qt::CrossCursor));
     QCOMPARE(canvas.cursor().shape(), Qt::CrossCursor);
-    canvas.onRecvMeasureMsg(eMMsg(2), 1, 3);
+    canvas.onRecvMeasureMsg(eMMsgCursor, eCursorOwn, eCursorNormal);
     QCOMPARE(canvas.cursor().shape(), Qt::ArrowCursor);
-    canvas.onRecvMeasureMsg(eMMsg(2), 1, 4);
+    canvas.onRecvMeasureMsg(eMMsgCursor, eCursorOwn, eCursorMoveShape);
     QCOMPARE(canvas.cursor().shape(), Qt::BitmapCursor);
-    canvas.onRecvMeasureMsg(eMMsg(2), 2, 9999); // no such cursor: unchanged
+    canvas.onRecvMeasureMsg(eMMsgCursor, eCursorShape, 9999); // no such cursor: unchanged
     QCOMPARE(canvas.cursor().shape(), Qt::BitmapCursor);
-    const QList<QPair<int, int>> expected = { { 4, 3 }, { 1, -1 }, { 6, -1 } };
+    const QList<QPair<int, int>> expected = { { eMMsgShapeAdded, 3 }, { eMMsgRefresh, -1 },
+                                              { eMMsgCurrentChanged, -1 } };
     QCOMPARE(passed, expected);
 }
 

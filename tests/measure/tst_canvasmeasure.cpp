@@ -206,7 +206,7 @@ void TestCanvasMeasure::shapeInProgressKeepsThePress()
     // A shape drawn by successive clicks is in progress after the first.
     manager->setTool(eToolArbLine);
     clickAt(canvas, QPoint(20, 20));
-    QCOMPARE(manager->creationState(), 1);
+    QCOMPARE(manager->creationState(), eCreationDrawing);
     // Over the rectangle, the move and the press go on building the shape.
     sendMouse(canvas, QEvent::MouseMove, QPoint(150, 150), Qt::NoButton, Qt::NoButton);
     clickAt(canvas, QPoint(150, 150));

@@ -285,10 +285,10 @@ void TestCanvasPaint::changeShowsAtOnce()
 
     switch (Edit(edit)) {
     case Edit::Nudge:
-        p.manager->nudgeSelected(2, 9);
+        p.manager->nudgeSelected(eNudgeRight, 9);
         break;
     case Edit::Undo:
-        p.manager->nudgeSelected(4, 9);
+        p.manager->nudgeSelected(eNudgeDown, 9);
         p.canvas->grab();
         shown = p.canvas->grab().toImage();
         p.manager->undoStack()->undo();

@@ -119,7 +119,7 @@ private slots:
         Driver d;
         d.m.setTool(eToolArbLine);
         d.press(QPointF(10, 10));
-        QCOMPARE(d.m.creationState(), 1);
+        QCOMPARE(d.m.creationState(), eCreationDrawing);
         d.move(QPointF(30, 20));
         d.move(QPointF(50, 40));
         KvShape* line = d.m.shapeAt(0);
@@ -128,7 +128,7 @@ private slots:
         QCOMPARE(line->points(), QList<QPointF>({QPointF(10, 10), QPointF(50, 40)}));
         d.press(QPointF(60, 90));
         d.release(QPointF(60, 90));
-        QCOMPARE(d.m.creationState(), 0);
+        QCOMPARE(d.m.creationState(), eCreationIdle);
         QCOMPARE(line->points(), QList<QPointF>({QPointF(10, 10), QPointF(60, 90)}));
         QCOMPARE(line->name(), QStringLiteral("L1"));
         QCOMPARE(d.m.currentShape(), line);
@@ -195,7 +195,7 @@ private slots:
             for (int k = 1; k + 1 < path.size(); ++k)
                 d.move(path[k]);
             d.release(path.last());
-            QCOMPARE(d.m.creationState(), 0);
+            QCOMPARE(d.m.creationState(), eCreationIdle);
         }
         QCOMPARE(d.m.shapeCount(), shapes);
         QCOMPARE(host.textAsked, asked);
@@ -275,9 +275,9 @@ private slots:
             }
             // The first click leaves the box waiting for its second corner.
             if (i == 1)
-                QCOMPARE(d.m.creationState(), 1);
+                QCOMPARE(d.m.creationState(), eCreationDrawing);
         }
-        QCOMPARE(d.m.creationState(), 0);
+        QCOMPARE(d.m.creationState(), eCreationIdle);
         QCOMPARE(d.m.shapeCount(), shapes);
         QCOMPARE(host.textAsked, asked);
         QCOMPARE(d.m.undoStack()->count(), steps);
@@ -305,7 +305,7 @@ private slots:
         d.press(QPointF(5, 6));
         d.press(QPointF(7, 8));
         QCOMPARE(d.m.shapeCount(), 2);
-        QCOMPARE(d.m.creationState(), 0);
+        QCOMPARE(d.m.creationState(), eCreationIdle);
         QCOMPARE(d.m.shapeAt(1)->points(), QList<QPointF>({QPointF(7, 8)}));
         QCOMPARE(d.m.shapeAt(1)->name(), QStringLiteral("Pt2"));
     }
@@ -551,11 +551,11 @@ private slots:
         d.m.selectShape(0, false);
         d.m.selectShape(1, true);
         const int steps = d.m.undoStack()->count();
-        d.m.nudgeSelected(4, 3);
+        d.m.nudgeSelected(eNudgeDown, 3);
         QCOMPARE(a->point(0), QPointF(10, 23));
         QCOMPARE(b->point(0), QPointF(10, 63));
         QCOMPARE(d.m.undoStack()->count(), steps + 1);
-        d.m.nudgeSelected(0, 3);
+        d.m.nudgeSelected(eNudgeNone, 3);
         QCOMPARE(d.m.undoStack()->count(), steps + 1);
         d.m.undoStack()->undo();
         QCOMPARE(a->point(0), QPointF(10, 20));
@@ -568,13 +568,13 @@ private slots:
         d.drawLine(eToolArbLine, QPointF(100, 100), QPointF(200, 100));
         d.msgs.clear();
         d.move(QPointF(150, 300));
-        QCOMPARE(d.msgs.last(), Msg({eMMsgCursor, 2, int(Qt::CrossCursor)}));
+        QCOMPARE(d.msgs.last(), Msg({eMMsgCursor, eCursorShape, int(Qt::CrossCursor)}));
         d.m.setTool(eToolSelect);
         d.m.setCurrentShape(nullptr);
         d.move(QPointF(150, 100));
-        QCOMPARE(d.msgs.last(), Msg({eMMsgCursor, 1, 4}));
+        QCOMPARE(d.msgs.last(), Msg({eMMsgCursor, eCursorOwn, eCursorMoveShape}));
         d.move(QPointF(150, 300));
-        QCOMPARE(d.msgs.last(), Msg({eMMsgCursor, 1, 3}));
+        QCOMPARE(d.msgs.last(), Msg({eMMsgCursor, eCursorOwn, eCursorNormal}));
     }
 
     void copyShapesIsDeep()

@@ -28,11 +28,11 @@ void TestCalibrationDialogs::resolutionFromTheDrawnLine()
     dlg.onLengthChanged(200);
     QCOMPARE(dlg.pixelLengthEdit()->text(), QString("200.00"));
     dlg.magnificationCombo()->setEditText("10X");
-    dlg.unitCombo()->setCurrentIndex(1); // micrometres
+    dlg.unitCombo()->setCurrentIndex(KvCalibrationDlg::indexOfUnit(eUnitMicrometre));
     dlg.actualLengthEdit()->setText("50");
     QCOMPARE(dlg.resolutionEdit()->text(), QString("4000000.00"));
     QVERIFY(dlg.okButton()->isEnabled());
-    dlg.unitCombo()->setCurrentIndex(2); // millimetres, not retyped
+    dlg.unitCombo()->setCurrentIndex(KvCalibrationDlg::indexOfUnit(eUnitMillimetre)); // not retyped
     QCOMPARE(dlg.resolutionEdit()->text(), QString("4000.00"));
     dlg.actualLengthEdit()->setText("0");
     QCOMPARE(dlg.resolutionEdit()->text(), QString("inf"));
@@ -47,7 +47,7 @@ void TestCalibrationDialogs::movingTheLineAsksForTheLengthAgain()
     KvCalibrationDlg dlg({}, false);
     dlg.onLengthChanged(200);
     dlg.magnificationCombo()->setEditText("4X");
-    dlg.unitCombo()->setCurrentIndex(1);
+    dlg.unitCombo()->setCurrentIndex(KvCalibrationDlg::indexOfUnit(eUnitMicrometre));
     dlg.actualLengthEdit()->setText("50");
     dlg.onLengthChanged(100);
     QVERIFY(dlg.resolutionEdit()->text().isEmpty());
@@ -61,18 +61,18 @@ void TestCalibrationDialogs::twoDecimalPixelLength()
 {
     KvCalibrationDlg dlg({}, false);
     dlg.onLengthChanged(100.004);
-    dlg.unitCombo()->setCurrentIndex(4); // metres
+    dlg.unitCombo()->setCurrentIndex(KvCalibrationDlg::indexOfUnit(eUnitMetre));
     dlg.actualLengthEdit()->setText("1");
     QCOMPARE(dlg.resolution(), 100.0);
 }
 
 void TestCalibrationDialogs::finishReportsRecordOrCancel()
 {
-    KvCalibrationDlg dlg({ { "10X", 5.0, 2 } }, false);
+    KvCalibrationDlg dlg({ { "10X", 5.0, eUnitMicrometre } }, false);
     QSignalSpy spy(&dlg, &KvCalibrationDlg::calibrationComplete);
     dlg.onLengthChanged(200);
     dlg.magnificationCombo()->setEditText("10x"); // differs in case only: a new name
-    dlg.unitCombo()->setCurrentIndex(1);
+    dlg.unitCombo()->setCurrentIndex(KvCalibrationDlg::indexOfUnit(eUnitMicrometre));
     dlg.actualLengthEdit()->setText("50");
     dlg.onOk();
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
@@ -80,7 +80,7 @@ void TestCalibrationDialogs::finishReportsRecordOrCancel()
     const Calibration made = spy.at(0).at(0).value<Calibration>();
     QCOMPARE(made.magnification, QString("10x"));
     QCOMPARE(made.resolution, 4e6);
-    QCOMPARE(made.unit, 2);
+    QCOMPARE(made.unit, eUnitMicrometre);
 
     KvCalibrationDlg cancelled({}, false);
     QSignalSpy none(&cancelled, &KvCalibrationDlg::calibrationComplete);
@@ -89,7 +89,7 @@ void TestCalibrationDialogs::finishReportsRecordOrCancel()
     const Calibration c = none.at(0).at(0).value<Calibration>();
     QVERIFY(c.magnification.isEmpty());
     QCOMPARE(c.resolution, 1.0);
-    QCOMPARE(c.unit, 0);
+    QCOMPARE(c.unit, eUnitPixel);
 }
 
 void TestCalibrationDialogs::applyReportsLastResolution()
@@ -101,7 +101,7 @@ void TestCalibrationDialogs::applyReportsLastResolution()
     QCOMPARE(spy.size(), 1);
     QCOMPARE(spy.at(0).at(0).toDouble(), 0.0);
     dlg.onLengthChanged(254);
-    dlg.unitCombo()->setCurrentIndex(5); // inches
+    dlg.unitCombo()->setCurrentIndex(KvCalibrationDlg::indexOfUnit(eUnitInch));
     dlg.actualLengthEdit()->setText("1");
     dlg.applyButton()->click();
     QVERIFY(qAbs(spy.at(1).at(0).toDouble() - 10000.0) < 1e-6);
@@ -112,12 +112,12 @@ void TestCalibrationDialogs::applyReportsLastResolution()
 
 void TestCalibrationDialogs::readDialogRemembersPickedEntry()
 {
-    KvReadCalibDlg dlg({ { "4X", 1234.5, 2 }, { "10X", 5000, 3 } }, 77.0);
+    KvReadCalibDlg dlg({ { "4X", 1234.5, eUnitMicrometre }, { "10X", 5000, eUnitMillimetre } }, 77.0);
     QCOMPARE(dlg.resolutionEdit()->text(), QString("77.00"));
     QVERIFY(dlg.resolutionEdit()->isEnabled());
     dlg.combo()->setCurrentIndex(1);
     QVERIFY(!dlg.resolutionEdit()->isEnabled());
-    dlg.combo()->setCurrentIndex(0);
+    dlg.combo()->setCurrentIndex(KvReadCalibDlg::kCustomEntry);
     QCOMPARE(dlg.resolutionEdit()->text(), QString("1234.50"));
     QVERIFY(dlg.resolutionEdit()->isEnabled());
     dlg.resolutionEdit()->setText("0");

@@ -51,12 +51,12 @@ ShapeInfo TestMeasureInfo::line(int row, const QString& name)
 {
     ShapeInfo info;
     info.row = row;
-    info.type = 5;
+    info.type = eShapeArbLine;
     info.name = name;
     info.penWidth = 2;
     info.penColor = QColor("blue");
-    info.labelSupported = 0x8;
-    info.labelShown = 0x8;
+    info.labelSupported = eLabelLength;
+    info.labelShown = eLabelLength;
     info.start = QPointF(10, 10);
     info.end = QPointF(40, 50);
     info.center = QPointF(25, 30);
@@ -85,8 +85,8 @@ void TestMeasureInfo::insertOutOfRangeAppends()
     QCOMPARE(panel.table()->rowCount(), 5);
     QCOMPARE(panel.rowInfo(1).name, QString("middle"));
     QCOMPARE(panel.rowInfo(4).name, QString("late"));
-    QCOMPARE(panel.cell(4, 3)->text(), QString("late"));
-    QCOMPARE(panel.cell(4, 12)->value(), 50.0);
+    QCOMPARE(panel.cell(4, KvMeasureInfo::ColName)->text(), QString("late"));
+    QCOMPARE(panel.cell(4, KvMeasureInfo::ColLength)->value(), 50.0);
     QCOMPARE(panel.table()->columnCount(), 19);
 }
 
@@ -241,7 +241,7 @@ void TestMeasureInfo::nameEditSendsRowEdited()
         QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, pos);
         QTRY_VERIFY_WITH_TIMEOUT(!t->clickTimer()->isActive(), kvtest::kWaitMs);
     }
-    auto* name = qobject_cast<InfoBaseItem*>(panel.cell(1, 3)->editor());
+    auto* name = qobject_cast<InfoBaseItem*>(panel.cell(1, KvMeasureInfo::ColName)->editor());
     QVERIFY(name->lineEdit()->isVisible());
     spy.clear();
     name->lineEdit()->setText("outline");
@@ -262,7 +262,7 @@ void TestMeasureInfo::pointEditIsClampedOnce()
     panel.show();
     panel.insertRow(line(0, "L0"));
     QSignalSpy spy(&panel, &KvMeasureInfo::postTableMsg);
-    auto* point = qobject_cast<InfoPointItem*>(panel.cell(0, 6)->editor());
+    auto* point = qobject_cast<InfoPointItem*>(panel.cell(0, KvMeasureInfo::ColCenter)->editor());
     QVERIFY(point);
     auto type = [&](InfoBaseItem* item, const QString& text) {
         item->setEditing(true);
@@ -286,55 +286,56 @@ void TestMeasureInfo::lockedRowKeepsOnlyTheLock()
     ShapeInfo info = line(0, "L0");
     info.locked = true;
     panel.insertRow(info);
-    QVERIFY(panel.cell(0, 1)->editor()->isEnabledTo(&panel));
-    for (int c : { 0, 4, 16, 17, 18 })
+    QVERIFY(panel.cell(0, KvMeasureInfo::ColLock)->editor()->isEnabledTo(&panel));
+    for (int c : { KvMeasureInfo::ColVisible, KvMeasureInfo::ColLabel, KvMeasureInfo::ColPenWidth,
+                   KvMeasureInfo::ColPenColor, KvMeasureInfo::ColPenStyle })
         QVERIFY2(!panel.cell(0, c)->editor()->isEnabledTo(&panel), qPrintable(QString::number(c)));
     info.locked = false;
     panel.updateRow(info);
-    QVERIFY(panel.cell(0, 0)->editor()->isEnabledTo(&panel));
+    QVERIFY(panel.cell(0, KvMeasureInfo::ColVisible)->editor()->isEnabledTo(&panel));
     // The type and value columns are never editable.
-    QVERIFY(!panel.cell(0, 2)->isEditable());
-    QVERIFY(!panel.cell(0, 12)->isEditable());
-    QVERIFY(!panel.cell(0, 5)->isEditable()); // a line has no text
+    QVERIFY(!panel.cell(0, KvMeasureInfo::ColType)->isEditable());
+    QVERIFY(!panel.cell(0, KvMeasureInfo::ColLength)->isEditable());
+    QVERIFY(!panel.cell(0, KvMeasureInfo::ColText)->isEditable()); // a line has no text
 }
 
 void TestMeasureInfo::labelChooser()
 {
-    KvMeasureItem cell(2);
+    KvMeasureItem cell(KvMeasureItem::Kind::LabelItems);
     cell.setEditable(true);
-    cell.setSupportedItems(0x103);
+    cell.setSupportedItems(eLabelLengthWidth | eLabelArea | eLabelPerimeter);
     auto* combo = qobject_cast<LabelItem*>(cell.editor());
     QStringList entries;
     for (int i = 0; i < combo->count(); ++i)
         entries << combo->itemText(i);
     QCOMPARE(entries.size(), 5);
-    QCOMPARE(entries.at(0), QString("None"));
-    QCOMPARE(entries.at(1), QString("All support"));
-    QCOMPARE(entries.at(3), textById("ids_sheet4"));
-    QCOMPARE(entries.at(4), textById("ids_perimeter"));
+    QCOMPARE(entries.at(LabelItem::EntryNone), QString("None"));
+    QCOMPARE(entries.at(LabelItem::EntryAll), QString("All support"));
+    QCOMPARE(entries.at(LabelItem::EntryFirstItem + 1), textById("ids_sheet4")); // after length & width
+    QCOMPARE(entries.at(LabelItem::EntryFirstItem + 2), textById("ids_perimeter"));
     QSignalSpy spy(&cell, &KvMeasureItem::contentChanged);
-    cell.setLabelItems(0x3);
-    QCOMPARE(combo->currentIndex(), 3);
-    QCOMPARE(cell.labelItems(), 0x2);
+    cell.setLabelItems(eLabelArea | eLabelPerimeter);
+    QCOMPARE(combo->currentIndex(), LabelItem::EntryFirstItem + 1);
+    QCOMPARE(cell.labelItems(), int(eLabelArea));
     QVERIFY(!spy.isEmpty());
-    cell.setLabelItems(0x103);
-    QCOMPARE(combo->currentIndex(), 1);
+    cell.setLabelItems(eLabelLengthWidth | eLabelArea | eLabelPerimeter);
+    QCOMPARE(combo->currentIndex(), int(LabelItem::EntryAll));
     // A mask with no supported item shows none.
-    cell.setLabelItems(0x40);
+    cell.setLabelItems(eLabelDistance);
     QCOMPARE(cell.labelItems(), 0);
-    cell.setSupportedItems(0x8);
+    cell.setSupportedItems(eLabelLength);
     QCOMPARE(combo->count(), 3);
 }
 
 void TestMeasureInfo::colourAndNumberCells()
 {
-    KvMeasureItem colour(4);
+    KvMeasureItem colour(KvMeasureItem::Kind::PenColor);
     colour.setPenColor(QColor(255, 165, 0));
     QCOMPARE(colour.penColor(), QColor("red"));
     colour.setPenColor(QColor("forestgreen"));
     QCOMPARE(colour.penColor(), QColor("forestgreen"));
 
-    KvMeasureItem number(8);
+    KvMeasureItem number(KvMeasureItem::Kind::Number);
     auto* base = qobject_cast<InfoBaseItem*>(number.editor());
     number.setValue(-1, false);
     QCOMPARE(base->QLabel::text(), QString("--"));
@@ -352,7 +353,7 @@ void TestMeasureInfo::colourAndNumberCells()
     QCOMPARE(number.value(), 12.5);
     QCOMPARE(spy.size(), 2);
 
-    KvMeasureItem point(9);
+    KvMeasureItem point(KvMeasureItem::Kind::Point);
     point.setPoint(QPointF(0, 0));
     auto* p = qobject_cast<InfoPointItem*>(point.editor());
     QCOMPARE(p->xItem()->QLabel::text(), QString("--"));
@@ -378,18 +379,18 @@ void TestMeasureInfo::onlyRowsInViewHaveCells()
     InfoTable* t = panel.table();
     auto cellsMade = [&] { return t->viewport()->findChildren<KvMeasureItem*>().size(); };
     auto shownName = [&](int row) {
-        auto* item = qobject_cast<KvMeasureItem*>(t->cellWidget(row, 3));
+        auto* item = qobject_cast<KvMeasureItem*>(t->cellWidget(row, KvMeasureInfo::ColName));
         return item ? item->text() : QString();
     };
     QCOMPARE(t->rowCount(), 1000);
     // The table scrolled to its end: the last row has its cells, the first none.
     QTRY_COMPARE(shownName(999), QString("L999"));
-    QVERIFY(!t->cellWidget(0, 3));
+    QVERIFY(!t->cellWidget(0, KvMeasureInfo::ColName));
     QVERIFY2(cellsMade() < 100 * 19, qPrintable(QString::number(cellsMade())));
     t->scrollToTop();
     QTRY_COMPARE(shownName(0), QString("L0"));
     QCOMPARE(shownName(3), longName);
-    QVERIFY(!t->cellWidget(999, 3));
+    QVERIFY(!t->cellWidget(999, KvMeasureInfo::ColName));
     // A burst of scroll steps (a flick of the wheel) leaves no cells behind
     // and ends with the rows it stopped at.
     QScrollBar* bar = t->verticalScrollBar();
@@ -402,13 +403,13 @@ void TestMeasureInfo::onlyRowsInViewHaveCells()
     QVERIFY2(cellsMade() < 100 * 19, qPrintable(QString::number(cellsMade())));
     t->scrollTo(t->model()->index(500, 0), QAbstractItemView::PositionAtCenter);
     QTRY_COMPARE(shownName(500), QString("L500"));
-    QCOMPARE(qobject_cast<KvMeasureItem*>(t->cellWidget(500, 12))->value(), 50.0);
+    QCOMPARE(qobject_cast<KvMeasureItem*>(t->cellWidget(500, KvMeasureInfo::ColLength))->value(), 50.0);
     QVERIFY2(cellsMade() < 100 * 19, qPrintable(QString::number(cellsMade())));
     // The long name's column is as wide as that name, whether its row is
     // built or not.
-    KvMeasureItem probe(6);
+    KvMeasureItem probe(KvMeasureItem::Kind::Text);
     probe.setText(longName);
-    QVERIFY(t->columnWidth(3) >= probe.contentWidth());
+    QVERIFY(t->columnWidth(KvMeasureInfo::ColName) >= probe.contentWidth());
     QCOMPARE(spy.size(), 0);
 }
 
@@ -432,20 +433,20 @@ void TestMeasureInfo::valuesBelowZeroShow()
         return p->yItem()->isHidden() ? p->xItem()->QLabel::text()
                                       : p->xItem()->QLabel::text() + "," + p->yItem()->QLabel::text();
     };
-    QCOMPARE(coordinates(6), QString("5.00,-15.00"));
-    QCOMPARE(coordinates(7), QString("-10.00,5.00"));
-    QCOMPARE(coordinates(8), QString("20.00,-35.00"));
+    QCOMPARE(coordinates(KvMeasureInfo::ColCenter), QString("5.00,-15.00"));
+    QCOMPARE(coordinates(KvMeasureInfo::ColStart), QString("-10.00,5.00"));
+    QCOMPARE(coordinates(KvMeasureInfo::ColEnd), QString("20.00,-35.00"));
     auto shown = [&](int column) {
         return qobject_cast<InfoBaseItem*>(panel.cell(0, column)->editor())->QLabel::text();
     };
-    QCOMPARE(shown(12), QString("50.00"));
-    QCOMPARE(shown(13), QString("--")); // a line has no angle
+    QCOMPARE(shown(KvMeasureInfo::ColLength), QString("50.00"));
+    QCOMPARE(shown(KvMeasureInfo::ColAngle), QString("--")); // a line has no angle
     // A value that applies shows whatever its sign.
     ShapeInfo below = info;
     below.width = -3;
     below.noValues &= ~eInfoWidth;
     panel.updateRow(below);
-    QCOMPARE(shown(15), QString("-3.00"));
+    QCOMPARE(shown(KvMeasureInfo::ColWidth), QString("-3.00"));
     KvShape::setImageBounds(QSizeF());
 }
 
@@ -457,17 +458,17 @@ void TestMeasureInfo::labelChooserIsNotClipped()
     panel.resize(1400, 300);
     panel.show();
     ShapeInfo rect = line(0, "R1");
-    rect.type = 0;
-    rect.labelSupported = 0x103;
-    rect.labelShown = 0x100;
+    rect.type = eShapeRect;
+    rect.labelSupported = eLabelLengthWidth | eLabelArea | eLabelPerimeter;
+    rect.labelShown = eLabelLengthWidth;
     panel.insertRow(rect);
     ShapeInfo circles = line(1, "Tc1");
-    circles.type = 19;
-    circles.labelSupported = 0x4C0;
-    circles.labelShown = 0x40;
+    circles.type = eShapeTwoCircles;
+    circles.labelSupported = eLabelTwoCircles | eLabelDiameter | eLabelDistance;
+    circles.labelShown = eLabelDistance;
     panel.insertRow(circles);
     for (int row = 0; row < 2; ++row) {
-        auto* combo = qobject_cast<LabelItem*>(panel.cell(row, 4)->editor());
+        auto* combo = qobject_cast<LabelItem*>(panel.cell(row, KvMeasureInfo::ColLabel)->editor());
         QVERIFY(combo && combo->count() > 2);
         // Every entry fits the field the chooser draws its text in (less
         // the pixel the style keeps free on either side).

@@ -30,11 +30,11 @@ ShapeInfo TestInfoDialog::rect()
 {
     ShapeInfo info;
     info.row = 0;
-    info.type = 0;
+    info.type = eShapeRect;
     info.name = "R1";
     info.penColor = QColor("blue");
-    info.labelSupported = 0x103;
-    info.labelShown = 0x2;
+    info.labelSupported = eLabelLengthWidth | eLabelArea | eLabelPerimeter;
+    info.labelShown = eLabelArea;
     info.center = QPointF(20, 15);
     info.area = 600;
     info.perimeter = 100;
@@ -48,11 +48,11 @@ void TestInfoDialog::rowsFollowTheShape()
 {
     InfoDialog dlg;
     dlg.setShapeInfo(rect());
-    QVERIFY(dlg.valueList()->isRowHidden(1)); // no text
-    QVERIFY(dlg.valueList()->isRowHidden(5)); // no diameter
-    QVERIFY(!dlg.valueList()->isRowHidden(2));
-    QVERIFY(!dlg.valueList()->isRowHidden(7));
-    QCOMPARE(dlg.valueCell(7)->value(), 600.0);
+    QVERIFY(dlg.valueList()->isRowHidden(InfoDialog::RowText)); // no text
+    QVERIFY(dlg.valueList()->isRowHidden(InfoDialog::RowDiameter)); // no diameter
+    QVERIFY(!dlg.valueList()->isRowHidden(InfoDialog::RowCenter));
+    QVERIFY(!dlg.valueList()->isRowHidden(InfoDialog::RowArea));
+    QCOMPARE(dlg.valueCell(InfoDialog::RowArea)->value(), 600.0);
     QCOMPARE(dlg.nameEdit()->text(), QString("R1"));
 }
 
@@ -66,12 +66,12 @@ void TestInfoDialog::valuesBelowZeroShow()
     info.angle = -30;
     info.noValues &= ~eInfoAngle;
     dlg.setShapeInfo(info);
-    QVERIFY(!dlg.valueList()->isRowHidden(9));
+    QVERIFY(!dlg.valueList()->isRowHidden(InfoDialog::RowAngle));
     auto shown = [&](InfoBaseItem* item) { return item->QLabel::text(); };
-    QCOMPARE(shown(qobject_cast<InfoBaseItem*>(dlg.valueCell(9)->editor())), QString("-30.00"));
-    auto* start = qobject_cast<InfoPointItem*>(dlg.valueCell(3)->editor());
+    QCOMPARE(shown(qobject_cast<InfoBaseItem*>(dlg.valueCell(InfoDialog::RowAngle)->editor())), QString("-30.00"));
+    auto* start = qobject_cast<InfoPointItem*>(dlg.valueCell(InfoDialog::RowStart)->editor());
     QCOMPARE(shown(start->xItem()) + "," + shown(start->yItem()), QString("-20.00,10.00"));
-    QVERIFY(dlg.valueList()->isRowHidden(5)); // still no diameter
+    QVERIFY(dlg.valueList()->isRowHidden(InfoDialog::RowDiameter)); // still no diameter
 }
 
 void TestInfoDialog::lockDisablesEditors()
@@ -107,7 +107,7 @@ void TestInfoDialog::editedCentreIsClamped()
     KvShape::setImageBounds(QSizeF(100, 80));
     InfoDialog dlg;
     dlg.setShapeInfo(rect());
-    auto* point = qobject_cast<InfoPointItem*>(dlg.valueCell(2)->editor());
+    auto* point = qobject_cast<InfoPointItem*>(dlg.valueCell(InfoDialog::RowCenter)->editor());
     point->xItem()->setEditing(true);
     point->xItem()->lineEdit()->setText("-4");
     emit point->xItem()->lineEdit()->editingFinished();

@@ -396,9 +396,9 @@ private slots:
 
         InfoDialog dlg;
         dlg.setShapeInfo(fillShapeInfo(t, 0));
-        QVERIFY(!dlg.valueList()->isRowHidden(1));
-        QVERIFY(dlg.valueCell(1)->isEditable());
-        dlg.valueCell(1)->setText(QStringLiteral("Sample B"));
+        QVERIFY(!dlg.valueList()->isRowHidden(InfoDialog::RowText));
+        QVERIFY(dlg.valueCell(InfoDialog::RowText)->isEditable());
+        dlg.valueCell(InfoDialog::RowText)->setText(QStringLiteral("Sample B"));
         dlg.onAccepted();
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         const int steps = m.undoStack()->count();
@@ -412,9 +412,9 @@ private slots:
         KvText empty;
         empty.setText(QString());
         dlg.setShapeInfo(fillShapeInfo(&empty, 0));
-        QVERIFY(!dlg.valueList()->isRowHidden(1));
-        QVERIFY(dlg.valueCell(1)->isEditable());
-        dlg.valueCell(1)->setText(QStringLiteral("new"));
+        QVERIFY(!dlg.valueList()->isRowHidden(InfoDialog::RowText));
+        QVERIFY(dlg.valueCell(InfoDialog::RowText)->isEditable());
+        dlg.valueCell(InfoDialog::RowText)->setText(QStringLiteral("new"));
         dlg.onAccepted();
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QCOMPARE(dlg.shapeInfo().text, QStringLiteral("new"));

@@ -432,17 +432,17 @@ private slots:
         QCOMPARE(pink.penWidth(), 0);
         KvCrossHLine cross;
         QVERIFY(cross.penColor().isValid());
-        QCOMPARE(cross.penStyle(), 0);
+        QCOMPARE(cross.penStyle(), ePenSolid);
         TestMeasureHost host;
         DefaultProperty wide;
         wide.width = 3;
-        wide.style = 2;
+        wide.style = ePenDot;
         wide.color = QColor("lime");
         host.pens = QList<DefaultProperty>() << DefaultProperty() << DefaultProperty() << DefaultProperty()
                                              << DefaultProperty() << DefaultProperty() << wide;
         KvArbLine line;
         QCOMPARE(line.penWidth(), 3);
-        QCOMPARE(line.penStyle(), 2);
+        QCOMPARE(line.penStyle(), ePenDot);
         QCOMPARE(line.pen().style(), Qt::DotLine);
         QCOMPARE(line.penColor(), QColor("lime"));
     }

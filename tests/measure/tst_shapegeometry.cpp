@@ -285,9 +285,9 @@ void TestShapeGeometry::rectangleHandles()
     QCOMPARE(r->labelAnchor(), QPointF(35, 10));
     const QList<QRectF> handles = r->handleRects();
     QCOMPARE(handles.size(), 8);
-    QCOMPARE(handles[5].center(), QPointF(60, 10));
-    QCOMPARE(handles[1].center(), QPointF(10, 20));
-    manager.resizeByHandle(r, 5, QPointF(80, 0));
+    QCOMPARE(handles[eBoxTopRight].center(), QPointF(60, 10));
+    QCOMPARE(handles[eBoxLeft].center(), QPointF(10, 20));
+    manager.resizeByHandle(r, eBoxTopRight, QPointF(80, 0));
     QCOMPARE(r->points(), (QList<QPointF>{{10, 0}, {80, 30}}));
     QScopedPointer<KvShape> back(shapeOf(eShapeRect, {{60, 30}, {10, 10}}));
     QCOMPARE(back->labelAnchor(), QPointF(35, 10));
