@@ -19,12 +19,12 @@ public:
     explicit KvNCamera(const NetDeviceInfo& info);
     ~KvNCamera() override;
 
-    int cameraKind() const override { return eCameraNet; }
+    eCameraKind cameraKind() const override { return eCameraNet; }
     QString title() const override;
     int open() override;
     void close() override;
     bool isColor() const override;
-    bool hasWBRect() const override { return (m_info.flags >> 11) & 1u; }
+    bool hasWBRect() const override { return hasFlag(KOVRANAM_FLAG_WB_RECT); }
     bool hasExpRect() const override { return false; }
     void snapToFile(bool save) override;
     void getAuxRects(QRect* expRect, QRect* wbRect) const override;

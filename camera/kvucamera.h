@@ -16,7 +16,7 @@ public:
     explicit KvUCamera(const UsbDeviceInfo& info);
     ~KvUCamera() override;
 
-    int cameraKind() const override { return eCameraUsb; }
+    eCameraKind cameraKind() const override { return eCameraUsb; }
     QString title() const override;
     QString videoInfoText() const override;
     int open() override;

@@ -23,7 +23,7 @@ public:
 
     struct Camera
     {
-        int kind = 0;               // an eCameraKind: 1 USB, 2 network, 3 to 6 sCMOS lines
+        eCameraKind kind = eCameraNone; // USB, network or one of the sCMOS lines
         bool customer = false;      // the edition has the customer capture panel
         bool trigger = false;       // the camera has a trigger mode
         bool monochrome = false;    // the camera can switch to grey output

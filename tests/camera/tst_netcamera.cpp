@@ -122,7 +122,7 @@ private slots:
         NetRig rig(m_relay);
         QVERIFY(rig.open("NC20C"));
         KvNCamera& cam = *rig.cam;
-        QCOMPARE(cam.cameraKind(), 2);
+        QCOMPARE(cam.cameraKind(), eCameraNet);
         QVERIFY(cam.isColor());
         QVERIFY(cam.hasWBRect());
         QVERIFY(cam.title().contains(QLatin1String(rig.info.name)));

@@ -93,11 +93,11 @@ void TestScmosCamera::initTestCase()
 void TestScmosCamera::opensAndStreamsToTheLivePage_data()
 {
     QTest::addColumn<int>("device");
-    QTest::addColumn<int>("kind");
-    QTest::newRow("kind 3, MJPG") << int(Plain) << 3;
-    QTest::newRow("kind 3, model C") << int(CamC) << 3;
-    QTest::newRow("kind 4") << int(K4) << 4;
-    QTest::newRow("kind 6") << int(K6) << 6;
+    QTest::addColumn<eCameraKind>("kind");
+    QTest::newRow("kind 3, MJPG") << int(Plain) << eScmosStandard;
+    QTest::newRow("kind 3, model C") << int(CamC) << eScmosStandard;
+    QTest::newRow("kind 4") << int(K4) << eScmosSelector;
+    QTest::newRow("kind 6") << int(K6) << eScmosRegister6;
 }
 
 void TestScmosCamera::opensAndStreamsToTheLivePage()
@@ -114,7 +114,7 @@ void TestScmosCamera::opensAndStreamsToTheLivePage()
     QCOMPARE(cam.resolutions(), cam.device()->resolutions());
     QTRY_VERIFY_WITH_TIMEOUT(page.frames >= 3, kFrameWaitMs);
     QCOMPARE(page.last.size(), cam.frameSize());
-    QCOMPARE(cam.hasWBRect(), cam.cameraKind() == 6);
+    QCOMPARE(cam.hasWBRect(), cam.cameraKind() == eScmosRegister6);
     QCOMPARE(cam.hasExpRect(), device == CamC);
     QVERIFY(cam.title().contains(entryOf(device).second));
     cam.close();

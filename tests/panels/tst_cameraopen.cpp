@@ -90,7 +90,7 @@ void TestCameraOpen::cleanup()
 bool TestCameraOpen::openFirst()
 {
     const QList<KVCamList> entries = m_window->ctrlPanel()->camListPanel()->entries();
-    if (entries.isEmpty() || entries.first().kind != 1)
+    if (entries.isEmpty() || entries.first().kind != eCameraUsb)
         return false;
     QStringList boxes = kvtest::closeModalsDuring([&] { m_window->ctrlPanel()->onCamClicked(entries.first()); });
     return boxes.isEmpty() && m_window->ctrlPanel()->isCameraOpen();

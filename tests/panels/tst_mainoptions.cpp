@@ -113,7 +113,7 @@ private:
     bool openColour()
     {
         const QList<KVCamList> entries = m_window->ctrlPanel()->camListPanel()->entries();
-        if (entries.isEmpty() || entries.first().kind != 1)
+        if (entries.isEmpty() || entries.first().kind != eCameraUsb)
             return false;
         kvtest::closeModalsDuring([&] { m_window->ctrlPanel()->onCamClicked(entries.first()); });
         return m_window->ctrlPanel()->isCameraOpen();
