@@ -69,7 +69,7 @@ KvTriggerOptionDlg::KvTriggerOptionDlg(QWidget* parent)
     auto* top = new QVBoxLayout(this);
     top->addWidget(m_tabs);
     top->addLayout(buttons);
-    setShowMode(0);
+    setShowMode(eTriggerShowLive);
     setFixedSize(sizeHint());
 }
 
@@ -89,12 +89,12 @@ QWidget* KvTriggerOptionDlg::buildSequencePage()
 
     auto* inner = new QVBoxLayout;
     inner->setSpacing(5);
-    inner->addWidget(buttons[2]);
+    inner->addWidget(buttons[eTriggerShowFiles]);
     inner->addWidget(m_savePanel);
     auto* layout = new QVBoxLayout(page);
     layout->setSpacing(10);
-    layout->addWidget(buttons[0]);
-    layout->addWidget(buttons[1]);
+    layout->addWidget(buttons[eTriggerShowLive]);
+    layout->addWidget(buttons[eTriggerShowPages]);
     layout->addLayout(inner);
     return page;
 }
@@ -239,15 +239,15 @@ void KvTriggerOptionDlg::onLsComboIndexChanged(int index)
 
 void KvTriggerOptionDlg::onTriggerModeClicked(int index)
 {
-    setShowMode(index);
+    setShowMode(eTriggerShowMode(index));
 }
 
-void KvTriggerOptionDlg::setShowMode(const int& mode)
+void KvTriggerOptionDlg::setShowMode(eTriggerShowMode mode)
 {
     m_showMode = mode;
     if (QAbstractButton* button = m_modeGroup->button(mode))
         button->setChecked(true);
-    m_savePanel->setEnabled(mode == 2);
+    m_savePanel->setEnabled(mode == eTriggerShowFiles);
 }
 
 void KvTriggerOptionDlg::setIoPageVisible(bool visible)

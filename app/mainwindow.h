@@ -95,10 +95,10 @@ public:
     void setUnitIndex(int index);
 
     // File names and the rest of what pages need of the window.
-    QString makeSaveFileName(int kind) override;
+    QString makeSaveFileName(SaveSettings::Kind kind) override;
     // The same name without any message: for callers that run inside a
     // camera's handlers and report an empty name themselves, later.
-    QString nextSaveFileName(int kind);
+    QString nextSaveFileName(SaveSettings::Kind kind);
     QWidget* hostWindow() override { return this; }
     QString workDir() const override { return m_settings.defaultWorkDir; }
     void setWorkDir(const QString& folder) override { m_settings.defaultWorkDir = folder; }

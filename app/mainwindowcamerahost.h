@@ -12,7 +12,7 @@ class MainWindowCameraHost : public KvCameraHost
 public:
     explicit MainWindowCameraHost(MainWindow* window);
 
-    QString makeSaveFileName(int kind) override;
+    QString makeSaveFileName(SaveSettings::Kind kind) override;
     KvView* currentPage() override;
     double currentResolution() override;
     bool layerMode() override;

@@ -16,7 +16,7 @@ KvCameraHost::~KvCameraHost()
         g_host = nullptr;
 }
 
-QString KvCameraHost::makeSaveFileName(int kind)
+QString KvCameraHost::makeSaveFileName(SaveSettings::Kind kind)
 {
     KvViewHost* h = KvViewHost::instance();
     return h ? h->makeSaveFileName(kind) : QString();

@@ -235,11 +235,11 @@ private slots:
     {
         KvTriggerOptionDlg dlg;
         QVERIFY(!dlg.savePanel()->isEnabled());
-        dlg.modeButtons()->button(2)->click();
-        QCOMPARE(dlg.showMode(), 2);
+        dlg.modeButtons()->button(eTriggerShowFiles)->click();
+        QCOMPARE(dlg.showMode(), eTriggerShowFiles);
         QVERIFY(dlg.savePanel()->isEnabled());
-        dlg.setShowMode(1);
-        QVERIFY(dlg.modeButtons()->button(1)->isChecked());
+        dlg.setShowMode(eTriggerShowPages);
+        QVERIFY(dlg.modeButtons()->button(eTriggerShowPages)->isChecked());
         QVERIFY(!dlg.savePanel()->isEnabled());
 
         QCOMPARE(dlg.tabs()->count(), 2);
