@@ -9,6 +9,7 @@
 #include "app/base/appsettings.h"
 #include "app/kvsetdlg.h"
 #include "camera/iocontrolsettings.h"
+#include "edf/kvadditionwidget.h" // ePOS
 #include "app/base/calibration.h"
 #include "measure/kvviewhost.h"
 #include "measure/kvviewtypes.h"
@@ -71,7 +72,7 @@ public:
     KvImageView* createImageView(bool newImage);
     // Processing result pages (mainwindow_process.cpp); the EDF page's live
     // inset starts in the given corner.
-    KvView* createEdfView(int corner);
+    KvView* createEdfView(ePOS corner);
     KvView* createStitchView();
     void addView(KvView* page, const QString& title, int width, int height, double resolution,
                  bool makeCurrent);

@@ -63,7 +63,7 @@ KvView* MainWindowCameraHost::createStitchView()
     return m_window->createStitchView();
 }
 
-KvView* MainWindowCameraHost::createEdfView(int corner)
+KvView* MainWindowCameraHost::createEdfView(ePOS corner)
 {
     return m_window->createEdfView(corner);
 }

@@ -54,7 +54,7 @@ public:
 
     // Processing pages; null when this host cannot make them.
     virtual KvView* createStitchView();
-    virtual KvView* createEdfView(int corner);
+    virtual KvView* createEdfView(ePOS corner);
     virtual void addView(KvView* page, const QString& title, int width, int height, double resolution,
                          bool makeCurrent);
     virtual KvView* runningProcessingView();

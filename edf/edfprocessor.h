@@ -31,7 +31,7 @@ class CEdfProcessor
 public:
     static constexpr int kMaxQueued = 3;
 
-    // mode: 0 or 1 pyramid fuser in that mode, 2 focus-stack fuser.
+    // mode: an eEdfMode (0 or 1 pyramid fuser in that mode, 2 focus-stack fuser).
     // frameFormat: an eFrameFormat value. An unsupported mode or format is
     // reported as event 1 once the worker starts.
     CEdfProcessor(int mode, KvEdfImageCallback imageCallback,

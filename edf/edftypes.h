@@ -21,6 +21,14 @@ enum eEdfEvent
     eEdfNoMemory = 2   // memory ran out and processing has ended
 };
 
+// Fusion modes of the EDF processor (CEdfProcessor, CEdfEngine).
+enum eEdfMode
+{
+    eEdfPyramidMax = 0,      // Laplacian pyramid, the coefficient of larger magnitude kept
+    eEdfPyramidWeighted = 1, // Laplacian pyramid, weighted by the grey-level detail
+    eEdfFocusStack = 2       // focus-stack fuser
+};
+
 // (context, result (always 0), first byte of the result image, its row
 // length in bytes, width, height, the image library's pixel type code,
 // session id).

@@ -12,7 +12,7 @@ namespace {
 class ProcessingHost : public TestCameraHost
 {
 public:
-    KvView* createEdfView(int) override { return edfPage; }
+    KvView* createEdfView(ePOS) override { return edfPage; }
     KvView* createStitchView() override { return stitchPage; }
     void addView(KvView* p, const QString&, int, int, double, bool makeCurrent) override
     {
