@@ -49,6 +49,14 @@ enum eCameraError : int
     eCamErrSnap = 4,
 };
 
+// Values of a warning event, which the control panel passes on to the main
+// window.
+enum eWarnings : int
+{
+    eWarnTriggerTimeRange = 0, // the trigger time is outside the camera's range
+    eWarnMakePath = 1,         // no file name could be made
+};
+
 // Why a recording failed.
 enum eRecordFault : int
 {

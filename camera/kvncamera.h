@@ -89,7 +89,8 @@ public slots:
     void onEventCome(uint event, uint param) override;
 
 private:
-    bool hasFlag(int bit) const { return (m_info.flags >> bit) & 1u; }
+    // flag: one of the KOVRANAM_FLAG_* bits.
+    bool hasFlag(quint32 flag) const { return (m_info.flags & flag) != 0; }
     // Whether the device record lists the id (ids from 128 on: always tried).
     bool hasPara(unsigned id) const;
     unsigned vflipPara() const;

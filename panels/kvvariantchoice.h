@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include "camera/cameratypes.h"
+
 // Which variant of each panel family an opened camera gets, worked out from
 // the camera's kind and capabilities alone. It holds no widgets, so every
 // combination can be checked without a camera of that kind at hand.

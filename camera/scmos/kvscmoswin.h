@@ -99,8 +99,13 @@ public:
     virtual int powerFrequency();
     virtual int setPowerFrequency(int index);
     virtual int setMonochrome(int mode);
-    virtual bool canFlip(int direction); // 1 vertical, 0 horizontal
-    virtual int setFlip(int direction, int on);
+    enum FlipDirection : int
+    {
+        FlipHorizontal = 0,
+        FlipVertical = 1,
+    };
+    virtual bool canFlip(FlipDirection direction);
+    virtual int setFlip(FlipDirection direction, int on);
     virtual int sharpnessRange(int* minimum, int* maximum, int* def);
     virtual int setSharpness(int value);
     virtual int denoiseRange(int* minimum, int* maximum, int* def);

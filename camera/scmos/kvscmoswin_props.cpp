@@ -229,7 +229,7 @@ int KVSCMOSWIN::setWbMode(int mode)
     case eScmosRegister5:
     case eScmosRegister6: {
         const int r = registerWrite(16, mode);
-        if (mode == 2)
+        if (mode == eWbRegion)
             reapplyRegister10();
         return r;
     }
@@ -377,7 +377,7 @@ int KVSCMOSWIN::setAutoWhiteBalance(int on)
     case eScmosRegister5:
     case eScmosRegister6: {
         const int r = registerWrite(16, on);
-        if (on == 2)
+        if (on == eWbRegion)
             reapplyRegister10();
         return r;
     }

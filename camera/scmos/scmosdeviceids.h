@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "camera/cameratypes.h"
+
 // A model whose extension-unit conversions the driver knows.
 enum class eSensorModel : int
 {

@@ -469,13 +469,13 @@ void TestScmosDevice::flipsByKind()
     QFETCH(unsigned, reg);
     Device d(device);
     QVERIFY(d->start());
-    QVERIFY(d->canFlip(1) && d->canFlip(0));
-    d->setFlip(1, 1);
+    QVERIFY(d->canFlip(KVSCMOSWIN::FlipVertical) && d->canFlip(KVSCMOSWIN::FlipHorizontal));
+    d->setFlip(KVSCMOSWIN::FlipVertical, 1);
     QTEST(kvvin::sim::registerValue(device, reg), "vertical");
-    d->setFlip(0, 1);
+    d->setFlip(KVSCMOSWIN::FlipHorizontal, 1);
     QTEST(kvvin::sim::registerValue(device, reg), "both");
-    d->setFlip(1, 0);
-    d->setFlip(0, 0);
+    d->setFlip(KVSCMOSWIN::FlipVertical, 0);
+    d->setFlip(KVSCMOSWIN::FlipHorizontal, 0);
     QCOMPARE(kvvin::sim::registerValue(device, reg), 0);
     if (device == CamE)
         QCOMPARE(kvvin::sim::registerValue(device, 0x2106), 0);
@@ -600,8 +600,8 @@ void TestScmosDevice::modelHFlipsVerticallyOnly()
     // Model H's sensor has no horizontal flip: not offered as the device's.
     Device d(CamH);
     QVERIFY(d->start());
-    QVERIFY(d->canFlip(1));
-    QVERIFY(!d->canFlip(0));
+    QVERIFY(d->canFlip(KVSCMOSWIN::FlipVertical));
+    QVERIFY(!d->canFlip(KVSCMOSWIN::FlipHorizontal));
 }
 
 void TestScmosDevice::everyControlActsOnThePicture_data()

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "camera/cameratypes.h"
 #include "tests/support/kvtestwait.h"
 #include "tests/support/modals.h"
 #include "tests/support/simconfig.h"

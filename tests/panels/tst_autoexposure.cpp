@@ -227,7 +227,7 @@ void TestAutoExposure::usbSessionReopenedFollowsTheTarget()
     // The camera came back as it was left.
     const CameraParam p = rig.cam->currentParams();
     QCOMPARE(rig.cam->frameSize(), QSize(648, 486));
-    QCOMPARE(p[C::PowerFrequency].value, 1);
+    QCOMPARE(p[C::PowerFrequency].value, qint64(eLightAc50));
     QCOMPARE(p[C::ExposureAGain].value, 640);
     QCOMPARE(p[C::HFlip].value, 1);
     QVERIFY(rig.power->ac50Radio()->isChecked());

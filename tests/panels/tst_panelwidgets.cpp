@@ -534,7 +534,7 @@ void TestPanelWidgets::dockBarHistogramNotice()
     QSignalSpy spy(&hist, &HistLikePanel::histPanelHideStatusChanged);
     bar->group()->actions()[0]->trigger();
     QCOMPARE(spy.count(), 1);
-    QCOMPARE(spy.takeFirst().at(0).toInt(), 9);
+    QCOMPARE(spy.takeFirst().at(0).toInt(), int(eHideHistogram));
     bar->group()->actions()[0]->trigger();
     QCOMPARE(spy.count(), 1);
     bar->group()->actions()[1]->trigger();
