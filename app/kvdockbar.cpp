@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/base/appglobals.h"
+#include "camera/cameratypes.h"
 #include "panels/kvpanel.h"
 
 namespace {
@@ -13,7 +14,7 @@ namespace {
 void notifyHideStatus(KvPanel* panel)
 {
     if (panel->metaObject()->indexOfSignal("histPanelHideStatusChanged(int)") >= 0)
-        QMetaObject::invokeMethod(panel, "histPanelHideStatusChanged", Qt::DirectConnection, Q_ARG(int, 9));
+        QMetaObject::invokeMethod(panel, "histPanelHideStatusChanged", Qt::DirectConnection, Q_ARG(int, eHideHistogram));
 }
 } // namespace
 

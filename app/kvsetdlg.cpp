@@ -34,7 +34,7 @@ KvSetDlg::KvSetDlg(QWidget* parent)
     for (int id = 0; id < PageCount; ++id) {
         auto* button = new QPushButton(textById(captions[id]), left);
         button->setCheckable(true);
-        button->setChecked(id == 0);
+        button->setChecked(id == SavePage);
         m_buttons->addButton(button, id);
         leftLayout->addWidget(button);
     }

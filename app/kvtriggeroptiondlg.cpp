@@ -69,7 +69,7 @@ KvTriggerOptionDlg::KvTriggerOptionDlg(QWidget* parent)
     auto* top = new QVBoxLayout(this);
     top->addWidget(m_tabs);
     top->addLayout(buttons);
-    setShowMode(0);
+    setShowMode(eTriggerShowLive);
     setFixedSize(sizeHint());
 }
 
@@ -89,12 +89,12 @@ QWidget* KvTriggerOptionDlg::buildSequencePage()
 
     auto* inner = new QVBoxLayout;
     inner->setSpacing(5);
-    inner->addWidget(buttons[2]);
+    inner->addWidget(buttons[eTriggerShowFiles]);
     inner->addWidget(m_savePanel);
     auto* layout = new QVBoxLayout(page);
     layout->setSpacing(10);
-    layout->addWidget(buttons[0]);
-    layout->addWidget(buttons[1]);
+    layout->addWidget(buttons[eTriggerShowLive]);
+    layout->addWidget(buttons[eTriggerShowPages]);
     layout->addLayout(inner);
     return page;
 }
@@ -197,9 +197,9 @@ void KvTriggerOptionDlg::setStrobeControls(bool on)
 
 void KvTriggerOptionDlg::onGmComboIndexChanged(int index)
 {
-    if (index == 0 || index == 1) {
-        setInputSide(index == 0);
-        setOutputSide(index == 1);
+    if (index == eGpioInput || index == eGpioOutput) {
+        setInputSide(index == eGpioInput);
+        setOutputSide(index == eGpioOutput);
     }
     setStrobeControls(false);
     m_userValue->setEnabled(false);
@@ -209,23 +209,24 @@ void KvTriggerOptionDlg::onGmComboIndexChanged(int index)
 
 void KvTriggerOptionDlg::onOmComboIndexChanged(int index)
 {
-    if (index < 0 || index > 3)
+    if (index < eOutputFrameTrigger || index > eOutputUser)
         return;
-    setStrobeControls(index == 2);
-    m_userValue->setEnabled(index == 3);
+    setStrobeControls(index == eOutputStrobe);
+    m_userValue->setEnabled(index == eOutputUser);
 }
 
 void KvTriggerOptionDlg::onLsComboIndexChanged(int index)
 {
-    if (index == 0 || index == 1) {
+    if (index == eIoLineIsolatedInput || index == eIoLineIsolatedOutput) {
+        // The isolated lines have a fixed direction.
         m_gpioMode->setEnabled(false);
-        onGmComboIndexChanged(index);
+        onGmComboIndexChanged(index == eIoLineIsolatedInput ? eGpioInput : eGpioOutput);
         m_format->setText(textById("ids_ioctrloc"));
         m_outputInverter->setCurrentIndex(0);
         // The isolated output line has no debouncer: its box shows 0 and is
         // never written back.
-        m_debouncer->setValue(index == 0 ? m_io.debouncerTimeIsolated : 0);
-    } else if (index == 2) {
+        m_debouncer->setValue(index == eIoLineIsolatedInput ? m_io.debouncerTimeIsolated : 0);
+    } else if (index == eIoLineGpio0) {
         m_gpioMode->setEnabled(true);
         setInputSide(true);
         setOutputSide(false);
@@ -239,15 +240,15 @@ void KvTriggerOptionDlg::onLsComboIndexChanged(int index)
 
 void KvTriggerOptionDlg::onTriggerModeClicked(int index)
 {
-    setShowMode(index);
+    setShowMode(eTriggerShowMode(index));
 }
 
-void KvTriggerOptionDlg::setShowMode(const int& mode)
+void KvTriggerOptionDlg::setShowMode(eTriggerShowMode mode)
 {
     m_showMode = mode;
     if (QAbstractButton* button = m_modeGroup->button(mode))
         button->setChecked(true);
-    m_savePanel->setEnabled(mode == 2);
+    m_savePanel->setEnabled(mode == eTriggerShowFiles);
 }
 
 void KvTriggerOptionDlg::setIoPageVisible(bool visible)
@@ -267,7 +268,9 @@ void KvTriggerOptionDlg::setIoSettings(const IoControlSettings& settings)
     // The debouncer box shows the field of the line the list shows, so that
     // accepting never moves one line's value into another's field.
     const int line = m_lineSelector->currentIndex();
-    m_debouncer->setValue(line == 2 ? m_io.debouncerTimeGpio0 : line == 1 ? 0 : m_io.debouncerTimeIsolated);
+    m_debouncer->setValue(line == eIoLineGpio0             ? m_io.debouncerTimeGpio0
+                          : line == eIoLineIsolatedOutput ? 0
+                                                          : m_io.debouncerTimeIsolated);
     m_triggerDelay->setValue(m_io.triggerDelay);
     m_strobeDelay->setValue(m_io.strobeDelayTime);
     m_strobeDuration->setValue(m_io.strobeDuration);
@@ -285,9 +288,9 @@ void KvTriggerOptionDlg::onAccept()
     m_io.strobeDelayMode = m_strobeDelayMode->currentIndex();
     m_io.counterSource = m_counterSource->currentIndex();
     m_io.psSource = m_psSource->currentIndex();
-    if (m_io.lineSelector == 2)
+    if (m_io.lineSelector == eIoLineGpio0)
         m_io.debouncerTimeGpio0 = m_debouncer->value();
-    else if (m_io.lineSelector == 0)
+    else if (m_io.lineSelector == eIoLineIsolatedInput)
         m_io.debouncerTimeIsolated = m_debouncer->value();
     // What the boxes show is what goes to the camera: a stored value outside
     // a box's range was shown at the box's nearest limit, and that limit is

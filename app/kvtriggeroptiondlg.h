@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+#include "app/base/appsettings.h"
 #include "camera/iocontrolsettings.h"
 
 class KvSavePanel;
@@ -24,8 +25,8 @@ class KvTriggerOptionDlg : public QDialog
 public:
     explicit KvTriggerOptionDlg(QWidget* parent = nullptr);
 
-    void setShowMode(const int& mode);
-    int showMode() const { return m_showMode; }
+    void setShowMode(eTriggerShowMode mode);
+    eTriggerShowMode showMode() const { return m_showMode; }
     void setIoPageVisible(bool visible);
     bool ioPageVisible() const { return m_ioPageVisible; }
     void setIoSettings(const IoControlSettings& settings);
@@ -69,7 +70,7 @@ private:
     void setOutputSide(bool on);
     void setStrobeControls(bool on);
 
-    int m_showMode = 0;
+    eTriggerShowMode m_showMode = eTriggerShowLive;
     bool m_ioPageVisible = true;
     IoControlSettings m_io;
 

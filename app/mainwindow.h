@@ -9,6 +9,7 @@
 #include "app/base/appsettings.h"
 #include "app/kvsetdlg.h"
 #include "camera/iocontrolsettings.h"
+#include "edf/kvadditionwidget.h" // ePOS
 #include "app/base/calibration.h"
 #include "measure/kvviewhost.h"
 #include "measure/kvviewtypes.h"
@@ -71,7 +72,7 @@ public:
     KvImageView* createImageView(bool newImage);
     // Processing result pages (mainwindow_process.cpp); the EDF page's live
     // inset starts in the given corner.
-    KvView* createEdfView(int corner);
+    KvView* createEdfView(ePOS corner);
     KvView* createStitchView();
     void addView(KvView* page, const QString& title, int width, int height, double resolution,
                  bool makeCurrent);
@@ -95,10 +96,10 @@ public:
     void setUnitIndex(int index);
 
     // File names and the rest of what pages need of the window.
-    QString makeSaveFileName(int kind) override;
+    QString makeSaveFileName(SaveSettings::Kind kind) override;
     // The same name without any message: for callers that run inside a
     // camera's handlers and report an empty name themselves, later.
-    QString nextSaveFileName(int kind);
+    QString nextSaveFileName(SaveSettings::Kind kind);
     QWidget* hostWindow() override { return this; }
     QString workDir() const override { return m_settings.defaultWorkDir; }
     void setWorkDir(const QString& folder) override { m_settings.defaultWorkDir = folder; }

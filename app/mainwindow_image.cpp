@@ -170,7 +170,7 @@ void MainWindow::onMultiTrigger(QImage img)
         return;
 
     switch (m_settings.triggerShowMode) {
-    case 0:
+    case eTriggerShowLive:
         for (int i = 0; i < m_tabWidget->count(); ++i) {
             auto* page = qobject_cast<KvView*>(m_tabWidget->widget(i));
             if (page && page->viewType() == eVideoView) {
@@ -180,7 +180,7 @@ void MainWindow::onMultiTrigger(QImage img)
             }
         }
         break;
-    case 1: {
+    case eTriggerShowPages: {
         KvImageView* page = createImageView(true);
         addView(page, QString(), img.width(), img.height(), 0.0, true);
         if (m_tabWidget->indexOf(page) < 0) {
@@ -190,7 +190,7 @@ void MainWindow::onMultiTrigger(QImage img)
         page->setImage(img);
         break;
     }
-    case 2: {
+    case eTriggerShowFiles: {
         // The frames arrive from inside the camera's frame handler: a
         // message waits until that has returned.
         QString name = triggerSavePanel()->makeFileName(SaveSettings::Image);

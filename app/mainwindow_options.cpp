@@ -66,7 +66,7 @@ QString MainWindow::nextTimeLapseFileName()
     // Asked while the camera's frame or timer handler runs: the message of
     // an unmakeable folder waits until that has returned.
     if (m_timedCapture) {
-        const QString name = nextSaveFileName(0);
+        const QString name = nextSaveFileName(SaveSettings::Image);
         if (name.isEmpty())
             showMessageLater(QStringLiteral("Failed to make path"));
         return name;

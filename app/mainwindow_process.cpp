@@ -6,7 +6,7 @@
 #include "edf/kvedfview.h"
 #include "livestitch/kvstitchview.h"
 
-KvView* MainWindow::createEdfView(int corner)
+KvView* MainWindow::createEdfView(ePOS corner)
 {
     switch (corner) {
     case ePosTopLeft:
@@ -17,7 +17,7 @@ KvView* MainWindow::createEdfView(int corner)
         corner = ePosBottomLeft;
         break;
     }
-    return new KvEdfView(m_tabWidget, ePOS(corner));
+    return new KvEdfView(m_tabWidget, corner);
 }
 
 KvView* MainWindow::createStitchView()

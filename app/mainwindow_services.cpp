@@ -184,7 +184,7 @@ void MainWindow::setUnitIndex(int index)
     updateStatusBar();
 }
 
-QString MainWindow::makeSaveFileName(int kind)
+QString MainWindow::makeSaveFileName(SaveSettings::Kind kind)
 {
     const QString name = nextSaveFileName(kind);
     if (name.isEmpty())
@@ -192,7 +192,7 @@ QString MainWindow::makeSaveFileName(int kind)
     return name;
 }
 
-QString MainWindow::nextSaveFileName(int kind)
+QString MainWindow::nextSaveFileName(SaveSettings::Kind kind)
 {
     // The settings page names the files; it follows the window's record,
     // which the time-lapse and trigger dialogs may have changed since (not

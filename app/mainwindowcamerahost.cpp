@@ -7,7 +7,7 @@ MainWindowCameraHost::MainWindowCameraHost(MainWindow* window)
 {
 }
 
-QString MainWindowCameraHost::makeSaveFileName(int kind)
+QString MainWindowCameraHost::makeSaveFileName(SaveSettings::Kind kind)
 {
     // The camera reports an empty name itself once its handler has returned.
     return m_window->nextSaveFileName(kind);
@@ -63,7 +63,7 @@ KvView* MainWindowCameraHost::createStitchView()
     return m_window->createStitchView();
 }
 
-KvView* MainWindowCameraHost::createEdfView(int corner)
+KvView* MainWindowCameraHost::createEdfView(ePOS corner)
 {
     return m_window->createEdfView(corner);
 }

@@ -12,7 +12,7 @@ class MainWindowCameraHost : public KvCameraHost
 public:
     explicit MainWindowCameraHost(MainWindow* window);
 
-    QString makeSaveFileName(int kind) override;
+    QString makeSaveFileName(SaveSettings::Kind kind) override;
     KvView* currentPage() override;
     double currentResolution() override;
     bool layerMode() override;
@@ -25,7 +25,7 @@ public:
     IoControlSettings ioControlSettings() override;
 
     KvView* createStitchView() override;
-    KvView* createEdfView(int corner) override;
+    KvView* createEdfView(ePOS corner) override;
     void addView(KvView* page, const QString& title, int width, int height, double resolution,
                  bool makeCurrent) override;
     KvView* runningProcessingView() override;

@@ -49,6 +49,14 @@ enum eCameraError : int
     eCamErrSnap = 4,
 };
 
+// Values of a warning event, which the control panel passes on to the main
+// window.
+enum eWarnings : int
+{
+    eWarnTriggerTimeRange = 0, // the trigger time is outside the camera's range
+    eWarnMakePath = 1,         // no file name could be made
+};
+
 // Why a recording failed.
 enum eRecordFault : int
 {
@@ -65,6 +73,56 @@ enum eTriggerType : int
     eTriggerSingle = 1,
     eTriggerSequence = 2,
     eTriggerLoop = 3,
+};
+
+// How a camera delivers frames: a live stream, or frames on triggers.
+enum eCaptureMode : int
+{
+    eCaptureVideo = 0,
+    eCaptureTrigger = 1,
+};
+
+// White-balance modes (the value of eEvtWhiteBalanceMode and the modes the
+// white-balance panels with mode radios show).
+enum eWbMode : int
+{
+    eWbManual = 0, // the gains by hand
+    eWbGlobal = 1, // automatic over the whole picture
+    eWbRegion = 2, // automatic over the white-balance rectangle
+};
+
+// The frequency of the light source as the power panel codes it.
+enum eLightFrequency : int
+{
+    eLightAc60 = 0, // 60 Hz mains
+    eLightAc50 = 1, // 50 Hz mains
+    eLightDc = 2,   // direct current: no flicker
+};
+
+// The sensor's conversion gain.
+enum eConversionGain : int
+{
+    eGainLcg = 0, // low conversion gain
+    eGainHcg = 1, // high conversion gain
+    eGainHdr = 2, // both combined
+};
+
+// The panel an eEvtRepaintPanel event repaints.
+enum eRepaintTarget : int
+{
+    eRepaintCapture = 0,
+    eRepaintExposure = 1,
+    eRepaintWhiteBalance = 2,
+    eRepaintColor = 3,
+    eRepaintMisc = 4,
+};
+
+// The panel whose collapse or expansion a hide-status signal reports.
+enum ePanelHideKind : int
+{
+    eHideExposure = 1,     // the exposure controls (exposure or capture panel)
+    eHideWhiteBalance = 2, // the white-balance panel
+    eHideHistogram = 9,    // the histogram panel
 };
 
 // The camera kinds: what KvCamera::cameraKind reports and what a camera-list
@@ -96,3 +154,5 @@ enum eAdvMode : int
 Q_DECLARE_METATYPE(eEvent)
 Q_DECLARE_METATYPE(eTriggerType)
 Q_DECLARE_METATYPE(eAdvMode)
+Q_DECLARE_METATYPE(eCameraKind)
+Q_DECLARE_METATYPE(eWarnings)

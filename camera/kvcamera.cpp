@@ -35,7 +35,7 @@ KvCamera::~KvCamera()
     deleteDfc();
 }
 
-int KvCamera::cameraKind() const { return eCameraNone; }
+eCameraKind KvCamera::cameraKind() const { return eCameraNone; }
 QString KvCamera::title() const { return QString(); }
 
 QString KvCamera::videoInfoText() const

@@ -66,7 +66,7 @@ public:
     ~KvCamera() override;
 
     // An eCameraKind: 1 USB, 2 network, 3 to 6 the sCMOS product lines.
-    virtual int cameraKind() const;
+    virtual eCameraKind cameraKind() const;
     virtual QString title() const;
     virtual QString videoInfoText() const;
     virtual int open();

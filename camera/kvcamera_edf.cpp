@@ -43,13 +43,13 @@ void edfEvent(void* context, int evt, std::uint64_t session)
 void KvCamera::startEdf()
 {
     KvCameraHost* host = KvCameraHost::instance();
-    KvView* page = host->createEdfView(6);
+    KvView* page = host->createEdfView(ePosBottomLeft);
     if (!page)
         return;
     page->setRunning(true);
     host->addView(page, textById("ids_edf"), m_header.width, m_header.height, host->currentResolution(), true);
     m_processPage = page;
-    m_edf = new (std::nothrow) CEdfProcessor(0, &edfImage, &edfEvent, this, 0);
+    m_edf = new (std::nothrow) CEdfProcessor(eEdfPyramidMax, &edfImage, &edfEvent, this, eFrameRgb24);
     if (!m_edf) {
         onProcessingError();
         return;
@@ -108,6 +108,6 @@ void KvCamera::onDoEdfEvent(int evt)
     // Handled while the EDF page is the running processing page, whichever
     // tab is shown.
     if (m_edf && m_processPage && KvCameraHost::instance()->runningProcessingView() == m_processPage
-        && (evt == 1 || evt == 2))
+        && (evt == eEdfError || evt == eEdfNoMemory))
         onProcessingError();
 }

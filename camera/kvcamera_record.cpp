@@ -22,7 +22,7 @@ QString KvCamera::recordFilePath()
     // message (the control panel passes it on once the call has returned).
     const QString path = KvCameraHost::instance()->makeSaveFileName(SaveSettings::Video);
     if (path.isEmpty())
-        emit sendEvent(eEvtWarning, 1);
+        emit sendEvent(eEvtWarning, eWarnMakePath);
     return path;
 }
 

@@ -58,7 +58,7 @@ void KvCamera::startStitching()
     page->setRunning(true);
     host->addView(page, textById("ids_stitch"), 8 * w, 8 * h, host->currentResolution(), true);
     m_processPage = page;
-    m_stitch = new (std::nothrow) CKvProcessor(w, h, 8 * w, 8 * h, &stitchImage, &stitchEvent, this, 0);
+    m_stitch = new (std::nothrow) CKvProcessor(w, h, 8 * w, 8 * h, &stitchImage, &stitchEvent, this, eFrameRgb24);
     if (!m_stitch) {
         onProcessingError();
         return;
@@ -134,10 +134,10 @@ void KvCamera::onDoStitchEvent(int evt)
     KvStitchView* stitchPage = runningStitchPage(m_processPage);
     if (!stitchPage)
         return;
-    if (evt == 1 || evt == 2)
+    if (evt == eStitchError || evt == eStitchNoMemory)
         onProcessingError();
-    else if (evt == 3)
+    else if (evt == eStitchGrowing)
         stitchPage->setGrowing(true);
-    else if (evt == 4 || evt == 5)
+    else if (evt == eStitchGrowFailed || evt == eStitchGrown)
         stitchPage->setGrowing(false);
 }

@@ -16,7 +16,7 @@ KvCameraHost::~KvCameraHost()
         g_host = nullptr;
 }
 
-QString KvCameraHost::makeSaveFileName(int kind)
+QString KvCameraHost::makeSaveFileName(SaveSettings::Kind kind)
 {
     KvViewHost* h = KvViewHost::instance();
     return h ? h->makeSaveFileName(kind) : QString();
@@ -67,7 +67,7 @@ int KvCameraHost::timedCaptureTotalTime() { return 0; }
 int KvCameraHost::timedCaptureOption() { return 0; }
 IoControlSettings KvCameraHost::ioControlSettings() { return IoControlSettings(); }
 KvView* KvCameraHost::createStitchView() { return nullptr; }
-KvView* KvCameraHost::createEdfView(int) { return nullptr; }
+KvView* KvCameraHost::createEdfView(ePOS) { return nullptr; }
 void KvCameraHost::addView(KvView*, const QString&, int, int, double, bool) {}
 KvView* KvCameraHost::runningProcessingView() { return nullptr; }
 void KvCameraHost::stopProcessingView() {}

@@ -2,7 +2,10 @@
 
 #include <QString>
 
+#include "app/base/savesettings.h"
 #include "camera/iocontrolsettings.h"
+
+enum ePOS : int; // the corners of the EDF page's live inset (edf/kvadditionwidget.h)
 
 class KvView;
 class QWidget;
@@ -17,10 +20,10 @@ class KvCameraHost
 public:
     virtual ~KvCameraHost();
 
-    // The next file name of the save rules for a SaveSettings::Kind; empty when
-    // none could be made. It shows nothing (it is asked from inside frame
+    // The next file name of the save rules for a kind; empty when none
+    // could be made. It shows nothing (it is asked from inside frame
     // handlers): the camera reports an empty name itself, once.
-    virtual QString makeSaveFileName(int kind);
+    virtual QString makeSaveFileName(SaveSettings::Kind kind);
     // The page of the current tab, null when there is none.
     virtual KvView* currentPage();
     // Pixels per metre in force on the current page; 0 or below: none.
@@ -51,7 +54,7 @@ public:
 
     // Processing pages; null when this host cannot make them.
     virtual KvView* createStitchView();
-    virtual KvView* createEdfView(int corner);
+    virtual KvView* createEdfView(ePOS corner);
     virtual void addView(KvView* page, const QString& title, int width, int height, double resolution,
                          bool makeCurrent);
     virtual KvView* runningProcessingView();

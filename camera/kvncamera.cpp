@@ -282,9 +282,9 @@ pCameraParam KvNCamera::loadParamsCfg()
     if (r[C::AutoExposureEnable].supported)
         r[C::AutoExposureEnable].value = 1;
     bool colour = false;
-    if (hasFlag(6))
+    if (hasFlag(KOVRANAM_FLAG_WB_RGBGAIN))
         colour = hasPara(KOVRANAM_PARA_WBGAIN_R) || hasPara(KOVRANAM_PARA_WBGAIN_G) || hasPara(KOVRANAM_PARA_WBGAIN_B);
-    else if (hasFlag(5))
+    else if (hasFlag(KOVRANAM_FLAG_WB_TEMPTINT))
         colour = hasPara(KOVRANAM_PARA_AWB);
     else
         colour = hasPara(KOVRANAM_PARA_WBTEMP) || hasPara(KOVRANAM_PARA_WBTINT);

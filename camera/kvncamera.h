@@ -19,12 +19,12 @@ public:
     explicit KvNCamera(const NetDeviceInfo& info);
     ~KvNCamera() override;
 
-    int cameraKind() const override { return eCameraNet; }
+    eCameraKind cameraKind() const override { return eCameraNet; }
     QString title() const override;
     int open() override;
     void close() override;
     bool isColor() const override;
-    bool hasWBRect() const override { return (m_info.flags >> 11) & 1u; }
+    bool hasWBRect() const override { return hasFlag(KOVRANAM_FLAG_WB_RECT); }
     bool hasExpRect() const override { return false; }
     void snapToFile(bool save) override;
     void getAuxRects(QRect* expRect, QRect* wbRect) const override;
@@ -89,7 +89,8 @@ public slots:
     void onEventCome(uint event, uint param) override;
 
 private:
-    bool hasFlag(int bit) const { return (m_info.flags >> bit) & 1u; }
+    // flag: one of the KOVRANAM_FLAG_* bits.
+    bool hasFlag(quint32 flag) const { return (m_info.flags & flag) != 0; }
     // Whether the device record lists the id (ids from 128 on: always tried).
     bool hasPara(unsigned id) const;
     unsigned vflipPara() const;

@@ -45,7 +45,7 @@ void KvNCamera::onRecordVideoClicked(bool)
         return;
     const QSize size = deviceSize();
     startRecord(size.width(), size.height());
-    emit sendEvent(eEvtRepaintPanel, 0);
+    emit sendEvent(eEvtRepaintPanel, eRepaintCapture);
 }
 
 void KvNCamera::onCaptureImageClicked(bool)
@@ -58,7 +58,7 @@ void KvNCamera::onAutoExpStateChanged(int state)
 {
     if (!m_handle)
         return;
-    const int on = state == 2 ? 1 : 0;
+    const int on = state == Qt::Checked ? 1 : 0;
     putPara(KOVRANAM_PARA_AEXPO, on);
     m_current[C::AutoExposureEnable].value = on;
 }
@@ -67,7 +67,7 @@ void KvNCamera::onLowLightCompStateChanged(int state)
 {
     if (!m_handle)
         return;
-    const int on = state == 2 ? 1 : 0;
+    const int on = state == Qt::Checked ? 1 : 0;
     putPara(KOVRANAM_PARA_LOWLIGHT, on);
     m_current[C::ExposureComp].value = on;
 }
@@ -82,7 +82,7 @@ void KvNCamera::onExpDftClicked(bool)
         putDefault(KOVRANAM_PARA_EXPOTIME, C::ExposureTime, eEvtExposureReported);
         putDefault(KOVRANAM_PARA_AGAIN, C::ExposureAGain, eEvtGainReported);
     }
-    emit sendEvent(eEvtRepaintPanel, 1);
+    emit sendEvent(eEvtRepaintPanel, eRepaintExposure);
 }
 
 void KvNCamera::onExpTgtValueChanged(int value)
@@ -105,7 +105,7 @@ void KvNCamera::onExpGainValueChanged(int value)
 
 void KvNCamera::onPanelHideStatusChanged(int type)
 {
-    if (m_handle && type == 2)
+    if (m_handle && type == eHideWhiteBalance)
         readAuxRects();
 }
 
@@ -151,7 +151,7 @@ void KvNCamera::onWBDftClicked(bool)
         putDefault(KOVRANAM_PARA_WBGAIN_G, C::WhiteBalanceG, eEvtGreenGain);
     if (m_current[C::WhiteBalanceB].supported)
         putDefault(KOVRANAM_PARA_WBGAIN_B, C::WhiteBalanceB, eEvtBlueGain);
-    emit sendEvent(eEvtRepaintPanel, 2);
+    emit sendEvent(eEvtRepaintPanel, eRepaintWhiteBalance);
 }
 
 void KvNCamera::onWBTempValueChanged(int value)
@@ -196,7 +196,7 @@ void KvNCamera::onColorDftClicked(bool)
     putDefault(KOVRANAM_PARA_BRIGHTNESS, C::Brightness, eEvtBrightness);
     putDefault(KOVRANAM_PARA_CONTRAST, C::Contrast, eEvtContrast);
     putDefault(KOVRANAM_PARA_GAMMA, C::Gamma, eEvtGamma);
-    emit sendEvent(eEvtRepaintPanel, 3);
+    emit sendEvent(eEvtRepaintPanel, eRepaintColor);
 }
 
 void KvNCamera::onLightFrequencyClicked(int index, bool)
@@ -205,9 +205,9 @@ void KvNCamera::onLightFrequencyClicked(int index, bool)
         return;
     putPara(KOVRANAM_PARA_HZ, index);
     m_current[C::PowerFrequency].value = index;
-    if (index == 2)
+    if (index == eLightDc)
         return;
-    if (hasFlag(14)) {
+    if (hasFlag(KOVRANAM_FLAG_HZ_AUTOEXPO)) {
         putPara(KOVRANAM_PARA_AEXPO, 1);
         m_current[C::AutoExposureEnable].value = 1;
     } else if (readInto(KOVRANAM_PARA_EXPOTIME, C::ExposureTime)) {
@@ -267,7 +267,7 @@ void KvNCamera::onMiscDftClicked()
         putDefault(KOVRANAM_PARA_DENOISE, C::Denoise, eEvtDenoise);
     if (m_current[C::Sharpness].supported)
         putDefault(KOVRANAM_PARA_SHARPNESS, C::Sharpness, eEvtSharpening);
-    emit sendEvent(eEvtRepaintPanel, 4);
+    emit sendEvent(eEvtRepaintPanel, eRepaintMisc);
 }
 
 void KvNCamera::onSliderPressed()

@@ -24,7 +24,7 @@ KvSCamera::~KvSCamera()
     close();
 }
 
-int KvSCamera::cameraKind() const
+eCameraKind KvSCamera::cameraKind() const
 {
     return m_device ? m_device->kind() : eScmosStandard;
 }

@@ -28,7 +28,7 @@ public:
     explicit KvSCamera(const QPair<QString, QString>& device);
     ~KvSCamera() override;
 
-    int cameraKind() const override;
+    eCameraKind cameraKind() const override;
     QString title() const override;
     int open() override;
     bool isColor() const override;

@@ -44,7 +44,8 @@ constexpr Start kStart[C::Count] = {
 
 int KvSCamera::deviceFrequencyIndex(int panelIndex)
 {
-    return panelIndex == 0 ? 1 : (panelIndex == 1 ? 0 : panelIndex);
+    // The device counts 0 for 50 Hz and 1 for 60 Hz.
+    return panelIndex == eLightAc60 ? 1 : (panelIndex == eLightAc50 ? 0 : panelIndex);
 }
 
 int KvSCamera::panelFrequencyIndex(int deviceIndex)
@@ -93,8 +94,8 @@ pCameraParam KvSCamera::loadParamsCfg()
     if (d->wbTempRangeValid())
         fillRange(r, C::WhiteBalanceTemp, &KVSCMOSWIN::wbTempRange, true);
     r[C::PowerFrequency].value = panelFrequencyIndex(d->powerFrequency());
-    m_cannotFlipV = !d->canFlip(1);
-    m_cannotFlipH = !d->canFlip(0);
+    m_cannotFlipV = !d->canFlip(KVSCMOSWIN::FlipVertical);
+    m_cannotFlipH = !d->canFlip(KVSCMOSWIN::FlipHorizontal);
 
     if (d->hasExtensionUnit()) {
         r[C::AutoWhiteBalance].set(1, 0, 2, true);
@@ -183,9 +184,9 @@ void KvSCamera::applyParams(std::unique_ptr<CameraParam> record)
     if (r[C::MonochromeEnable].supported)
         d->setMonochrome(val(C::MonochromeEnable));
     if (r[C::HFlip].supported && !m_cannotFlipH)
-        d->setFlip(0, val(C::HFlip));
+        d->setFlip(KVSCMOSWIN::FlipHorizontal, val(C::HFlip));
     if (r[C::VFlip].supported && !m_cannotFlipV)
-        d->setFlip(1, val(C::VFlip));
+        d->setFlip(KVSCMOSWIN::FlipVertical, val(C::VFlip));
     if (r[C::Sharpness].supported)
         d->setSharpness(val(C::Sharpness));
     if (r[C::Denoise].supported)
@@ -229,8 +230,8 @@ void KvSCamera::loadAuxRects()
     };
     m_wbRect = rectOf(p);
     m_expRect = rectOf(p + 4);
-    onAuxRectChanged(m_wbRect, eAuxRectType(1));
-    onAuxRectChanged(m_expRect, eAuxRectType(2));
+    onAuxRectChanged(m_wbRect, eAuxRectWhiteBalance);
+    onAuxRectChanged(m_expRect, eAuxRectExposure);
 }
 
 QRect KvSCamera::deviceSideRect(const QRect& rect) const
@@ -252,10 +253,10 @@ void KvSCamera::refreshAuxRects()
 
 void KvSCamera::onAuxRectChanged(QRect rect, eAuxRectType type)
 {
-    if (!m_device || (int(type) != 1 && int(type) != 2))
+    if (!m_device || (type != eAuxRectWhiteBalance && type != eAuxRectExposure))
         return;
     const QRect m = deviceSideRect(rect);
-    if (int(type) == 1) {
+    if (type == eAuxRectWhiteBalance) {
         m_wbRect = rect;
         m_wbDeviceRect = m;
         m_device->setWbRect(QRectF(m.left(), m.top(), m.width(), m.height()));

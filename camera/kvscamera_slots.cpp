@@ -85,7 +85,7 @@ void KvSCamera::onHFlipClicked(bool on)
         return;
     m_current[C::HFlip].value = on ? 1 : 0;
     if (!m_cannotFlipH)
-        m_device->setFlip(0, on ? 1 : 0);
+        m_device->setFlip(KVSCMOSWIN::FlipHorizontal, on ? 1 : 0);
     updateSoftFlips();
     refreshAuxRects();
 }
@@ -96,7 +96,7 @@ void KvSCamera::onVFlipClicked(bool on)
         return;
     m_current[C::VFlip].value = on ? 1 : 0;
     if (!m_cannotFlipV)
-        m_device->setFlip(1, on ? 1 : 0);
+        m_device->setFlip(KVSCMOSWIN::FlipVertical, on ? 1 : 0);
     updateSoftFlips();
     refreshAuxRects();
 }
@@ -105,7 +105,7 @@ void KvSCamera::onAutoExpStateChanged(int state)
 {
     if (!m_device)
         return;
-    m_device->setAutoExposure(state != 0);
+    m_device->setAutoExposure(state != Qt::Unchecked);
     m_current[C::AutoExposureEnable].value = state ? 1 : 0;
     if (!state) {
         // The device keeps the time and gain automatic exposure reached:
@@ -118,7 +118,7 @@ void KvSCamera::onAutoExpStateChanged(int state)
     }
     KvView* page = KvCameraHost::instance()->currentPage();
     if (page && page->viewType() == eVideoView && hasExpRect())
-        page->setAuxRectVisible(eAuxRectType(2), state == 0);
+        page->setAuxRectVisible(eAuxRectExposure, state == Qt::Unchecked);
 }
 
 void KvSCamera::onAWBStateChanged(int state)
@@ -140,7 +140,7 @@ void KvSCamera::onWBMode(int mode)
     if (!m_device)
         return;
     m_device->setWbMode(mode);
-    if (mode == 0) {
+    if (mode == eWbManual) {
         // By hand from the gains automatic balance reached, which the
         // device keeps; written again as the manual gains.
         pollWhiteBalance();
@@ -178,7 +178,7 @@ void KvSCamera::onWBClicked(bool)
         }
         emit sendEvent(g.event, value);
     }
-    emit sendEvent(eEvtRepaintPanel, 2);
+    emit sendEvent(eEvtRepaintPanel, eRepaintWhiteBalance);
 }
 
 void KvSCamera::onWBDftClicked(bool)
@@ -202,7 +202,7 @@ void KvSCamera::onWBDftClicked(bool)
         emit sendEvent(eEvtTemperature, int(d[C::WhiteBalanceTemp].value));
         emit sendEvent(eEvtAutoWhiteBalance, m_device->awbSupported() ? 1 : 0);
     }
-    emit sendEvent(eEvtRepaintPanel, 2);
+    emit sendEvent(eEvtRepaintPanel, eRepaintWhiteBalance);
 }
 
 void KvSCamera::onColorDftClicked(bool)
@@ -229,7 +229,7 @@ void KvSCamera::onColorDftClicked(bool)
         (m_device->*s.write)(v);
         emit sendEvent(s.event, v);
     }
-    emit sendEvent(eEvtRepaintPanel, 3);
+    emit sendEvent(eEvtRepaintPanel, eRepaintColor);
 }
 
 void KvSCamera::onExpDftClicked(bool)
@@ -247,7 +247,7 @@ void KvSCamera::onExpDftClicked(bool)
     } else if (d[C::AutoExposureTarget].supported) {
         emit sendEvent(eEvtExposureTarget, int(d[C::AutoExposureTarget].value));
     }
-    emit sendEvent(eEvtRepaintPanel, 1);
+    emit sendEvent(eEvtRepaintPanel, eRepaintExposure);
 }
 
 void KvSCamera::onMiscDftClicked()
@@ -258,12 +258,12 @@ void KvSCamera::onMiscDftClicked()
         emit sendEvent(eEvtDenoise, int(m_defaults[C::Denoise].value));
     if (supported(C::Sharpness))
         emit sendEvent(eEvtSharpening, int(m_defaults[C::Sharpness].value));
-    emit sendEvent(eEvtRepaintPanel, 4);
+    emit sendEvent(eEvtRepaintPanel, eRepaintMisc);
 }
 
 void KvSCamera::onLightFrequencyClicked(int index, bool)
 {
-    if (!m_device || index < 0 || index > 2)
+    if (!m_device || index < eLightAc60 || index > eLightDc)
         return;
     if (supported(C::PowerFrequency)) {
         m_device->setPowerFrequency(deviceFrequencyIndex(index));
@@ -302,7 +302,7 @@ void KvSCamera::onRecordVideoClicked(bool)
         return;
     const QSize size = m_device->frameSize();
     startRecord(size.width(), size.height());
-    emit sendEvent(eEvtRepaintPanel, 0);
+    emit sendEvent(eEvtRepaintPanel, eRepaintCapture);
 }
 
 void KvSCamera::onCaptureImageClicked(bool)
@@ -313,7 +313,7 @@ void KvSCamera::onCaptureImageClicked(bool)
 
 void KvSCamera::onPanelHideStatusChanged(int type)
 {
-    if (type == 1 || type == 2)
+    if (type == eHideExposure || type == eHideWhiteBalance)
         refreshAuxRects();
 }
 

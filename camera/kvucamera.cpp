@@ -179,8 +179,8 @@ void KvUCamera::close()
     m_handle = nullptr;
     m_totalFrames = 0;
     m_ownFrames = 0;
-    m_captureMode = 0;
-    m_triggerType = 0;
+    m_captureMode = eCaptureVideo;
+    m_triggerType = eTriggerStop;
     m_captureRequested = false;
     m_saveRequested = false;
 }
@@ -226,7 +226,7 @@ pCameraParam KvUCamera::loadParamsCfg()
     r[C::TargetTempture].set(0, -300, 400, false);
     r[C::FanSpeedValue].set(0, 0, 1, false);
     r[C::TriggerSwitch].set(0, 0, 0, false);
-    r[C::TriggerSource].set(0, 0, ioLines() ? 5 : 1, false);
+    r[C::TriggerSource].set(0, 0, ioLines() ? KOVRACAM_TRIGGERSOURCE_SOFTWARE : ePlainSourceExternal, false);
     r[C::TriggerNumber].set(1, 1, 65534, false);
     r[C::IoLines].set(0, 0, 0, ioLines() > 0);
     r[C::ConversionGain].set(0, 0, 0, false);
@@ -254,26 +254,26 @@ pCameraParam KvUCamera::loadParamsCfg()
     }
     if (USBCALL(get_Chrome, m_handle, &v) >= 0)
         r[C::MonochromeEnable].value = v;
-    if (hasFlag(5)) {
+    if (hasFlag(KOVRACAM_FLAG_BINSKIP)) {
         r[C::BinSkip].supported = true;
         if (USBCALL(get_Mode, m_handle, &v) >= 0)
             r[C::BinSkip].value = v;
     }
-    if (hasFlag(7) && hasFlag(17)) {
+    if (hasFlag(KOVRACAM_FLAG_TEC) && hasFlag(KOVRACAM_FLAG_TEC_ONOFF)) {
         getOption(KOVRACAM_OPTION_TEC, &v);
         r[C::TecSwitch].set(v, 0, 1, true);
     }
-    if (hasFlag(7)) {
+    if (hasFlag(KOVRACAM_FLAG_TEC)) {
         if (getOption(KOVRACAM_OPTION_TECTARGET, &v) >= 0)
             r[C::TargetTempture].value = v;
         r[C::TargetTempture].supported = true;
     }
-    if (hasFlag(16)) {
+    if (hasFlag(KOVRACAM_FLAG_FAN)) {
         getOption(KOVRACAM_OPTION_FAN, &v);
         const int maxFan = USBCALL(get_FanMaxSpeed, m_handle);
         r[C::FanSpeedValue].set(v, 0, qMax(1, maxFan), true);
     }
-    const bool sw = hasFlag(19), ext = hasFlag(20);
+    const bool sw = hasFlag(KOVRACAM_FLAG_TRIGGER_SOFTWARE), ext = hasFlag(KOVRACAM_FLAG_TRIGGER_EXTERNAL);
     if (sw || ext) {
         unsigned tlo = 0, thi = 0, tdef = 0;
         if (USBCALL(get_ExpTimeRange, m_handle, &tlo, &thi, &tdef) >= 0)
@@ -282,29 +282,29 @@ pCameraParam KvUCamera::loadParamsCfg()
             r[C::TriggerSwitch].set(0, 0, 0, true);
     }
     if (sw && !ext) {
-        r[C::TriggerSource].value = ioLines() ? KOVRACAM_TRIGGERSOURCE_SOFTWARE : 0;
+        r[C::TriggerSource].value = ioLines() ? KOVRACAM_TRIGGERSOURCE_SOFTWARE : ePlainSourceSoftware;
     } else if (ext && !sw) {
-        r[C::TriggerSource].value = ioLines() ? 0 : 1;
+        r[C::TriggerSource].value = ioLines() ? 0 : ePlainSourceExternal; // the first line
     } else if (sw && ext) {
         r[C::TriggerSource].supported = true;
         int src = 0;
         if (ioLines() && ioControl(0, KOVRACAM_IOCONTROL_GET_TRIGGERSOURCE, 0, &src) >= 0)
             r[C::TriggerSource].value = src;
     }
-    if (!hasFlag(21))
+    if (!hasFlag(KOVRACAM_FLAG_TRIGGER_SINGLE))
         r[C::TriggerNumber].supported = true;
-    if (hasFlag(26))
-        r[C::ConversionGain].set(1, 0, 1, true);
-    else if (hasFlag(35))
-        r[C::ConversionGain].set(0, 0, 2, true);
-    if (hasFlag(37) || hasFlag(23)) {
+    if (hasFlag(KOVRACAM_FLAG_CG))
+        r[C::ConversionGain].set(eGainHcg, eGainLcg, eGainHcg, true);
+    else if (hasFlag(KOVRACAM_FLAG_CGHDR))
+        r[C::ConversionGain].set(eGainLcg, eGainLcg, eGainHdr, true);
+    if (hasFlag(KOVRACAM_FLAG_FOCUSMOTOR) || hasFlag(KOVRACAM_FLAG_AUTOFOCUS)) {
         KovracamAfParam af {};
         if (USBCALL(get_AfParam, m_handle, &af) >= 0)
             r[C::Focus].set(af.idef, af.imin, af.imax, true);
     }
-    if (hasFlag(23))
+    if (hasFlag(KOVRACAM_FLAG_AUTOFOCUS))
         r[C::FocusAux].set(0, 0, 3, true);
-    if (hasFlag(43)) {
+    if (hasFlag(KOVRACAM_FLAG_LIGHTSOURCE)) {
         int level = 0, maxLevel = 0;
         getOption(KOVRACAM_OPTION_LIGHT, &level);
         getOption(KOVRACAM_OPTION_LIGHT_MAX, &maxLevel);

@@ -16,7 +16,7 @@ public:
     explicit KvUCamera(const UsbDeviceInfo& info);
     ~KvUCamera() override;
 
-    int cameraKind() const override { return eCameraUsb; }
+    eCameraKind cameraKind() const override { return eCameraUsb; }
     QString title() const override;
     QString videoInfoText() const override;
     int open() override;
@@ -39,7 +39,7 @@ public:
     // The settings group: the display name.
     QByteArray settingsGroup() const;
     const UsbDeviceInfo& deviceInfo() const { return m_info; }
-    bool inTriggerMode() const { return m_captureMode == 1; }
+    bool inTriggerMode() const { return m_captureMode == eCaptureTrigger; }
     // One I/O-control value as the device reports it (a GET code); -1 when
     // the device gives none.
     int readIoControl(unsigned line, unsigned code) const;
@@ -118,14 +118,23 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
+    // The values of KOVRACAM_OPTION_TRIGGER.
+    enum TriggerOption : int
+    {
+        kTriggerOptionVideo = 0,
+        kTriggerOptionSoftware = 1,
+        kTriggerOptionExternal = 2,
+    };
+
     static void sdkCallback(unsigned event, void* context);
     static void awbCallback(int temperature, int tint, void* context);
 
     quint64 modelFlags() const { return m_info.model ? m_info.model->flag : 0; }
-    bool hasFlag(int bit) const { return (modelFlags() >> bit) & 1ULL; }
+    // flag: one of the KOVRACAM_FLAG_* bits.
+    bool hasFlag(quint64 flag) const { return (modelFlags() & flag) != 0; }
     unsigned ioLines() const { return m_info.model ? m_info.model->ioctrol : 0; }
     bool isSoftwareSource() const;
-    bool isMonochromeModel() const { return hasFlag(4); }
+    bool isMonochromeModel() const { return hasFlag(KOVRACAM_FLAG_MONO); }
     int putOption(unsigned option, int value);
     int getOption(unsigned option, int* value) const;
     int ioControl(unsigned line, unsigned code, int value, int* out = nullptr);
@@ -157,8 +166,8 @@ private:
     QRect m_wbRect;
     QRect m_expRect;
     unsigned m_ownFrames = 0;
-    int m_captureMode = 0;
-    int m_triggerType = 0;
+    eCaptureMode m_captureMode = eCaptureVideo;
+    eTriggerType m_triggerType = eTriggerStop;
     int m_seqCount = 0;
     int m_triggerTimer = 0;
     qint64 m_maxFrameBytes = 0;

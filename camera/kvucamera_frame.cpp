@@ -19,7 +19,7 @@ void KvUCamera::onEventCome(uint event, uint)
     const HandlerScope scope(this);
     switch (event) {
     case KOVRACAM_EVENT_EXPOSURE:
-        if (m_captureMode == 0 && m_current[CameraParam::AutoExposureEnable].value) {
+        if (m_captureMode == eCaptureVideo && m_current[CameraParam::AutoExposureEnable].value) {
             uint16_t gain = 0;
             if (USBCALL(get_ExpoAGain, m_handle, &gain) >= 0) {
                 m_current[CameraParam::ExposureAGain].value = gain;
@@ -110,7 +110,7 @@ void KvUCamera::handleLiveFrame()
         saveIfRequested(data, width, height);
         emitCaptureIfRequested(data, width, height);
     }
-    if (m_captureMode == 1)
+    if (m_captureMode == eCaptureTrigger)
         triggerBookkeeping();
 }
 
@@ -191,7 +191,7 @@ void KvUCamera::onCaptureImageClicked(bool)
 {
     if (!m_handle)
         return;
-    if (m_captureMode == 1) {
+    if (m_captureMode == eCaptureTrigger) {
         if (frameData())
             emit imageCaptured(makeImage(rgbFrame(), m_header.width, m_header.height));
         return;
@@ -210,7 +210,7 @@ void KvUCamera::snapToFile(bool)
 {
     if (!m_handle)
         return;
-    if (m_captureMode == 1) {
+    if (m_captureMode == eCaptureTrigger) {
         if (frameData())
             saveImage(makeImage(rgbFrame(), m_header.width, m_header.height));
         return;
@@ -256,7 +256,7 @@ void KvUCamera::onCurPreviewResIndexChanged(int index)
         emit sendEvent(eEvtError, eCamErrResolution);
         return;
     }
-    putOption(KOVRACAM_OPTION_BANDWIDTH, m_captureMode == 1 ? 0 : bandwidthFor(qint64(size.width()) * size.height()));
+    putOption(KOVRACAM_OPTION_BANDWIDTH, m_captureMode == eCaptureTrigger ? 0 : bandwidthFor(qint64(size.width()) * size.height()));
     if (m_dfc) {
         emit sendEvent(eEvtDfcCleared, 0);
         deleteDfc();
@@ -268,13 +268,13 @@ void KvUCamera::onCurPreviewResIndexChanged(int index)
     }
     readAuxRects();
     emit sendEvent(eEvtResolutionChanged, 0);
-    if (m_captureMode == 1) {
+    if (m_captureMode == eCaptureTrigger) {
         KvView* page = KvCameraHost::instance()->currentPage();
         if (page && page->viewType() == eVideoView) {
             page->setImage(makeImage(rgbFrame(), m_header.width, m_header.height));
             page->fitToWindow();
         }
-        if (ioLines() && hasFlag(20)) {
+        if (ioLines() && hasFlag(KOVRACAM_FLAG_TRIGGER_EXTERNAL)) {
             m_triggerType = eTriggerSequence;
             ioControl(0, KOVRACAM_IOCONTROL_SET_TRIGGERSOURCE, int(m_current[CameraParam::TriggerSource].value));
             ioControl(0, KOVRACAM_IOCONTROL_SET_BURSTCOUNTER, int(m_current[CameraParam::TriggerNumber].value));

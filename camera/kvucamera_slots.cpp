@@ -76,17 +76,17 @@ void KvUCamera::onRecordVideoClicked(bool)
         return;
     const QSize size = deviceSize();
     startRecord(size.width(), size.height());
-    emit sendEvent(eEvtRepaintPanel, 0);
+    emit sendEvent(eEvtRepaintPanel, eRepaintCapture);
 }
 
 void KvUCamera::onAutoExpStateChanged(int state)
 {
     if (!m_handle)
         return;
-    const bool on = state == 2;
+    const bool on = state == Qt::Checked;
     USBCALL(put_AutoExpoEnable, m_handle, on ? 1 : 0);
     m_current[C::AutoExposureEnable].value = on;
-    if (!on && m_captureMode == 0) {
+    if (!on && m_captureMode == eCaptureVideo) {
         // The camera keeps the time and gain automatic exposure reached,
         // also a step whose notice is still on its way (and is then not
         // read): they are the ones in force, and the panel shows them.
@@ -126,7 +126,7 @@ void KvUCamera::onExpGainValueChanged(int value)
 
 void KvUCamera::onPanelHideStatusChanged(int type)
 {
-    if (m_handle && (type == 1 || type == 2))
+    if (m_handle && (type == eHideExposure || type == eHideWhiteBalance))
         readAuxRects();
 }
 
@@ -145,7 +145,7 @@ void KvUCamera::onWBDftClicked(bool)
     USBCALL(put_TempTint, m_handle, temp, tint);
     emit sendEvent(eEvtTint, tint);
     emit sendEvent(eEvtTemperature, temp);
-    emit sendEvent(eEvtRepaintPanel, 2);
+    emit sendEvent(eEvtRepaintPanel, eRepaintWhiteBalance);
 }
 
 void KvUCamera::onWBTempValueChanged(int value)
@@ -187,7 +187,7 @@ void KvUCamera::onColorDftClicked(bool)
     emit sendEvent(eEvtBrightness, bri);
     emit sendEvent(eEvtContrast, con);
     emit sendEvent(eEvtGamma, gam);
-    emit sendEvent(eEvtRepaintPanel, 3);
+    emit sendEvent(eEvtRepaintPanel, eRepaintColor);
 }
 
 void KvUCamera::onHueValueChanged(int value)

@@ -11,7 +11,7 @@ using C = CameraParam;
 
 bool KvUCamera::isSoftwareSource() const
 {
-    const int software = ioLines() ? KOVRACAM_TRIGGERSOURCE_SOFTWARE : 0;
+    const int software = ioLines() ? KOVRACAM_TRIGGERSOURCE_SOFTWARE : ePlainSourceSoftware;
     return m_current[C::TriggerSource].value == software;
 }
 
@@ -21,20 +21,21 @@ void KvUCamera::onCaptureModeChanged(bool videoMode)
         return;
     if (videoMode) {
         stopTriggerTimer();
-        m_captureMode = 0;
+        m_captureMode = eCaptureVideo;
         putOption(KOVRACAM_OPTION_BANDWIDTH, bandwidthFor(qint64(m_header.width) * m_header.height));
-        putOption(KOVRACAM_OPTION_TRIGGER, 0);
+        putOption(KOVRACAM_OPTION_TRIGGER, kTriggerOptionVideo);
         m_frameNotices.passAll(false);
         USBCALL(put_ExpoTime, m_handle, unsigned(m_current[C::ExposureTime].value));
         USBCALL(put_AutoExpoEnable, m_handle, int(m_current[C::AutoExposureEnable].value));
         return;
     }
-    m_captureMode = 1;
+    m_captureMode = eCaptureTrigger;
     m_frameNotices.passAll(true); // every triggered frame counts
     putOption(KOVRACAM_OPTION_BANDWIDTH, 0);
     USBCALL(put_AutoExpoEnable, m_handle, 0);
-    const bool external = ioLines() ? hasFlag(20) : m_current[C::TriggerSource].value != 0;
-    putOption(KOVRACAM_OPTION_TRIGGER, external ? 2 : 1);
+    const bool external = ioLines() ? hasFlag(KOVRACAM_FLAG_TRIGGER_EXTERNAL)
+                                    : m_current[C::TriggerSource].value != ePlainSourceSoftware;
+    putOption(KOVRACAM_OPTION_TRIGGER, external ? kTriggerOptionExternal : kTriggerOptionSoftware);
     applyIoConfig(KvCameraHost::instance()->ioControlSettings());
     if (ioLines() && external) {
         m_triggerType = eTriggerSequence;
@@ -47,7 +48,7 @@ void KvUCamera::onCaptureModeChanged(bool videoMode)
 void KvUCamera::onEventTrigger(eTriggerType type)
 {
     if (!m_handle || !m_current[C::TriggerSwitch].supported || m_current[C::TriggerSwitch].value == 0
-        || m_captureMode != 1)
+        || m_captureMode != eCaptureTrigger)
         return;
     m_triggerType = type;
     stopTriggerTimer();
@@ -120,12 +121,12 @@ void KvUCamera::triggerBookkeeping()
 
 void KvUCamera::onTriggerTimeChanged(qulonglong microseconds)
 {
-    if (!m_handle || m_captureMode != 1 || !m_current[C::TriggerSwitch].supported)
+    if (!m_handle || m_captureMode != eCaptureTrigger || !m_current[C::TriggerSwitch].supported)
         return;
     const ParamItem& t = m_current[C::TriggerSwitch];
     // Software and external triggers alike must stay in the camera's range.
     if (qint64(microseconds) < t.min || qint64(microseconds) > t.max) {
-        emit sendEvent(eEvtWarning, 0);
+        emit sendEvent(eEvtWarning, eWarnTriggerTimeRange);
         return;
     }
     m_current[C::TriggerSwitch].value = qint64(microseconds);
@@ -135,7 +136,7 @@ void KvUCamera::onTriggerTimeChanged(qulonglong microseconds)
 
 void KvUCamera::onTriggerSourceChanged(int source)
 {
-    if (!m_handle || m_captureMode != 1 || !m_current[C::TriggerSource].supported)
+    if (!m_handle || m_captureMode != eCaptureTrigger || !m_current[C::TriggerSource].supported)
         return;
     if (source < m_current[C::TriggerSource].min || source > m_current[C::TriggerSource].max)
         return;
@@ -143,18 +144,19 @@ void KvUCamera::onTriggerSourceChanged(int source)
     m_current[C::TriggerSource].value = source;
     if (ioLines()) {
         int mode = 0;
-        if (getOption(KOVRACAM_OPTION_TRIGGER, &mode) >= 0 && mode == 2) {
+        if (getOption(KOVRACAM_OPTION_TRIGGER, &mode) >= 0 && mode == kTriggerOptionExternal) {
             m_triggerType = eTriggerSequence;
             ioControl(0, KOVRACAM_IOCONTROL_SET_TRIGGERSOURCE, source);
         }
     } else {
-        putOption(KOVRACAM_OPTION_TRIGGER, source != 0 ? 2 : 1);
+        putOption(KOVRACAM_OPTION_TRIGGER,
+                  source != ePlainSourceSoftware ? kTriggerOptionExternal : kTriggerOptionSoftware);
     }
 }
 
 void KvUCamera::onTriggerNumberChanged(int number)
 {
-    if (!m_handle || m_captureMode != 1)
+    if (!m_handle || m_captureMode != eCaptureTrigger)
         return;
     const ParamItem& n = m_current[C::TriggerNumber];
     const int v = int(qBound(n.min, qint64(number), n.max));
@@ -168,12 +170,12 @@ void KvUCamera::applyIoConfig(const IoControlSettings& s)
     if (!m_handle || !ioLines())
         return;
     const unsigned line = unsigned(qMax(0, s.lineSelector));
-    ioControl(line, KOVRACAM_IOCONTROL_SET_GPIODIR, s.gpioMode != 0);
+    ioControl(line, KOVRACAM_IOCONTROL_SET_GPIODIR, s.gpioMode != eGpioInput);
     ioControl(line, KOVRACAM_IOCONTROL_SET_OUTPUTINVERTER, s.outputInverter);
     ioControl(line, KOVRACAM_IOCONTROL_SET_INPUTACTIVATION, s.inputActivation);
     ioControl(0, KOVRACAM_IOCONTROL_SET_STROBEDURATION, s.strobeDuration);
     ioControl(line, KOVRACAM_IOCONTROL_SET_DEBOUNCERTIME,
-              line == 2 ? s.debouncerTimeGpio0 : s.debouncerTimeIsolated);
+              line == eIoLineGpio0 ? s.debouncerTimeGpio0 : s.debouncerTimeIsolated);
     ioControl(line, KOVRACAM_IOCONTROL_SET_COUNTERSOURCE, s.counterSource);
     ioControl(0, KOVRACAM_IOCONTROL_SET_COUNTERVALUE, s.counterValue);
     ioControl(line, KOVRACAM_IOCONTROL_SET_OUTPUTMODE, s.outputMode);

@@ -60,7 +60,7 @@ double KvMeasureHost::unitFactor()
     const double res = resolution();
     if (!(res > 0.0))
         return 1.0;
-    return pixelsPerMeter(res, unit());
+    return pixelsPerMeter(res, eLengthUnit(unit()));
 }
 
 DefaultProperty KvMeasureHost::defaultPen(int type)

@@ -190,7 +190,7 @@ void KvMeasureManager::addScaleBar(float length, int unit)
     KvShape* bar = createShape(eShapeScaleBar);
     if (!bar)
         return;
-    const double pixels = double(length) / pixelsPerMeter(KvMeasureHost::resolution(), unit);
+    const double pixels = double(length) / pixelsPerMeter(KvMeasureHost::resolution(), eLengthUnit(unit));
     if (!setScaleBarLength(bar, pixels)) {
         delete bar; // the dialog refuses such lengths; nothing is added
         return;

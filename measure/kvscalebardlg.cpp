@@ -77,7 +77,7 @@ int KvScaleBarDlg::unitIndex() const
 
 double KvScaleBarDlg::pixelLength() const
 {
-    return double(length()) / pixelsPerMeter(m_resolution, unitIndex());
+    return double(length()) / pixelsPerMeter(m_resolution, eLengthUnit(unitIndex()));
 }
 
 void KvScaleBarDlg::onAccept()

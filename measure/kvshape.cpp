@@ -351,7 +351,7 @@ QString KvShape::composeLabelLine(int item, int index) const
         line += QStringLiteral(" = ");
     line += labelValue(item, index);
     if (item != eLineAngle) {
-        line += QStringLiteral(" ") + unitSuffix(KvMeasureHost::unit());
+        line += QStringLiteral(" ") + unitSuffix(eLengthUnit(KvMeasureHost::unit()));
         if (item == eLineArea)
             line += QChar(0x00B2);
     }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "app/base/savesettings.h"
+
 class QWidget;
 
 // What the pages need of the main window. The main window implements it and
@@ -17,9 +19,9 @@ public:
     // The folder the save dialog opens in ("DefaultWorkDir").
     virtual QString workDir() const = 0;
     virtual void setWorkDir(const QString& folder) = 0;
-    // The next file name of the save settings (kind: a SaveSettings::Kind); empty
-    // when no name can be made (the host has told the user why).
-    virtual QString makeSaveFileName(int kind) = 0;
+    // The next file name of the save settings for a kind; empty when no
+    // name can be made (the host has told the user why).
+    virtual QString makeSaveFileName(SaveSettings::Kind kind) = 0;
     // Pixels per metre in force for the current page; 0 or below: none.
     virtual double currentResolution() const = 0;
     // True in layer mode, false in burn mode.

@@ -21,14 +21,14 @@ double pixelsToUnits(double pixels, double resolution, int unit)
 {
     if (!(resolution > 0) || !std::isfinite(resolution))
         return pixels;
-    return pixels * pixelsPerMeter(resolution, unit);
+    return pixels * pixelsPerMeter(resolution, eLengthUnit(unit));
 }
 
 double unitsToPixels(double length, double resolution, int unit)
 {
     if (!(resolution > 0) || !std::isfinite(resolution))
         return length;
-    return length / pixelsPerMeter(resolution, unit);
+    return length / pixelsPerMeter(resolution, eLengthUnit(unit));
 }
 
 double resolutionFromLine(double pixelLength, double actualLength, int unit)

@@ -2,19 +2,7 @@
 
 #include <QStringList>
 
-// The one numbering of length units: stored units, the unit combos of the
-// measurement tool bar and the scale-bar dialog (index = code) and, minus
-// one, the six-entry combos of the calibration dialogs.
-enum eLengthUnit : int
-{
-    eUnitPixel = 0,
-    eUnitNanometre = 1,
-    eUnitMicrometre = 2,
-    eUnitMillimetre = 3,
-    eUnitCentimetre = 4,
-    eUnitMetre = 5,
-    eUnitInch = 6,
-};
+#include "app/base/unithelpers.h" // eLengthUnit
 
 // Units per metre of a unit; 1 for pixels and any code outside 1 to 6.
 double metreFactor(int unit);

@@ -57,7 +57,7 @@ void KvCamListPanel::createContent()
     m_list->addWidget(separatorLine());
 }
 
-void KvCamListPanel::addCamera(const QString& name, int kind, int index)
+void KvCamListPanel::addCamera(const QString& name, eCameraKind kind, int index)
 {
     for (const KVCamList& e : qAsConst(m_entries)) {
         if (e.kind == kind && e.name == name)

@@ -17,7 +17,7 @@ public:
     explicit KvCamListPanel(QWidget* owner);
 
     // Appends a row unless an entry of the same kind and name is listed.
-    void addCamera(const QString& name, int kind, int index);
+    void addCamera(const QString& name, eCameraKind kind, int index);
     void clearCameras();
     QList<KVCamList> entries() const { return m_entries; }
 

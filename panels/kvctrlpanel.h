@@ -194,7 +194,7 @@ private:
     // Keeps the scroll area at least as wide as the panels need.
     void fitColumn();
     void showCameraPanels();
-    void chooseVariants(int kind, const CameraParam& p);
+    void chooseVariants(eCameraKind kind, const CameraParam& p);
     void loadPanelsFromCamera();
     void loadCapturePanel(const CameraParam& p);
 
@@ -257,7 +257,7 @@ private:
 
     KvCamListPanel* m_camList = nullptr;
     KvCamera* m_camera = nullptr;
-    int m_openKind = eCameraNone; // the camera list's kind of the open camera
+    eCameraKind m_openKind = eCameraNone; // the camera list's kind of the open camera
     QTimer* m_infoTimer = nullptr;
     int m_cachedExpTime = 0;
     int m_expTimeStep = 1;

@@ -53,7 +53,7 @@ void KvCtrlPanel::onExpTimeStepChanged(float step)
 {
     if (!m_camera)
         return;
-    const int kind = m_camera->cameraKind();
+    const eCameraKind kind = m_camera->cameraKind();
     if (kind == eScmosStandard || kind == eScmosSelector || kind == eScmosRegister5)
         return;
     m_expTimeStep = qMax(1, int(step * 1000.0f));
@@ -81,7 +81,7 @@ void KvCtrlPanel::onValueExpTimeEdit()
     const CameraParam p = params();
     const ParamItem& exp = p[CameraParam::ExposureTime];
     const int max = p[CameraParam::TriggerSwitch].supported ? kTriggerExposureMax : int(exp.max);
-    const int kind = m_camera->cameraKind();
+    const eCameraKind kind = m_camera->cameraKind();
     KvExpTimeEditDialog dialog(int(exp.value), int(exp.min), max, kind >= eScmosSelector && kind <= eScmosRegister6, this);
     // The camera may go while the dialog is open (unplugged, an error):
     // the typed time then goes nowhere.

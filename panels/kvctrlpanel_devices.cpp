@@ -243,7 +243,7 @@ void KvCtrlPanel::onEventEnum()
 
 void KvCtrlPanel::onNetworkEvent(unsigned event, unsigned value)
 {
-    if (event == 1) {
+    if (event == KOVRANAM_EVENT_DEVICES) {
         onEventEnum();
         return;
     }

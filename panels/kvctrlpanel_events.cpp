@@ -96,16 +96,16 @@ void KvCtrlPanel::handleEvent(eEvent event, int value)
             w->setAutoWBState(value);
             break;
         case eEvtWhiteBalanceMode:
-            if (value == 0) {
+            if (value == eWbManual) {
                 w->enableB(true);
                 w->enableR(true);
                 w->enableWBModeCtrl(true);
                 w->enableWBDefault(false);
-            } else if (value == 1) {
+            } else if (value == eWbGlobal) {
                 w->enableB(false);
                 w->enableR(false);
                 w->enableWBButton(false);
-            } else if (value == 2) {
+            } else if (value == eWbRegion) {
                 w->enableB(false);
                 w->enableR(false);
                 w->enableWBModeCtrl(false);
@@ -125,13 +125,13 @@ void KvCtrlPanel::handleEvent(eEvent event, int value)
         case eEvtColorMode: m_hist->setMonochrome(value); break;
         case eEvtHistChannel: m_hist->setChannel(value & 0xff); break;
         case eEvtResolutionChanged: onResolutionChanged(); break;
-        case eEvtPowerFrequency: m_power->setLightFrequency(value, true); break;
+        case eEvtPowerFrequency: m_power->setLightFrequency(eLightFrequency(value), true); break;
         case eEvtSubsampling: m_sample->setSubsample(value, true); break;
         case eEvtSharpening: m_misc->setSharpness(value, 0, 0); break;
         case eEvtDenoise: m_misc->setDenoise(value, 0, 0); break;
         case eEvtTriggerFinished: c->resetTrigger(); break;
         case eEvtRepaintPanel: {
-            QWidget* panels[] = { c, e, w, m_color, m_misc };
+            QWidget* panels[] = { c, e, w, m_color, m_misc }; // in eRepaintTarget order
             if (value >= 0 && value < int(std::size(panels)))
                 panels[value]->repaint();
             break;

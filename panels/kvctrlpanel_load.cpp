@@ -119,7 +119,7 @@ void KvCtrlPanel::loadPanelsFromCamera()
     m_hist->setMonochrome(v(p, C::MonochromeEnable));
     m_sample->setSubsample(v(p, C::BinSkip), true);
     m_bitdepth->setBitdepth(hi(p, C::BitDepth), v(p, C::BitDepth), true);
-    m_power->setLightFrequency(v(p, C::PowerFrequency), true);
+    m_power->setLightFrequency(eLightFrequency(v(p, C::PowerFrequency)), true);
 
     m_flip->enableVFlip(has(p, C::VFlip));
     m_flip->enableHFlip(has(p, C::HFlip));
@@ -137,5 +137,5 @@ void KvCtrlPanel::loadPanelsFromCamera()
     m_misc->setSharpness(v(p, C::Sharpness), lo(p, C::Sharpness), hi(p, C::Sharpness));
     m_misc->setDenoise(v(p, C::Denoise), lo(p, C::Denoise), hi(p, C::Denoise));
 
-    m_gain->setConversionGain(hi(p, C::ConversionGain), v(p, C::ConversionGain), true);
+    m_gain->setConversionGain(eConversionGain(hi(p, C::ConversionGain)), eConversionGain(v(p, C::ConversionGain)), true);
 }

@@ -136,7 +136,7 @@ void KvCtrlPanel::savePanelStates()
     m_statesRestored = false;
 }
 
-void KvCtrlPanel::chooseVariants(int kind, const CameraParam& p)
+void KvCtrlPanel::chooseVariants(eCameraKind kind, const CameraParam& p)
 {
     KvVariantChoice::Camera cam;
     cam.kind = kind;
@@ -177,7 +177,7 @@ void KvCtrlPanel::chooseVariants(int kind, const CameraParam& p)
 
 void KvCtrlPanel::showCameraPanels()
 {
-    const int kind = m_camera->cameraKind();
+    const eCameraKind kind = m_camera->cameraKind();
     const CameraParam p = params();
 
     for (KvPanel* v : std::initializer_list<KvPanel*>{ m_plainCapture, m_triggerCapture, m_oemCapture, m_plainExp,

@@ -92,7 +92,7 @@ void KvCtrlPanel::startHistogramIfShown()
 
 void KvCtrlPanel::onHistPanelHideStatusChanged(int type)
 {
-    if (type != 9 || !m_camera)
+    if (type != eHideHistogram || !m_camera)
         return;
     if (m_hist->isCollapsed() && (!m_hist->isCompact() || m_hist->isHidden()))
         m_camera->startHistogram(nullptr, nullptr);

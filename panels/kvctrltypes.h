@@ -2,6 +2,8 @@
 
 #include <QMetaType>
 
+#include "camera/cameratypes.h" // eWarnings, which the control panel passes on
+
 // What the control panel reports to the main window when a camera fails.
 enum eErrors : int
 {
@@ -14,12 +16,4 @@ enum eErrors : int
     eErrRecordEnd = 6,        // a recording ended with an error
 };
 
-// Warnings the control panel passes on to the main window.
-enum eWarnings : int
-{
-    eWarnTriggerTimeRange = 0, // the trigger time is outside the camera's range
-    eWarnMakePath = 1,         // no file name could be made
-};
-
 Q_DECLARE_METATYPE(eErrors)
-Q_DECLARE_METATYPE(eWarnings)

@@ -6,6 +6,7 @@
 
 #include "app/base/texttable.h"
 #include "app/base/timehelpers.h"
+#include "camera/cameratypes.h"
 #include "panels/kvexpcontrols.h"
 #include "panels/kvnavbar.h"
 #include "panels/kvsliderrow.h"
@@ -23,7 +24,7 @@ void KvExpPanel::createNavBar()
 
 void KvExpPanel::onCollapseChanged()
 {
-    emit expPanelHideStatusChanged(1);
+    emit expPanelHideStatusChanged(eHideExposure);
 }
 
 QString KvExpPanel::timeText(quint64 microseconds)

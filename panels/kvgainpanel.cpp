@@ -30,13 +30,13 @@ void KvGainPanel::createContent()
     m_content->setLayout(box);
 }
 
-void KvGainPanel::setConversionGain(int maxMode, int mode, bool /*on*/)
+void KvGainPanel::setConversionGain(eConversionGain maxMode, eConversionGain mode, bool /*on*/)
 {
-    if (maxMode == 1) {
+    if (maxMode == eGainHcg) {
         m_lcg->setEnabled(true);
         m_hcg->setEnabled(true);
         m_hdr->setEnabled(false);
-    } else if (maxMode == 2) {
+    } else if (maxMode == eGainHdr) {
         for (QRadioButton* r : { m_hcg, m_lcg, m_hdr })
             r->setEnabled(true);
     } else {
@@ -44,9 +44,9 @@ void KvGainPanel::setConversionGain(int maxMode, int mode, bool /*on*/)
     }
     // The radios exclude each other, so checking one turns the others off.
     switch (mode) {
-    case 0: m_lcg->setChecked(true); break;
-    case 1: m_hcg->setChecked(true); break;
-    case 2: m_hdr->setChecked(true); break;
+    case eGainLcg: m_lcg->setChecked(true); break;
+    case eGainHcg: m_hcg->setChecked(true); break;
+    case eGainHdr: m_hdr->setChecked(true); break;
     default: setContentEnabled(false); break;
     }
 }
@@ -55,10 +55,10 @@ void KvGainPanel::onClickedGain(bool checked)
 {
     int mode = -1;
     if (m_lcg->isChecked())
-        mode = 0;
+        mode = eGainLcg;
     else if (m_hcg->isChecked())
-        mode = 1;
+        mode = eGainHcg;
     else if (m_hdr->isChecked())
-        mode = 2;
+        mode = eGainHdr;
     emit clickedGain(mode, checked);
 }

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "camera/cameratypes.h"
 #include "panels/kvpanel.h"
 
 class QRadioButton;
 
-// The sensor's conversion gain: modes 0 LCG, 1 HCG, 2 HDR (-1 none checked),
+// The sensor's conversion gain: an eConversionGain mode (-1 none checked),
 // shown top to bottom as HCG, LCG, HDR.
 class KvGainPanel : public KvPanel
 {
@@ -13,9 +14,9 @@ class KvGainPanel : public KvPanel
 public:
     explicit KvGainPanel(QWidget* owner);
 
-    // maxMode 1 offers LCG and HCG, 2 all three; other values disable the
-    // content. Checks the radio of mode without sending a click.
-    void setConversionGain(int maxMode, int mode, bool on);
+    // maxMode HCG offers LCG and HCG, HDR all three; other values disable
+    // the content. Checks the radio of mode without sending a click.
+    void setConversionGain(eConversionGain maxMode, eConversionGain mode, bool on);
 
     QRadioButton* hcgRadio() const { return m_hcg; }
     QRadioButton* lcgRadio() const { return m_lcg; }

@@ -11,6 +11,7 @@
 
 #include "app/base/appglobals.h"
 #include "app/base/texttable.h"
+#include "camera/cameratypes.h"
 #include "panels/kvhistwidget.h"
 
 KvHistPanel::KvHistPanel(QWidget* owner)
@@ -60,7 +61,7 @@ void KvHistPanel::fillColourChannels()
 
 void KvHistPanel::onCollapseChanged()
 {
-    emit histPanelHideStatusChanged(9);
+    emit histPanelHideStatusChanged(eHideHistogram);
 }
 
 void KvHistPanel::setMonochrome(int mono)

@@ -4,7 +4,7 @@
 
 #include "camera/cameratypes.h"
 
-KvLabel::KvLabel(const QString& text, int kind, int row, QWidget* parent)
+KvLabel::KvLabel(const QString& text, eCameraKind kind, int row, QWidget* parent)
     : QLabel(text, parent)
     , m_kind(kind)
     , m_row(row)
@@ -13,7 +13,7 @@ KvLabel::KvLabel(const QString& text, int kind, int row, QWidget* parent)
 
 void KvLabel::mousePressEvent(QMouseEvent* event)
 {
-    if (m_kind != 0 && event->button() == Qt::LeftButton)
+    if (m_kind != eCameraNone && event->button() == Qt::LeftButton)
         emit onCamClicked(m_row);
     event->accept();
 }

@@ -2,16 +2,18 @@
 
 #include <QLabel>
 
+#include "camera/cameratypes.h"
+
 // One row of the camera list: underlines itself under the pointer and reports
-// a left click with its row number. Rows of kind 0 (the placeholder) are inert.
+// a left click with its row number. Rows of kind eCameraNone (the placeholder) are inert.
 class KvLabel : public QLabel
 {
     Q_OBJECT
 
 public:
-    KvLabel(const QString& text, int kind, int row, QWidget* parent = nullptr);
+    KvLabel(const QString& text, eCameraKind kind, int row, QWidget* parent = nullptr);
 
-    int kind() const { return m_kind; }
+    eCameraKind kind() const { return m_kind; }
     int row() const { return m_row; }
 
 signals:
@@ -23,6 +25,6 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    int m_kind = 0;
+    eCameraKind m_kind = eCameraNone;
     int m_row = 0;
 };

@@ -30,9 +30,15 @@ public:
     int captureTotalTime() const override;
     int lightComp() const override;
 
-    // 0 continuous, 1 counted, 2 time-limited.
-    void setSeriesMode(int mode);
-    int seriesMode() const { return m_seriesMode; }
+    // How a timed capture ends ("OemCaptureMode").
+    enum SeriesMode : int
+    {
+        SeriesContinuous = 0, // when stopped
+        SeriesCounted = 1,    // after the frame count
+        SeriesTimed = 2,      // after the total time
+    };
+    void setSeriesMode(SeriesMode mode);
+    SeriesMode seriesMode() const { return m_seriesMode; }
     void updateWatermark();
 
     QSlider* focusSlider() const { return m_focusSlider; }
@@ -106,6 +112,6 @@ private:
     QLabel* m_focusMaxLabel = nullptr;
     QLabel* m_focusMinLabel = nullptr;
     QTimer* m_clock = nullptr;
-    int m_seriesMode = 0;
+    SeriesMode m_seriesMode = SeriesContinuous;
     int m_storedLightLevel = -1;
 };

@@ -40,7 +40,7 @@ void KvOemCapturePanel_MORWEN::loadSettings()
     m_totalHours->setValue(total / 3600);
     m_totalMinutes->setValue((total % 3600) / 60);
     m_leadTime->setValue(readInt("OemCaptureLightComp", 3));
-    setSeriesMode(readInt("OemCaptureMode", 0));
+    setSeriesMode(SeriesMode(readInt("OemCaptureMode", SeriesContinuous)));
     m_lightLead->setChecked(readInt("OemCaptureLight", 0) != 0);
     m_leadTime->setEnabled(m_lightLead->isChecked());
     m_storedLightLevel = readInt("OemCaptureLightVal", -1);
@@ -55,7 +55,8 @@ void KvOemCapturePanel_MORWEN::saveSettings()
     writeSetting(kTop, "OemCaptureNumber", m_count->value());
     writeSetting(kTop, "OemCaptureTotalTime", m_totalHours->value() * 3600 + m_totalMinutes->value() * 60);
     writeSetting(kTop, "OemCaptureLightComp", m_leadTime->value());
-    writeSetting(kTop, "OemCaptureMode", m_continuous->isChecked() ? 0 : m_countMode->isChecked() ? 1 : 2);
+    writeSetting(kTop, "OemCaptureMode",
+                 m_continuous->isChecked() ? SeriesContinuous : m_countMode->isChecked() ? SeriesCounted : SeriesTimed);
     writeSetting(kTop, "OemCaptureLight", m_lightLead->isChecked() ? 1 : 0);
     writeSetting(kTop, "OemCaptureLightVal", m_lightSlider->value());
 }
@@ -122,12 +123,12 @@ int KvOemCapturePanel_MORWEN::captureInterval() const
 
 int KvOemCapturePanel_MORWEN::captureCount() const
 {
-    return m_seriesMode == 1 ? m_count->value() : 0;
+    return m_seriesMode == SeriesCounted ? m_count->value() : 0;
 }
 
 int KvOemCapturePanel_MORWEN::captureTotalTime() const
 {
-    return m_seriesMode == 2 ? m_totalHours->value() * 3600 + m_totalMinutes->value() * 60 : 0;
+    return m_seriesMode == SeriesTimed ? m_totalHours->value() * 3600 + m_totalMinutes->value() * 60 : 0;
 }
 
 int KvOemCapturePanel_MORWEN::lightComp() const
@@ -135,15 +136,15 @@ int KvOemCapturePanel_MORWEN::lightComp() const
     return m_lightLead->isChecked() ? m_leadTime->value() : 0;
 }
 
-void KvOemCapturePanel_MORWEN::setSeriesMode(int mode)
+void KvOemCapturePanel_MORWEN::setSeriesMode(SeriesMode mode)
 {
     m_seriesMode = mode;
-    if (mode == 1) {
+    if (mode == SeriesCounted) {
         m_countMode->setChecked(true);
         m_count->setEnabled(m_countMode->isEnabled());
         m_totalHours->setEnabled(false);
         m_totalMinutes->setEnabled(false);
-    } else if (mode == 2) {
+    } else if (mode == SeriesTimed) {
         m_totalMode->setChecked(true);
         m_count->setEnabled(false);
         m_totalHours->setEnabled(m_totalMode->isEnabled());
@@ -181,7 +182,7 @@ void KvOemCapturePanel_MORWEN::onLightSliderMoved(int value)
 void KvOemCapturePanel_MORWEN::onCapModeRadioClicked()
 {
     const QObject* from = sender();
-    setSeriesMode(from == m_continuous ? 0 : from == m_countMode ? 1 : 2);
+    setSeriesMode(from == m_continuous ? SeriesContinuous : from == m_countMode ? SeriesCounted : SeriesTimed);
 }
 
 void KvOemCapturePanel_MORWEN::onCapCompCkbClicked()

@@ -36,9 +36,9 @@ void KvPowerPanel::createContent()
     m_content->setLayout(box);
 }
 
-void KvPowerPanel::setLightFrequency(int code, bool checked)
+void KvPowerPanel::setLightFrequency(eLightFrequency code, bool checked)
 {
-    QRadioButton* radio = code == 0 ? m_ac60 : code == 1 ? m_ac50 : code == 2 ? m_dc : nullptr;
+    QRadioButton* radio = code == eLightAc60 ? m_ac60 : code == eLightAc50 ? m_ac50 : code == eLightDc ? m_dc : nullptr;
     if (radio)
         radio->setChecked(checked);
 }
@@ -50,13 +50,13 @@ void KvPowerPanel::onClickedLightFrequency(bool checked)
     int code = -1;
     float step = 0.001f;
     if (m_ac50->isChecked()) {
-        code = 1;
+        code = eLightAc50;
         step = 10.0f;
     } else if (m_ac60->isChecked()) {
-        code = 0;
+        code = eLightAc60;
         step = 8.333333f;
     } else if (m_dc->isChecked()) {
-        code = 2;
+        code = eLightDc;
     }
     emit clickedLightFrequency(code, checked);
     emit expTimeStepChanged(step);

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "camera/cameratypes.h"
 #include "panels/kvpanel.h"
 
 class QRadioButton;
 
-// The frequency of the light source, which steps the exposure time:
-// code 0 AC 60 Hz, 1 AC 50 Hz, 2 DC (-1 none checked).
+// The frequency of the light source, which steps the exposure time: an
+// eLightFrequency code (-1 none checked).
 class KvPowerPanel : public KvPanel
 {
     Q_OBJECT
@@ -14,7 +15,7 @@ public:
     explicit KvPowerPanel(QWidget* owner);
 
     // Sets the radio of code; a radio newly checked reports its code and step.
-    void setLightFrequency(int code, bool checked);
+    void setLightFrequency(eLightFrequency code, bool checked);
 
     QRadioButton* ac50Radio() const { return m_ac50; }
     QRadioButton* ac60Radio() const { return m_ac60; }

@@ -137,12 +137,12 @@ bool KvRGBWBPanel::isModeSelected() const
     return m_manual->isChecked();
 }
 
-void KvRGBWBPanel::setWBMode(int mode)
+void KvRGBWBPanel::setWBMode(eWbMode mode)
 {
     switch (mode) {
-    case 0: m_manual->setChecked(true); break;
-    case 1: m_global->setChecked(true); break;
-    case 2: m_region->setChecked(true); break;
+    case eWbManual: m_manual->setChecked(true); break;
+    case eWbGlobal: m_global->setChecked(true); break;
+    case eWbRegion: m_region->setChecked(true); break;
     default: break;
     }
 }
@@ -160,8 +160,8 @@ void KvRGBWBPanel::showBValue(int value) { m_gains.showGain(KvGainSliders::Blue,
 void KvRGBWBPanel::onRadioClickedWB()
 {
     switch (m_group->checkedId()) {
-    case kManualId: emit wbMode(0); break;
-    case kRegionId: emit wbMode(2); break;
-    default: emit wbMode(1); break;
+    case kManualId: emit wbMode(eWbManual); break;
+    case kRegionId: emit wbMode(eWbRegion); break;
+    default: emit wbMode(eWbGlobal); break;
     }
 }

@@ -27,7 +27,7 @@ public:
     void setG(int value, int min, int max) override;
     void setB(int value, int min, int max) override;
     bool isModeSelected() const override;
-    void setWBMode(int mode) override;
+    void setWBMode(eWbMode mode) override;
     int r() const override;
     int g() const override;
     int b() const override;

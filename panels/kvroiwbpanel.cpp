@@ -69,15 +69,15 @@ void KvROIWBPanel::setAutoWBState(int mode)
 {
     // Auto-exclusive radios only switch on; the one that goes on turns the
     // others off.
-    if (mode == 0)
+    if (mode == eWbManual)
         m_manual->setChecked(true);
-    else if (mode == 2)
+    else if (mode == eWbRegion)
         m_region->setChecked(true);
     else
         m_global->setChecked(true);
-    enableR(mode == 0);
-    enableG(mode == 0);
-    enableB(mode == 0);
+    enableR(mode == eWbManual);
+    enableG(mode == eWbManual);
+    enableB(mode == eWbManual);
 }
 
 void KvROIWBPanel::setR(int value, int min, int max)
@@ -114,11 +114,11 @@ void KvROIWBPanel::showBValue(int value) { m_gains.showGain(KvGainSliders::Blue,
 
 void KvROIWBPanel::onWBRadioClicked()
 {
-    int mode = 0;
+    eWbMode mode = eWbManual;
     if (sender() == m_global)
-        mode = 1;
+        mode = eWbGlobal;
     else if (sender() == m_region)
-        mode = 2;
+        mode = eWbRegion;
     setAutoWBState(mode);
     emit stateAutoWBChanged(mode);
 }

@@ -14,6 +14,8 @@
 
 #include "app/base/appglobals.h"
 #include "app/base/texttable.h"
+#include "camera/cameratypes.h"
+#include "camera/iocontrolsettings.h"
 #include "panels/kvexpcontrols.h"
 #include "panels/kvsliderrow.h"
 
@@ -160,7 +162,7 @@ void KvTriggerPanel::createContent()
 
 void KvTriggerPanel::onCollapseChanged()
 {
-    emit expPanelHideStatusChanged(1);
+    emit expPanelHideStatusChanged(eHideExposure);
 }
 
 void KvTriggerPanel::onExpGainValueChanged(int value)
@@ -190,7 +192,7 @@ void KvTriggerPanel::onTriggerTimeChanged(int)
 
 bool KvTriggerPanel::softwareSelected(int source) const
 {
-    return source == (m_ioLineSources ? 5 : 0);
+    return m_ioLineSources ? source == eIoSourceSoftware : source == ePlainSourceSoftware;
 }
 
 void KvTriggerPanel::onTriggerSourceChanged(int index)
@@ -200,13 +202,13 @@ void KvTriggerPanel::onTriggerSourceChanged(int index)
     m_single->setEnabled(software);
     m_loop->setEnabled(software);
     m_sequence->setEnabled(software);
-    if (m_ioLineSources && source == 4) {
+    if (m_ioLineSources && source == eIoSourcePwm) {
         for (QSpinBox* box : m_units)
             box->setEnabled(false);
     } else {
         enableTriggerTimeUnits(m_maxTriggerTime);
     }
-    m_frameCount->setEnabled(!(m_ioLineSources && (source == 4 || source == 3)));
+    m_frameCount->setEnabled(!(m_ioLineSources && (source == eIoSourcePwm || source == eIoSourceCounter)));
     emit triggerSourceChange(source);
 }
 

@@ -14,10 +14,12 @@
 
 #include "app/base/texttable.h"
 #include "app/base/timehelpers.h"
+#include "camera/iocontrolsettings.h"
+#include "kovracam_api.h"
 
 namespace {
-constexpr int kModelSoftware = 0x80000;
-constexpr int kModelExternal = 0x100000;
+constexpr int kModelSoftware = int(KOVRACAM_FLAG_TRIGGER_SOFTWARE);
+constexpr int kModelExternal = int(KOVRACAM_FLAG_TRIGGER_EXTERNAL);
 
 struct TriggerSourceEntry
 {
@@ -31,13 +33,13 @@ struct TriggerSourceEntry
 const std::vector<TriggerSourceEntry>& triggerSourceTable(bool ioLineSources)
 {
     static const std::vector<TriggerSourceEntry> io = {
-        { 0, kModelExternal, "ids_ioctrlii" }, { 1, kModelExternal, "ids_ioctrlg0" },
-        { 2, kModelExternal, "ids_ioctrlg1" }, { 3, kModelExternal, "ids_ioctrlco" },
-        { 4, kModelExternal, "ids_ioctrlpw" }, { 5, kModelSoftware, "ids_sw" },
+        { eIoSourceIsolatedInput, kModelExternal, "ids_ioctrlii" }, { eIoSourceGpio0, kModelExternal, "ids_ioctrlg0" },
+        { eIoSourceGpio1, kModelExternal, "ids_ioctrlg1" }, { eIoSourceCounter, kModelExternal, "ids_ioctrlco" },
+        { eIoSourcePwm, kModelExternal, "ids_ioctrlpw" }, { eIoSourceSoftware, kModelSoftware, "ids_sw" },
     };
     static const std::vector<TriggerSourceEntry> plain = {
-        { 0, kModelSoftware, "ids_sw" },
-        { 1, kModelExternal, "ids_extrigger" },
+        { ePlainSourceSoftware, kModelSoftware, "ids_sw" },
+        { ePlainSourceExternal, kModelExternal, "ids_extrigger" },
     };
     return ioLineSources ? io : plain;
 }

@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include "camera/cameratypes.h"
+
 // Which variant of each panel family an opened camera gets, worked out from
 // the camera's kind and capabilities alone. It holds no widgets, so every
 // combination can be checked without a camera of that kind at hand.
@@ -23,7 +25,7 @@ public:
 
     struct Camera
     {
-        int kind = 0;               // an eCameraKind: 1 USB, 2 network, 3 to 6 sCMOS lines
+        eCameraKind kind = eCameraNone; // USB, network or one of the sCMOS lines
         bool customer = false;      // the edition has the customer capture panel
         bool trigger = false;       // the camera has a trigger mode
         bool monochrome = false;    // the camera can switch to grey output

@@ -19,7 +19,7 @@ void KvWBPanel::createNavBar()
 
 void KvWBPanel::onCollapseChanged()
 {
-    emit wbPanelHideStatusChanged(2);
+    emit wbPanelHideStatusChanged(eHideWhiteBalance);
 }
 
 void KvWBPanel::forwardPressRelease(QSlider* slider)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "camera/cameratypes.h"
 #include "panels/kvpanel.h"
 
 class QSlider;
@@ -36,7 +37,7 @@ public:
     virtual bool isAutoWB() const { return false; }
     virtual bool isModeSelected() const { return true; }
     virtual bool isRoiMode() const { return true; }
-    virtual void setWBMode(int) {}
+    virtual void setWBMode(eWbMode) {}
     virtual int temp() const { return 0; }
     virtual int tint() const { return 0; }
     virtual int r() const { return 0; }

@@ -10,6 +10,14 @@
 
 class QSettings;
 
+// What happens to the frames of a trigger sequence ("Trigger_ShowMode").
+enum eTriggerShowMode : int
+{
+    eTriggerShowLive = 0,  // shown on the live page
+    eTriggerShowPages = 1, // each opened as a new image page
+    eTriggerShowFiles = 2, // each written to a file named by the dialog's save panel
+};
+
 // The main window's settings, read once at construction and written once
 // when a close is accepted. The store is QSettings' native format under the
 // edition's organisation and application names.
@@ -17,20 +25,20 @@ class AppSettings
 {
 public:
     QString defaultWorkDir;
-    int triggerShowMode = 0;
+    eTriggerShowMode triggerShowMode = eTriggerShowLive;
     int calibrationIndex = 1;
     bool measureWithLayer = true;
     int panelWidth = 320;
 
     QString savePathImage;
-    int saveSubPathImage = 0;
+    eSubFolderRule saveSubPathImage = eSubFolderNone;
     QString savePrefixImage;
-    int saveRulesImage = 4;
+    eNamingRule saveRulesImage = eNameCounter;
     int saveTypeImage = 0;
     QString savePathVideo;
-    int saveSubPathVideo = 0;
+    eSubFolderRule saveSubPathVideo = eSubFolderNone;
     QString savePrefixVideo;
-    int saveRulesVideo = 4;
+    eNamingRule saveRulesVideo = eNameCounter;
     int saveTypeVideo = 0;
 
     int debouncerTimeIso = 0;

@@ -41,7 +41,8 @@ void AppSettings::readFrom(QSettings& s)
 {
     SettingsReader r(s);
     defaultWorkDir = r.text("DefaultWorkDir", QDir::homePath());
-    triggerShowMode = r.choice("Trigger_ShowMode", 0, 0, 2);
+    triggerShowMode
+        = eTriggerShowMode(r.choice("Trigger_ShowMode", eTriggerShowLive, eTriggerShowLive, eTriggerShowFiles));
     // Bounded to its list by its users; here only to what a list can hold.
     calibrationIndex = r.amount("CalibrationIndex", 1, 0, kMaxCalibrations);
     measureWithLayer = r.flag("MeasureWithLayer", true);
@@ -55,16 +56,18 @@ void AppSettings::readFrom(QSettings& s)
         panelWidth = maxWidth;
 
     savePathImage = r.text("SavePath_Image", standardFolder(QStandardPaths::PicturesLocation));
-    saveSubPathImage = r.choice("SaveSubPath_Image", 0, 0, 2);
+    saveSubPathImage
+        = eSubFolderRule(r.choice("SaveSubPath_Image", eSubFolderNone, eSubFolderNone, eSubFolderYearMonthDay));
     savePrefixImage = r.text("SavePrefix_Image", QString());
-    saveRulesImage = r.choice("SaveRules_Image", 4, 0, 4);
-    saveTypeImage = r.choice("SaveType_Image", 0, 0, 3);
+    saveRulesImage = eNamingRule(r.choice("SaveRules_Image", eNameCounter, eNameDateTime, eNameCounter));
+    saveTypeImage = r.choice("SaveType_Image", eImageJpg, eImageJpg, eImageFits);
     savePathVideo = r.text("SavePath_Video", standardFolder(QStandardPaths::MoviesLocation));
-    saveSubPathVideo = r.choice("SaveSubPath_Video", 0, 0, 2);
+    saveSubPathVideo
+        = eSubFolderRule(r.choice("SaveSubPath_Video", eSubFolderNone, eSubFolderNone, eSubFolderYearMonthDay));
     savePrefixVideo = r.text("SavePrefix_Video", QString());
-    saveRulesVideo = r.choice("SaveRules_Video", 4, 0, 4);
-    // 0 is mp4, any other number ser.
-    saveTypeVideo = r.choice("SaveType_Video", 0, INT_MIN, INT_MAX);
+    saveRulesVideo = eNamingRule(r.choice("SaveRules_Video", eNameCounter, eNameDateTime, eNameCounter));
+    // eVideoMp4 is mp4, any other number ser.
+    saveTypeVideo = r.choice("SaveType_Video", eVideoMp4, INT_MIN, INT_MAX);
 
     debouncerTimeIso = ioAmount(r, "DebouncerTime_ISO", IoValueRanges::kDebouncerTime);
     debouncerTimeG0 = ioAmount(r, "DebouncerTime_G0", IoValueRanges::kDebouncerTime);

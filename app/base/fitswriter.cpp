@@ -29,12 +29,12 @@ struct ElementType
 ElementType elementType(int bitpix)
 {
     switch (bitpix) {
-    case 16: return { 16, 2, TSHORT };
-    case 32: return { 32, 4, TINT }; // TLONG is 8 bytes on 64-bit Linux; the element is 32-bit
-    case 64: return { 64, 8, TLONGLONG };
-    case -32: return { -32, 4, TFLOAT };
-    case -64: return { -64, 8, TDOUBLE };
-    default: return { 8, 1, TBYTE };
+    case SHORT_IMG: return { SHORT_IMG, 2, TSHORT };
+    case LONG_IMG: return { LONG_IMG, 4, TINT }; // TLONG is 8 bytes on 64-bit Linux; the element is 32-bit
+    case LONGLONG_IMG: return { LONGLONG_IMG, 8, TLONGLONG };
+    case FLOAT_IMG: return { FLOAT_IMG, 4, TFLOAT };
+    case DOUBLE_IMG: return { DOUBLE_IMG, 8, TDOUBLE };
+    default: return { BYTE_IMG, 1, TBYTE };
     }
 }
 

@@ -102,7 +102,7 @@ void KvSavePanel::setSettings(const SaveSettings& settings)
     showKind(!m_videoButton->isChecked());
 }
 
-int KvSavePanel::shownKind() const
+SaveSettings::Kind KvSavePanel::shownKind() const
 {
     return m_videoButton->isChecked() ? SaveSettings::Video : SaveSettings::Image;
 }
@@ -143,13 +143,13 @@ void KvSavePanel::showKind(bool image)
 
 void KvSavePanel::onCurSubPathChanged(int index)
 {
-    shown().subFolderRule = index;
+    shown().subFolderRule = eSubFolderRule(index);
     refreshPreview();
 }
 
 void KvSavePanel::onCurRulesChanged(int index)
 {
-    shown().namingRule = index;
+    shown().namingRule = eNamingRule(index);
     refreshPreview();
 }
 
@@ -203,7 +203,7 @@ void KvSavePanel::refreshPreview()
 {
     // The name the next save writes: this panel's counter and the files
     // that are there now.
-    const int kind = shownKind();
+    const SaveSettings::Kind kind = shownKind();
     m_previewPath->setPath(QDir::toNativeSeparators(
         SaveNaming::previewName(m_settings.kind(kind), kind, QDateTime::currentDateTime(), m_counter)));
 }
@@ -215,11 +215,11 @@ void KvSavePanel::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
 }
 
-QString KvSavePanel::makeFileName(int kind)
+QString KvSavePanel::makeFileName(SaveSettings::Kind kind)
 {
     if (m_subFolderList->currentIndex() >= 0)
-        shown().subFolderRule = m_subFolderList->currentIndex();
-    const int k = kind == SaveSettings::Video ? SaveSettings::Video : SaveSettings::Image;
+        shown().subFolderRule = eSubFolderRule(m_subFolderList->currentIndex());
+    const SaveSettings::Kind k = kind == SaveSettings::Video ? SaveSettings::Video : SaveSettings::Image;
     const QString name = SaveNaming::makeFileName(m_settings.kind(k), k, m_counter, QDateTime::currentDateTime());
     refreshPreview();
     return name;

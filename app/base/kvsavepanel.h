@@ -26,9 +26,9 @@ public:
     void setSettings(const SaveSettings& settings);
     SaveSettings settings() const { return m_settings; }
 
-    // The full path of the next file of a SaveSettings::Kind; empty when
-    // the folder cannot be created.
-    QString makeFileName(int kind);
+    // The full path of the next file of a kind; empty when the folder
+    // cannot be created.
+    QString makeFileName(SaveSettings::Kind kind);
 
     // The running counter of the counter rule, shared by both kinds.
     int counter() const { return m_counter; }
@@ -59,7 +59,7 @@ protected:
 private:
     void showKind(bool image);
     void refreshPreview();
-    int shownKind() const;
+    SaveSettings::Kind shownKind() const;
     SaveKindSettings& shown();
 
     bool m_showKinds = false;

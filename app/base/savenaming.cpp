@@ -11,7 +11,7 @@ QString dateText(const QDateTime& dt, const char* format)
     return QLocale::c().toString(dt, QString::fromLatin1(format));
 }
 
-QString standardFolder(int kind)
+QString standardFolder(SaveSettings::Kind kind)
 {
     const QString p = QStandardPaths::writableLocation(kind == SaveSettings::Video ? QStandardPaths::MoviesLocation
                                                                                     : QStandardPaths::PicturesLocation);
@@ -19,42 +19,42 @@ QString standardFolder(int kind)
 }
 } // namespace
 
-QString SaveNaming::stamp(int namingRule, const QDateTime& now, int counter)
+QString SaveNaming::stamp(eNamingRule namingRule, const QDateTime& now, int counter)
 {
     switch (namingRule) {
-    case 0: return dateText(now, "yyMMddHHmmss");
-    case 1: return dateText(now, "yyyyMMddHHmmss");
-    case 2: return dateText(now, "yy-MM-dd-HH-mm-ss");
-    case 3: return dateText(now, "yyyy-MM-dd-HH-mm-ss");
-    case 4: return QStringLiteral("%1").arg(counter, 4, 10, QLatin1Char('0'));
+    case eNameDateTime: return dateText(now, "yyMMddHHmmss");
+    case eNameLongDateTime: return dateText(now, "yyyyMMddHHmmss");
+    case eNameDashedDateTime: return dateText(now, "yy-MM-dd-HH-mm-ss");
+    case eNameLongDashedDateTime: return dateText(now, "yyyy-MM-dd-HH-mm-ss");
+    case eNameCounter: return QStringLiteral("%1").arg(counter, 4, 10, QLatin1Char('0'));
     default: return QString();
     }
 }
 
-QString SaveNaming::subFolderPath(int subFolderRule, const QDate& today)
+QString SaveNaming::subFolderPath(eSubFolderRule subFolderRule, const QDate& today)
 {
     const QDateTime dt(today, QTime(0, 0));
     switch (subFolderRule) {
-    case 1: return QLatin1Char('/') + dateText(dt, "yyMMdd");
-    case 2: return QLatin1Char('/') + dateText(dt, "yy") + QLatin1Char('/') + dateText(dt, "MM") + QLatin1Char('/')
+    case eSubFolderDay: return QLatin1Char('/') + dateText(dt, "yyMMdd");
+    case eSubFolderYearMonthDay: return QLatin1Char('/') + dateText(dt, "yy") + QLatin1Char('/') + dateText(dt, "MM") + QLatin1Char('/')
             + dateText(dt, "dd");
     default: return QString();
     }
 }
 
-QString SaveNaming::extension(int kind, int fileType)
+QString SaveNaming::extension(SaveSettings::Kind kind, int fileType)
 {
     if (kind == SaveSettings::Video)
-        return fileType == 0 ? QStringLiteral(".mp4") : QStringLiteral(".ser");
+        return fileType == eVideoMp4 ? QStringLiteral(".mp4") : QStringLiteral(".ser");
     switch (fileType) {
-    case 1: return QStringLiteral(".png");
-    case 2: return QStringLiteral(".tif");
-    case 3: return QStringLiteral(".fits");
+    case eImagePng: return QStringLiteral(".png");
+    case eImageTif: return QStringLiteral(".tif");
+    case eImageFits: return QStringLiteral(".fits");
     default: return QStringLiteral(".jpg");
     }
 }
 
-QString SaveNaming::folderPath(const SaveKindSettings& s, int kind, const QDate& today)
+QString SaveNaming::folderPath(const SaveKindSettings& s, SaveSettings::Kind kind, const QDate& today)
 {
     QString base = s.folder.isEmpty() ? standardFolder(kind) : s.folder;
     while (base.size() > 1 && (base.endsWith(QLatin1Char('/')) || base.endsWith(QLatin1Char('\\'))))
@@ -80,25 +80,26 @@ QString SaveNaming::uniqueName(const QString& base, const QString& ext)
     return name;
 }
 
-QString SaveNaming::nameIn(const QString& folder, const SaveKindSettings& s, int kind, int number,
+QString SaveNaming::nameIn(const QString& folder, const SaveKindSettings& s, SaveSettings::Kind kind, int number,
                           const QDateTime& now)
 {
     const QString base = folder + QLatin1Char('/') + safePrefix(s.prefix) + stamp(s.namingRule, now, number);
     return uniqueName(base, extension(kind, s.fileType));
 }
 
-QString SaveNaming::previewName(const SaveKindSettings& s, int kind, const QDateTime& now, int counter)
+QString SaveNaming::previewName(const SaveKindSettings& s, SaveSettings::Kind kind, const QDateTime& now, int counter)
 {
-    const int next = s.namingRule == 4 ? counter + 1 : counter;
+    const int next = s.namingRule == eNameCounter ? counter + 1 : counter;
     return nameIn(folderPath(s, kind, now.date()), s, kind, next, now);
 }
 
-QString SaveNaming::makeFileName(const SaveKindSettings& s, int kind, int& counter, const QDateTime& now)
+QString SaveNaming::makeFileName(const SaveKindSettings& s, SaveSettings::Kind kind, int& counter,
+                                 const QDateTime& now)
 {
     const QString folder = folderPath(s, kind, now.date());
     if (!QDir().mkpath(folder))
         return QString();
-    if (s.namingRule == 4)
+    if (s.namingRule == eNameCounter)
         ++counter;
     return nameIn(folder, s, kind, counter, now);
 }

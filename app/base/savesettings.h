@@ -2,14 +2,49 @@
 
 #include <QString>
 
+// Where under the base folder the files of a kind go.
+enum eSubFolderRule : int
+{
+    eSubFolderNone = 0,
+    eSubFolderDay = 1,          // one folder per day: "yyMMdd"
+    eSubFolderYearMonthDay = 2, // year/month/day folders: "yy/MM/dd"
+};
+
+// The stamp after a file name's prefix: the date and time in one of four
+// formats, or a running counter.
+enum eNamingRule : int
+{
+    eNameDateTime = 0,           // yyMMddHHmmss
+    eNameLongDateTime = 1,       // yyyyMMddHHmmss
+    eNameDashedDateTime = 2,     // yy-MM-dd-HH-mm-ss
+    eNameLongDashedDateTime = 3, // yyyy-MM-dd-HH-mm-ss
+    eNameCounter = 4,            // the counter, at least four digits
+};
+
+// The file types of images.
+enum eImageFileType : int
+{
+    eImageJpg = 0,
+    eImagePng = 1,
+    eImageTif = 2,
+    eImageFits = 3,
+};
+
+// The file types of videos; any number but eVideoMp4 is ser.
+enum eVideoFileType : int
+{
+    eVideoMp4 = 0,
+    eVideoSer = 1,
+};
+
 // How the files of one kind (images or videos) are named and where they go.
 struct SaveKindSettings
 {
     QString folder;        // base folder
-    int subFolderRule = 0; // 0 none, 1 one folder per day, 2 year/month/day folders
-    QString prefix;        // put in front of every file name
-    int namingRule = 4;    // 0 to 3 a date-and-time stamp, 4 a running counter
-    int fileType = 0;      // image: 0 jpg, 1 png, 2 tif, 3 fits; video: 0 mp4, other ser
+    eSubFolderRule subFolderRule = eSubFolderNone;
+    QString prefix; // put in front of every file name
+    eNamingRule namingRule = eNameCounter;
+    int fileType = 0; // an eImageFileType or an eVideoFileType, by kind
 };
 
 // The save settings of the main window, edited by the save panels.
@@ -20,6 +55,6 @@ struct SaveSettings
     SaveKindSettings image;
     SaveKindSettings video;
 
-    SaveKindSettings& kind(int k) { return k == Video ? video : image; }
-    const SaveKindSettings& kind(int k) const { return k == Video ? video : image; }
+    SaveKindSettings& kind(Kind k) { return k == Video ? video : image; }
+    const SaveKindSettings& kind(Kind k) const { return k == Video ? video : image; }
 };

@@ -2,30 +2,30 @@
 
 #include "app/base/texttable.h"
 
-double pixelsPerMeter(double p, int unit)
+double pixelsPerMeter(double p, eLengthUnit unit)
 {
     if (!(p > 0.0))
         return 1.0; // uncalibrated: lengths stay in pixels
     switch (unit) {
-    case 1: return 1.0 / (p / 1e9);
-    case 2: return 1.0 / (p / 1e6);
-    case 3: return 1.0 / (p / 1000.0);
-    case 4: return 1.0 / (p / 100.0);
-    case 5: return 1.0 / p;
-    case 6: return 1.0 / (p * 0.0254);
+    case eUnitNanometre: return 1.0 / (p / 1e9);
+    case eUnitMicrometre: return 1.0 / (p / 1e6);
+    case eUnitMillimetre: return 1.0 / (p / 1000.0);
+    case eUnitCentimetre: return 1.0 / (p / 100.0);
+    case eUnitMetre: return 1.0 / p;
+    case eUnitInch: return 1.0 / (p * 0.0254);
     default: return 1.0;
     }
 }
 
-QString unitSuffix(int unit)
+QString unitSuffix(eLengthUnit unit)
 {
     switch (unit) {
-    case 1: return QStringLiteral("nm");
-    case 2: return textById("ids_abbrum");
-    case 3: return QStringLiteral("mm");
-    case 4: return QStringLiteral("cm");
-    case 5: return QStringLiteral("m");
-    case 6: return QStringLiteral("inch");
+    case eUnitNanometre: return QStringLiteral("nm");
+    case eUnitMicrometre: return textById("ids_abbrum");
+    case eUnitMillimetre: return QStringLiteral("mm");
+    case eUnitCentimetre: return QStringLiteral("cm");
+    case eUnitMetre: return QStringLiteral("m");
+    case eUnitInch: return QStringLiteral("inch");
     default: return QStringLiteral("px");
     }
 }

@@ -31,7 +31,7 @@ public:
     // Stops and dismantles the graph and deletes the object.
     virtual void close();
 
-    int kind() const { return m_kind; }
+    eCameraKind kind() const { return m_kind; }
     bool hasExtensionUnit() const { return m_hasXu; }
     QString devicePath() const { return m_path; }
     bool isBuilt() const { return m_built; }
@@ -99,8 +99,13 @@ public:
     virtual int powerFrequency();
     virtual int setPowerFrequency(int index);
     virtual int setMonochrome(int mode);
-    virtual bool canFlip(int direction); // 1 vertical, 0 horizontal
-    virtual int setFlip(int direction, int on);
+    enum FlipDirection : int
+    {
+        FlipHorizontal = 0,
+        FlipVertical = 1,
+    };
+    virtual bool canFlip(FlipDirection direction);
+    virtual int setFlip(FlipDirection direction, int on);
     virtual int sharpnessRange(int* minimum, int* maximum, int* def);
     virtual int setSharpness(int value);
     virtual int denoiseRange(int* minimum, int* maximum, int* def);
@@ -148,7 +153,7 @@ private:
     int m_expMax = -1;
     int m_expDef = -1;
     bool m_expCached = false; // -1 is a valid raw exposure of kind 3
-    int m_kind = eScmosStandard;
+    eCameraKind m_kind = eScmosStandard;
     bool m_hasXu = false;
     QString m_path;
     std::shared_ptr<kvvin::DeviceMoniker> m_moniker;

@@ -229,7 +229,7 @@ int KVSCMOSWIN::setWbMode(int mode)
     case eScmosRegister5:
     case eScmosRegister6: {
         const int r = registerWrite(16, mode);
-        if (mode == 2)
+        if (mode == eWbRegion)
             reapplyRegister10();
         return r;
     }
@@ -377,7 +377,7 @@ int KVSCMOSWIN::setAutoWhiteBalance(int on)
     case eScmosRegister5:
     case eScmosRegister6: {
         const int r = registerWrite(16, on);
-        if (on == 2)
+        if (on == eWbRegion)
             reapplyRegister10();
         return r;
     }
@@ -584,26 +584,26 @@ int KVSCMOSWIN::setMonochrome(int mode)
     }
 }
 
-bool KVSCMOSWIN::canFlip(int direction)
+bool KVSCMOSWIN::canFlip(FlipDirection direction)
 {
     int value = 0;
     switch (m_kind) {
-    case eScmosSelector: return selectorRead(direction == 1 ? 4 : 3, &value) >= 0;
+    case eScmosSelector: return selectorRead(direction == FlipVertical ? 4 : 3, &value) >= 0;
     case eScmosRegister5:
-    case eScmosRegister6: return registerRead(direction == 1 ? 3 : 2, &value) >= 0;
+    case eScmosRegister6: return registerRead(direction == FlipVertical ? 3 : 2, &value) >= 0;
     default:
         // A model whose sensor has no such flip is flipped in software.
-        return m_xu && m_xu->hasFlip(direction == 1 ? KVSCMOSXUWIN::TypeVFlip : KVSCMOSXUWIN::TypeHFlip);
+        return m_xu && m_xu->hasFlip(direction == FlipVertical ? KVSCMOSXUWIN::TypeVFlip : KVSCMOSXUWIN::TypeHFlip);
     }
 }
 
-int KVSCMOSWIN::setFlip(int direction, int on)
+int KVSCMOSWIN::setFlip(FlipDirection direction, int on)
 {
     switch (m_kind) {
-    case eScmosSelector: return selectorWrite(direction == 1 ? 4 : 3, on);
+    case eScmosSelector: return selectorWrite(direction == FlipVertical ? 4 : 3, on);
     case eScmosRegister5:
-    case eScmosRegister6: return registerWrite(direction == 1 ? 3 : 2, on ? 1 : 0);
-    default: return m_hasXu ? xuSet(direction == 1 ? X::TypeVFlip : X::TypeHFlip, on) : kvvin::kNotImpl;
+    case eScmosRegister6: return registerWrite(direction == FlipVertical ? 3 : 2, on ? 1 : 0);
+    default: return m_hasXu ? xuSet(direction == FlipVertical ? X::TypeVFlip : X::TypeHFlip, on) : kvvin::kNotImpl;
     }
 }
 

@@ -72,7 +72,7 @@ bool isMakerDevice(const QString& devicePath)
     return false;
 }
 
-int scmosKindOfPath(const QString& devicePath)
+eCameraKind scmosKindOfPath(const QString& devicePath)
 {
     if (pathHas(devicePath, kKind4Id))
         return eScmosSelector;

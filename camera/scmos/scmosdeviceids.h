@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "camera/cameratypes.h"
+
 // A model whose extension-unit conversions the driver knows.
 enum class eSensorModel : int
 {
@@ -17,7 +19,7 @@ QString usbIdText(quint16 vendor, quint16 product);
 bool isMakerDevice(const QString& devicePath);
 
 // 4, 5 or 6 for the three product lines with vendor conventions, else 3.
-int scmosKindOfPath(const QString& devicePath);
+eCameraKind scmosKindOfPath(const QString& devicePath);
 
 // The per-model class a path selects (first matching group), None when it
 // is none of the known models.

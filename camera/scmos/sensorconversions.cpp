@@ -9,6 +9,16 @@ namespace SensorMath {
 
 namespace {
 
+// The coarse gain register of models B and D: one value per doubling of the
+// gain, the fine register steps within it.
+enum CoarseGain : int
+{
+    kCoarse1x = 3,  // 100 to 199 percent
+    kCoarse2x = 7,  // 200 to 399 percent
+    kCoarse4x = 15, // 400 to 799 percent
+    kCoarse8x = 31, // 800 percent and up
+};
+
 // Rounding of the read direction that makes it the inverse of the write
 // direction: of the values next to the estimate, the first one that writes
 // the same registers again.
@@ -35,16 +45,16 @@ int gainCodeRaw(eSensorModel m, int g)
     case eSensorModel::D: {
         int coarse = 0, fine = 0;
         if (g <= 199) {
-            coarse = 3;
+            coarse = kCoarse1x;
             fine = int((g - 100) / 3.1 + 32);
         } else if (g <= 399) {
-            coarse = 7;
+            coarse = kCoarse2x;
             fine = int((g - 200) / 6.3 + 32);
         } else if (g <= 799) {
-            coarse = 15;
+            coarse = kCoarse4x;
             fine = int((g - 400) / 13.0 + 32);
         } else {
-            coarse = 31;
+            coarse = kCoarse8x;
             fine = int((g - 800) / 25.0 + 32);
         }
         return coarse << 8 | (fine & 0xFF);
@@ -83,10 +93,10 @@ int gainEstimate(eSensorModel m, int v)
     case eSensorModel::D: {
         const int coarse = v >> 8, f = v & 0xFF;
         switch (coarse) {
-        case 3: return int((f - 32) * 3.1 + 100);
-        case 7: return int((f - 32) * 6.3 + 200);
-        case 15: return int((f - 32) * 13.0 + 400);
-        case 31: return int((f - 32) * 25.0 + 800);
+        case kCoarse1x: return int((f - 32) * 3.1 + 100);
+        case kCoarse2x: return int((f - 32) * 6.3 + 200);
+        case kCoarse4x: return int((f - 32) * 13.0 + 400);
+        case kCoarse8x: return int((f - 32) * 25.0 + 800);
         default: return -1;
         }
     }

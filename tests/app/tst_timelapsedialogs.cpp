@@ -119,20 +119,20 @@ private slots:
         QCOMPARE(dlg.debouncerBox()->value(), 300);
         QVERIFY(!dlg.gpioModeList()->isEnabled());
 
-        dlg.lineSelectorList()->setCurrentIndex(2);
+        dlg.lineSelectorList()->setCurrentIndex(eIoLineGpio0);
         QVERIFY(dlg.gpioModeList()->isEnabled());
         QCOMPARE(dlg.formatLabel()->text(), QStringLiteral("TTL"));
         QCOMPARE(dlg.outputInverterList()->currentIndex(), 1);
         QCOMPARE(dlg.debouncerBox()->value(), 700);
 
-        dlg.lineSelectorList()->setCurrentIndex(1);
+        dlg.lineSelectorList()->setCurrentIndex(eIoLineIsolatedOutput);
         QCOMPARE(dlg.debouncerBox()->value(), 0);
         QVERIFY(dlg.outputModeList()->isEnabled());
         QVERIFY(!dlg.debouncerBox()->isEnabled());
-        dlg.outputModeList()->setCurrentIndex(2);
+        dlg.outputModeList()->setCurrentIndex(eOutputStrobe);
         QVERIFY(dlg.strobeDelayBox()->isEnabled() && dlg.strobeDurationBox()->isEnabled());
         QVERIFY(!dlg.userValueBox()->isEnabled());
-        dlg.outputModeList()->setCurrentIndex(3);
+        dlg.outputModeList()->setCurrentIndex(eOutputUser);
         QVERIFY(!dlg.strobeDelayBox()->isEnabled());
         QVERIFY(dlg.userValueBox()->isEnabled());
     }
@@ -144,9 +144,9 @@ private slots:
         QTest::addColumn<int>("line");
         QTest::addColumn<int>("isolated");
         QTest::addColumn<int>("gpio");
-        QTest::newRow("line 0") << 0 << 500 << 700;
-        QTest::newRow("line 1 writes neither") << 1 << 300 << 700;
-        QTest::newRow("line 2") << 2 << 300 << 500;
+        QTest::newRow("line 0") << int(eIoLineIsolatedInput) << 500 << 700;
+        QTest::newRow("line 1 writes neither") << int(eIoLineIsolatedOutput) << 300 << 700;
+        QTest::newRow("line 2") << int(eIoLineGpio0) << 300 << 500;
     }
     void debouncerStaysWithItsLine()
     {
@@ -159,7 +159,7 @@ private slots:
         io.debouncerTimeGpio0 = 700;
         dlg.setIoSettings(io);
         dlg.lineSelectorList()->setCurrentIndex(line);
-        if (line != 1)
+        if (line != eIoLineIsolatedOutput)
             dlg.debouncerBox()->setValue(500);
         dlg.onAccept();
         QCOMPARE(dlg.ioSettings().debouncerTimeIsolated, isolated);
@@ -235,11 +235,11 @@ private slots:
     {
         KvTriggerOptionDlg dlg;
         QVERIFY(!dlg.savePanel()->isEnabled());
-        dlg.modeButtons()->button(2)->click();
-        QCOMPARE(dlg.showMode(), 2);
+        dlg.modeButtons()->button(eTriggerShowFiles)->click();
+        QCOMPARE(dlg.showMode(), eTriggerShowFiles);
         QVERIFY(dlg.savePanel()->isEnabled());
-        dlg.setShowMode(1);
-        QVERIFY(dlg.modeButtons()->button(1)->isChecked());
+        dlg.setShowMode(eTriggerShowPages);
+        QVERIFY(dlg.modeButtons()->button(eTriggerShowPages)->isChecked());
         QVERIFY(!dlg.savePanel()->isEnabled());
 
         QCOMPARE(dlg.tabs()->count(), 2);

@@ -360,7 +360,7 @@ struct PathCase
 {
     const char* path;
     bool maker;
-    int kind;
+    eCameraKind kind;
     M model;
     char edition;
 };
@@ -381,17 +381,17 @@ TEST_P(DevicePath, Classifies)
 
 INSTANTIATE_TEST_SUITE_P(
     Ids, DevicePath,
-    ::testing::Values(PathCase {"\\\\?\\usb#vid_2ca7&pid_1200&mi_00#x", true, 3, M::None, 0},
-                      PathCase {"\\\\?\\usb#vid_2ca7&pid_1410&mi_00#x", true, 4, M::None, 'C'},
-                      PathCase {"\\\\?\\usb#vid_2ca7&pid_1510&mi_00#x", true, 5, M::None, 'B'},
-                      PathCase {"\\\\?\\usb#vid_2ca7&pid_1511&mi_00#x", true, 5, M::None, 'A'},
-                      PathCase {"\\\\?\\usb#vid_2ca7&pid_161d&mi_00#x", true, 6, M::None, 0},
-                      PathCase {"\\\\?\\usb#vid_2ca7&pid_1306&mi_00#x", true, 3, M::C, 0},
-                      PathCase {"\\\\?\\usb#vid_2ca7&pid_130e&mi_00#x", true, 3, M::B, 0},
-                      PathCase {"\\\\?\\usb#vid_2ca7&pid_1303&mi_00#x", true, 3, M::G, 0},
+    ::testing::Values(PathCase {"\\\\?\\usb#vid_2ca7&pid_1200&mi_00#x", true, eScmosStandard, M::None, 0},
+                      PathCase {"\\\\?\\usb#vid_2ca7&pid_1410&mi_00#x", true, eScmosSelector, M::None, 'C'},
+                      PathCase {"\\\\?\\usb#vid_2ca7&pid_1510&mi_00#x", true, eScmosRegister5, M::None, 'B'},
+                      PathCase {"\\\\?\\usb#vid_2ca7&pid_1511&mi_00#x", true, eScmosRegister5, M::None, 'A'},
+                      PathCase {"\\\\?\\usb#vid_2ca7&pid_161d&mi_00#x", true, eScmosRegister6, M::None, 0},
+                      PathCase {"\\\\?\\usb#vid_2ca7&pid_1306&mi_00#x", true, eScmosStandard, M::C, 0},
+                      PathCase {"\\\\?\\usb#vid_2ca7&pid_130e&mi_00#x", true, eScmosStandard, M::B, 0},
+                      PathCase {"\\\\?\\usb#vid_2ca7&pid_1303&mi_00#x", true, eScmosStandard, M::G, 0},
                       // upper-case hex is not the maker's form
-                      PathCase {"\\\\?\\usb#VID_2CA7&PID_1306&mi_00#x", false, 3, M::None, 0},
-                      PathCase {"\\\\?\\usb#vid_1d6b&pid_0102&mi_00#x", false, 3, M::None, 0}));
+                      PathCase {"\\\\?\\usb#VID_2CA7&PID_1306&mi_00#x", false, eScmosStandard, M::None, 0},
+                      PathCase {"\\\\?\\usb#vid_1d6b&pid_0102&mi_00#x", false, eScmosStandard, M::None, 0}));
 
 TEST(DevicePathText, FourLowerCaseDigits)
 {

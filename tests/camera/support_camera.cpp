@@ -72,11 +72,11 @@ TestCameraHost::~TestCameraHost()
     KvCameraHost::setInstance(nullptr);
 }
 
-QString TestCameraHost::makeSaveFileName(int kind)
+QString TestCameraHost::makeSaveFileName(SaveSettings::Kind kind)
 {
     if (failNames)
         return QString();
-    const QString name = dir.filePath(QStringLiteral("file%1.%2").arg(++counter).arg(kind == 1 ? videoSuffix : suffix));
+    const QString name = dir.filePath(QStringLiteral("file%1.%2").arg(++counter).arg(kind == SaveSettings::Video ? videoSuffix : suffix));
     names << name;
     return name;
 }

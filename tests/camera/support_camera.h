@@ -90,7 +90,7 @@ public:
     TestCameraHost();
     ~TestCameraHost() override;
 
-    QString makeSaveFileName(int kind) override;
+    QString makeSaveFileName(SaveSettings::Kind kind) override;
     KvView* currentPage() override { return page; }
     double currentResolution() override { return resolution; }
     bool layerMode() override { return layer; }

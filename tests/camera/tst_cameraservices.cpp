@@ -12,7 +12,7 @@ namespace {
 class ProcessingHost : public TestCameraHost
 {
 public:
-    KvView* createEdfView(int) override { return edfPage; }
+    KvView* createEdfView(ePOS) override { return edfPage; }
     KvView* createStitchView() override { return stitchPage; }
     void addView(KvView* p, const QString&, int, int, double, bool makeCurrent) override
     {
@@ -173,7 +173,7 @@ private slots:
         QVERIFY(!cam.isRecording());
         QCOMPARE(started.count(), 0);
         QCOMPARE(events.at(0).at(0).value<eEvent>(), eEvtWarning);
-        QCOMPARE(events.at(0).at(1).toInt(), 1);
+        QCOMPARE(events.at(0).at(1).toInt(), int(eWarnMakePath));
         // A quick save without a name writes nothing and reports nothing
         // more: the host has already said why.
         cam.snapToFile(true);

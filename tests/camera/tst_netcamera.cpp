@@ -122,7 +122,7 @@ private slots:
         NetRig rig(m_relay);
         QVERIFY(rig.open("NC20C"));
         KvNCamera& cam = *rig.cam;
-        QCOMPARE(cam.cameraKind(), 2);
+        QCOMPARE(cam.cameraKind(), eCameraNet);
         QVERIFY(cam.isColor());
         QVERIFY(cam.hasWBRect());
         QVERIFY(cam.title().contains(QLatin1String(rig.info.name)));
@@ -228,7 +228,7 @@ private slots:
         NetRig rig(m_relay, NetRig::Events::Unrelayed);
         QVERIFY(rig.open("NC20C"));
         KvNCamera& cam = *rig.cam;
-        cam.onAutoExpStateChanged(0); // exposure and gain hold still
+        cam.onAutoExpStateChanged(Qt::Unchecked); // exposure and gain hold still
         QSignalSpy events(&cam, &KvCamera::sendEvent);
         emit cam.eventOccurred(event, param);
         if (sent < 0) {

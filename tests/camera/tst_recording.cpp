@@ -80,7 +80,7 @@ private:
             return nullptr;
         cam->onCurPreviewResIndexChanged(cam->resolutions().size() - 1);
         if (kind != Scmos) {
-            cam->onAutoExpStateChanged(0);
+            cam->onAutoExpStateChanged(Qt::Unchecked);
             cam->onExpTimeValueChanged(exposureUs);
         }
         return cam;

@@ -93,11 +93,11 @@ void TestScmosCamera::initTestCase()
 void TestScmosCamera::opensAndStreamsToTheLivePage_data()
 {
     QTest::addColumn<int>("device");
-    QTest::addColumn<int>("kind");
-    QTest::newRow("kind 3, MJPG") << int(Plain) << 3;
-    QTest::newRow("kind 3, model C") << int(CamC) << 3;
-    QTest::newRow("kind 4") << int(K4) << 4;
-    QTest::newRow("kind 6") << int(K6) << 6;
+    QTest::addColumn<eCameraKind>("kind");
+    QTest::newRow("kind 3, MJPG") << int(Plain) << eScmosStandard;
+    QTest::newRow("kind 3, model C") << int(CamC) << eScmosStandard;
+    QTest::newRow("kind 4") << int(K4) << eScmosSelector;
+    QTest::newRow("kind 6") << int(K6) << eScmosRegister6;
 }
 
 void TestScmosCamera::opensAndStreamsToTheLivePage()
@@ -114,7 +114,7 @@ void TestScmosCamera::opensAndStreamsToTheLivePage()
     QCOMPARE(cam.resolutions(), cam.device()->resolutions());
     QTRY_VERIFY_WITH_TIMEOUT(page.frames >= 3, kFrameWaitMs);
     QCOMPARE(page.last.size(), cam.frameSize());
-    QCOMPARE(cam.hasWBRect(), cam.cameraKind() == 6);
+    QCOMPARE(cam.hasWBRect(), cam.cameraKind() == eScmosRegister6);
     QCOMPARE(cam.hasExpRect(), device == CamC);
     QVERIFY(cam.title().contains(entryOf(device).second));
     cam.close();
@@ -232,7 +232,7 @@ void TestScmosCamera::flippedRectangleReachesTheDevice()
     KvSCamera cam(entryOf(K6));
     QCOMPARE(cam.open(), 0);
     cam.onHFlipClicked(true);
-    cam.onAuxRectChanged(QRect(QPoint(100, 20), QPoint(199, 79)), eAuxRectType(1));
+    cam.onAuxRectChanged(QRect(QPoint(100, 20), QPoint(199, 79)), eAuxRectWhiteBalance);
     // Register 6 (x) and 7 (width) of the kind-6 convention.
     std::shared_ptr<kvvin::DeviceMoniker> m;
     std::shared_ptr<kvvin::SourceFilter> source;
@@ -251,7 +251,7 @@ void TestScmosCamera::flippedRectangleReachesTheDevice()
     cam.getAuxRects(&exp, &wb);
     QCOMPARE(wb, QRect(QPoint(100, 20), QPoint(199, 79)));
     // A rectangle from the left edge ends at the frame's last pixel, not past it.
-    cam.onAuxRectChanged(QRect(QPoint(0, 20), QPoint(99, 79)), eAuxRectType(1));
+    cam.onAuxRectChanged(QRect(QPoint(0, 20), QPoint(99, 79)), eAuxRectWhiteBalance);
     QCOMPARE(reg(6), long(w - 100));
     QCOMPARE(reg(6) + reg(7), long(w));
     cam.onHFlipClicked(false);
@@ -266,8 +266,8 @@ void TestScmosCamera::rectanglesStayPutAtEveryPanelShow()
     cam.onHFlipClicked(false);
     cam.onVFlipClicked(false);
     const QRect wb(QPoint(100, 60), QPoint(400, 300)), ex(QPoint(700, 200), QPoint(1000, 500));
-    cam.onAuxRectChanged(wb, eAuxRectType(1));
-    cam.onAuxRectChanged(ex, eAuxRectType(2));
+    cam.onAuxRectChanged(wb, eAuxRectWhiteBalance);
+    cam.onAuxRectChanged(ex, eAuxRectExposure);
     // The flips mirror what the page shows, once: the rectangles stay over
     // the same part of the picture.
     const QSize size = cam.frameSize();
@@ -278,7 +278,7 @@ void TestScmosCamera::rectanglesStayPutAtEveryPanelShow()
     cam.onHFlipClicked(true);
     cam.onVFlipClicked(true);
     for (int show = 0; show < 3; ++show) {
-        cam.onPanelHideStatusChanged(1 + show % 2);
+        cam.onPanelHideStatusChanged(show % 2 ? eHideWhiteBalance : eHideExposure);
         QRect e, w;
         cam.getAuxRects(&e, &w);
         QCOMPARE(w, wbFlipped);
@@ -286,7 +286,7 @@ void TestScmosCamera::rectanglesStayPutAtEveryPanelShow()
     }
     cam.onHFlipClicked(false);
     cam.onVFlipClicked(false);
-    cam.onPanelHideStatusChanged(2);
+    cam.onPanelHideStatusChanged(eHideWhiteBalance);
     QRect e, w;
     cam.getAuxRects(&e, &w);
     QCOMPARE(w, wb);
@@ -306,8 +306,8 @@ void TestScmosCamera::rectangleRoundTripAtANonIntegerScale()
     cam.onCurPreviewResIndexChanged(1);
     QCOMPARE(cam.frameSize(), QSize(1280, 720));
     for (const QRect& r : {QRect(QPoint(101, 51), QPoint(301, 251)), QRect(QPoint(333, 7), QPoint(1277, 715))}) {
-        cam.onAuxRectChanged(r, eAuxRectType(2));
-        cam.onPanelHideStatusChanged(1);
+        cam.onAuxRectChanged(r, eAuxRectExposure);
+        cam.onPanelHideStatusChanged(eHideExposure);
         QRect e;
         cam.getAuxRects(&e, nullptr);
         QCOMPARE(e, r);
@@ -323,8 +323,8 @@ void TestScmosCamera::mainsFrequencyRoundTrip()
         KvSCamera cam(entryOf(Plain));
         QCOMPARE(cam.open(), 0);
         // Index 0 (60 Hz) passes 1 to the device and is stored as 0.
-        cam.onLightFrequencyClicked(0);
-        QCOMPARE(cam.currentParams()[CameraParam::PowerFrequency].value, 0);
+        cam.onLightFrequencyClicked(eLightAc60);
+        QCOMPARE(cam.currentParams()[CameraParam::PowerFrequency].value, qint64(eLightAc60));
         QCOMPARE(plainPowerLine(), 2L); // the standard property's 60 Hz
         cam.close();
     }
@@ -332,8 +332,8 @@ void TestScmosCamera::mainsFrequencyRoundTrip()
     QCOMPARE(again.open(), 0);
     // The next open applies 60 Hz again and reads it back as index 0.
     QCOMPARE(plainPowerLine(), 2L);
-    QCOMPARE(again.currentParams()[CameraParam::PowerFrequency].value, 0);
-    again.onLightFrequencyClicked(1);
+    QCOMPARE(again.currentParams()[CameraParam::PowerFrequency].value, qint64(eLightAc60));
+    again.onLightFrequencyClicked(eLightAc50);
     QCOMPARE(plainPowerLine(), 1L);
     again.close();
 }
@@ -361,7 +361,7 @@ void TestScmosCamera::exposurePastTheRegisterIsClampedAndReported()
     const ParamItem range = cam.currentParams()[CameraParam::ExposureTime];
     QVERIFY(range.supported);
     QCOMPARE(range.max, 970888);
-    cam.onAutoExpStateChanged(0);
+    cam.onAutoExpStateChanged(Qt::Unchecked);
     QSignalSpy events(&cam, &KvCamera::sendEvent);
     cam.onExpTimeValueChanged(2000000);
     QCOMPARE(events.size(), 1);
@@ -399,16 +399,16 @@ void TestScmosCamera::autoExposureStoresButDoesNotWrite()
     // The device's own automatic exposure holds still: what the device
     // holds is what the camera wrote.
     kvvin::sim::setAutomaticsHeld(K4, true);
-    cam.onAutoExpStateChanged(0);
+    cam.onAutoExpStateChanged(Qt::Unchecked);
     cam.onExpTimeValueChanged(40);
     QCOMPARE(cam.device()->exposureTime(), 40);
-    cam.onAutoExpStateChanged(2);
+    cam.onAutoExpStateChanged(Qt::Checked);
     QSignalSpy events(&cam, &KvCamera::sendEvent);
     cam.onExpTimeValueChanged(80);
     QCOMPARE(events.size(), 1);
     QCOMPARE(cam.currentParams()[CameraParam::ExposureTime].value, 80);
     QCOMPARE(cam.device()->exposureTime(), 40);
-    cam.onAutoExpStateChanged(0);
+    cam.onAutoExpStateChanged(Qt::Unchecked);
     kvvin::sim::setAutomaticsHeld(K4, false);
     cam.close();
 }
@@ -435,11 +435,11 @@ void TestScmosCamera::autoExposurePollShowsTheTimeAndUntickingKeepsIt()
     KvSCamera cam(entryOf(Plain));
     QCOMPARE(cam.open(), 0);
     // A long exposure by hand (2^-1 s), then automatic exposure.
-    cam.onAutoExpStateChanged(0);
+    cam.onAutoExpStateChanged(Qt::Unchecked);
     cam.onExpTimeValueChanged(500000);
     QCOMPARE(cam.device()->exposureTime(), 500000);
     QSignalSpy events(&cam, &KvCamera::sendEvent);
-    cam.onAutoExpStateChanged(2);
+    cam.onAutoExpStateChanged(Qt::Checked);
     // The 500 ms poll reports the times automatic exposure reaches, and
     // they are what the device holds.
     auto lastReported = [&events] {
@@ -470,7 +470,7 @@ void TestScmosCamera::autoExposurePollShowsTheTimeAndUntickingKeepsIt()
 
     // Unticking keeps the time automatic exposure reached: the device and
     // the camera hold it, and the picture does not jump.
-    cam.onAutoExpStateChanged(0);
+    cam.onAutoExpStateChanged(Qt::Unchecked);
     QCOMPARE(cam.device()->exposureTime(), settled);
     QCOMPARE(int(cam.currentParams()[CameraParam::ExposureTime].value), settled);
     framesBefore = page.frames;
@@ -487,7 +487,7 @@ using kvtest::PictureCast;
 // not clipped, whatever an earlier run stored.
 void exposeAtDefaults(KvSCamera& cam)
 {
-    cam.onAutoExpStateChanged(0);
+    cam.onAutoExpStateChanged(Qt::Unchecked);
     cam.onExpTimeValueChanged(int(cam.defaultParams()[CameraParam::ExposureTime].value));
     cam.onExpGainValueChanged(int(cam.defaultParams()[CameraParam::ExposureAGain].value));
 }
@@ -660,7 +660,7 @@ void TestScmosCamera::untickingAutomaticWhiteBalanceKeepsWhatItReached()
         if (via == AutoSwitch::State)
             cam.onAWBStateChanged(on ? 1 : 0);
         else
-            cam.onWBMode(on ? 1 : 0);
+            cam.onWBMode(on ? eWbGlobal : eWbManual);
     };
     // By hand far from the balance (the device's default gains, the
     // warmest colour temperature), then automatic.

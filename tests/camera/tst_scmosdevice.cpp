@@ -264,13 +264,13 @@ void TestScmosDevice::listsOnlyMakerDevices()
 void TestScmosDevice::kindsFromPath_data()
 {
     QTest::addColumn<int>("device");
-    QTest::addColumn<int>("kind");
+    QTest::addColumn<eCameraKind>("kind");
     QTest::addColumn<bool>("unit");
-    QTest::newRow("plain") << int(Plain) << 3 << false;
-    QTest::newRow("model C") << int(CamC) << 3 << true;
-    QTest::newRow("k4") << int(K4) << 4 << false;
-    QTest::newRow("k5") << int(K5) << 5 << false;
-    QTest::newRow("k6") << int(K6) << 6 << false;
+    QTest::newRow("plain") << int(Plain) << eScmosStandard << false;
+    QTest::newRow("model C") << int(CamC) << eScmosStandard << true;
+    QTest::newRow("k4") << int(K4) << eScmosSelector << false;
+    QTest::newRow("k5") << int(K5) << eScmosRegister5 << false;
+    QTest::newRow("k6") << int(K6) << eScmosRegister6 << false;
 }
 
 void TestScmosDevice::kindsFromPath()
@@ -282,7 +282,7 @@ void TestScmosDevice::kindsFromPath()
     QTEST(d->hasExtensionUnit(), "unit");
     QVERIFY(d->start());
     // canFlip of kind 3 is the extension unit; kinds 4 to 6 have flips.
-    QCOMPARE(d->canFlip(1), d->kind() != 3 || d->hasExtensionUnit());
+    QCOMPARE(d->canFlip(KVSCMOSWIN::FlipVertical), d->kind() != eScmosStandard || d->hasExtensionUnit());
     QCOMPARE(d->aeRect().isNull(), !d->hasExtensionUnit());
 }
 
@@ -443,7 +443,7 @@ void TestScmosDevice::mainsFrequencyByKind()
     Device d(device);
     QVERIFY(d->start());
     d->setPowerFrequency(index);
-    const long held = d->kind() == 6 ? deviceRegister(d->devicePath(), 27)
+    const long held = d->kind() == eScmosRegister6 ? deviceRegister(d->devicePath(), 27)
                                      : deviceProcAmp(d->devicePath(), kvvin::kPowerLineFrequency);
     QCOMPARE(held, long(written));
     // Read back as it was written.
@@ -469,13 +469,13 @@ void TestScmosDevice::flipsByKind()
     QFETCH(unsigned, reg);
     Device d(device);
     QVERIFY(d->start());
-    QVERIFY(d->canFlip(1) && d->canFlip(0));
-    d->setFlip(1, 1);
+    QVERIFY(d->canFlip(KVSCMOSWIN::FlipVertical) && d->canFlip(KVSCMOSWIN::FlipHorizontal));
+    d->setFlip(KVSCMOSWIN::FlipVertical, 1);
     QTEST(kvvin::sim::registerValue(device, reg), "vertical");
-    d->setFlip(0, 1);
+    d->setFlip(KVSCMOSWIN::FlipHorizontal, 1);
     QTEST(kvvin::sim::registerValue(device, reg), "both");
-    d->setFlip(1, 0);
-    d->setFlip(0, 0);
+    d->setFlip(KVSCMOSWIN::FlipVertical, 0);
+    d->setFlip(KVSCMOSWIN::FlipHorizontal, 0);
     QCOMPARE(kvvin::sim::registerValue(device, reg), 0);
     if (device == CamE)
         QCOMPARE(kvvin::sim::registerValue(device, 0x2106), 0);
@@ -600,8 +600,8 @@ void TestScmosDevice::modelHFlipsVerticallyOnly()
     // Model H's sensor has no horizontal flip: not offered as the device's.
     Device d(CamH);
     QVERIFY(d->start());
-    QVERIFY(d->canFlip(1));
-    QVERIFY(!d->canFlip(0));
+    QVERIFY(d->canFlip(KVSCMOSWIN::FlipVertical));
+    QVERIFY(!d->canFlip(KVSCMOSWIN::FlipHorizontal));
 }
 
 void TestScmosDevice::everyControlActsOnThePicture_data()
@@ -766,7 +766,7 @@ void TestScmosDevice::automaticExposureAndWhiteBalanceMoveTheSettings()
     int lo = 0, hi = 0, def = 0;
     d->exposureTimeRange(&lo, &hi, &def);
     d->setAutoExposure(false);
-    d->setExposureTime(d->kind() == 3 ? qMin(hi, 8 * def) : qMin(hi, 6 * def));
+    d->setExposureTime(d->kind() == eScmosStandard ? qMin(hi, 8 * def) : qMin(hi, 6 * def));
     const int manual = d->exposureTime();
     waitForFreshFrames(probe);
     QVERIFY(statsOf(probe).grey > 150);
@@ -777,7 +777,7 @@ void TestScmosDevice::automaticExposureAndWhiteBalanceMoveTheSettings()
 
     // White balance: the gains (or the colour temperature) move towards the
     // ones that take out the lamp's warm colour: less red, more blue.
-    if (d->kind() == 3 && !d->hasExtensionUnit()) {
+    if (d->kind() == eScmosStandard && !d->hasExtensionUnit()) {
         d->setWbTemp(6500);
         d->setAutoWhiteBalance(1);
         QTRY_VERIFY_WITH_TIMEOUT(d->wbTemp() < 4000, kFrameWaitMs);

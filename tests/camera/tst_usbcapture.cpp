@@ -132,11 +132,11 @@ private slots:
             return qint64(us);
         };
         // A time far too long for the target, whatever the camera stored.
-        cam.onAutoExpStateChanged(0);
+        cam.onAutoExpStateChanged(Qt::Unchecked);
         cam.onExpTimeValueChanged(40000);
         QVERIFY(rig.waitForFrames(2));
         cam.onExpTgtValueChanged(40);
-        cam.onAutoExpStateChanged(2);
+        cam.onAutoExpStateChanged(Qt::Checked);
         // No events run here until the camera has moved its time.
         const qint64 recorded = cam.currentParams()[CameraParam::ExposureTime].value;
         QElapsedTimer held;
@@ -145,7 +145,7 @@ private slots:
             QThread::msleep(5);
         QVERIFY(deviceTime() != recorded);
         QSignalSpy events(&cam, &KvCamera::sendEvent);
-        cam.onAutoExpStateChanged(0);
+        cam.onAutoExpStateChanged(Qt::Unchecked);
         const qint64 kept = deviceTime();
         QCOMPARE(cam.currentParams()[CameraParam::ExposureTime].value, kept);
         const bool reported = std::any_of(events.begin(), events.end(), [kept](const QList<QVariant>& e) {

@@ -49,10 +49,10 @@ private slots:
         {
             KvUCamera cam(colour);
             QCOMPARE(cam.open(), 0);
-            cam.onAutoExpStateChanged(0);
+            cam.onAutoExpStateChanged(Qt::Unchecked);
             cam.onExpTimeValueChanged(12345);
             cam.onHueValueChanged(-40);
-            cam.onLightFrequencyClicked(1);
+            cam.onLightFrequencyClicked(eLightAc50);
             cam.onCurPreviewResIndexChanged(2);
             cam.close();
         }
@@ -63,7 +63,7 @@ private slots:
             QCOMPARE(p[C::AutoExposureEnable].value, 0);
             QCOMPARE(p[C::ExposureTime].value, 12345);
             QCOMPARE(p[C::Hue].value, -40);
-            QCOMPARE(p[C::PowerFrequency].value, 1);
+            QCOMPARE(p[C::PowerFrequency].value, qint64(eLightAc50));
             QCOMPARE(p[C::PreviewResolution].value, 2);
             QCOMPARE(cam.frameSize(), QSize(648, 486));
             // The device took the stored values back at open.

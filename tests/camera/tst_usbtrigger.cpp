@@ -208,7 +208,7 @@ private slots:
         cam.onTriggerTimeChanged(qulonglong(cam.currentParams()[C::TriggerSwitch].max) + 1);
         QCOMPARE(events.count(), 1);
         QCOMPARE(events.at(0).at(0).value<eEvent>(), eEvtWarning);
-        QCOMPARE(events.at(0).at(1).toInt(), 0);
+        QCOMPARE(events.at(0).at(1).toInt(), int(eWarnTriggerTimeRange));
         QCOMPARE(cam.currentParams()[C::TriggerSwitch].value, before);
         cam.close();
     }

@@ -42,7 +42,7 @@ public:
     QWidget* hostWindow() override { return nullptr; }
     QString workDir() const override { return QString(); }
     void setWorkDir(const QString&) override {}
-    QString makeSaveFileName(int) override { return m_path; }
+    QString makeSaveFileName(SaveSettings::Kind) override { return m_path; }
     double currentResolution() const override { return 0; }
     bool layerMode() const override { return true; }
     QWidget* currentView() const override { return nullptr; }

@@ -20,7 +20,7 @@ public:
     QWidget* hostWindow() override { return nullptr; }
     QString workDir() const override { return folder; }
     void setWorkDir(const QString& f) override { folder = f; }
-    QString makeSaveFileName(int kind) override
+    QString makeSaveFileName(SaveSettings::Kind kind) override
     {
         lastKind = kind;
         return nextName;
@@ -483,7 +483,7 @@ void TestViewPage::saveToAutomaticName()
     const QString path = m_dir->filePath("0001.png");
     m_host->nextName = path;
     QCOMPARE(page.saveTo(true, true), path);
-    QCOMPARE(m_host->lastKind, 0);
+    QCOMPARE(m_host->lastKind, int(SaveSettings::Image));
     QVERIFY(QFile::exists(path));
 
     // A failed automatic save gives no name and is reported.

@@ -18,6 +18,12 @@ using Chr = V::Chroma;
 constexpr quint32 LL = V::kNetLowLight;
 constexpr quint32 RGB = V::kNetRgbWb;
 constexpr quint32 ROI = V::kNetRoiWb;
+constexpr eCameraKind USB = eCameraUsb;
+constexpr eCameraKind NET = eCameraNet;
+constexpr eCameraKind SC3 = eScmosStandard;
+constexpr eCameraKind SC4 = eScmosSelector;
+constexpr eCameraKind SC5 = eScmosRegister5;
+constexpr eCameraKind SC6 = eScmosRegister6;
 // A network flag that plays no part in the choice.
 constexpr quint32 kOther = 0x4000;
 
@@ -25,7 +31,7 @@ struct Row
 {
     const char* name;
     // The camera.
-    int kind;
+    eCameraKind kind;
     bool customer, trigger, mono;
     quint32 flags;
     bool rect;
@@ -44,43 +50,43 @@ std::ostream& operator<<(std::ostream& os, const Row& r) { return os << r.name; 
 // name                    kind cust  trig   mono   flags              rect   known capture        exposure       ms     wb        chroma        chr    hist   trig
 const Row kRows[] = {
     // USB: the capture panel by edition and trigger mode; the rest fixed.
-    { "usb_plain",             1, false, false, false, 0,                false, true, Cap::Plain,    Exp::Plain,    false, WB::TWB,  Chr::Variant0, false, true,  true },
-    { "usb_plain_mono",        1, false, false, true,  0,                false, true, Cap::Plain,    Exp::Plain,    false, WB::TWB,  Chr::Variant0, true,  true,  true },
-    { "usb_trigger",           1, false, true,  false, 0,                false, true, Cap::Trigger,  Exp::Plain,    false, WB::TWB,  Chr::Variant0, false, true,  true },
-    { "usb_trigger_mono",      1, false, true,  true,  0,                false, true, Cap::Trigger,  Exp::Plain,    false, WB::TWB,  Chr::Variant0, true,  true,  true },
-    { "usb_customer",          1, true,  false, false, 0,                false, true, Cap::Customer, Exp::Plain,    false, WB::TWB,  Chr::Variant0, false, true,  true },
-    { "usb_customer_mono",     1, true,  false, true,  0,                false, true, Cap::Customer, Exp::Plain,    false, WB::TWB,  Chr::Variant0, true,  true,  true },
-    { "usb_customer_trigger",  1, true,  true,  false, 0,                false, true, Cap::Customer, Exp::Plain,    false, WB::TWB,  Chr::Variant0, false, true,  true },
-    { "usb_customer_trig_mono",1, true,  true,  true,  0,                false, true, Cap::Customer, Exp::Plain,    false, WB::TWB,  Chr::Variant0, true,  true,  true },
-    { "usb_ignores_net_flags", 1, false, false, false, ROI | RGB | LL,   true,  true, Cap::Plain,    Exp::Plain,    false, WB::TWB,  Chr::Variant0, false, true,  true },
+    { "usb_plain",           USB, false, false, false, 0,                false, true, Cap::Plain,    Exp::Plain,    false, WB::TWB,  Chr::Variant0, false, true,  true },
+    { "usb_plain_mono",      USB, false, false, true,  0,                false, true, Cap::Plain,    Exp::Plain,    false, WB::TWB,  Chr::Variant0, true,  true,  true },
+    { "usb_trigger",         USB, false, true,  false, 0,                false, true, Cap::Trigger,  Exp::Plain,    false, WB::TWB,  Chr::Variant0, false, true,  true },
+    { "usb_trigger_mono",    USB, false, true,  true,  0,                false, true, Cap::Trigger,  Exp::Plain,    false, WB::TWB,  Chr::Variant0, true,  true,  true },
+    { "usb_customer",        USB, true,  false, false, 0,                false, true, Cap::Customer, Exp::Plain,    false, WB::TWB,  Chr::Variant0, false, true,  true },
+    { "usb_customer_mono",   USB, true,  false, true,  0,                false, true, Cap::Customer, Exp::Plain,    false, WB::TWB,  Chr::Variant0, true,  true,  true },
+    { "usb_customer_trigger",USB, true,  true,  false, 0,                false, true, Cap::Customer, Exp::Plain,    false, WB::TWB,  Chr::Variant0, false, true,  true },
+    { "usb_customer_trig_mono",USB, true,  true,  true,  0,                false, true, Cap::Customer, Exp::Plain,    false, WB::TWB,  Chr::Variant0, true,  true,  true },
+    { "usb_ignores_net_flags",USB, false, false, false, ROI | RGB | LL,   true,  true, Cap::Plain,    Exp::Plain,    false, WB::TWB,  Chr::Variant0, false, true,  true },
     // Network: the first of 0x800, 0x40, 0x20 the device carries decides.
-    { "net_none",              2, false, false, false, 0,                false, true, Cap::Plain,    Exp::Plain,    false, WB::TWB,  Chr::Variant0, false, false, false },
-    { "net_other_flag_only",   2, false, false, false, kOther,           false, true, Cap::Plain,    Exp::Plain,    false, WB::TWB,  Chr::Variant0, false, false, false },
-    { "net_lowlight",          2, false, false, false, LL,               false, true, Cap::Plain,    Exp::LowLight, false, WB::AWB,  Chr::Variant0, false, false, false },
-    { "net_lowlight_mono",     2, false, false, true,  LL,               false, true, Cap::Plain,    Exp::LowLight, false, WB::AWB,  Chr::Variant0, true,  false, false },
-    { "net_rgb",               2, false, false, false, RGB,              false, true, Cap::Plain,    Exp::Plain,    false, WB::RGB0, Chr::Variant0, false, false, false },
-    { "net_rgb_mono",          2, false, false, true,  RGB,              false, true, Cap::Plain,    Exp::Plain,    false, WB::RGB0, Chr::Variant0, true,  false, false },
-    { "net_rgb_lowlight",      2, false, false, false, RGB | LL,         false, true, Cap::Plain,    Exp::Plain,    false, WB::RGB0, Chr::Variant0, false, false, false },
-    { "net_roi",               2, false, false, false, ROI,              false, true, Cap::Plain,    Exp::Plain,    false, WB::ROI,  Chr::Variant0, false, false, false },
-    { "net_roi_mono",          2, false, false, true,  ROI,              false, true, Cap::Plain,    Exp::Plain,    false, WB::ROI,  Chr::Variant0, true,  false, false },
-    { "net_roi_lowlight",      2, false, false, false, ROI | LL,         false, true, Cap::Plain,    Exp::Plain,    false, WB::ROI,  Chr::Variant0, false, false, false },
-    { "net_roi_rgb",           2, false, false, false, ROI | RGB,        false, true, Cap::Plain,    Exp::Plain,    false, WB::ROI,  Chr::Variant0, false, false, false },
-    { "net_roi_rgb_lowlight",  2, false, false, false, ROI | RGB | LL,   false, true, Cap::Plain,    Exp::Plain,    false, WB::ROI,  Chr::Variant0, false, false, false },
-    { "net_all_and_other",     2, false, false, true,  ROI|RGB|LL|kOther,false, true, Cap::Plain,    Exp::Plain,    false, WB::ROI,  Chr::Variant0, true,  false, false },
+    { "net_none",            NET, false, false, false, 0,                false, true, Cap::Plain,    Exp::Plain,    false, WB::TWB,  Chr::Variant0, false, false, false },
+    { "net_other_flag_only", NET, false, false, false, kOther,           false, true, Cap::Plain,    Exp::Plain,    false, WB::TWB,  Chr::Variant0, false, false, false },
+    { "net_lowlight",        NET, false, false, false, LL,               false, true, Cap::Plain,    Exp::LowLight, false, WB::AWB,  Chr::Variant0, false, false, false },
+    { "net_lowlight_mono",   NET, false, false, true,  LL,               false, true, Cap::Plain,    Exp::LowLight, false, WB::AWB,  Chr::Variant0, true,  false, false },
+    { "net_rgb",             NET, false, false, false, RGB,              false, true, Cap::Plain,    Exp::Plain,    false, WB::RGB0, Chr::Variant0, false, false, false },
+    { "net_rgb_mono",        NET, false, false, true,  RGB,              false, true, Cap::Plain,    Exp::Plain,    false, WB::RGB0, Chr::Variant0, true,  false, false },
+    { "net_rgb_lowlight",    NET, false, false, false, RGB | LL,         false, true, Cap::Plain,    Exp::Plain,    false, WB::RGB0, Chr::Variant0, false, false, false },
+    { "net_roi",             NET, false, false, false, ROI,              false, true, Cap::Plain,    Exp::Plain,    false, WB::ROI,  Chr::Variant0, false, false, false },
+    { "net_roi_mono",        NET, false, false, true,  ROI,              false, true, Cap::Plain,    Exp::Plain,    false, WB::ROI,  Chr::Variant0, true,  false, false },
+    { "net_roi_lowlight",    NET, false, false, false, ROI | LL,         false, true, Cap::Plain,    Exp::Plain,    false, WB::ROI,  Chr::Variant0, false, false, false },
+    { "net_roi_rgb",         NET, false, false, false, ROI | RGB,        false, true, Cap::Plain,    Exp::Plain,    false, WB::ROI,  Chr::Variant0, false, false, false },
+    { "net_roi_rgb_lowlight",NET, false, false, false, ROI | RGB | LL,   false, true, Cap::Plain,    Exp::Plain,    false, WB::ROI,  Chr::Variant0, false, false, false },
+    { "net_all_and_other",   NET, false, false, true,  ROI|RGB|LL|kOther,false, true, Cap::Plain,    Exp::Plain,    false, WB::ROI,  Chr::Variant0, true,  false, false },
     // Network capture is always plain, whatever the edition or trigger mode.
-    { "net_customer_trigger",  2, true,  true,  false, LL,               false, true, Cap::Plain,    Exp::LowLight, false, WB::AWB,  Chr::Variant0, false, false, false },
+    { "net_customer_trigger",NET, true,  true,  false, LL,               false, true, Cap::Plain,    Exp::LowLight, false, WB::AWB,  Chr::Variant0, false, false, false },
     // Standard sCMOS: the exposure rectangle decides; chroma left alone.
-    { "scmos3_no_rect",        3, false, false, false, 0,                false, true, Cap::Plain,    Exp::LowLight, false, WB::AWB,  Chr::Keep,     false, false, false },
-    { "scmos3_no_rect_mono",   3, false, false, true,  0,                false, true, Cap::Plain,    Exp::LowLight, false, WB::AWB,  Chr::Keep,     false, false, false },
-    { "scmos3_rect",           3, false, false, false, 0,                true,  true, Cap::Plain,    Exp::Plain,    false, WB::RGB0, Chr::Keep,     false, false, false },
-    { "scmos3_rect_ignores",    3, true,  true,  true,  ROI,              true,  true, Cap::Plain,    Exp::Plain,    false, WB::RGB0, Chr::Keep,     false, false, false },
+    { "scmos3_no_rect",      SC3, false, false, false, 0,                false, true, Cap::Plain,    Exp::LowLight, false, WB::AWB,  Chr::Keep,     false, false, false },
+    { "scmos3_no_rect_mono", SC3, false, false, true,  0,                false, true, Cap::Plain,    Exp::LowLight, false, WB::AWB,  Chr::Keep,     false, false, false },
+    { "scmos3_rect",         SC3, false, false, false, 0,                true,  true, Cap::Plain,    Exp::Plain,    false, WB::RGB0, Chr::Keep,     false, false, false },
+    { "scmos3_rect_ignores",  SC3, true,  true,  true,  ROI,              true,  true, Cap::Plain,    Exp::Plain,    false, WB::RGB0, Chr::Keep,     false, false, false },
     // sCMOS register lines: milliseconds; kind 5 never shows chroma.
-    { "scmos4",                4, false, false, false, 0,                false, true, Cap::Plain,    Exp::Plain,    true,  WB::RGB1, Chr::Variant1, false, false, false },
-    { "scmos4_mono",           4, false, false, true,  0,                true,  true, Cap::Plain,    Exp::Plain,    true,  WB::RGB1, Chr::Variant1, true,  false, false },
-    { "scmos5",                5, false, false, false, 0,                false, true, Cap::Plain,    Exp::Plain,    true,  WB::RGB1, Chr::Variant1, false, false, false },
-    { "scmos5_mono",           5, false, false, true,  0,                false, true, Cap::Plain,    Exp::Plain,    true,  WB::RGB1, Chr::Variant1, false, false, false },
-    { "scmos6",                6, false, false, false, 0,                false, true, Cap::Plain,    Exp::Plain,    true,  WB::ROI,  Chr::Variant0, false, false, false },
-    { "scmos6_mono_ignores",    6, false, true,  true,  LL,               false, true, Cap::Plain,    Exp::Plain,    true,  WB::ROI,  Chr::Variant0, true,  false, false },
+    { "scmos4",              SC4, false, false, false, 0,                false, true, Cap::Plain,    Exp::Plain,    true,  WB::RGB1, Chr::Variant1, false, false, false },
+    { "scmos4_mono",         SC4, false, false, true,  0,                true,  true, Cap::Plain,    Exp::Plain,    true,  WB::RGB1, Chr::Variant1, true,  false, false },
+    { "scmos5",              SC5, false, false, false, 0,                false, true, Cap::Plain,    Exp::Plain,    true,  WB::RGB1, Chr::Variant1, false, false, false },
+    { "scmos5_mono",         SC5, false, false, true,  0,                false, true, Cap::Plain,    Exp::Plain,    true,  WB::RGB1, Chr::Variant1, false, false, false },
+    { "scmos6",              SC6, false, false, false, 0,                false, true, Cap::Plain,    Exp::Plain,    true,  WB::ROI,  Chr::Variant0, false, false, false },
+    { "scmos6_mono_ignores",  SC6, false, true,  true,  LL,               false, true, Cap::Plain,    Exp::Plain,    true,  WB::ROI,  Chr::Variant0, true,  false, false },
 };
 
 class VariantChoice : public ::testing::TestWithParam<Row>
@@ -120,7 +126,7 @@ class UnknownKind : public ::testing::TestWithParam<int>
 TEST_P(UnknownKind, ChangesNothing)
 {
     V::Camera cam;
-    cam.kind = GetParam();
+    cam.kind = eCameraKind(GetParam());
     cam.trigger = true;
     cam.monochrome = true;
     cam.netFlags = V::kNetRoiWb;
@@ -128,5 +134,5 @@ TEST_P(UnknownKind, ChangesNothing)
     EXPECT_FALSE(V::choose(cam).setsTriggerCapable);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, UnknownKind, ::testing::Values(0, 7, -1));
+INSTANTIATE_TEST_SUITE_P(Kinds, UnknownKind, ::testing::Values(int(eCameraNone), 7, -1));
 } // namespace

@@ -18,10 +18,10 @@ void setUpProgram()
     loadSimulatedSdk();
 }
 
-bool openCameraOfKind(MainWindow* window, int kind)
+bool openCameraOfKind(MainWindow* window, eCameraKind kind)
 {
     KvCtrlPanel* ctrl = window->ctrlPanel();
-    if (kind == 2)
+    if (kind == eCameraNet)
         emit ctrl->eventHotPlug();
     for (const KVCamList& e : ctrl->camListPanel()->entries()) {
         if (e.kind != kind)

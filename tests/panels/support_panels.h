@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "camera/cameratypes.h"
 #include "tests/support/kvtestwait.h"
 #include "tests/support/modals.h"
 #include "tests/support/simconfig.h"
@@ -12,9 +13,9 @@ namespace kvtest {
 
 // Settings, languages and SDK libraries of a test program, set up once.
 void setUpProgram();
-// Opens the first listed camera of that kind (1 USB, 2 network) in the
+// Opens the first listed camera of that kind (USB or network) in the
 // window's control panel; message boxes on the way are closed and make it
 // fail. The network camera is listed after a device notice.
-bool openCameraOfKind(MainWindow* window, int kind);
+bool openCameraOfKind(MainWindow* window, eCameraKind kind);
 
 } // namespace kvtest

@@ -58,14 +58,14 @@ void setUp(const QByteArray& usbCameras, const QByteArray& networkCameras, const
     kvtest::setUpProgram();
 }
 
-bool Rig::open(int cameraKind, const QString& name)
+bool Rig::open(eCameraKind cameraKind, const QString& name)
 {
     window = new MainWindow;
     window->show();
     if (!QTest::qWaitForWindowExposed(window, kvtest::kWaitMs))
         return false;
     ctrl = window->ctrlPanel();
-    if (cameraKind == 2)
+    if (cameraKind == eCameraNet)
         emit ctrl->eventHotPlug(); // the network camera is listed after a device notice
     for (const KVCamList& e : ctrl->camListPanel()->entries()) {
         if (e.kind != cameraKind || !e.name.contains(name))

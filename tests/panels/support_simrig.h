@@ -68,11 +68,11 @@ class Rig
 public:
     ~Rig();
 
-    // Opens, in a new main window, the first camera of the kind (1 USB,
-    // 2 network, 3 sCMOS) whose listed name contains name, from its
+    // Opens, in a new main window, the first camera of the kind (USB,
+    // network or sCMOS as the camera list has it) whose listed name contains name, from its
     // defaults at its smallest preview resolution, and expands every panel
     // the container shows; false when it cannot.
-    bool open(int kind, const QString& name = QString());
+    bool open(eCameraKind kind, const QString& name = QString());
     // Opens the same camera again from the camera list, with what it
     // stored when it closed (its live page closed first); false when it
     // cannot.
@@ -99,7 +99,7 @@ public:
     // Switches automatic exposure off through its box when it is on.
     void switchAutoExposureOff() const;
 
-    int kind = 0;
+    eCameraKind kind = eCameraNone;
     MainWindow* window = nullptr;
     KvCtrlPanel* ctrl = nullptr;
     KvCamera* cam = nullptr;

@@ -148,20 +148,20 @@ void TestAutoExposure::shownTimeFollowsTheTarget_data()
     // The cameras with a target on their exposure controls. (The network
     // mono model, as the standard sCMOS device, shows the low-light panel,
     // which has none.)
-    QTest::addColumn<int>("kind");
+    QTest::addColumn<eCameraKind>("kind");
     QTest::addColumn<QString>("name");
-    QTest::newRow("usb colour") << int(eCameraUsb) << QStringLiteral("Colour");
-    QTest::newRow("usb mono") << int(eCameraUsb) << QStringLiteral("Mono");
-    QTest::newRow("network colour") << int(eCameraNet) << QStringLiteral("NC20C");
-    QTest::newRow("scmos extension unit") << int(eScmosStandard) << QStringLiteral("XC");
-    QTest::newRow("scmos selectors") << int(eScmosStandard) << QStringLiteral("HERON20");
-    QTest::newRow("scmos registers") << int(eScmosStandard) << QStringLiteral("ORIOLE21");
-    QTest::newRow("scmos registers, six") << int(eScmosStandard) << QStringLiteral("K6");
+    QTest::newRow("usb colour") << eCameraUsb << QStringLiteral("Colour");
+    QTest::newRow("usb mono") << eCameraUsb << QStringLiteral("Mono");
+    QTest::newRow("network colour") << eCameraNet << QStringLiteral("NC20C");
+    QTest::newRow("scmos extension unit") << eScmosStandard << QStringLiteral("XC");
+    QTest::newRow("scmos selectors") << eScmosStandard << QStringLiteral("HERON20");
+    QTest::newRow("scmos registers") << eScmosStandard << QStringLiteral("ORIOLE21");
+    QTest::newRow("scmos registers, six") << eScmosStandard << QStringLiteral("K6");
 }
 
 void TestAutoExposure::shownTimeFollowsTheTarget()
 {
-    QFETCH(int, kind);
+    QFETCH(eCameraKind, kind);
     QFETCH(QString, name);
     kvsim::Rig rig;
     QVERIFY(rig.open(kind, name));
@@ -227,7 +227,7 @@ void TestAutoExposure::usbSessionReopenedFollowsTheTarget()
     // The camera came back as it was left.
     const CameraParam p = rig.cam->currentParams();
     QCOMPARE(rig.cam->frameSize(), QSize(648, 486));
-    QCOMPARE(p[C::PowerFrequency].value, 1);
+    QCOMPARE(p[C::PowerFrequency].value, qint64(eLightAc50));
     QCOMPARE(p[C::ExposureAGain].value, 640);
     QCOMPARE(p[C::HFlip].value, 1);
     QVERIFY(rig.power->ac50Radio()->isChecked());

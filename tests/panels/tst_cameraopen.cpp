@@ -90,7 +90,7 @@ void TestCameraOpen::cleanup()
 bool TestCameraOpen::openFirst()
 {
     const QList<KVCamList> entries = m_window->ctrlPanel()->camListPanel()->entries();
-    if (entries.isEmpty() || entries.first().kind != 1)
+    if (entries.isEmpty() || entries.first().kind != eCameraUsb)
         return false;
     QStringList boxes = kvtest::closeModalsDuring([&] { m_window->ctrlPanel()->onCamClicked(entries.first()); });
     return boxes.isEmpty() && m_window->ctrlPanel()->isCameraOpen();
@@ -173,7 +173,7 @@ void TestCameraOpen::cameraErrorClosesWithoutDeletingUnderTheSignal()
     bool aliveAfterEmit = false;
     bool closedAfterEmit = false;
     const QStringList boxes = kvtest::closeModalsDuring([&] {
-        emit camera->sendEvent(eEvtError, 3);
+        emit camera->sendEvent(eEvtError, eCamErrCamera);
         aliveAfterEmit = !camera.isNull();
         closedAfterEmit = !m_window->ctrlPanel()->isCameraOpen();
         QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, kvtest::kFrameWaitMs);
@@ -197,7 +197,7 @@ void TestCameraOpen::cameraErrorClosesWithoutDeletingUnderTheSignal()
     QSignalSpy warns(m_window->ctrlPanel(), &KvCtrlPanel::warnOccured);
     // It is passed on once the camera's call has returned.
     kvtest::closeModalsDuring([&] {
-        emit m_window->ctrlPanel()->camera()->sendEvent(eEvtWarning, 1);
+        emit m_window->ctrlPanel()->camera()->sendEvent(eEvtWarning, eWarnMakePath);
         QTRY_COMPARE_WITH_TIMEOUT(warns.count(), 1, kvtest::kFrameWaitMs);
     });
     QCOMPARE(warns.count(), 1);
@@ -314,7 +314,7 @@ void TestCameraOpen::timeLapseEndsWithItsCamera()
             if (how == "unplug")
                 QVERIFY(kvtest::simUnplugNow(camera));
             else
-                emit camera->sendEvent(eEvtError, 3);
+                emit camera->sendEvent(eEvtError, eCamErrCamera);
             QTRY_VERIFY_WITH_TIMEOUT(!m_window->ctrlPanel()->isCameraOpen(), kvtest::kFrameWaitMs);
         });
     }

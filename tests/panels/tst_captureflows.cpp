@@ -202,10 +202,10 @@ bool TestCaptureFlows::openUsb(const QString& extra)
     KvCtrlPanel* ctrl = m_window->ctrlPanel();
     if (!QTest::qWaitFor([ctrl] {
             ctrl->enumerateCameras(true);
-            return ctrl->camListPanel()->entries().value(0).kind == 1;
+            return ctrl->camListPanel()->entries().value(0).kind == eCameraUsb;
         }, kvtest::kWaitMs))
         return false;
-    return kvtest::openCameraOfKind(m_window, 1);
+    return kvtest::openCameraOfKind(m_window, eCameraUsb);
 }
 
 KvTriggerPanel* TestCaptureFlows::trigger() const
@@ -371,7 +371,7 @@ void TestCaptureFlows::timedCaptureTakesTheStillsAsked()
         KvOemCapturePanel_MORWEN* oem = ctrl.customerCapturePanel();
         QVERIFY(oem);
         const KVCamList entry = ctrl.camListPanel()->entries().value(0);
-        QCOMPARE(entry.kind, 1);
+        QCOMPARE(entry.kind, eCameraUsb);
         ctrl.onCamClicked(entry);
         QVERIFY(ctrl.isCameraOpen());
         QCOMPARE(static_cast<KvCapturePanel*>(oem), ctrl.capturePanel());
@@ -529,7 +529,7 @@ void TestCaptureFlows::unplugWhileTheCustomerPanelAsks()
         KvCtrlPanel ctrl(nullptr, "Morwen");
         QVERIFY(QTest::qWaitFor([&ctrl] {
             ctrl.enumerateCameras(true);
-            return ctrl.camListPanel()->entries().value(0).kind == 1;
+            return ctrl.camListPanel()->entries().value(0).kind == eCameraUsb;
         }, kvtest::kWaitMs));
         ctrl.onCamClicked(ctrl.camListPanel()->entries().value(0));
         QVERIFY(ctrl.isCameraOpen());
@@ -656,9 +656,9 @@ void TestCaptureFlows::unplugWhileACameraMessageIsUp()
     // The program goes on: the camera comes back and opens again.
     QVERIFY(QTest::qWaitFor([ctrl] {
         ctrl->enumerateCameras(true);
-        return ctrl->camListPanel()->entries().value(0).kind == 1;
+        return ctrl->camListPanel()->entries().value(0).kind == eCameraUsb;
     }, kvtest::kWaitMs));
-    QVERIFY(kvtest::openCameraOfKind(m_window, 1));
+    QVERIFY(kvtest::openCameraOfKind(m_window, eCameraUsb));
 }
 
 // A recording that cannot start, or that the disk stops, says so once and

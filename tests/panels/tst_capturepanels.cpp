@@ -451,7 +451,7 @@ void TestCapturePanels::customerStoredValues()
         QCOMPARE(panel.intervalSecondsBox()->value(), 5);
         QCOMPARE(panel.captureInterval(), 3725);
         QCOMPARE(panel.totalHoursBox()->value(), 199); // clamped by the box
-        QCOMPARE(panel.seriesMode(), 1);
+        QCOMPARE(panel.seriesMode(), KvOemCapturePanel_MORWEN::SeriesCounted);
         QCOMPARE(panel.captureCount(), 25);
         QCOMPARE(panel.captureTotalTime(), 0); // not in total-time mode
         QCOMPARE(panel.lightComp(), 7);
@@ -472,12 +472,13 @@ void TestCapturePanels::customerStartChecks_data()
     QTest::addColumn<int>("totalMinutes");
     QTest::addColumn<int>("lead"); // 0: no light lead
     QTest::addColumn<QString>("message");
-    QTest::newRow("no interval") << 0 << 0 << 0 << 0 << "ids_capspanerr";
-    QTest::newRow("lead half the interval") << 10 << 0 << 0 << 5 << "ids_capstless";
-    QTest::newRow("lead below half") << 10 << 0 << 0 << 4 << "";
-    QTest::newRow("no total time") << 10 << 2 << 0 << 4 << "ids_captterr";
-    QTest::newRow("total time, long lead") << 10 << 2 << 5 << 9 << "";
-    QTest::newRow("counted") << 3 << 1 << 0 << 0 << "";
+    using P = KvOemCapturePanel_MORWEN;
+    QTest::newRow("no interval") << 0 << int(P::SeriesContinuous) << 0 << 0 << "ids_capspanerr";
+    QTest::newRow("lead half the interval") << 10 << int(P::SeriesContinuous) << 0 << 5 << "ids_capstless";
+    QTest::newRow("lead below half") << 10 << int(P::SeriesContinuous) << 0 << 4 << "";
+    QTest::newRow("no total time") << 10 << int(P::SeriesTimed) << 0 << 4 << "ids_captterr";
+    QTest::newRow("total time, long lead") << 10 << int(P::SeriesTimed) << 5 << 9 << "";
+    QTest::newRow("counted") << 3 << int(P::SeriesCounted) << 0 << 0 << "";
 }
 
 void TestCapturePanels::customerStartChecks()
@@ -492,7 +493,7 @@ void TestCapturePanels::customerStartChecks()
     panel.setCtrlEnabled(KvCapturePanel::ItemTimedCapture, true);
     panel.intervalMinutesBox()->setValue(interval / 60);
     panel.intervalSecondsBox()->setValue(interval % 60);
-    panel.setSeriesMode(mode);
+    panel.setSeriesMode(KvOemCapturePanel_MORWEN::SeriesMode(mode));
     panel.totalHoursBox()->setValue(0);
     panel.totalMinutesBox()->setValue(totalMinutes);
     panel.lightLeadBox()->setChecked(lead > 0);

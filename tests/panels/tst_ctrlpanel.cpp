@@ -102,7 +102,7 @@ void TestCtrlPanel::constructionListsNoNetworkCamera()
     // No USB camera is configured and the network camera waits for the first
     // device change: only the placeholder.
     QCOMPARE(entries.size(), 1);
-    QCOMPARE(entries[0].kind, 0);
+    QCOMPARE(entries[0].kind, eCameraNone);
     QCOMPARE(entries[0].name, textById("ids_nodevice"));
     QVERIFY(!entries[0].name.isEmpty());
     QCOMPARE(panel.panels().first(), static_cast<KvPanel*>(panel.camListPanel()));
@@ -115,8 +115,8 @@ void TestCtrlPanel::hotPlugListsFirstNetworkCameraOnce()
     const QStringList names = networkNames();
     emit panel.eventHotPlug();
     QList<KVCamList> entries = panel.camListPanel()->entries();
-    QCOMPARE(ofKind(entries, 0).size(), 0);
-    QList<KVCamList> net = ofKind(entries, 2);
+    QCOMPARE(ofKind(entries, eCameraNone).size(), 0);
+    QList<KVCamList> net = ofKind(entries, eCameraNet);
     QCOMPARE(net.size(), 1);
     QCOMPARE(net[0].name, names.first());
     QCOMPARE(net[0].index, 0);
@@ -125,14 +125,14 @@ void TestCtrlPanel::hotPlugListsFirstNetworkCameraOnce()
     emit panel.eventHotPlug(QStringLiteral("ignored"));
     entries = panel.camListPanel()->entries();
     QCOMPARE(entries.size(), 1);
-    QCOMPARE(ofKind(entries, 2).size(), 1);
+    QCOMPARE(ofKind(entries, eCameraNet).size(), 1);
 }
 
 void TestCtrlPanel::networkListEventReenumerates()
 {
     KvCtrlPanel panel;
     panel.onNetworkEvent(1, 0);
-    const QList<KVCamList> net = ofKind(panel.camListPanel()->entries(), 2);
+    const QList<KVCamList> net = ofKind(panel.camListPanel()->entries(), eCameraNet);
     QCOMPARE(net.size(), 1);
     QCOMPARE(net[0].name, networkNames().first());
 }
@@ -145,7 +145,7 @@ void TestCtrlPanel::otherNetworkEventsWithoutCameraChangeNothing()
     panel.onNetworkEvent(3, 7);
     const QList<KVCamList> entries = panel.camListPanel()->entries();
     QCOMPARE(entries.size(), 1);
-    QCOMPARE(entries[0].kind, 0);
+    QCOMPARE(entries[0].kind, eCameraNone);
     QCOMPARE(errors.count(), 0);
 }
 
@@ -160,7 +160,7 @@ void TestCtrlPanel::placeholderRowIsInert()
     QCOMPARE(rows.size(), 1);
     QTest::mouseClick(rows[0], Qt::LeftButton);
     QCOMPARE(clicks.count(), 0);
-    panel.onCamClicked(KVCamList{ 0, textById("ids_nodevice"), 0 });
+    panel.onCamClicked(KVCamList{ eCameraNone, textById("ids_nodevice"), 0 });
     QCOMPARE(errors.count(), 0);
     QVERIFY(!panel.isCameraOpen());
 }
@@ -169,13 +169,13 @@ void TestCtrlPanel::networkNoticeFromLibraryThreadReachesList()
 {
     MainWindow w;
     KvCtrlPanel* panel = w.ctrlPanel();
-    QCOMPARE(ofKind(panel->camListPanel()->entries(), 2).size(), 0);
+    QCOMPARE(ofKind(panel->camListPanel()->entries(), eCameraNet).size(), 0);
     // The library's event callback emits on a thread of its own.
     std::thread sdkThread([&w] { KvNetEventRelay::callback(KOVRANAM_EVENT_DEVICES, 0, w.netEventRelay()); });
     sdkThread.join();
     // Delivered queued: nothing happened on the emitting thread.
-    QCOMPARE(ofKind(panel->camListPanel()->entries(), 2).size(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(ofKind(panel->camListPanel()->entries(), 2).size(), 1, kvtest::kFrameWaitMs);
+    QCOMPARE(ofKind(panel->camListPanel()->entries(), eCameraNet).size(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(ofKind(panel->camListPanel()->entries(), eCameraNet).size(), 1, kvtest::kFrameWaitMs);
 }
 
 void TestCtrlPanel::viewCloseWithoutCameraKeepsBarsOff()
@@ -194,25 +194,25 @@ void TestCtrlPanel::usbCamerasFollowTheLibrary()
     KvCtrlPanel panel;
     const QStringList names = usbNames();
     QCOMPARE(names.size(), 3);
-    QList<KVCamList> usb = ofKind(panel.camListPanel()->entries(), 1);
+    QList<KVCamList> usb = ofKind(panel.camListPanel()->entries(), eCameraUsb);
     QCOMPARE(usb.size(), 3);
     for (int i = 0; i < 3; ++i) {
         QCOMPARE(usb[i].name, names[i]);
         QCOMPARE(usb[i].index, i);
     }
-    QCOMPARE(ofKind(panel.camListPanel()->entries(), 0).size(), 0);
+    QCOMPARE(ofKind(panel.camListPanel()->entries(), eCameraNone).size(), 0);
 
     // A device notice after the list changed gives the new list.
     writeConfig("mono");
     emit panel.eventHotPlug();
-    usb = ofKind(panel.camListPanel()->entries(), 1);
+    usb = ofKind(panel.camListPanel()->entries(), eCameraUsb);
     QCOMPARE(usb.size(), 1);
     QCOMPARE(usb[0].name, usbNames().value(0));
-    QCOMPARE(ofKind(panel.camListPanel()->entries(), 2).size(), 1);
+    QCOMPARE(ofKind(panel.camListPanel()->entries(), eCameraNet).size(), 1);
 
     writeConfig("none");
     emit panel.eventHotPlug();
-    QCOMPARE(ofKind(panel.camListPanel()->entries(), 1).size(), 0);
+    QCOMPARE(ofKind(panel.camListPanel()->entries(), eCameraUsb).size(), 0);
 }
 
 QTEST_MAIN(TestCtrlPanel)

@@ -41,8 +41,8 @@ void TestDeviceNotice::libraryNoticeReenumerates()
     KvCamListPanel* list = w.ctrlPanel()->camListPanel();
     // Network cameras are listed only after a device change.
     QCOMPARE(list->entries().size(), 1);
-    QCOMPARE(list->entries()[0].kind, 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!list->entries().isEmpty() && list->entries()[0].kind == 2, kvtest::kFrameWaitMs);
+    QCOMPARE(list->entries()[0].kind, eCameraNone);
+    QTRY_VERIFY_WITH_TIMEOUT(!list->entries().isEmpty() && list->entries()[0].kind == eCameraNet, kvtest::kFrameWaitMs);
     QCOMPARE(list->entries().size(), 1);
     // The library's notice, not only its network event, came through.
     QTRY_VERIFY_WITH_TIMEOUT(notices.count() >= 1, kvtest::kFrameWaitMs);

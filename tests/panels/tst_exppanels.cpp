@@ -288,7 +288,7 @@ void TestExpPanels::collapseSendsExposureNumber()
     n.hideGroupBox();
     n.hideGroupBox();
     QCOMPARE(spy.count(), 2);
-    QCOMPARE(spy.at(0).at(0).toInt(), 1);
+    QCOMPARE(spy.at(0).at(0).toInt(), int(eHideExposure));
 }
 
 void TestExpPanels::textsAreTranslated()

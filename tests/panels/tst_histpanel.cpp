@@ -327,7 +327,7 @@ void TestHistPanel::collapseSendsHistogramNumber()
     QSignalSpy spy(&panel, &KvHistPanel::histPanelHideStatusChanged);
     panel.hideGroupBox();
     QCOMPARE(spy.count(), 1);
-    QCOMPARE(spy.at(0).at(0).toInt(), 9);
+    QCOMPARE(spy.at(0).at(0).toInt(), int(eHideHistogram));
 }
 
 QTEST_MAIN(TestHistPanel)

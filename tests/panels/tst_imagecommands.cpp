@@ -1078,7 +1078,7 @@ void TestImageCommands::fitsFilesOpen()
 void TestImageCommands::triggerShowModeLivePage()
 {
     MainWindow w;
-    w.settings().triggerShowMode = 0;
+    w.settings().triggerShowMode = eTriggerShowLive;
     // Without a live page a frame goes nowhere.
     w.onMultiTrigger(plainImage(40, 30, qRgb(1, 2, 3)));
     QCOMPARE(w.tabWidget()->count(), 0);
@@ -1099,7 +1099,7 @@ void TestImageCommands::triggerShowModeLivePage()
 void TestImageCommands::triggerShowModeNewPages()
 {
     MainWindow w;
-    w.settings().triggerShowMode = 1;
+    w.settings().triggerShowMode = eTriggerShowPages;
     for (int i = 0; i < 5; ++i) {
         const QImage frame = patternImage(30 + i, 20, i);
         w.onMultiTrigger(frame);
@@ -1112,7 +1112,7 @@ void TestImageCommands::triggerShowModeNewPages()
         QVERIFY(w.saveAction()->isEnabled());
     }
     // Any other mode does nothing.
-    w.settings().triggerShowMode = 7;
+    w.settings().triggerShowMode = eTriggerShowMode(7);
     w.onMultiTrigger(patternImage(10, 10));
     QCOMPARE(w.tabWidget()->count(), 5);
 }
@@ -1121,12 +1121,12 @@ void TestImageCommands::triggerShowModeFiles()
 {
     const QString folder = m_dir.filePath(QStringLiteral("trigger"));
     MainWindow w;
-    w.settings().triggerShowMode = 2;
+    w.settings().triggerShowMode = eTriggerShowFiles;
     SaveSettings save;
     save.image.folder = folder;
     save.image.prefix = QStringLiteral("s");
-    save.image.namingRule = 4;
-    save.image.fileType = 0;
+    save.image.namingRule = eNameCounter;
+    save.image.fileType = eImageJpg;
     w.triggerSavePanel()->setSettings(save);
 
     const QImage a = patternImage(48, 32, 1);
@@ -1146,7 +1146,7 @@ void TestImageCommands::triggerShowModeFiles()
     QVERIFY2(worst < 4, qPrintable(QString::number(worst)));
 
     // FITS files go to the FITS writer, the numbering goes on.
-    save.image.fileType = 3;
+    save.image.fileType = eImageFits;
     w.triggerSavePanel()->setSettings(save);
     w.onMultiTrigger(a);
     const QString fits = folder + QStringLiteral("/s0003.fits");
@@ -1163,7 +1163,7 @@ void TestImageCommands::triggerShowModeUnmakeableFolder()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.close();
     MainWindow w;
-    w.settings().triggerShowMode = 2;
+    w.settings().triggerShowMode = eTriggerShowFiles;
     SaveSettings save;
     save.image.folder = file + QStringLiteral("/sub");
     w.triggerSavePanel()->setSettings(save);
@@ -1181,12 +1181,12 @@ void TestImageCommands::triggerShowModeUnmakeableFolder()
 void TestImageCommands::triggerShowModeFitsWriteFailure()
 {
     MainWindow w;
-    w.settings().triggerShowMode = 2;
+    w.settings().triggerShowMode = eTriggerShowFiles;
     SaveSettings save;
     save.image.folder = QStringLiteral("/proc/self/fdinfo"); // exists, takes no files
     save.image.prefix = QStringLiteral("t");
-    save.image.namingRule = 4;
-    save.image.fileType = 3; // fits
+    save.image.namingRule = eNameCounter;
+    save.image.fileType = eImageFits;
     w.triggerSavePanel()->setSettings(save);
     w.onMultiTrigger(patternImage(8, 8));
     QVERIFY2(m_asked.isEmpty(), qPrintable(m_asked.join('|')));

@@ -128,22 +128,22 @@ void TestImagePanels::lightFrequencyCodesAndSteps()
     p.show();
     QSignalSpy code(&p, &KvPowerPanel::clickedLightFrequency);
     QSignalSpy step(&p, &KvPowerPanel::expTimeStepChanged);
-    p.setLightFrequency(0, true);
+    p.setLightFrequency(eLightAc60, true);
     QCOMPARE(code.count(), 1);
-    QCOMPARE(code.at(0).at(0).toInt(), 0);
+    QCOMPARE(code.at(0).at(0).toInt(), int(eLightAc60));
     QCOMPARE(code.at(0).at(1).toBool(), true);
     QCOMPARE(step.count(), 1);
     QCOMPARE(step.at(0).at(0).toFloat(), 8.333333f);
-    p.setLightFrequency(0, true);
+    p.setLightFrequency(eLightAc60, true);
     QCOMPARE(code.count(), 1);
     p.dcRadio()->click();
     QCOMPARE(code.count(), 2);
-    QCOMPARE(code.at(1).at(0).toInt(), 2);
+    QCOMPARE(code.at(1).at(0).toInt(), int(eLightDc));
     QCOMPARE(step.at(1).at(0).toFloat(), 0.001f);
-    p.setLightFrequency(1, true);
-    QCOMPARE(code.at(2).at(0).toInt(), 1);
+    p.setLightFrequency(eLightAc50, true);
+    QCOMPARE(code.at(2).at(0).toInt(), int(eLightAc50));
     QCOMPARE(step.at(2).at(0).toFloat(), 10.0f);
-    p.setLightFrequency(5, true);
+    p.setLightFrequency(eLightFrequency(5), true);
     QCOMPARE(code.count(), 3);
     QVERIFY(p.ac50Radio()->isChecked());
 }
@@ -276,10 +276,10 @@ void TestImagePanels::conversionGain_data()
     QTest::addColumn<bool>("contentOn");
     QTest::addColumn<QString>("checked");
     QTest::addColumn<bool>("hdrOn");
-    QTest::newRow("LCG of two") << 1 << 0 << true << "LCG" << false;
-    QTest::newRow("HDR of three") << 2 << 2 << true << "HDR" << true;
-    QTest::newRow("no modes") << 0 << 1 << false << "HCG" << true;
-    QTest::newRow("bad mode") << 2 << 3 << false << "" << true;
+    QTest::newRow("LCG of two") << int(eGainHcg) << int(eGainLcg) << true << "LCG" << false;
+    QTest::newRow("HDR of three") << int(eGainHdr) << int(eGainHdr) << true << "HDR" << true;
+    QTest::newRow("no modes") << int(eGainLcg) << int(eGainHcg) << false << "HCG" << true;
+    QTest::newRow("bad mode") << int(eGainHdr) << 3 << false << "" << true;
 }
 
 void TestImagePanels::conversionGain()
@@ -292,7 +292,7 @@ void TestImagePanels::conversionGain()
     KvGainPanel p(nullptr);
     p.show();
     QSignalSpy spy(&p, &KvGainPanel::clickedGain);
-    p.setConversionGain(maxMode, mode, true);
+    p.setConversionGain(eConversionGain(maxMode), eConversionGain(mode), true);
     QCOMPARE(p.content()->isEnabled(), contentOn);
     QString on;
     for (QRadioButton* r : { p.hcgRadio(), p.lcgRadio(), p.hdrRadio() })
@@ -311,9 +311,9 @@ void TestImagePanels::conversionGainClick()
     p.hcgRadio()->click();
     p.hcgRadio()->click();
     QCOMPARE(spy.count(), 2);
-    QCOMPARE(spy.at(0).at(0).toInt(), 1);
+    QCOMPARE(spy.at(0).at(0).toInt(), int(eGainHcg));
     QCOMPARE(spy.at(0).at(1).toBool(), true);
-    QCOMPARE(spy.at(1).at(0).toInt(), 1);
+    QCOMPARE(spy.at(1).at(0).toInt(), int(eGainHcg));
     // Top to bottom HCG, LCG, HDR.
     QVERIFY(p.hcgRadio()->y() < p.lcgRadio()->y());
     QVERIFY(p.lcgRadio()->y() < p.hdrRadio()->y());

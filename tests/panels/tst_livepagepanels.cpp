@@ -109,7 +109,7 @@ private slots:
     void heldUpWindowFindsOneNetworkFrameNotice();
 
 private:
-    bool open(int kind);
+    bool open(eCameraKind kind);
     // A copy of the live page's picture once the camera has delivered a
     // few more frames into it.
     QImage nextLiveImage(int frames = 3);
@@ -138,7 +138,7 @@ void TestLivePagePanels::cleanup()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-bool TestLivePagePanels::open(int kind)
+bool TestLivePagePanels::open(eCameraKind kind)
 {
     m_window = new MainWindow;
     m_window->show();
@@ -182,17 +182,17 @@ QImage TestLivePagePanels::liveImageWhere(const std::function<bool(const QImage&
 
 void TestLivePagePanels::flipMirrorsTheLivePage_data()
 {
-    QTest::addColumn<int>("kind");
+    QTest::addColumn<eCameraKind>("kind");
     QTest::addColumn<bool>("horizontal");
-    QTest::newRow("usb left-right") << 1 << true;
-    QTest::newRow("usb top-bottom") << 1 << false;
-    QTest::newRow("network left-right") << 2 << true;
-    QTest::newRow("network top-bottom") << 2 << false;
+    QTest::newRow("usb left-right") << eCameraUsb << true;
+    QTest::newRow("usb top-bottom") << eCameraUsb << false;
+    QTest::newRow("network left-right") << eCameraNet << true;
+    QTest::newRow("network top-bottom") << eCameraNet << false;
 }
 
 void TestLivePagePanels::flipMirrorsTheLivePage()
 {
-    QFETCH(int, kind);
+    QFETCH(eCameraKind, kind);
     QFETCH(bool, horizontal);
     QVERIFY(open(kind));
     KvCtrlPanel* ctrl = m_window->ctrlPanel();
@@ -238,7 +238,7 @@ void TestLivePagePanels::flipMirrorsTheLivePage()
 
 void TestLivePagePanels::greyChromaGreysTheLivePage()
 {
-    QVERIFY(open(1));
+    QVERIFY(open(eCameraUsb));
     KvChromaPanel* chroma = m_window->ctrlPanel()->chromaPanel();
     QVERIFY(!chroma->isHidden());
     QVERIFY(expand(chroma, chroma->greyRadio()));
@@ -265,7 +265,7 @@ void TestLivePagePanels::greyChromaGreysTheLivePage()
 // made after it, so a held-up window finds one, not one per frame.
 void TestLivePagePanels::heldUpWindowFindsOneNetworkFrameNotice()
 {
-    QVERIFY(open(2));
+    QVERIFY(open(eCameraNet));
     KvCamera* cam = m_window->ctrlPanel()->camera();
     QVERIFY(!nextLiveImage(3).isNull());
     auto pull = sdkEntry<PKovranam_PullImage>(&SdkEntryTable::Kovranam_PullImage);

@@ -113,7 +113,7 @@ private:
     bool openColour()
     {
         const QList<KVCamList> entries = m_window->ctrlPanel()->camListPanel()->entries();
-        if (entries.isEmpty() || entries.first().kind != 1)
+        if (entries.isEmpty() || entries.first().kind != eCameraUsb)
             return false;
         kvtest::closeModalsDuring([&] { m_window->ctrlPanel()->onCamClicked(entries.first()); });
         return m_window->ctrlPanel()->isCameraOpen();
@@ -158,8 +158,8 @@ void TestMainOptions::settingsTakeEffectOnOkOnly()
                   SaveSettings save = dlg->savePanel()->settings();
                   save.image.folder = folder;
                   save.image.prefix = "Slide";
-                  save.image.namingRule = 4;
-                  save.image.fileType = 1;
+                  save.image.namingRule = eNameCounter;
+                  save.image.fileType = eImagePng;
                   dlg->savePanel()->setSettings(save);
                   dlg->langPanel()->setLanguage("ptbr");
                   dlg->optionPanel()->onItemClicked(dlg->optionPanel()->list()->item(3)); // name column
@@ -182,7 +182,7 @@ void TestMainOptions::settingsTakeEffectOnOkOnly()
     std::unique_ptr<KvShape> line(KvMeasureManager::createShape(eShapeArbLine));
     QCOMPARE(line->penWidth(), 5);
     QCOMPARE(line->penColor(), QColor(10, 200, 30));
-    const QString name = m_window->makeSaveFileName(0);
+    const QString name = m_window->makeSaveFileName(SaveSettings::Image);
     QVERIFY2(name.startsWith(folder + "/Slide") && name.endsWith(".png"), qPrintable(name));
 
     // The settings reach the store when the window closes.
@@ -200,12 +200,12 @@ void TestMainOptions::triggerOptionsReachTheCamera()
               [](QDialog* d) {
                   auto* dlg = qobject_cast<KvTriggerOptionDlg*>(d);
                   QVERIFY(dlg);
-                  dlg->modeButtons()->button(2)->click();
+                  dlg->modeButtons()->button(eTriggerShowFiles)->click();
                   dlg->triggerDelayBox()->setValue(1234);
                   dlg->counterValueBox()->setValue(17);
               },
               true);
-    QCOMPARE(m_window->settings().triggerShowMode, 2);
+    QCOMPARE(m_window->settings().triggerShowMode, eTriggerShowFiles);
     QCOMPARE(m_window->ioControlSettings().triggerDelay, 1234);
     QCOMPARE(m_window->settings().triggerDelay, 1234);
     QCOMPARE(m_window->settings().counterValue, 17);
@@ -396,10 +396,10 @@ void TestMainOptions::settingsPreviewNamesTheNextSave()
     SaveSettings save = m_window->settings().saveSettings();
     save.image.folder = m_dir.path() + "/next";
     save.image.prefix = QString();
-    save.image.namingRule = 4;
-    save.image.fileType = 0;
+    save.image.namingRule = eNameCounter;
+    save.image.fileType = eImageJpg;
     m_window->settings().setSaveSettings(save);
-    const QString first = m_window->makeSaveFileName(0);
+    const QString first = m_window->makeSaveFileName(SaveSettings::Image);
     QFile written(first);
     QVERIFY(written.open(QIODevice::WriteOnly));
     written.close();
@@ -415,7 +415,7 @@ void TestMainOptions::settingsPreviewNamesTheNextSave()
               },
               false);
     QCOMPARE(shown, save.image.folder + "/0002(1).jpg");
-    QCOMPARE(m_window->makeSaveFileName(0), shown);
+    QCOMPARE(m_window->makeSaveFileName(SaveSettings::Image), shown);
 }
 
 // A settings file with an absurd calibration count (and other values no
@@ -483,7 +483,7 @@ void TestMainOptions::closingFinishesRecordingAndTimeLapse()
     AppSettings& s = m_window->settings();
     SaveSettings save = s.saveSettings();
     save.video.folder = m_dir.path() + "/videos";
-    save.video.fileType = 0; // mp4
+    save.video.fileType = eVideoMp4;
     save.image.folder = m_dir.path() + "/lapse";
     s.setSaveSettings(save);
     s.panelWidth = 333;

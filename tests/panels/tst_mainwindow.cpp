@@ -551,7 +551,8 @@ void TestMainWindow::makeSaveFileName()
     MainWindow w;
     QStringList names;
     const QStringList boxes = kvtest::closeModalsDuring([&] {
-        names << w.makeSaveFileName(0) << w.makeSaveFileName(0) << w.makeSaveFileName(1);
+        names << w.makeSaveFileName(SaveSettings::Image) << w.makeSaveFileName(SaveSettings::Image)
+              << w.makeSaveFileName(SaveSettings::Video);
     });
     QVERIFY(boxes.isEmpty());
     QCOMPARE(QFileInfo(names[0]).absolutePath(), QDir(dir.path() + "/shots").absolutePath());
@@ -572,7 +573,7 @@ void TestMainWindow::makeSaveFileNameReportsUnmakeableFolder()
     kvtest::programSettings().setValue("SavePath_Image", dir.path() + "/file/sub");
     MainWindow w;
     QString name = QStringLiteral("unset");
-    const QStringList boxes = kvtest::closeModalsDuring([&] { name = w.makeSaveFileName(0); });
+    const QStringList boxes = kvtest::closeModalsDuring([&] { name = w.makeSaveFileName(SaveSettings::Image); });
     QVERIFY(name.isEmpty());
     QCOMPARE(boxes.size(), 1);
     QVERIFY(boxes[0].contains(QStringLiteral("Failed to make path")));
@@ -734,7 +735,7 @@ void TestMainWindow::acceptedCloseWritesSettings()
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w, kvtest::kWaitMs));
         w.settings().panelWidth = 500;
-        w.settings().triggerShowMode = 2;
+        w.settings().triggerShowMode = eTriggerShowFiles;
         QVERIFY(!kvtest::programSettings().contains("Trigger_ShowMode"));
         QVERIFY(w.close());
     }

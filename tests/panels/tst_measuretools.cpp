@@ -108,7 +108,7 @@ void TestMeasureTools::initTestCase()
     m_window = new MainWindow;
     m_window->resize(1200, 900);
     m_window->show();
-    m_pages << m_window->createVideoView() << m_window->createImageView(false) << m_window->createEdfView(6)
+    m_pages << m_window->createVideoView() << m_window->createImageView(false) << m_window->createEdfView(ePosBottomLeft)
             << m_window->createStitchView();
     for (int i = 0; i < m_pages.size(); ++i)
         m_window->addView(m_pages[i], pageTitle(i), 800, 600, 0.0, true);

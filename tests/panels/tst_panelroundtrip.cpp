@@ -312,7 +312,7 @@ bool ownSchedule(const Case& c, int event)
     return !asked && (event == eEvtExposureTime || event == eEvtExposureReported || event == eEvtGainReported);
 }
 
-void runCase(int kind, const QString& model, const Case& c)
+void runCase(eCameraKind kind, const QString& model, const Case& c)
 {
     kvsim::Rig rig;
     QVERIFY(rig.open(kind, model));
@@ -328,7 +328,7 @@ void runCase(int kind, const QString& model, const Case& c)
     // The network camera echoes every change from its own thread as well,
     // whenever that thread gets to it: its answer is the first of the
     // events the case asks for.
-    if (kind == 2) {
+    if (kind == eCameraNet) {
         QList<int> asked;
         for (int e : got)
             if (c.events.contains(e))
@@ -371,7 +371,7 @@ void TestPanelRoundTrip::colourCamera_data()
 void TestPanelRoundTrip::colourCamera()
 {
     QFETCH(int, index);
-    runCase(1, QStringLiteral("Colour"), colourCases()[size_t(index)]);
+    runCase(eCameraUsb, QStringLiteral("Colour"), colourCases()[size_t(index)]);
 }
 
 void TestPanelRoundTrip::monoCamera_data()
@@ -384,7 +384,7 @@ void TestPanelRoundTrip::monoCamera_data()
 void TestPanelRoundTrip::monoCamera()
 {
     QFETCH(int, index);
-    runCase(1, QStringLiteral("Mono"), monoCases()[size_t(index)]);
+    runCase(eCameraUsb, QStringLiteral("Mono"), monoCases()[size_t(index)]);
 }
 
 void TestPanelRoundTrip::networkCamera_data()
@@ -397,7 +397,7 @@ void TestPanelRoundTrip::networkCamera_data()
 void TestPanelRoundTrip::networkCamera()
 {
     QFETCH(int, index);
-    runCase(2, QString(), networkCases()[size_t(index)]);
+    runCase(eCameraNet, QString(), networkCases()[size_t(index)]);
 }
 
 void TestPanelRoundTrip::scmosCamera_data()
@@ -410,7 +410,7 @@ void TestPanelRoundTrip::scmosCamera_data()
 void TestPanelRoundTrip::scmosCamera()
 {
     QFETCH(int, index);
-    runCase(3, QString(), scmosCases()[size_t(index)]);
+    runCase(eScmosStandard, QString(), scmosCases()[size_t(index)]);
 }
 
 void TestPanelRoundTrip::refusedWhiteBalanceIsNotRecorded()
@@ -420,7 +420,7 @@ void TestPanelRoundTrip::refusedWhiteBalanceIsNotRecorded()
     kvsim::setUp("colour, mono", "mono", "camC");
     {
         kvsim::Rig rig;
-        QVERIFY(rig.open(2));
+        QVERIFY(rig.open(eCameraNet));
         QVERIFY(!rig.cam->currentParams()[C::AutoWhiteBalance].supported);
         const qint64 before = rig.cam->currentParams()[C::AutoWhiteBalance].value;
         rig.takeEvents();

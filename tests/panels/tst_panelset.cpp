@@ -70,7 +70,7 @@ private slots:
     void quantizedExposureTimes();
 
 private:
-    bool openWith(const QString& config, int kind);
+    bool openWith(const QString& config, eCameraKind kind);
     QTemporaryDir m_dir;
     MainWindow* m_window = nullptr;
 };
@@ -92,7 +92,7 @@ void TestPanelSet::cleanup()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-bool TestPanelSet::openWith(const QString& config, int kind)
+bool TestPanelSet::openWith(const QString& config, eCameraKind kind)
 {
     if (!kvtest::writeSimConfig(m_dir, config))
         return false;
@@ -106,7 +106,7 @@ bool TestPanelSet::openWith(const QString& config, int kind)
 void TestPanelSet::variantsPerCamera_data()
 {
     QTest::addColumn<QString>("config");
-    QTest::addColumn<int>("kind");
+    QTest::addColumn<eCameraKind>("kind");
     QTest::addColumn<QString>("capture");
     QTest::addColumn<QString>("exposure"); // the current variant; "" when it is hidden
     QTest::addColumn<QString>("whiteBalance");
@@ -116,24 +116,24 @@ void TestPanelSet::variantsPerCamera_data()
 
     const QString noNet = "[kovranam]\ncameras = none\n";
     const QString noUsb = "[kovracam]\ncameras = none\n";
-    QTest::newRow("usb colour") << "[kovracam]\ncameras = colour\n" + noNet << 1 << "KvTriggerPanel" << ""
+    QTest::newRow("usb colour") << "[kovracam]\ncameras = colour\n" + noNet << eCameraUsb << "KvTriggerPanel" << ""
                                 << "KvTWBPanel" << true << true << true;
-    QTest::newRow("usb mono") << "[kovracam]\ncameras = mono\n" + noNet << 1 << "KvTriggerPanel" << ""
+    QTest::newRow("usb mono") << "[kovracam]\ncameras = mono\n" + noNet << eCameraUsb << "KvTriggerPanel" << ""
                               << "KvTWBPanel" << false << true << false;
-    QTest::newRow("stage scanner") << "[kovracam]\ncameras = stitch\n" + noNet << 1 << "KvTriggerPanel" << ""
+    QTest::newRow("stage scanner") << "[kovracam]\ncameras = stitch\n" + noNet << eCameraUsb << "KvTriggerPanel" << ""
                                    << "KvTWBPanel" << true << true << false;
-    QTest::newRow("focus sweeper") << "[kovracam]\ncameras = edf\n" + noNet << 1 << "KvTriggerPanel" << ""
+    QTest::newRow("focus sweeper") << "[kovracam]\ncameras = edf\n" + noNet << eCameraUsb << "KvTriggerPanel" << ""
                                    << "KvTWBPanel" << true << true << false;
-    QTest::newRow("network colour") << noUsb + "[kovranam]\ncameras = colour\n" << 2 << "KvNCapturePanel"
+    QTest::newRow("network colour") << noUsb + "[kovranam]\ncameras = colour\n" << eCameraNet << "KvNCapturePanel"
                                     << "KvNExpPanel" << "KvROIWBPanel" << true << false << false;
-    QTest::newRow("network mono") << noUsb + "[kovranam]\ncameras = mono\n" << 2 << "KvNCapturePanel"
+    QTest::newRow("network mono") << noUsb + "[kovranam]\ncameras = mono\n" << eCameraNet << "KvNCapturePanel"
                                   << "KvLLExpPanel" << "KvAWBPanel" << false << false << false;
 }
 
 void TestPanelSet::variantsPerCamera()
 {
     QFETCH(QString, config);
-    QFETCH(int, kind);
+    QFETCH(eCameraKind, kind);
     QFETCH(QString, capture);
     QFETCH(QString, exposure);
     QFETCH(QString, whiteBalance);
@@ -194,24 +194,24 @@ void TestPanelSet::variantsPerCamera()
 void TestPanelSet::variantsPerScmosCamera_data()
 {
     QTest::addColumn<QString>("device");
-    QTest::addColumn<int>("kind");
+    QTest::addColumn<eCameraKind>("kind");
     QTest::addColumn<QString>("exposure");
     QTest::addColumn<bool>("milliseconds");
     QTest::addColumn<QString>("whiteBalance");
     QTest::addColumn<int>("rgbVariant"); // -1 for the other white-balance panels
     QTest::addColumn<int>("chroma");     // the current chroma variant; -1 when none may show
 
-    QTest::newRow("standard") << "plain" << 3 << "KvLLExpPanel" << false << "KvAWBPanel" << -1 << -1;
-    QTest::newRow("standard with registers") << "camC" << 3 << "KvNExpPanel" << false << "KvRGBWBPanel" << 0 << -1;
-    QTest::newRow("selectors") << "k4" << 4 << "KvNExpPanel" << true << "KvRGBWBPanel" << 1 << 1;
-    QTest::newRow("registers 5") << "k5" << 5 << "KvNExpPanel" << true << "KvRGBWBPanel" << 1 << -1;
-    QTest::newRow("registers 6") << "k6" << 6 << "KvNExpPanel" << true << "KvROIWBPanel" << -1 << 0;
+    QTest::newRow("standard") << "plain" << eScmosStandard << "KvLLExpPanel" << false << "KvAWBPanel" << -1 << -1;
+    QTest::newRow("standard with registers") << "camC" << eScmosStandard << "KvNExpPanel" << false << "KvRGBWBPanel" << 0 << -1;
+    QTest::newRow("selectors") << "k4" << eScmosSelector << "KvNExpPanel" << true << "KvRGBWBPanel" << 1 << 1;
+    QTest::newRow("registers 5") << "k5" << eScmosRegister5 << "KvNExpPanel" << true << "KvRGBWBPanel" << 1 << -1;
+    QTest::newRow("registers 6") << "k6" << eScmosRegister6 << "KvNExpPanel" << true << "KvROIWBPanel" << -1 << 0;
 }
 
 void TestPanelSet::variantsPerScmosCamera()
 {
     QFETCH(QString, device);
-    QFETCH(int, kind);
+    QFETCH(eCameraKind, kind);
     QFETCH(QString, exposure);
     QFETCH(bool, milliseconds);
     QFETCH(QString, whiteBalance);
@@ -219,7 +219,7 @@ void TestPanelSet::variantsPerScmosCamera()
     QFETCH(int, chroma);
     QVERIFY(openWith("[kovracam]\ncameras = none\n[kovranam]\ncameras = none\n[kvvideoinput]\ndevices = " + device
                          + "\n",
-                     3));
+                     eScmosStandard));
     KvCtrlPanel* ctrl = m_window->ctrlPanel();
     QCOMPARE(ctrl->camera()->cameraKind(), kind);
     const CameraParam& p = ctrl->camera()->currentParams();
@@ -253,7 +253,8 @@ void TestPanelSet::standardScmosGainsReachTheCamera()
     // A standard sCMOS model with registers gets the gain panel; its red
     // gain, moved from the keyboard, reaches the camera and the panel shows
     // what the camera reads back.
-    QVERIFY(openWith("[kovracam]\ncameras = none\n[kovranam]\ncameras = none\n[kvvideoinput]\ndevices = camC\n", 3));
+    QVERIFY(openWith("[kovracam]\ncameras = none\n[kovranam]\ncameras = none\n[kvvideoinput]\ndevices = camC\n",
+                     eScmosStandard));
     KvCtrlPanel* ctrl = m_window->ctrlPanel();
     auto* wb = qobject_cast<KvRGBWBPanel*>(ctrl->wbPanel());
     QVERIFY(wb);
@@ -273,7 +274,7 @@ void TestPanelSet::standardScmosGainsReachTheCamera()
 
 void TestPanelSet::wiringIsMadeOnceAndUndoneOnClose()
 {
-    QVERIFY(openWith("[kovracam]\ncameras = colour\n[kovranam]\ncameras = none\n", 1));
+    QVERIFY(openWith("[kovracam]\ncameras = colour\n[kovranam]\ncameras = none\n", eCameraUsb));
     KvCtrlPanel* ctrl = m_window->ctrlPanel();
     // Every row of the table has both ends while a camera is open.
     QCOMPARE(ctrl->wiredConnections(), KvCtrlPanel::wiringRows());
@@ -296,7 +297,7 @@ void TestPanelSet::wiringIsMadeOnceAndUndoneOnClose()
     QTest::qWait(300);
 
     // A second opening wires once again: one click, one still.
-    QVERIFY(kvtest::openCameraOfKind(m_window, 1));
+    QVERIFY(kvtest::openCameraOfKind(m_window, eCameraUsb));
     QCOMPARE(ctrl->wiredConnections(), KvCtrlPanel::wiringRows());
     const int before = tabs->count();
     ctrl->capturePanel()->snapButton()->click();
@@ -321,7 +322,7 @@ void TestPanelSet::collapseStatesSavedOnlyWhenRestored()
     QCOMPARE(kvtest::programSettings().value("PanelStatus/PanelHist").toInt(), 7);
     QVERIFY(!kvtest::programSettings().contains("PanelStatus/PanelMisc"));
 
-    QVERIFY(kvtest::openCameraOfKind(m_window, 1));
+    QVERIFY(kvtest::openCameraOfKind(m_window, eCameraUsb));
     QVERIFY(ctrl->histPanel()->isCollapsed()); // 7 reads as 1
     QVERIFY(!ctrl->colorPanel()->isCollapsed());
     QVERIFY(ctrl->miscPanel()->isCollapsed()); // the default
@@ -358,7 +359,7 @@ void TestPanelSet::triggerPanelFollowsCameraEvents()
     QFETCH(int, event);
     QFETCH(int, value);
     QFETCH(QString, check);
-    QVERIFY(openWith("[kovracam]\ncameras = colour\n[kovranam]\ncameras = none\n", 1));
+    QVERIFY(openWith("[kovracam]\ncameras = colour\n[kovranam]\ncameras = none\n", eCameraUsb));
     KvCtrlPanel* ctrl = m_window->ctrlPanel();
     auto* trig = qobject_cast<KvTriggerPanel*>(ctrl->capturePanel());
     QVERIFY(trig);
@@ -420,7 +421,7 @@ void TestPanelSet::triggerPanelFollowsCameraEvents()
 
 void TestPanelSet::triggerPanelControlsReachTheCamera()
 {
-    QVERIFY(openWith("[kovracam]\ncameras = colour\n[kovranam]\ncameras = none\n", 1));
+    QVERIFY(openWith("[kovracam]\ncameras = colour\n[kovranam]\ncameras = none\n", eCameraUsb));
     KvCtrlPanel* ctrl = m_window->ctrlPanel();
     auto* trig = qobject_cast<KvTriggerPanel*>(ctrl->capturePanel());
     QVERIFY(trig);
@@ -464,7 +465,7 @@ void TestPanelSet::externalTriggerOnlyCamera()
 {
     // A camera that only takes an external trigger lists that source,
     // selected; in trigger mode the camera waits for the external signal.
-    QVERIFY(openWith("[kovracam]\ncameras = edf\n[kovranam]\ncameras = none\n", 1));
+    QVERIFY(openWith("[kovracam]\ncameras = edf\n[kovranam]\ncameras = none\n", eCameraUsb));
     KvCtrlPanel* ctrl = m_window->ctrlPanel();
     auto* trig = qobject_cast<KvTriggerPanel*>(ctrl->capturePanel());
     QVERIFY(trig);
@@ -484,7 +485,7 @@ void TestPanelSet::externalTriggerOnlyCamera()
 
 void TestPanelSet::plainPanelOnTheNetworkCamera()
 {
-    QVERIFY(openWith("[kovracam]\ncameras = none\n[kovranam]\ncameras = colour\n", 2));
+    QVERIFY(openWith("[kovracam]\ncameras = none\n[kovranam]\ncameras = colour\n", eCameraNet));
     KvCtrlPanel* ctrl = m_window->ctrlPanel();
     KvCapturePanel* c = ctrl->capturePanel();
     QVERIFY(qobject_cast<KvNCapturePanel*>(c));
@@ -502,7 +503,7 @@ void TestPanelSet::plainPanelOnTheNetworkCamera()
 
 void TestPanelSet::errorEventClosesAndReportsLater()
 {
-    QVERIFY(openWith("[kovracam]\ncameras = colour\n[kovranam]\ncameras = none\n", 1));
+    QVERIFY(openWith("[kovracam]\ncameras = colour\n[kovranam]\ncameras = none\n", eCameraUsb));
     KvCtrlPanel* ctrl = m_window->ctrlPanel();
     QSignalSpy errors(ctrl, &KvCtrlPanel::errorOccured);
     QPointer<KvCamera> camera = ctrl->camera();
@@ -540,7 +541,7 @@ void TestPanelSet::quantizedExposureTimes()
     QFETCH(float, stepMs);
     QFETCH(int, requested);
     QFETCH(int, expected);
-    QVERIFY(openWith("[kovracam]\ncameras = colour\n[kovranam]\ncameras = none\n", 1));
+    QVERIFY(openWith("[kovracam]\ncameras = colour\n[kovranam]\ncameras = none\n", eCameraUsb));
     KvCtrlPanel* ctrl = m_window->ctrlPanel();
     QVERIFY(ctrl->camera()->currentParams()[CameraParam::TriggerSwitch].supported);
     ctrl->onExpTimeStepChanged(stepMs);

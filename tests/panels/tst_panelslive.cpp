@@ -103,16 +103,16 @@ qint64 expTime(const kvsim::Rig& rig)
 }
 
 // A camera per row: kind and a part of its listed name.
-void cameraRows(const QList<int>& kinds)
+void cameraRows(const QList<eCameraKind>& kinds)
 {
-    QTest::addColumn<int>("kind");
+    QTest::addColumn<eCameraKind>("kind");
     QTest::addColumn<QString>("name");
-    if (kinds.contains(1))
-        QTest::newRow("usb colour") << 1 << QStringLiteral("Colour");
-    if (kinds.contains(2))
-        QTest::newRow("network colour") << 2 << QString();
-    if (kinds.contains(3))
-        QTest::newRow("scmos") << 3 << QString();
+    if (kinds.contains(eCameraUsb))
+        QTest::newRow("usb colour") << eCameraUsb << QStringLiteral("Colour");
+    if (kinds.contains(eCameraNet))
+        QTest::newRow("network colour") << eCameraNet << QString();
+    if (kinds.contains(eScmosStandard))
+        QTest::newRow("scmos") << eScmosStandard << QString();
 }
 } // namespace
 
@@ -123,13 +123,13 @@ class TestPanelsLive : public QObject
 private slots:
     void initTestCase() { kvsim::setUp("colour, mono", "colour", "camC"); }
 
-    void longerExposureBrightens_data() { cameraRows({ 1, 2, 3 }); }
+    void longerExposureBrightens_data() { cameraRows({ eCameraUsb, eCameraNet, eScmosStandard }); }
     void longerExposureBrightens();
     void exposureSliderStaysInRange();
     void gainBrightens();
     void whiteBalanceTemperatureShiftsRedAndBlue();
     void whiteBalanceRoundTripsWithoutDrift();
-    void saturationZeroGreys_data() { cameraRows({ 1, 2, 3 }); }
+    void saturationZeroGreys_data() { cameraRows({ eCameraUsb, eCameraNet, eScmosStandard }); }
     void saturationZeroGreys();
     void chromaGreyGivesGreyFrame();
     void flipsMirror_data();
@@ -144,7 +144,7 @@ private slots:
 
 void TestPanelsLive::longerExposureBrightens()
 {
-    QFETCH(int, kind);
+    QFETCH(eCameraKind, kind);
     QFETCH(QString, name);
     kvsim::Rig rig;
     QVERIFY(rig.open(kind, name));
@@ -189,7 +189,7 @@ void TestPanelsLive::longerExposureBrightens()
 void TestPanelsLive::exposureSliderStaysInRange()
 {
     kvsim::Rig rig;
-    QVERIFY(rig.open(1, "Colour"));
+    QVERIFY(rig.open(eCameraUsb, "Colour"));
     rig.switchAutoExposureOff();
     const ParamItem range = rig.cam->currentParams()[C::ExposureTime];
     QSlider* s = rig.exposure().time;
@@ -210,7 +210,7 @@ void TestPanelsLive::exposureSliderStaysInRange()
 void TestPanelsLive::gainBrightens()
 {
     kvsim::Rig rig;
-    QVERIFY(rig.open(1, "Colour"));
+    QVERIFY(rig.open(eCameraUsb, "Colour"));
     const double autoLevel = channelMeans(rig.nextFrame()).luma();
     rig.switchAutoExposureOff();
     QTest::keyClick(rig.exposure().time, Qt::Key_Home);
@@ -239,7 +239,7 @@ void TestPanelsLive::gainBrightens()
 void TestPanelsLive::whiteBalanceTemperatureShiftsRedAndBlue()
 {
     kvsim::Rig rig;
-    QVERIFY(rig.open(1, "Colour"));
+    QVERIFY(rig.open(eCameraUsb, "Colour"));
     QVERIFY(twb(rig));
     QSlider* t = twb(rig)->tempSlider();
     kvsim::dragSlider(t, 3000);
@@ -260,7 +260,7 @@ void TestPanelsLive::whiteBalanceTemperatureShiftsRedAndBlue()
 void TestPanelsLive::whiteBalanceRoundTripsWithoutDrift()
 {
     kvsim::Rig rig;
-    QVERIFY(rig.open(1, "Colour"));
+    QVERIFY(rig.open(eCameraUsb, "Colour"));
     KvTWBPanel* wb = twb(rig);
     QVERIFY(wb);
     QSlider* tint = wb->tintSlider();
@@ -288,7 +288,7 @@ void TestPanelsLive::whiteBalanceRoundTripsWithoutDrift()
 
 void TestPanelsLive::saturationZeroGreys()
 {
-    QFETCH(int, kind);
+    QFETCH(eCameraKind, kind);
     QFETCH(QString, name);
     kvsim::Rig rig;
     QVERIFY(rig.open(kind, name));
@@ -313,7 +313,7 @@ void TestPanelsLive::saturationZeroGreys()
 void TestPanelsLive::chromaGreyGivesGreyFrame()
 {
     kvsim::Rig rig;
-    QVERIFY(rig.open(1, "Colour"));
+    QVERIFY(rig.open(eCameraUsb, "Colour"));
     rig.chroma->greyRadio()->click();
     QCOMPARE(rig.cam->currentParams()[C::MonochromeEnable].value, qint64(1));
     QVERIFY(hasEvent(rig.takeEvents(), eEvtColorMode, 1));
@@ -345,7 +345,7 @@ void TestPanelsLive::flipsMirror()
 {
     QFETCH(bool, horizontal);
     kvsim::Rig rig;
-    QVERIFY(rig.open(1, "Colour"));
+    QVERIFY(rig.open(eCameraUsb, "Colour"));
     putOption(rig.cam, KOVRACAM_OPTION_SIM_PATTERN, 1);
     const QImage before = rig.nextFrame();
     QCheckBox* box = horizontal ? rig.flip->hFlipBox() : rig.flip->vFlipBox();
@@ -363,7 +363,7 @@ void TestPanelsLive::flipsMirror()
 void TestPanelsLive::higherBitDepthFillsShadows()
 {
     kvsim::Rig rig;
-    QVERIFY(rig.open(1, "Colour"));
+    QVERIFY(rig.open(eCameraUsb, "Colour"));
     rig.switchAutoExposureOff();
     QTest::keyClick(rig.exposure().time, Qt::Key_Home);
     QTRY_COMPARE_WITH_TIMEOUT(expTime(rig), rig.cam->currentParams()[C::ExposureTime].min, kvtest::kFrameWaitMs);
@@ -393,7 +393,7 @@ double meanBin(const KvHistWidget* w, int channel)
 void TestPanelsLive::histogramShowsAndLevelsChangePicture()
 {
     kvsim::Rig rig;
-    QVERIFY(rig.open(1, "Colour"));
+    QVERIFY(rig.open(eCameraUsb, "Colour"));
     rig.switchAutoExposureOff();
     // The container feeds the open histogram panel.
     QVERIFY(!rig.hist->isHidden() && !rig.hist->isCollapsed());
@@ -429,7 +429,7 @@ void TestPanelsLive::histogramChannelsFromTheCamera()
     // brightest and blue the darkest channel; the panel's red, green and
     // blue histograms must rank the same way as the frame's channels.
     kvsim::Rig rig;
-    QVERIFY(rig.open(1, "Colour"));
+    QVERIFY(rig.open(eCameraUsb, "Colour"));
     QVERIFY(twb(rig));
     kvsim::dragSlider(twb(rig)->tempSlider(), 15000);
     KvHistWidget* w = rig.hist->histWidget();
@@ -445,7 +445,7 @@ void TestPanelsLive::histogramChannelsFromTheCamera()
 void TestPanelsLive::darkFieldCaptureCorrectsHotPixels()
 {
     kvsim::Rig rig;
-    QVERIFY(rig.open(1, "Colour"));
+    QVERIFY(rig.open(eCameraUsb, "Colour"));
     // Lens capped: the lamp off, only the sensor's dark signal is left;
     // skipping keeps the hot pixels that fall on the kept sensor pixels at
     // their full strength.
@@ -477,7 +477,7 @@ void TestPanelsLive::darkFieldCaptureCorrectsHotPixels()
 void TestPanelsLive::coolerFollowsTarget()
 {
     kvsim::Rig rig;
-    QVERIFY(rig.open(1, "Colour"));
+    QVERIFY(rig.open(eCameraUsb, "Colour"));
     QVERIFY(rig.tec->onRadio()->isEnabled());
     const float start = rig.cam->temperature();
     QVERIFY(start > -100);
@@ -501,7 +501,7 @@ void TestPanelsLive::coolerFollowsTarget()
 void TestPanelsLive::miscDefaultsComeBack()
 {
     kvsim::Rig rig;
-    QVERIFY(rig.open(1, "Colour"));
+    QVERIFY(rig.open(eCameraUsb, "Colour"));
     QSlider* sharp = rig.misc->sharpnessSlider();
     QVERIFY(sharp->isEnabled());
     QTest::keyClick(sharp, Qt::Key_PageUp);

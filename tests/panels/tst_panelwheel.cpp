@@ -88,7 +88,7 @@ void TestPanelWheel::init()
     m_window->show();
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window, kvtest::kFrameWaitMs));
-    QVERIFY(kvtest::openCameraOfKind(m_window, 1));
+    QVERIFY(kvtest::openCameraOfKind(m_window, eCameraUsb));
 }
 
 void TestPanelWheel::cleanup()

@@ -373,11 +373,11 @@ void TestPanelWidgets::camListRowsAndDuplicates()
     QCOMPARE(list.iconPath(), QStringLiteral(":/images/camera.png"));
     QCOMPARE(layoutKinds(list.listLayout()), QStringList{ "line" });
 
-    list.addCamera(QStringLiteral("Cam A"), 1, 0);
-    list.addCamera(QStringLiteral("Cam A"), 1, 5);  // same kind and name: skipped
-    list.addCamera(QStringLiteral("Cam A"), 3, 0);  // another kind: listed
+    list.addCamera(QStringLiteral("Cam A"), eCameraUsb, 0);
+    list.addCamera(QStringLiteral("Cam A"), eCameraUsb, 5);  // same kind and name: skipped
+    list.addCamera(QStringLiteral("Cam A"), eScmosStandard, 0);  // another kind: listed
     QCOMPARE(list.entries().size(), 2);
-    QCOMPARE(list.entries()[1].kind, 3);
+    QCOMPARE(list.entries()[1].kind, eScmosStandard);
     QCOMPARE(list.entries()[0].index, 0);
     QCOMPARE(layoutKinds(list.listLayout()), (QStringList{ "line", "row", "line", "row", "line" }));
 }
@@ -386,8 +386,8 @@ void TestPanelWidgets::camListClicks()
 {
     QWidget owner;
     KvCamListPanel list(&owner);
-    list.addCamera(QStringLiteral("none"), 0, 0);
-    list.addCamera(QStringLiteral("Cam B"), 2, 0);
+    list.addCamera(QStringLiteral("none"), eCameraNone, 0);
+    list.addCamera(QStringLiteral("Cam B"), eCameraNet, 0);
     list.show();
     QVERIFY(QTest::qWaitForWindowExposed(&list, kvtest::kWaitMs));
     QSignalSpy spy(&list, &KvCamListPanel::camClicked);
@@ -403,7 +403,7 @@ void TestPanelWidgets::camListClicks()
     QTest::mouseClick(camera, Qt::LeftButton);
     QCOMPARE(spy.count(), 1);
     const KVCamList picked = spy.takeFirst().at(0).value<KVCamList>();
-    QCOMPARE(picked.kind, 2);
+    QCOMPARE(picked.kind, eCameraNet);
     QCOMPARE(picked.name, QStringLiteral("Cam B"));
 
     // Hovering underlines a camera row only.
@@ -421,14 +421,14 @@ void TestPanelWidgets::camListClear()
 {
     QWidget owner;
     KvCamListPanel list(&owner);
-    list.addCamera(QStringLiteral("A"), 1, 0);
-    list.addCamera(QStringLiteral("B"), 1, 1);
+    list.addCamera(QStringLiteral("A"), eCameraUsb, 0);
+    list.addCamera(QStringLiteral("B"), eCameraUsb, 1);
     list.clearCameras();
     QVERIFY(list.entries().isEmpty());
     QCOMPARE(layoutKinds(list.listLayout()), QStringList{ "line" });
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(list.findChildren<KvLabel*>().size(), 0);
-    list.addCamera(QStringLiteral("A"), 1, 0);
+    list.addCamera(QStringLiteral("A"), eCameraUsb, 0);
     QCOMPARE(list.entries().size(), 1);
 }
 
@@ -534,7 +534,7 @@ void TestPanelWidgets::dockBarHistogramNotice()
     QSignalSpy spy(&hist, &HistLikePanel::histPanelHideStatusChanged);
     bar->group()->actions()[0]->trigger();
     QCOMPARE(spy.count(), 1);
-    QCOMPARE(spy.takeFirst().at(0).toInt(), 9);
+    QCOMPARE(spy.takeFirst().at(0).toInt(), int(eHideHistogram));
     bar->group()->actions()[0]->trigger();
     QCOMPARE(spy.count(), 1);
     bar->group()->actions()[1]->trigger();

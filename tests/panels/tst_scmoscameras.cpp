@@ -25,7 +25,7 @@
 namespace {
 const char* kDevices = "plain, camC, k4, k5, k6";
 const QStringList kNames = {"Sim sCMOS S1", "Sim sCMOS XC", "HERON20", "ORIOLE21", "Sim sCMOS K6"};
-const QList<int> kKinds = {3, 3, 4, 5, 6};
+const QList<eCameraKind> kKinds = {eScmosStandard, eScmosStandard, eScmosSelector, eScmosRegister5, eScmosRegister6};
 
 bool ffprobeAccepts(const QString& path)
 {
@@ -100,7 +100,7 @@ void TestScmosCameras::everyCameraIsListed()
     QCOMPARE(entries.size(), kNames.size());
     for (int i = 0; i < entries.size(); ++i) {
         QCOMPARE(entries[i].name, kNames[i]);
-        QCOMPARE(entries[i].kind, 3);
+        QCOMPARE(entries[i].kind, eScmosStandard);
         QCOMPARE(entries[i].index, i);
     }
 }
@@ -118,7 +118,7 @@ void TestScmosCameras::openStillRecordClose()
     MainWindow& w = *m_window;
     KvCtrlPanel* panel = w.ctrlPanel();
     const KVCamList entry = entryNamed(kNames[which]);
-    QCOMPARE(entry.kind, 3);
+    QCOMPARE(entry.kind, eScmosStandard);
     QStringList boxes = kvtest::closeModalsDuring([&] { panel->onCamClicked(entry); });
     QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('|')));
     QVERIFY(panel->isCameraOpen());

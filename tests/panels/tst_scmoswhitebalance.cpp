@@ -140,7 +140,7 @@ void TestScmosWhiteBalance::whiteBalanceButtonBalancesOnce()
 {
     QFETCH(QString, name);
     kvsim::Rig rig;
-    QVERIFY(rig.open(3, name));
+    QVERIFY(rig.open(eScmosStandard, name));
     auto* rgb = qobject_cast<KvRGBWBPanel*>(rig.wb);
     QVERIFY(rgb && !rgb->variant());
     // Automatic balance runs from the open (the panel has no box for it);
@@ -181,7 +181,7 @@ void TestScmosWhiteBalance::switchingAutomaticOffKeepsWhatItReached()
 {
     QFETCH(QString, name);
     kvsim::Rig rig;
-    QVERIFY(rig.open(3, name));
+    QVERIFY(rig.open(eScmosStandard, name));
     switchAutomatic(rig.wb, true);
     const Balance reached = settledBalance(rig);
     QVERIFY2(reached.panelShowsDevice(), qPrintable(reached.text()));

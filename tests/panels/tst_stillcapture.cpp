@@ -68,7 +68,7 @@ void TestStillCapture::cleanup()
 bool TestStillCapture::openColour()
 {
     const QList<KVCamList> entries = m_window->ctrlPanel()->camListPanel()->entries();
-    if (entries.isEmpty() || entries.first().kind != 1)
+    if (entries.isEmpty() || entries.first().kind != eCameraUsb)
         return false;
     const QStringList boxes =
         kvtest::closeModalsDuring([&] { m_window->ctrlPanel()->onCamClicked(entries.first()); });

@@ -168,7 +168,7 @@ void TestStitchStop::cleanup()
         KvCtrlPanel* ctrl = m_rig->ctrl;
         QVERIFY(QTest::qWaitFor([ctrl] {
             ctrl->enumerateCameras(true);
-            return ctrl->camListPanel()->entries().value(0).kind == 1;
+            return ctrl->camListPanel()->entries().value(0).kind == eCameraUsb;
         }, kvtest::kWaitMs));
     }
     kvtest::closeModalsDuring([this] { m_rig.reset(); });
@@ -182,7 +182,7 @@ void TestStitchStop::cleanupTestCase()
 
 KvStitchView* TestStitchStop::startStitching(bool triggerMode)
 {
-    if (!m_rig->open(1, QStringLiteral("Stage Scanner")) || !m_rig->trigger)
+    if (!m_rig->open(eCameraUsb, QStringLiteral("Stage Scanner")) || !m_rig->trigger)
         return nullptr;
     if (triggerMode) {
         // Without a trigger the camera sends no frame: nothing can be

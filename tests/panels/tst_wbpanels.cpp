@@ -85,12 +85,12 @@ void TestWBPanels::regionPanelModes()
     QSignalSpy spy(&r, &KvWBPanel::stateAutoWBChanged);
     r.regionRadio()->click();
     QCOMPARE(spy.count(), 1);
-    QCOMPARE(spy.at(0).at(0).toInt(), 2);
+    QCOMPARE(spy.at(0).at(0).toInt(), int(eWbRegion));
     QVERIFY(r.isRoiMode());
     for (int c = 0; c < 3; ++c)
         QVERIFY(!r.gainSlider(c)->isEnabled());
     r.manualRadio()->click();
-    QCOMPARE(spy.at(1).at(0).toInt(), 0);
+    QCOMPARE(spy.at(1).at(0).toInt(), int(eWbManual));
     QVERIFY(r.isModeSelected());
     for (int c = 0; c < 3; ++c)
         QVERIFY(r.gainSlider(c)->isEnabled());
@@ -109,15 +109,15 @@ void TestWBPanels::rgbPanelModeRadios()
     p.manualRadio()->click();
     p.globalRadio()->click();
     QCOMPARE(spy.count(), 2);
-    QCOMPARE(spy.at(0).at(0).toInt(), 0);
-    QCOMPARE(spy.at(1).at(0).toInt(), 1);
-    p.setWBMode(0);
+    QCOMPARE(spy.at(0).at(0).toInt(), int(eWbManual));
+    QCOMPARE(spy.at(1).at(0).toInt(), int(eWbGlobal));
+    p.setWBMode(eWbManual);
     QVERIFY(p.manualRadio()->isChecked());
-    p.setWBMode(2);
+    p.setWBMode(eWbRegion);
     QVERIFY(p.regionRadio()->isChecked());
-    p.setWBMode(1);
+    p.setWBMode(eWbGlobal);
     QVERIFY(p.globalRadio()->isChecked());
-    p.setWBMode(7);
+    p.setWBMode(eWbMode(7));
     QVERIFY(p.globalRadio()->isChecked());
     QCOMPARE(spy.count(), 2);
 }
@@ -134,10 +134,10 @@ void TestWBPanels::variantOneGatesByRadio()
     QVERIFY(!v1.defaultsButton()->isEnabled());
     QVERIFY(v0.gainSlider(KvGainSliders::Red)->isEnabled());
     QVERIFY(v0.defaultsButton()->isEnabled());
-    v1.setWBMode(0);
+    v1.setWBMode(eWbManual);
     v1.enableR(true);
     QVERIFY(v1.gainSlider(KvGainSliders::Red)->isEnabled());
-    v1.setWBMode(2);
+    v1.setWBMode(eWbRegion);
     v1.enableWBDefault(true);
     QVERIFY(v1.defaultsButton()->isEnabled());
 }
@@ -151,12 +151,12 @@ void TestWBPanels::modeEventsPerPanel_data()
     QTest::addColumn<bool>("redOn");
     QTest::addColumn<bool>("wbOn");
     QTest::addColumn<bool>("defaultsOn");
-    QTest::newRow("rgb0 manual") << 0 << 0 << true << true << false;
-    QTest::newRow("rgb0 global") << 0 << 1 << false << false << false;
-    QTest::newRow("rgb0 region") << 0 << 2 << false << false << true;
-    QTest::newRow("rgb1 region radio off") << 1 << 2 << false << false << false;
-    QTest::newRow("roi manual") << 2 << 0 << true << false << true;
-    QTest::newRow("roi region") << 2 << 2 << false << false << false;
+    QTest::newRow("rgb0 manual") << 0 << int(eWbManual) << true << true << false;
+    QTest::newRow("rgb0 global") << 0 << int(eWbGlobal) << false << false << false;
+    QTest::newRow("rgb0 region") << 0 << int(eWbRegion) << false << false << true;
+    QTest::newRow("rgb1 region radio off") << 1 << int(eWbRegion) << false << false << false;
+    QTest::newRow("roi manual") << 2 << int(eWbManual) << true << false << true;
+    QTest::newRow("roi region") << 2 << int(eWbRegion) << false << false << false;
 }
 
 void TestWBPanels::modeEventsPerPanel()
@@ -183,13 +183,13 @@ void TestWBPanels::modeEventsPerPanel()
         p.reset(roi);
     }
     switch (mode) {
-    case 0:
+    case eWbManual:
         p->enableB(true);
         p->enableR(true);
         p->enableWBModeCtrl(true);
         p->enableWBDefault(false);
         break;
-    case 1:
+    case eWbGlobal:
         p->enableB(false);
         p->enableR(false);
         p->enableWBButton(false);
@@ -202,7 +202,7 @@ void TestWBPanels::modeEventsPerPanel()
         break;
     }
     if (panel == 1)
-        p->setWBMode(0); // variant 1 in manual mode would enable the gains
+        p->setWBMode(eWbManual); // variant 1 in manual mode would enable the gains
     QCOMPARE(red->isEnabled(), panel == 1 ? false : redOn);
     if (wb)
         QCOMPARE(wb->isEnabled(), wbOn);
@@ -250,7 +250,7 @@ void TestWBPanels::collapseSendsWhiteBalanceNumber()
     QSignalSpy spy(&r, &KvWBPanel::wbPanelHideStatusChanged);
     r.hideGroupBox();
     QCOMPARE(spy.count(), 1);
-    QCOMPARE(spy.at(0).at(0).toInt(), 2);
+    QCOMPARE(spy.at(0).at(0).toInt(), int(eHideWhiteBalance));
 }
 
 void TestWBPanels::variantOneLaysOutRedAndBlueOnly()

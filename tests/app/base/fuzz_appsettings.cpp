@@ -31,11 +31,12 @@ bool within(int v, int min, int max)
 
 void checkBounds(const AppSettings& a)
 {
-    check(within(a.triggerShowMode, 0, 2));
+    check(within(a.triggerShowMode, eTriggerShowLive, eTriggerShowFiles));
     check(within(a.calibrationIndex, 0, kMaxCalibrations));
-    check(within(a.saveSubPathImage, 0, 2) && within(a.saveSubPathVideo, 0, 2));
-    check(within(a.saveRulesImage, 0, 4) && within(a.saveRulesVideo, 0, 4));
-    check(within(a.saveTypeImage, 0, 3));
+    check(within(a.saveSubPathImage, eSubFolderNone, eSubFolderYearMonthDay)
+          && within(a.saveSubPathVideo, eSubFolderNone, eSubFolderYearMonthDay));
+    check(within(a.saveRulesImage, eNameDateTime, eNameCounter) && within(a.saveRulesVideo, eNameDateTime, eNameCounter));
+    check(within(a.saveTypeImage, eImageJpg, eImageFits));
     check(within(a.debouncerTimeIso, 0, IoValueRanges::kDebouncerTime.max));
     check(within(a.debouncerTimeG0, 0, IoValueRanges::kDebouncerTime.max));
     for (int v : { a.triggerDelay, a.strobeDelayTime, a.strobeDuration })

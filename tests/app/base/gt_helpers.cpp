@@ -50,17 +50,17 @@ TEST(TimeHelpers, ExposureLog2BothWays)
 
 TEST(UnitHelpers, PixelsPerMeter)
 {
-    EXPECT_DOUBLE_EQ(pixelsPerMeter(1e6, 2), 1.0);
-    EXPECT_DOUBLE_EQ(pixelsPerMeter(1e6, 1), 1000.0);
-    EXPECT_DOUBLE_EQ(pixelsPerMeter(1e6, 3), 0.001);
-    EXPECT_DOUBLE_EQ(pixelsPerMeter(1e6, 4), 1e-4);
-    EXPECT_DOUBLE_EQ(pixelsPerMeter(2.0, 5), 0.5);
-    EXPECT_DOUBLE_EQ(pixelsPerMeter(100.0 / 2.54, 6), 1.0);
-    for (int unit : { 0, 7, -1 })
-        EXPECT_DOUBLE_EQ(pixelsPerMeter(12345.0, unit), 1.0) << unit;
+    EXPECT_DOUBLE_EQ(pixelsPerMeter(1e6, eUnitMicrometre), 1.0);
+    EXPECT_DOUBLE_EQ(pixelsPerMeter(1e6, eUnitNanometre), 1000.0);
+    EXPECT_DOUBLE_EQ(pixelsPerMeter(1e6, eUnitMillimetre), 0.001);
+    EXPECT_DOUBLE_EQ(pixelsPerMeter(1e6, eUnitCentimetre), 1e-4);
+    EXPECT_DOUBLE_EQ(pixelsPerMeter(2.0, eUnitMetre), 0.5);
+    EXPECT_DOUBLE_EQ(pixelsPerMeter(100.0 / 2.54, eUnitInch), 1.0);
+    for (int unit : { int(eUnitPixel), 7, -1 })
+        EXPECT_DOUBLE_EQ(pixelsPerMeter(12345.0, eLengthUnit(unit)), 1.0) << unit;
     // No resolution in force: lengths stay in pixels rather than becoming infinite.
-    EXPECT_DOUBLE_EQ(pixelsPerMeter(0.0, 2), 1.0);
-    EXPECT_DOUBLE_EQ(pixelsPerMeter(-5.0, 3), 1.0);
+    EXPECT_DOUBLE_EQ(pixelsPerMeter(0.0, eUnitMicrometre), 1.0);
+    EXPECT_DOUBLE_EQ(pixelsPerMeter(-5.0, eUnitMillimetre), 1.0);
 }
 
 class WithTexts : public ::testing::Test
@@ -84,7 +84,7 @@ TEST_F(WithTexts, UnitSuffix)
 {
     const char* expected[] = { "px", "nm", "um!", "mm", "cm", "m", "inch", "px" };
     for (int u = 0; u < 8; ++u)
-        EXPECT_EQ(unitSuffix(u), QString::fromUtf8(expected[u])) << u;
+        EXPECT_EQ(unitSuffix(eLengthUnit(u)), QString::fromUtf8(expected[u])) << u;
 }
 
 TEST_F(WithTexts, ShapeVocabulary)

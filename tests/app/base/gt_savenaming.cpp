@@ -53,9 +53,10 @@ TEST(SaveNaming, CounterIsSharedByBothKinds)
 
 TEST(SaveNaming, StampsOfTheDateRules)
 {
-    const struct { int rule; const char* stamp; } cases[] = {
-        { 0, "261213214507" }, { 1, "20261213214507" }, { 2, "26-12-13-21-45-07" },
-        { 3, "2026-12-13-21-45-07" }, { 4, "0042" }, { 5, "" }, { -1, "" },
+    const struct { eNamingRule rule; const char* stamp; } cases[] = {
+        { eNameDateTime, "261213214507" }, { eNameLongDateTime, "20261213214507" },
+        { eNameDashedDateTime, "26-12-13-21-45-07" }, { eNameLongDashedDateTime, "2026-12-13-21-45-07" },
+        { eNameCounter, "0042" }, { eNamingRule(5), "" }, { eNamingRule(-1), "" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(SaveNaming::stamp(c.rule, kWhen, 42), QString::fromLatin1(c.stamp)) << c.rule;
@@ -65,8 +66,8 @@ TEST(SaveNaming, SubFoldersAreCreated)
 {
     QTemporaryDir dir;
     SaveKindSettings s = inFolder(dir.path());
-    s.namingRule = 1;
-    s.subFolderRule = 2;
+    s.namingRule = eNameLongDateTime;
+    s.subFolderRule = eSubFolderYearMonthDay;
     s.prefix = "p_";
     int counter = 0;
     EXPECT_EQ(SaveNaming::makeFileName(s, SaveSettings::Image, counter, kWhen),
@@ -74,18 +75,20 @@ TEST(SaveNaming, SubFoldersAreCreated)
     EXPECT_TRUE(QFileInfo(dir.path() + "/26/12/13").isDir());
     EXPECT_EQ(counter, 0) << "date rules leave the counter alone";
 
-    s.subFolderRule = 1;
-    s.namingRule = 4;
+    s.subFolderRule = eSubFolderDay;
+    s.namingRule = eNameCounter;
     EXPECT_EQ(SaveNaming::makeFileName(s, SaveSettings::Image, counter, kWhen), dir.path() + "/261213/p_0001.jpg");
-    s.subFolderRule = 7;
+    s.subFolderRule = eSubFolderRule(7);
     EXPECT_EQ(SaveNaming::folderPath(s, SaveSettings::Image, kWhen.date()), dir.path());
 }
 
 TEST(SaveNaming, Extensions)
 {
-    const struct { int kind; int type; const char* ext; } cases[] = {
-        { 0, 0, ".jpg" }, { 0, 1, ".png" }, { 0, 2, ".tif" }, { 0, 3, ".fits" }, { 0, 9, ".jpg" },
-        { 1, 0, ".mp4" }, { 1, 1, ".ser" }, { 1, -1, ".ser" },
+    using S = SaveSettings;
+    const struct { S::Kind kind; int type; const char* ext; } cases[] = {
+        { S::Image, eImageJpg, ".jpg" }, { S::Image, eImagePng, ".png" }, { S::Image, eImageTif, ".tif" },
+        { S::Image, eImageFits, ".fits" }, { S::Image, 9, ".jpg" },
+        { S::Video, eVideoMp4, ".mp4" }, { S::Video, eVideoSer, ".ser" }, { S::Video, -1, ".ser" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(SaveNaming::extension(c.kind, c.type), QString::fromLatin1(c.ext)) << c.kind << " " << c.type;
@@ -104,7 +107,7 @@ TEST(SaveNaming, PrefixCannotLeaveTheFolder)
         ASSERT_FALSE(name.isEmpty()) << p;
         EXPECT_EQ(QFileInfo(name).absolutePath(), root) << p << " -> " << name.toStdString();
         EXPECT_TRUE(QFileInfo(name).fileName().endsWith("0001.jpg")) << name.toStdString();
-        EXPECT_TRUE(SaveNaming::previewName(s, 0, kWhen).startsWith(root + "/")) << p;
+        EXPECT_TRUE(SaveNaming::previewName(s, SaveSettings::Image, kWhen).startsWith(root + "/")) << p;
     }
     EXPECT_EQ(SaveNaming::safePrefix("../x"), ".._x");
     EXPECT_EQ(SaveNaming::safePrefix(QString::fromUtf8("Probe \u00e9-1")), QString::fromUtf8("Probe \u00e9-1"));
@@ -124,11 +127,11 @@ TEST(SaveNaming, PreviewNeitherCreatesNorCounts)
 {
     QTemporaryDir dir;
     SaveKindSettings s = inFolder(dir.path() + "/new");
-    s.subFolderRule = 1;
-    s.fileType = 1;
-    EXPECT_EQ(SaveNaming::previewName(s, 0, kWhen), dir.path() + "/new/261213/0001.png");
-    s.namingRule = 3;
-    EXPECT_EQ(SaveNaming::previewName(s, 0, kWhen), dir.path() + "/new/261213/2026-12-13-21-45-07.png");
+    s.subFolderRule = eSubFolderDay;
+    s.fileType = eImagePng;
+    EXPECT_EQ(SaveNaming::previewName(s, SaveSettings::Image, kWhen), dir.path() + "/new/261213/0001.png");
+    s.namingRule = eNameLongDashedDateTime;
+    EXPECT_EQ(SaveNaming::previewName(s, SaveSettings::Image, kWhen), dir.path() + "/new/261213/2026-12-13-21-45-07.png");
     EXPECT_FALSE(QFileInfo::exists(dir.path() + "/new"));
 }
 

@@ -8,6 +8,7 @@
 #include "app/base/settingsstore.h"
 #include "app/base/shapecolors.h"
 #include "app/base/texttable.h"
+#include "app/base/unithelpers.h"
 #include "tests/support/programsettings.h"
 
 namespace {
@@ -83,8 +84,8 @@ private slots:
         QCOMPARE(a.calibrationIndex, 1);
         QVERIFY(a.measureWithLayer);
         QCOMPARE(a.panelWidth, 320);
-        QCOMPARE(a.saveRulesImage, 4);
-        QCOMPARE(a.saveRulesVideo, 4);
+        QCOMPARE(a.saveRulesImage, eNameCounter);
+        QCOMPARE(a.saveRulesVideo, eNameCounter);
         QVERIFY(!a.savePathImage.isEmpty());
         QVERIFY(!a.settingLang.isEmpty());
         QCOMPARE(AppSettings::language(), a.settingLang);
@@ -103,17 +104,17 @@ private slots:
         AppSettings a;
         a.read();
         a.defaultWorkDir = "/data/work";
-        a.triggerShowMode = 2;
+        a.triggerShowMode = eTriggerShowFiles;
         a.calibrationIndex = 3;
         a.measureWithLayer = false;
         a.panelWidth = 500;
         a.savePathImage = "/data/img";
-        a.saveSubPathImage = 2;
+        a.saveSubPathImage = eSubFolderYearMonthDay;
         a.savePrefixImage = "p%1";
-        a.saveRulesImage = 1;
-        a.saveTypeImage = 3;
+        a.saveRulesImage = eNameLongDateTime;
+        a.saveTypeImage = eImageFits;
         a.savePathVideo = "/data/vid";
-        a.saveTypeVideo = 1;
+        a.saveTypeVideo = eVideoSer;
         a.triggerDelay = 77;
         a.userValue = 42;
         a.settingLang = "de";
@@ -121,24 +122,24 @@ private slots:
         a.defaultProperties[3].color = QColor(1, 2, 3);
         a.defaultProperties[3].width = 5;
         a.defaultProperties[3].style = 2;
-        a.calibrations = { { "10X", 123456.5, 2 }, { "My lens", 7.25, 6 } };
+        a.calibrations = { { "10X", 123456.5, eUnitMicrometre }, { "My lens", 7.25, eUnitInch } };
         a.write();
 
         AppSettings b;
         b.read();
         QCOMPARE(b.defaultWorkDir, QString("/data/work"));
-        QCOMPARE(b.triggerShowMode, 2);
+        QCOMPARE(b.triggerShowMode, eTriggerShowFiles);
         QCOMPARE(b.calibrationIndex, 3);
         QCOMPARE(b.measureWithLayer, false);
         QCOMPARE(b.panelWidth, 500);
         const SaveSettings save = b.saveSettings();
         QCOMPARE(save.image.folder, QString("/data/img"));
-        QCOMPARE(save.image.subFolderRule, 2);
+        QCOMPARE(save.image.subFolderRule, eSubFolderYearMonthDay);
         QCOMPARE(save.image.prefix, QString("p%1"));
-        QCOMPARE(save.image.namingRule, 1);
-        QCOMPARE(save.image.fileType, 3);
+        QCOMPARE(save.image.namingRule, eNameLongDateTime);
+        QCOMPARE(save.image.fileType, int(eImageFits));
         QCOMPARE(save.video.folder, QString("/data/vid"));
-        QCOMPARE(save.video.fileType, 1);
+        QCOMPARE(save.video.fileType, int(eVideoSer));
         QCOMPARE(b.triggerDelay, 77);
         QCOMPARE(b.userValue, 42);
         QCOMPARE(b.settingLang, QString("de"));
@@ -151,16 +152,16 @@ private slots:
         QCOMPARE(b.calibrations.size(), 2);
         QCOMPARE(b.calibrations[1].magnification, QString("My lens"));
         QCOMPARE(b.calibrations[0].resolution, 123456.5);
-        QCOMPARE(b.calibrations[1].unit, 6);
+        QCOMPARE(b.calibrations[1].unit, int(eUnitInch));
         QCOMPARE(kvtest::programSettings().value("MeasureState_Perimeter").toBool(), false);
 
         // The record of the save panels maps back onto the same keys.
         SaveSettings changed = save;
         changed.video.prefix = "clip";
-        changed.video.namingRule = 0;
+        changed.video.namingRule = eNameDateTime;
         b.setSaveSettings(changed);
         QCOMPARE(b.savePrefixVideo, QString("clip"));
-        QCOMPARE(b.saveRulesVideo, 0);
+        QCOMPARE(b.saveRulesVideo, eNameDateTime);
         QCOMPARE(b.savePathImage, QString("/data/img"));
     }
 

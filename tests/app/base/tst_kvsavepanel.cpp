@@ -52,29 +52,29 @@ private slots:
         QCOMPARE(itemsOf(c[0]), (QStringList{ "None", "Date(YYMMDD)", "Y(YYYY)\\M(MM)\\D(DD)" }));
         QCOMPARE(itemsOf(c[1]), (QStringList{ "yymmddHHMMSS", "yyyymmddHHMMSS", "yy-mm-dd-HH-MM-SS",
                                               "yyyy-mm-dd-HH-MM-SS", "Counter" }));
-        QCOMPARE(c[1]->currentIndex(), 4);
+        QCOMPARE(c[1]->currentIndex(), int(eNameCounter));
         QCOMPARE(itemsOf(c[2]), (QStringList{ "jpg", "png", "tif", "fits" }));
         QVERIFY(c[2]->isEnabled());
         QCOMPARE(panel.counter(), 0);
         const SaveSettings s = panel.settings();
-        QCOMPARE(s.image.namingRule, 4);
-        QCOMPARE(s.video.namingRule, 4);
-        QCOMPARE(s.image.fileType, 0);
+        QCOMPARE(s.image.namingRule, eNameCounter);
+        QCOMPARE(s.video.namingRule, eNameCounter);
+        QCOMPARE(s.image.fileType, int(eImageJpg));
     }
 
     void settingsRoundTripAndVideoList()
     {
         QTemporaryDir dir;
         SaveSettings in = settingsIn(dir.path());
-        in.image = { dir.path() + "/i", 2, "pre", 1, 3 };
-        in.video = { dir.path() + "/v", 1, "vp", 0, 1 }; // "ser", which the list does not offer
+        in.image = { dir.path() + "/i", eSubFolderYearMonthDay, "pre", eNameLongDateTime, eImageFits };
+        in.video = { dir.path() + "/v", eSubFolderDay, "vp", eNameDateTime, eVideoSer }; // not in the list
         KvSavePanel panel(1);
         panel.setSettings(in);
         const auto lineEdits = panel.findChildren<QLineEdit*>();
         QCOMPARE(lineEdits[0]->text(), dir.path() + "/i");
         QVERIFY(!lineEdits[0]->isEnabled());
         QCOMPARE(lineEdits[1]->text(), QString("pre"));
-        QCOMPARE(combos(panel)[2]->currentIndex(), 3);
+        QCOMPARE(combos(panel)[2]->currentIndex(), int(eImageFits));
 
         auto radios = panel.findChildren<QRadioButton*>();
         QCOMPARE(radios.size(), 2);
@@ -84,17 +84,17 @@ private slots:
         QCOMPARE(itemsOf(combos(panel)[2]), QStringList{ "mp4" });
         QVERIFY(!combos(panel)[2]->isEnabled());
         QCOMPARE(lineEdits[1]->text(), QString("vp"));
-        QCOMPARE(combos(panel)[0]->currentIndex(), 1);
+        QCOMPARE(combos(panel)[0]->currentIndex(), int(eSubFolderDay));
 
         const SaveSettings out = panel.settings();
         QCOMPARE(out.image.folder, in.image.folder);
-        QCOMPARE(out.image.subFolderRule, 2);
+        QCOMPARE(out.image.subFolderRule, eSubFolderYearMonthDay);
         QCOMPARE(out.image.prefix, QString("pre"));
-        QCOMPARE(out.image.namingRule, 1);
-        QCOMPARE(out.image.fileType, 3);
-        QCOMPARE(out.video.fileType, 1); // still ser
+        QCOMPARE(out.image.namingRule, eNameLongDateTime);
+        QCOMPARE(out.image.fileType, int(eImageFits));
+        QCOMPARE(out.video.fileType, int(eVideoSer)); // still ser
         QCOMPARE(out.video.prefix, QString("vp"));
-        const QString name = panel.makeFileName(1); // date rule 0, one folder per day
+        const QString name = panel.makeFileName(SaveSettings::Video); // the short date, one folder per day
         QCOMPARE(QFileInfo(name).absolutePath(), dir.path() + "/v/" + QDate::currentDate().toString("yyMMdd"));
         QVERIFY(QFileInfo(name).fileName().startsWith("vp"));
         QVERIFY(name.endsWith(".ser"));
@@ -108,16 +108,16 @@ private slots:
         panel.setSettings(settingsIn(dir.path()));
         auto* prefix = panel.findChildren<QLineEdit*>()[1];
         prefix->setText("shot_");
-        combos(panel)[2]->setCurrentIndex(1);
+        combos(panel)[2]->setCurrentIndex(eImagePng);
         QVERIFY(panel.previewText().endsWith("/img/shot_0001.png"));
         panel.findChildren<QRadioButton*>()[1]->click();
         prefix->setText("clip_");
         QVERIFY(panel.previewText().endsWith("/vid/clip_0001.mp4"));
         const SaveSettings s = panel.settings();
         QCOMPARE(s.image.prefix, QString("shot_"));
-        QCOMPARE(s.image.fileType, 1);
+        QCOMPARE(s.image.fileType, int(eImagePng));
         QCOMPARE(s.video.prefix, QString("clip_"));
-        QCOMPARE(s.video.fileType, 0);
+        QCOMPARE(s.video.fileType, int(eVideoMp4));
     }
 
     void counterNamesAndSharedCounter()
@@ -125,14 +125,14 @@ private slots:
         QTemporaryDir dir;
         KvSavePanel panel(0);
         panel.setSettings(settingsIn(dir.path()));
-        QCOMPARE(panel.makeFileName(0), dir.path() + "/img/0001.jpg");
+        QCOMPARE(panel.makeFileName(SaveSettings::Image), dir.path() + "/img/0001.jpg");
         QFile f(dir.path() + "/img/0002.jpg");
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
-        QCOMPARE(panel.makeFileName(0), dir.path() + "/img/0002(1).jpg");
-        QCOMPARE(panel.makeFileName(1), dir.path() + "/vid/0003.mp4");
+        QCOMPARE(panel.makeFileName(SaveSettings::Image), dir.path() + "/img/0002(1).jpg");
+        QCOMPARE(panel.makeFileName(SaveSettings::Video), dir.path() + "/vid/0003.mp4");
         panel.setCounter(0);
-        QCOMPARE(panel.makeFileName(0), dir.path() + "/img/0001.jpg");
+        QCOMPARE(panel.makeFileName(SaveSettings::Image), dir.path() + "/img/0001.jpg");
         // Without the kind switch the buttons are not shown.
         for (auto* r : panel.findChildren<QRadioButton*>())
             QVERIFY(!r->isVisibleTo(&panel));
@@ -152,7 +152,7 @@ private slots:
         taken.close();
         panel.setSettings(panel.settings()); // as before every run of its dialog
         QCOMPARE(panel.previewText(), dir.path() + "/img/0001(1).jpg");
-        QCOMPARE(panel.makeFileName(0), dir.path() + "/img/0001(1).jpg");
+        QCOMPARE(panel.makeFileName(SaveSettings::Image), dir.path() + "/img/0001(1).jpg");
         QCOMPARE(panel.previewText(), dir.path() + "/img/0002.jpg");
         // The counter is shared by both kinds.
         panel.findChildren<QRadioButton*>()[1]->click();
@@ -172,13 +172,13 @@ private slots:
             // The list moves without telling the panel: only making a name
             // stores its index.
             const QSignalBlocker quiet(combos(panel)[0]);
-            combos(panel)[0]->setCurrentIndex(1);
+            combos(panel)[0]->setCurrentIndex(eSubFolderDay);
         }
-        QCOMPARE(panel.settings().video.subFolderRule, 0);
-        const QString name = panel.makeFileName(0);
+        QCOMPARE(panel.settings().video.subFolderRule, eSubFolderNone);
+        const QString name = panel.makeFileName(SaveSettings::Image);
         QCOMPARE(name, dir.path() + "/img/0001.jpg"); // image settings used
-        QCOMPARE(panel.settings().video.subFolderRule, 1);
-        QCOMPARE(panel.settings().image.subFolderRule, 0);
+        QCOMPARE(panel.settings().video.subFolderRule, eSubFolderDay);
+        QCOMPARE(panel.settings().image.subFolderRule, eSubFolderNone);
     }
 
     void unsafePrefixStaysInFolder()
@@ -188,7 +188,7 @@ private slots:
         SaveSettings s = settingsIn(dir.path());
         s.image.prefix = "../../evil/";
         panel.setSettings(s);
-        const QString name = panel.makeFileName(0);
+        const QString name = panel.makeFileName(SaveSettings::Image);
         QCOMPARE(QFileInfo(name).absolutePath(), dir.path() + "/img");
     }
 
@@ -202,7 +202,7 @@ private slots:
         SaveSettings s;
         s.image.folder = dir.path() + "/plain/below";
         panel.setSettings(s);
-        QVERIFY(panel.makeFileName(0).isEmpty());
+        QVERIFY(panel.makeFileName(SaveSettings::Image).isEmpty());
         QCOMPARE(panel.counter(), 0);
     }
 
