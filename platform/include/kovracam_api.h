@@ -153,6 +153,8 @@ typedef struct KovracamAfParam
 #define KOVRACAM_OPTION_SIM_STAGEY    0x8002  // stage y of the last delivered frame
 #define KOVRACAM_OPTION_SIM_FOCUS     0x8003  // focus position of the last delivered frame
 #define KOVRACAM_OPTION_SIM_SEQ       0x8004  // sequence number of the last delivered frame
+#define KOVRACAM_OPTION_SIM_IDLE      0x8005  // 1 while the frame thread has nothing to do until asked (a trigger, a
+                                              // pull, a snap): every notice of a frame made given
 #define KOVRACAM_OPTION_SIM_PATTERN   0x8010  // read/write: 1 delivers a test pattern (below) instead of the specimen
 #define KOVRACAM_OPTION_SIM_UNPLUG    0x8020  // write only, while streaming: unplug now (as fault.unplug does); the
                                               // value is the re-plug delay in ms (0: stays unplugged)

@@ -346,13 +346,36 @@ void SimCamera::unplugLocked(std::unique_lock<std::mutex>& lock, double replugSe
     lock.lock();
 }
 
+bool SimCamera::idleLocked() const
+{
+    if (m_working || m_snapRequest >= 0 || m_unplugAsked)
+        return false;
+    if (!m_streaming || m_gone || m_failed)
+        return true;
+    if (!triggerMode())
+        return false; // live frames come without end
+    if (m_queue.size() >= KOVRACAM_TRIGGER_QUEUE)
+        return true; // waits for a pull to make room
+    if (softwareTrigger())
+        return m_pending == 0;
+    return !m_armed && m_burstLeft == 0;
+}
+
 void SimCamera::worker()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
+    // Each wait for work is marked, so that SIM_IDLE sees the thread has nothing in hand.
+    const auto rest = [&](Clock::time_point until) {
+        m_working = false;
+        m_cv.wait_until(lock, until);
+        m_working = true;
+    };
     while (!m_quit) {
         const auto now = Clock::now();
         if (!m_streaming || m_gone) {
+            m_working = false;
             m_cv.wait(lock);
+            m_working = true;
             continue;
         }
         checkFaults(now, lock);
@@ -370,7 +393,7 @@ void SimCamera::worker()
             }
         }
         if (m_failed) {
-            m_cv.wait_until(lock, deadline);
+            rest(deadline);
             continue;
         }
         if (m_snapRequest >= 0) {
@@ -405,7 +428,7 @@ void SimCamera::worker()
         // A frame taken in trigger mode waits until it is pulled: with
         // the queue full the camera takes none.
         if (want && triggerMode() && m_queue.size() >= KOVRACAM_TRIGGER_QUEUE) {
-            m_cv.wait_until(lock, deadline);
+            rest(deadline);
             continue;
         }
         if (want) {
@@ -415,7 +438,7 @@ void SimCamera::worker()
             }
             deadline = std::min(deadline, m_nextFrame);
         }
-        m_cv.wait_until(lock, deadline);
+        rest(deadline);
     }
 }
 

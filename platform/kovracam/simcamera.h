@@ -106,6 +106,8 @@ private:
     int32_t usable() const;                       // common state check (lock held)
     void worker();
     bool triggerMode() const { return m_triggerMode != 0; }
+    // Nothing to do until asked: the diagnostic option SIM_IDLE (lock held).
+    bool idleLocked() const;
     bool softwareTrigger() const;
     double frameIntervalUs() const;               // lock held
     RenderSettings settingsLocked(int resIndex, bool still);
@@ -143,6 +145,7 @@ private:
     std::thread::id m_workerId, m_awbId;   // kept after the threads are moved out
     bool m_quit = false;
     bool m_closed = false;
+    bool m_working = true;                 // the frame thread is not waiting for work
 
     // streaming
     std::atomic<bool> m_streaming {false};

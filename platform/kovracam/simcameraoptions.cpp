@@ -223,6 +223,7 @@ int32_t SimCamera::getOption(unsigned option, int* v)
     case KOVRACAM_OPTION_SIM_STAGEY: *v = m_lastStageY; break;
     case KOVRACAM_OPTION_SIM_FOCUS: *v = m_lastFocus; break;
     case KOVRACAM_OPTION_SIM_SEQ: *v = static_cast<int>(m_front.valid ? m_front.seq : m_seq); break;
+    case KOVRACAM_OPTION_SIM_IDLE: *v = idleLocked() ? 1 : 0; break;
     case KOVRACAM_OPTION_SIM_PATTERN: *v = m_pattern; break;
     default:
         return KOVRACAM_E_NOTIMPL;

@@ -85,7 +85,8 @@ private slots:
         QVERIFY(!cam.isProcessing());
         QVERIFY(rig.host.stops >= 1);
         const int after = edf.frames;
-        QTest::qWait(300);
+        // What the processor posted before it stopped finds it stopped.
+        QVERIFY(kvtest::roundTrip());
         QCOMPARE(edf.frames, after);
     }
 
@@ -177,7 +178,12 @@ private slots:
         // A quick save without a name writes nothing and reports nothing
         // more: the host has already said why.
         cam.snapToFile(true);
-        QTest::qWait(300);
+        // The save is done with the next new frame, or with the still the
+        // library makes before the frame after the one in hand; a report of
+        // it would be posted then.
+        const unsigned made = usbFramesMade(cam);
+        QVERIFY(waitUntil([&] { return cam.totalFrames() >= made + 2; }, kFrameWaitMs));
+        QVERIFY(kvtest::roundTrip());
         QVERIFY(rig.host.failures.isEmpty());
         cam.close();
     }

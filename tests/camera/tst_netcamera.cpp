@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 #include "camera/kvncamera.h"
@@ -181,8 +182,16 @@ private slots:
         // the camera's value of what changed meanwhile is sent.
         cam.onSliderPressed();
         events.clear();
+        QSignalSpy relayed(&rig.relay.events, &KvNetEventRelay::received);
         putDevicePara(cam, KOVRANAM_PARA_HUE, hue.minimum);
-        waitUntil([] { return false; }, 400);
+        // The echo has reached the camera: the relay hands each event to it
+        // before the spy hears of it.
+        QVERIFY(waitUntil([&] {
+            return std::any_of(relayed.begin(), relayed.end(), [](const QList<QVariant>& e) {
+                return e.at(0).toUInt() == KOVRANAM_EVENT_PARA && e.at(1).toUInt() == KOVRANAM_PARA_HUE;
+            });
+        }, kFrameWaitMs));
+        QVERIFY(kvtest::roundTrip());
         QVERIFY(!sawHue(hue.minimum));
         cam.onSliderReleased();
         QVERIFY(waitUntil([&] { return sawHue(hue.minimum); }, kFrameWaitMs));
@@ -391,8 +400,9 @@ private slots:
         QVERIFY(!cam->isOpen());
         QVERIFY(cam->frameSize().isEmpty());
         const int frames = rig.page.frames;
-        // Events already queued find the camera closed and do nothing.
-        waitUntil([] { return false; }, 500);
+        // Events already queued find the camera closed and do nothing (the
+        // library gives none for it after its close).
+        QVERIFY(kvtest::roundTrip());
         QCOMPARE(rig.page.frames, frames);
         // Slots on a closed camera touch nothing.
         cam->onExpGainValueChanged(10);
@@ -401,7 +411,7 @@ private slots:
         QVERIFY(!cam->isRecording());
         rig.cam.reset();
         QVERIFY(m_relay.camera.isNull());
-        waitUntil([] { return false; }, 300);
+        QVERIFY(kvtest::roundTrip());
         QCOMPARE(rig.page.frames, frames);
         // The device can be opened again at once.
         QVERIFY(rig.open("NC20C"));

@@ -120,7 +120,9 @@ void TestScmosCamera::opensAndStreamsToTheLivePage()
     cam.close();
     QVERIFY(!cam.isOpen());
     const int after = page.frames;
-    QTest::qWait(200);
+    // Closed, the device's thread has ended: a hand-over it queued before
+    // finds the camera closed.
+    QVERIFY(kvtest::roundTrip());
     QCOMPARE(page.frames, after);
 }
 

@@ -253,7 +253,12 @@ private slots:
         rig.host.suffix = QStringLiteral("png");
         const int before = rig.host.names.size();
         cam.snapToFile(true);
-        QTest::qWait(500);
+        // The save is done with the next new frame, or with the still the
+        // library makes before the frame after the one in hand: by then it
+        // has been refused.
+        const unsigned made = usbFramesMade(cam);
+        QVERIFY(waitUntil([&] { return cam.totalFrames() >= made + 2; }, kFrameWaitMs));
+        QVERIFY(kvtest::roundTrip());
         QCOMPARE(rig.host.names.size(), before);
         cam.close();
     }

@@ -6,6 +6,7 @@
 
 #include "camera/kvucamera.h"
 #include "support_camera.h"
+#include "tests/support/simidle.h"
 
 using C = CameraParam;
 
@@ -20,26 +21,13 @@ int finishedEvents(const QSignalSpy& events)
     return n;
 }
 
-// Runs the event loop until no frame has reached the page for quietMs, so
-// that frames queued before a mode change or a stop have drained; false
-// when frames keep coming for the whole ceiling.
-bool settles(const CountingPage& page, int quietMs, int ceilingMs = kFrameWaitMs)
+// Runs the event loop until the camera's library owes no frame and has told
+// of each it made, and those notices are handled: frames queued before a
+// mode change or a stop have then drained, and none come unasked; false at
+// the ceiling.
+bool settles(const KvCamera& cam)
 {
-    QElapsedTimer total, quiet;
-    total.start();
-    quiet.start();
-    int seen = page.frames;
-    while (quiet.elapsed() < quietMs) {
-        if (total.elapsed() > ceilingMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-        if (page.frames != seen) {
-            seen = page.frames;
-            quiet.restart();
-        }
-    }
-    return true;
+    return waitUntil([&] { return kvtest::simCameraIdle(&cam); }, kFrameWaitMs) && kvtest::roundTrip();
 }
 
 } // namespace
@@ -78,7 +66,7 @@ private slots:
         KvUCamera cam(info);
         QVERIFY(openTriggered(cam, KOVRACAM_TRIGGERSOURCE_SOFTWARE));
         // Frames of the video mode may still be queued; then none come.
-        QVERIFY(settles(page, 1000));
+        QVERIFY(settles(cam));
         const int idle = page.frames;
         QSignalSpy events(&cam, &KvCamera::sendEvent);
         QSignalSpy multi(&cam, &KvCamera::multiTriggerd);
@@ -86,14 +74,14 @@ private slots:
         // Single: one frame, then the series is over.
         cam.onEventTrigger(eTriggerSingle);
         QVERIFY(waitUntil([&] { return finishedEvents(events) == 1; }, kFrameWaitMs));
-        QVERIFY(settles(page, 300));
+        QVERIFY(settles(cam));
         QCOMPARE(page.frames, idle + 1);
 
         // Sequence of 3: three frames, each passed on, then the end.
         cam.onTriggerNumberChanged(3);
         cam.onEventTrigger(eTriggerSequence);
         QVERIFY(waitUntil([&] { return finishedEvents(events) == 2; }, kFrameWaitMs));
-        QVERIFY(settles(page, 300));
+        QVERIFY(settles(cam));
         QCOMPARE(multi.count(), 3);
         QCOMPARE(page.frames, idle + 4);
         QCOMPARE(cam.sequenceCount(), 3);
@@ -109,7 +97,7 @@ private slots:
         QVERIFY(waitUntil([&] { return finishedEvents(events) == 3; }, kFrameWaitMs));
         QCOMPARE(multi.count(), 7);
         QCOMPARE(cam.sequenceCount(), 4);
-        QVERIFY(settles(page, 300));
+        QVERIFY(settles(cam));
         QCOMPARE(page.frames, idle + 8);
 
         // Loop: frames until stopped, and no end of its own.
@@ -117,9 +105,9 @@ private slots:
         QVERIFY(waitUntil([&] { return page.frames >= idle + 14; }, kFrameWaitMs));
         QCOMPARE(finishedEvents(events), 3);
         cam.onEventTrigger(eTriggerStop);
-        QVERIFY(settles(page, 1000));
+        QVERIFY(settles(cam));
         const int stopped = page.frames;
-        QTest::qWait(600);
+        QVERIFY(settles(cam));
         QCOMPARE(page.frames, stopped);
 
         // Back in video mode frames run freely again.
@@ -149,7 +137,7 @@ private slots:
         QVERIFY(findUsbCamera(QStringLiteral("Colour"), &info));
         KvUCamera cam(info);
         QVERIFY(openTriggered(cam, KOVRACAM_TRIGGERSOURCE_SOFTWARE));
-        QVERIFY(settles(page, 1000));
+        QVERIFY(settles(cam));
         QSignalSpy events(&cam, &KvCamera::sendEvent);
         QList<QImage> frames;
         QList<qint64> numbers;
@@ -162,7 +150,7 @@ private slots:
         cam.onEventTrigger(eTriggerSequence);
         QVERIFY(holdUntilUsbFramesMade(cam, from + unsigned(qMin(count, KOVRACAM_TRIGGER_QUEUE))));
         QVERIFY(waitUntil([&] { return finishedEvents(events) == 1; }, kFrameWaitMs));
-        QVERIFY(settles(page, 300));
+        QVERIFY(settles(cam));
         QCOMPARE(frames.size(), count);
         QCOMPARE(cam.sequenceCount(), count);
         for (int i = 1; i < count; ++i) {

@@ -44,6 +44,7 @@
 #include "support_panels.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/videoprobe.h"
+#include "tests/support/simidle.h"
 #include "tests/support/simunplug.h"
 #include "tests/support/simconfig.h"
 #include "tests/support/programsettings.h"
@@ -346,7 +347,9 @@ void TestCaptureFlows::triggerSequenceGivesTheFramesAsked()
     // The camera ends the series itself; the panel is reset.
     QTRY_VERIFY_WITH_TIMEOUT(!trig->isTriggerRunning(), kvtest::kFrameWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(frames.count(), 3, kvtest::kFrameWaitMs);
-    QTest::qWait(500);
+    // The camera owes no frame, and the notice of each it made has been handled.
+    QVERIFY(kvtest::waitUntil([camera] { return kvtest::simCameraIdle(camera); }));
+    QVERIFY(kvtest::roundTrip());
     QCOMPARE(frames.count(), 3);
     for (const auto& f : frames)
         QCOMPARE(f.at(0).value<QImage>().size(), camera->frameSize());
@@ -401,7 +404,10 @@ void TestCaptureFlows::timedCaptureTakesTheStillsAsked()
         for (int i = 0; i < 3; ++i)
             QVERIFY2(times[i] >= (i + 1) * 950 - 20, qPrintable(QString::number(times[i])));
         QCOMPARE(oem->startButton()->text(), textById("ids_strtdspz"));
-        QTest::qWait(1500);
+        // Ended: the camera takes no timed still any more, and nothing it
+        // posted before is left.
+        QVERIFY(!ctrl.camera()->isAutoCapture());
+        QVERIFY(kvtest::roundTrip());
         QCOMPARE(times.size(), 3);
         const QStringList files = QDir(host.folder).entryList({ "*.png" }, QDir::Files, QDir::Name);
         QCOMPARE(files, QStringList({ "lapse1.png", "lapse2.png", "lapse3.png" }));
@@ -695,9 +701,12 @@ void TestCaptureFlows::recordingFailureIsReported()
             QVERIFY(camera->isRecording());
         (void)QTest::qWaitFor([&] { return !camera->isRecording(); }, kvtest::kWaitMs);
         limit.reset();
-        // The report comes once the camera's call has returned.
+        // The report comes once the camera's call has returned. A later
+        // frame handled brings no second one.
         (void)QTest::qWaitFor([&] { return kvtest::modalsAnswered() > answered; }, kvtest::kWaitMs);
-        QTest::qWait(200);
+        const unsigned seen = camera->totalFrames();
+        (void)QTest::qWaitFor([&] { return camera->totalFrames() > seen; }, kvtest::kWaitMs);
+        (void)kvtest::roundTrip();
     });
     QVERIFY(!camera->isRecording());
     QCOMPARE(boxes.filter(textById("ids_recordfail1")).size(), 1);
@@ -724,7 +733,9 @@ void TestCaptureFlows::unplugClearsTheCameraStatus()
     const QStringList boxes = kvtest::closeModalsDuring([&] {
         if (QTest::qWaitFor([ctrl] { return !ctrl->isCameraOpen(); }, kvtest::kWaitMs))
             (void)QTest::qWaitFor([&] { return kvtest::modalsAnswered() > answered; }, kvtest::kWaitMs);
-        QTest::qWait(100);
+        // Closed, the camera brings no second report: what it posted before
+        // is handled, and a device notice finds no camera open to close.
+        (void)kvtest::roundTrip();
     });
     QVERIFY(!ctrl->isCameraOpen());
     QCOMPARE(boxes.filter(textById("ids_surpriseremoval")).size(), 1);

@@ -16,6 +16,8 @@
 #include "app/base/texttable.h"
 #include "camera/kvcamera.h"
 #include "camera/kvucamera.h"
+#include "camera/sdkentrytable.h"
+#include "kovracam_api.h"
 #include "measure/kvmeasuremanager.h"
 #include "measure/kvshape.h"
 #include "measure/kvview.h"
@@ -41,6 +43,29 @@
 #include "support_panels.h"
 #include "tests/support/simconfig.h"
 #include "tests/support/programsettings.h"
+
+namespace {
+
+// Frames the USB camera's library has made so far, counted there.
+unsigned framesMade(const KvCamera* camera)
+{
+    auto rate = sdkEntry<PKovracam_get_FrameRate>(&SdkEntryTable::Kovracam_get_FrameRate);
+    unsigned frames = 0, ms = 0, total = 0;
+    if (rate)
+        rate(camera->deviceHandle(), &frames, &ms, &total);
+    return total;
+}
+
+// After a click on the still button: the library has made two frames more
+// than it had at the click (a still it is asked for comes before the frame
+// after the one in hand) and what it and the camera posted is handled, so a
+// second still of the one click would be there now.
+bool stillsSettled(const KvCamera* camera, unsigned madeAtClick)
+{
+    return kvtest::waitUntil([&] { return framesMade(camera) >= madeAtClick + 2; }) && kvtest::roundTrip();
+}
+
+} // namespace
 
 // The panel set of the control container with the simulated cameras: the
 // variants each camera gets, the collapse states, the wiring, and the
@@ -282,8 +307,9 @@ void TestPanelSet::wiringIsMadeOnceAndUndoneOnClose()
     // A still through the panel's own button opens one page.
     KvTabWidget* tabs = m_window->tabWidget();
     ctrl->capturePanel()->snapButton()->click();
+    unsigned made = framesMade(ctrl->camera());
     QTRY_COMPARE_WITH_TIMEOUT(tabs->count(), 2, kvtest::kFrameWaitMs);
-    QTest::qWait(300);
+    QVERIFY(stillsSettled(ctrl->camera(), made));
     QCOMPARE(tabs->count(), 2);
 
     // Closing the live page closes the camera and empties the lists.
@@ -293,16 +319,19 @@ void TestPanelSet::wiringIsMadeOnceAndUndoneOnClose()
     QCOMPARE(ctrl->capturePanel()->previewResBox()->count(), 0);
     // Controls of a closed camera send nothing anywhere.
     ctrl->capturePanel()->snapButton()->setEnabled(true);
+    const int closedCount = tabs->count();
     ctrl->capturePanel()->snapButton()->click();
-    QTest::qWait(300);
+    QVERIFY(kvtest::roundTrip());
+    QCOMPARE(tabs->count(), closedCount);
 
     // A second opening wires once again: one click, one still.
     QVERIFY(kvtest::openCameraOfKind(m_window, eCameraUsb));
     QCOMPARE(ctrl->wiredConnections(), KvCtrlPanel::wiringRows());
     const int before = tabs->count();
     ctrl->capturePanel()->snapButton()->click();
+    made = framesMade(ctrl->camera());
     QTRY_COMPARE_WITH_TIMEOUT(tabs->count(), before + 1, kvtest::kFrameWaitMs);
-    QTest::qWait(500);
+    QVERIFY(stillsSettled(ctrl->camera(), made));
     QCOMPARE(tabs->count(), before + 1);
 }
 

@@ -13,6 +13,8 @@
 #include "app/mainwindow.h"
 #include "app/base/texttable.h"
 #include "camera/kvcamera.h"
+#include "camera/kvscamera.h"
+#include "camera/scmos/kvscmoswin.h"
 #include "kvvideoinput.h"
 #include "measure/kvview.h"
 #include "panels/kvcamlistpanel.h"
@@ -182,7 +184,10 @@ void TestScmosCameras::unplugMidStreamCloses()
         kvvin::sim::setPresent(4, false);
         QTRY_VERIFY_WITH_TIMEOUT(!panel->isCameraOpen(), kvtest::kFrameWaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, kvtest::kFrameWaitMs);
-        QTest::qWait(300); // nothing else follows
+        // Nothing else follows: the device notice has re-made the list, and
+        // what the camera posted before it closed is handled.
+        QTRY_COMPARE_WITH_TIMEOUT(panel->camListPanel()->entries().size(), kNames.size() - 1, kvtest::kFrameWaitMs);
+        QVERIFY(kvtest::roundTrip());
     });
     QCOMPARE(errors.count(), 1);
     QCOMPARE(errors.first().at(0).value<eErrors>(), eErrRemoved);
@@ -213,12 +218,20 @@ void TestScmosCameras::autoExposureShowsTheTimeItReaches()
     const CameraParam& p = camera->currentParams();
     QTRY_VERIFY_WITH_TIMEOUT(p[CameraParam::ExposureTime].value < 100000, kvtest::kFrameWaitMs);
     // Unticked, the time stays the one reached, and so does what is shown.
-    QTest::qWait(1500);
-    const QString shown = exp->timeButton->text();
-    const qint64 reached = p[CameraParam::ExposureTime].value;
     exp->autoExp->click();
     QVERIFY(!exp->autoExp->isChecked());
-    QTest::qWait(1200); // two polls
+    QVERIFY(kvtest::roundTrip());
+    const QString shown = exp->timeButton->text();
+    const qint64 reached = p[CameraParam::ExposureTime].value;
+    auto* scmos = qobject_cast<KvSCamera*>(camera.data());
+    QVERIFY(scmos && scmos->device());
+    QCOMPARE(qint64(scmos->device()->exposureTime()), reached); // the time the device has now
+    // Automatic exposure steps with each frame: frames later the device
+    // still has that time, so no poll can bring another.
+    const long long frames = kvvin::sim::framesDelivered(0);
+    QTRY_VERIFY_WITH_TIMEOUT(kvvin::sim::framesDelivered(0) >= frames + 3, kvtest::kFrameWaitMs);
+    QCOMPARE(qint64(scmos->device()->exposureTime()), reached);
+    QVERIFY(kvtest::roundTrip());
     QCOMPARE(p[CameraParam::ExposureTime].value, reached);
     QCOMPARE(exp->timeButton->text(), shown);
     kvtest::closeModalsDuring([&] { m_window->tabWidget()->closeWidgetAt(0); });

@@ -430,12 +430,13 @@ TEST_F(KovranamCamera, ScriptedUnplugAndReplugChangeTheDeviceList)
     std::vector<uint8_t> buf(size_t(1280 * 3) * 960);
     EXPECT_LT(pull(m, buf.data(), 24, &w, &ht), 0) << "the unplugged camera delivers nothing";
     EXPECT_EQ(open(&devs[1]), nullptr);
-    // Frames stop with the unplug.
+    // Frames stop with the unplug: none comes before the re-plug's
+    // device-list event, long after.
     const size_t mark = events.size();
-    std::this_thread::sleep_for(150ms);
+    ASSERT_TRUE(events.waitFor(KOVRANAM_EVENT_DEVICES, -1, mark));
     {
         std::lock_guard<std::mutex> lock(events.m);
-        for (size_t i = mark; i < events.list.size(); ++i)
+        for (size_t i = mark; i < events.list.size() && events.list[i].code != KOVRANAM_EVENT_DEVICES; ++i)
             EXPECT_NE(events.list[i].code, unsigned(KOVRANAM_EVENT_IMAGE));
     }
 
@@ -633,7 +634,10 @@ TEST_F(KovranamCamera, NoCallbackArrivesAfterCloseOrFini)
     ASSERT_TRUE(events.waitFor(KOVRANAM_EVENT_IMAGE, -1, 0, 3));
     close(h);
     events.closed = true;
-    std::this_thread::sleep_for(300ms);
+    // Grace periods here and below: once closed, stopped or ended nothing is
+    // left to wait for; a call that came late anyway would most likely land
+    // in them. A library that keeps its word passes whatever the load.
+    std::this_thread::sleep_for(100ms);
     EXPECT_EQ(events.afterClose.load(), 0);
     EXPECT_LT(pull(h, nullptr, 24, nullptr, nullptr), 0) << "a closed handle is refused";
 
@@ -643,14 +647,14 @@ TEST_F(KovranamCamera, NoCallbackArrivesAfterCloseOrFini)
     ASSERT_TRUE(events.waitFor(KOVRANAM_EVENT_IMAGE, -1, events.size(), 2));
     ASSERT_EQ(stop(h), 0);
     events.closed = true;
-    std::this_thread::sleep_for(200ms);
+    std::this_thread::sleep_for(100ms);
     EXPECT_EQ(events.afterClose.load(), 0) << "stopped";
     events.closed = false;
     ASSERT_EQ(start(h, &events), 0);
     ASSERT_TRUE(events.waitFor(KOVRANAM_EVENT_IMAGE, -1, events.size(), 2)) << "started again";
     fini();
     events.closed = true;
-    std::this_thread::sleep_for(300ms);
+    std::this_thread::sleep_for(100ms);
     EXPECT_EQ(events.afterClose.load(), 0);
     close(h);
 }

@@ -318,7 +318,7 @@ TEST_F(KovranamVideo, SerStoppedBeforeItsFirstFrameLeavesNoFile)
         kvtest::FileSizeLimit limit(rlim_t(178 + 100));
         const std::vector<uint8_t> f = makeFrame(w, h, 0);
         int result = 0;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kvtest::kWaitMs);
         while (result >= 0 && std::chrono::steady_clock::now() < deadline) {
             result = writeVideo(v, f.data(), 0);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));

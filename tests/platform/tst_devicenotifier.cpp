@@ -100,10 +100,21 @@ private slots:
         delete notifier;                  // before the re-plug notice
         // the re-plug happens with nobody registered
         auto enumV2 = reinterpret_cast<PKovracam_EnumV2>(lib.resolve("Kovracam_EnumV2"));
+        auto close = reinterpret_cast<PKovracam_Close>(lib.resolve("Kovracam_Close"));
         UsbDeviceInfo devs[KOVRACAM_MAX];
         QTRY_COMPARE_WITH_TIMEOUT(enumV2(devs), 1u, kWaitMs);
-        QTest::qWait(100);                // a notice sent with the re-plug would land now
-        reinterpret_cast<PKovracam_Close>(lib.resolve("Kovracam_Close"))(h);
+        // The library sends its notices from one thread, one change after
+        // the other. The camera, opened again, is unplugged and plugged in
+        // once more by its script: once it is back, the notice sent with the
+        // first re-plug has long been sent.
+        close(h);
+        h = startCamera(lib);
+        QVERIFY(h);
+        auto getSize = reinterpret_cast<PKovracam_get_Size>(lib.resolve("Kovracam_get_Size"));
+        int w = 0, hh = 0;
+        QTRY_COMPARE_WITH_TIMEOUT(getSize(h, &w, &hh), KOVRACAM_E_GONE, kWaitMs);
+        close(h);   // its thread ends once it has handed the unplug to the device list
+        QTRY_COMPARE_WITH_TIMEOUT(enumV2(devs), 1u, kWaitMs);
     }
 };
 

@@ -109,26 +109,6 @@ struct Events
             return std::count(list.begin(), list.end(), event) >= atLeast;
         });
     }
-    // Waits until no event of the kind has come for quietMs, at most ceilingMs in all.
-    bool waitQuiet(unsigned event, int quietMs, int ceilingMs)
-    {
-        using Clock = std::chrono::steady_clock;
-        const auto ceiling = Clock::now() + std::chrono::milliseconds(ceilingMs);
-        std::unique_lock<std::mutex> lock(mutex);
-        auto seen = std::count(list.begin(), list.end(), event);
-        auto quietFrom = Clock::now();
-        while (Clock::now() < ceiling) {
-            cv.wait_until(lock, std::min(ceiling, quietFrom + std::chrono::milliseconds(quietMs)));
-            const auto now = std::count(list.begin(), list.end(), event);
-            if (now != seen) {
-                seen = now;
-                quietFrom = Clock::now();
-            } else if (Clock::now() - quietFrom >= std::chrono::milliseconds(quietMs)) {
-                return true;
-            }
-        }
-        return false;
-    }
     bool calledOn(std::thread::id id)
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -205,6 +185,32 @@ private:
         while (sdk.PullImageV2(h, buf.data(), 24, &info) == 0)
             seqs.push_back(info.seq);
         return seqs;
+    }
+    // Until the camera's frame thread has nothing to do unasked (the
+    // diagnostic option SIM_IDLE): every notice of a frame made has then
+    // been given, and no frame comes without a trigger, a pull or a snap.
+    bool waitIdle(KovracamHandle h)
+    {
+        return kvtest::waitUntil([&] {
+            int idle = 0;
+            return sdk.get_Option(h, KOVRACAM_OPTION_SIM_IDLE, &idle) == 0 && idle == 1;
+        });
+    }
+    // The capture time of the latest frame, in microseconds of the stream.
+    uint64_t latestFrameUs(KovracamHandle h)
+    {
+        KovracamFrameInfoV2 info {};
+        return sdk.PullImageV2(h, nullptr, 24, &info) == 0 ? info.timestamp : 0;
+    }
+    // Until a frame made at `us` of the stream or later has been followed
+    // by the next frame's notice: the histogram of each frame up to it (one
+    // at most each 100 ms, delivered after the frame's notice and before the
+    // next frame's) has then come, if one was due.
+    bool waitFramesPast(KovracamHandle h, Events& ev, uint64_t us)
+    {
+        if (!kvtest::waitUntil([&] { return latestFrameUs(h) >= us; }))
+            return false;
+        return ev.waitFor(KOVRACAM_EVENT_IMAGE, ev.count(KOVRACAM_EVENT_IMAGE) + 2, kWaitMs);
     }
     static double meanGrey(const std::vector<uint8_t>& buf, int w, int h)
     {
@@ -422,9 +428,12 @@ private slots:
         sdk.put_ExpoTime(h, 2000);
         QCOMPARE(sdk.StartPullModeWithCallback(h, &Events::callback, &ev), 0);
         QVERIFY(sdk.Trigger(h, 1) != 0);   // not in trigger mode
+        int idle = -1;
+        QCOMPARE(sdk.get_Option(h, KOVRACAM_OPTION_SIM_IDLE, &idle), 0);
+        QCOMPARE(idle, 0);   // live frames come without end
         QCOMPARE(sdk.put_Option(h, KOVRACAM_OPTION_TRIGGER, 1), 0);
         // notices of frames made before trigger mode may still come; then the stream is quiet
-        QVERIFY(ev.waitQuiet(KOVRACAM_EVENT_IMAGE, 300, kWaitMs));
+        QVERIFY(waitIdle(h));
         ev.clear();
         int unused = 0;
         QCOMPARE(sdk.IoControl(h, 0, KOVRACAM_IOCONTROL_SET_RESETCOUNTER, 0, &unused), 0);
@@ -433,7 +442,7 @@ private slots:
             ev.clear();
             QCOMPARE(sdk.Trigger(h, c.frames), 0);
             QVERIFY(ev.waitFor(KOVRACAM_EVENT_IMAGE, c.expected, kWaitMs));
-            QTest::qWait(250);
+            QVERIFY(waitIdle(h));   // owes no frame: the count is final
             QCOMPARE(ev.count(KOVRACAM_EVENT_IMAGE), c.expected);
             QCOMPARE(int(drain(h).size()), c.expected); // the frames taken wait for their pull
         }
@@ -446,7 +455,7 @@ private slots:
         QCOMPARE(sdk.Trigger(h, 0), 0);
         const int atStop = ev.count(KOVRACAM_EVENT_IMAGE);
         // only the frame being made when the stop came may still follow
-        QVERIFY(ev.waitQuiet(KOVRACAM_EVENT_IMAGE, 300, kWaitMs));
+        QVERIFY(waitIdle(h));
         QVERIFY2(ev.count(KOVRACAM_EVENT_IMAGE) <= atStop + 1,
                  qPrintable(QString("%1 frames after the stop").arg(ev.count(KOVRACAM_EVENT_IMAGE) - atStop)));
         h.close();
@@ -505,13 +514,13 @@ private slots:
         sdk.put_ExpoTime(h, 2000);
         QCOMPARE(sdk.StartPullModeWithCallback(h, &Events::callback, &ev), 0);
         QCOMPARE(sdk.put_Option(h, KOVRACAM_OPTION_TRIGGER, 1), 0);
-        QVERIFY(ev.waitQuiet(KOVRACAM_EVENT_IMAGE, 300, kWaitMs));
+        QVERIFY(waitIdle(h));
         drain(h);
         ev.clear();
         const int series = KOVRACAM_TRIGGER_QUEUE + 3;
         QCOMPARE(sdk.Trigger(h, uint16_t(series)), 0);
         QVERIFY(ev.waitFor(KOVRACAM_EVENT_IMAGE, KOVRACAM_TRIGGER_QUEUE, kWaitMs));
-        QVERIFY(ev.waitQuiet(KOVRACAM_EVENT_IMAGE, 300, kWaitMs));
+        QVERIFY(waitIdle(h));
         QCOMPARE(ev.count(KOVRACAM_EVENT_IMAGE), KOVRACAM_TRIGGER_QUEUE); // full: the camera waits
         // A look at the next frame does not take it.
         KovracamFrameInfoV2 peek {}, again {};
@@ -522,7 +531,7 @@ private slots:
         QCOMPARE(seqs.front(), peek.seq);
         // The rest of the series follows once there is room.
         QVERIFY(ev.waitFor(KOVRACAM_EVENT_IMAGE, series, kWaitMs));
-        QVERIFY(ev.waitQuiet(KOVRACAM_EVENT_IMAGE, 300, kWaitMs));
+        QVERIFY(waitIdle(h));
         for (uint32_t s : drain(h))
             seqs.push_back(s);
         QCOMPARE(int(seqs.size()), series);
@@ -575,7 +584,9 @@ private slots:
         unsigned before = 0, after = 0;
         sdk.get_ExpoTime(h, &before);
         ev.clear();
-        QTest::qWait(400);
+        // Auto exposure runs with each frame made, its event before the
+        // next frame's: three more frames, and two of them fully told.
+        QVERIFY(ev.waitFor(KOVRACAM_EVENT_IMAGE, 3, kWaitMs));
         sdk.get_ExpoTime(h, &after);
         QCOMPARE(after, before);
         QCOMPARE(ev.count(KOVRACAM_EVENT_EXPOSURE), 0);
@@ -646,7 +657,7 @@ private slots:
         QCOMPARE(sdk.GetHistogram(h, &Hist::cb, &hist), 0);
         QCOMPARE(sdk.StartPullModeWithCallback(h, &Events::callback, &ev), 0);
         QVERIFY(ev.waitFor(KOVRACAM_EVENT_IMAGE, 3, kWaitMs));
-        QTest::qWait(100);
+        QVERIFY(waitFramesPast(h, ev, 100000));   // a histogram would have been due by then
         {
             std::lock_guard<std::mutex> lock(hist.m);
             QCOMPARE(hist.calls, 0);   // histogram option still off
@@ -680,7 +691,7 @@ private slots:
             std::lock_guard<std::mutex> lock(hist.m);
             calls = hist.calls;
         }
-        QTest::qWait(400);
+        QVERIFY(waitFramesPast(h, ev, latestFrameUs(h) + 200000));   // past the next histogram's time
         QVERIFY(ev.waitFor(KOVRACAM_EVENT_IMAGE, 5, kWaitMs));   // frames went on meanwhile
         int later;
         {
@@ -801,16 +812,14 @@ private slots:
         // The focus steps with each frame made, so a loaded machine takes
         // longer to cover the range than the sweep's period.
         int lo = 1 << 30, hi = -(1 << 30);
-        QElapsedTimer timer;
-        timer.start();
-        while (hi - lo <= 400 && timer.elapsed() < kWaitMs) {
+        const bool covered = kvtest::waitUntil([&] {
             int z = 0;
             sdk.get_Option(f, KOVRACAM_OPTION_SIM_FOCUS, &z);
             lo = std::min(lo, z);
             hi = std::max(hi, z);
-            QTest::qWait(20);
-        }
-        QVERIFY2(hi - lo > 400, qPrintable(QString("%1..%2").arg(lo).arg(hi)));
+            return hi - lo > 400;
+        });
+        QVERIFY2(covered, qPrintable(QString("%1..%2").arg(lo).arg(hi)));
         f.close();
     }
 
@@ -850,10 +859,12 @@ private slots:
         QVERIFY(h);
         QCOMPARE(sdk.StartPullModeWithCallback(h, &Events::callback, &ev), 0);
         QVERIFY(ev.waitFor(KOVRACAM_EVENT_ERROR, 1, kWaitMs));
-        QTest::qWait(100);
+        // The frame thread told of its frames before the error; failed, it
+        // does nothing more.
         const int frames = ev.count(KOVRACAM_EVENT_IMAGE);
         QVERIFY(frames > 0);
-        QTest::qWait(300);
+        QVERIFY(waitIdle(h));
+        QCOMPARE(sdk.Snap(h, 0), KOVRACAM_E_UNEXPECTED);   // nor does it take a still
         QCOMPARE(ev.count(KOVRACAM_EVENT_IMAGE), frames);
         h.close();
     }
@@ -875,10 +886,14 @@ private slots:
             sdk.put_Option(h, KOVRACAM_OPTION_HISTOGRAM, 1);
             QVERIFY(ev.waitFor(KOVRACAM_EVENT_IMAGE, 2, kWaitMs));
             QCOMPARE(sdk.AwbOnce(h, &Late::tt, &late), 0);   // still running at close
-            QTest::qWait(round * 120);
+            // Closed at once, or a few frames later (with histograms flowing).
+            QVERIFY(ev.waitFor(KOVRACAM_EVENT_IMAGE, 2 + round * 3, kWaitMs));
             h.close();
             ev.closed = true;
-            QTest::qWait(400);
+            // Grace period: once closed, nothing of the camera is left to wait
+            // for; a callback that came late anyway would most likely land in
+            // it. A correct close passes whatever the machine's load.
+            QTest::qWait(100);
             QCOMPARE(ev.late.load(), 0);
         }
     }

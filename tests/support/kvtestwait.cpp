@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMetaObject>
+#include <QObject>
 #include <QThread>
 
 namespace kvtest {
@@ -17,6 +19,15 @@ bool waitUntil(const std::function<bool()>& done, int ms)
         QThread::msleep(2);
     }
     return true;
+}
+
+bool roundTrip(int ms)
+{
+    // Posted events of a thread are handled in the order they were posted.
+    bool handled = false;
+    QObject marker;
+    QMetaObject::invokeMethod(&marker, [&handled] { handled = true; }, Qt::QueuedConnection);
+    return waitUntil([&handled] { return handled; }, ms);
 }
 
 } // namespace kvtest

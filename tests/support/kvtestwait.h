@@ -17,4 +17,11 @@ constexpr int kFrameWaitMs = kWaitMs;
 // Runs the event loop until done() holds (true) or ms have passed (false).
 bool waitUntil(const std::function<bool()>& done, int ms = kWaitMs);
 
+// Runs the event loop until an event posted now has been handled (true) or
+// ms have passed (false): every event posted to this thread before the call
+// (a queued signal or call from a library's thread, a frame notice) has then
+// been handled too. What a test means by "nothing more follows" from such
+// events is then known, with no waiting on time.
+bool roundTrip(int ms = kWaitMs);
+
 } // namespace kvtest
