@@ -125,7 +125,9 @@ void TestShapeGeometry::classTable()
         QCOMPARE(s->type(), type);
         QScopedPointer<KvShape> copy(KvShapeFactory::clone(s.data()));
         QCOMPARE(copy->type(), type);
-        QCOMPARE(typeid(*copy), typeid(*s));
+        const KvShape& original = *s;
+        const KvShape& copied = *copy;
+        QCOMPARE(typeid(copied), typeid(original));
     }
     for (int type : {-1, int(eShapeTypeCount), 1000}) {
         QVERIFY(!KvShapeFactory::canMake(type));

@@ -3,6 +3,7 @@
 // three show modes, and the About box.
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -89,7 +90,7 @@ void writeMakerNote(const QString& path, const QByteArray& value)
     Exiv2::DataValue data(Exiv2::undefined);
     data.read(reinterpret_cast<const Exiv2::byte*>(value.constData()), long(value.size()), Exiv2::littleEndian);
     exif.add(Exiv2::ExifKey("Exif.Photo.MakerNote"), &data);
-    Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
+    std::unique_ptr<Exiv2::Image> image(Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString()).release());
     image->setExifData(exif);
     image->writeMetadata();
 }
