@@ -319,18 +319,24 @@ void TestPanelsLive::chromaGreyGivesGreyFrame()
     QVERIFY(hasEvent(rig.takeEvents(), eEvtColorMode, 1));
     // The histogram follows the camera: grey only.
     QCOMPARE(rig.hist->channelCombo()->count(), 1);
-    const QImage grey = rig.nextFrame();
-    int coloured = 0;
-    for (int y = 0; y < grey.height(); ++y) {
-        const uchar* p = grey.constScanLine(y);
-        for (int x = 0; x < grey.width(); ++x, p += 3)
-            if (p[0] != p[1] || p[1] != p[2])
-                ++coloured;
-    }
-    QCOMPARE(coloured, 0);
+    const auto colouredPixels = [](const QImage& frame) {
+        int coloured = 0;
+        for (int y = 0; y < frame.height(); ++y) {
+            const uchar* p = frame.constScanLine(y);
+            for (int x = 0; x < frame.width(); ++x, p += 3)
+                if (p[0] != p[1] || p[1] != p[2])
+                    ++coloured;
+        }
+        return coloured;
+    };
+    // Frames made before the switch may still be on their way (more of them
+    // on a busy machine): a grey one must come, and every frame after it is
+    // grey too.
+    QCOMPARE(colouredPixels(rig.frameWhere([&](const QImage& f) { return colouredPixels(f) == 0; })), 0);
+    QCOMPARE(colouredPixels(rig.nextFrame()), 0);
     rig.chroma->colorRadio()->click();
     QCOMPARE(rig.hist->channelCombo()->count(), 4);
-    const kvsim::Means colour = channelMeans(rig.nextFrame());
+    const kvsim::Means colour = channelMeans(rig.frameWhere([&](const QImage& f) { return colouredPixels(f) > 0; }));
     QVERIFY(qAbs(colour.r - colour.b) > 2);
 }
 
