@@ -31,6 +31,7 @@
 #include "measure/lengthunit.h"
 #include "measure/kvvideoview.h"
 #include "support_panels.h"
+#include "tests/support/modals.h"
 #include "tests/support/programsettings.h"
 
 namespace {
@@ -58,23 +59,7 @@ QList<int> selectedRows(KvMeasureManager* m)
 // accepted as by OK. Returns how many property dialogs were seen.
 int editPropertiesDuring(const std::function<void()>& action, const std::function<void(InfoDialog*)>& edit)
 {
-    int seen = 0;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dlg = qobject_cast<InfoDialog*>(QApplication::activeModalWidget());
-        if (!dlg || dlg->result() != 0 || !dlg->isVisible())
-            return;
-        ++seen;
-        edit(dlg);
-        dlg->onAccepted();
-        if (dlg->isVisible())
-            dlg->reject();
-    });
-    poll.start();
-    action();
-    poll.stop();
-    return seen;
+    return kvtest::editDialogsDuring<InfoDialog>(action, edit, [](InfoDialog* d) { d->onAccepted(); });
 }
 
 void setCentreX(InfoDialog* dlg, double x)

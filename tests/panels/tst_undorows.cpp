@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextEdit>
-#include <QTimer>
 #include <QUndoStack>
 #include <QtTest>
 #include <functional>
@@ -33,6 +32,7 @@
 #include "measure/penstyleitem.h"
 #include "measure/penwidthitem.h"
 #include "support_panels.h"
+#include "tests/support/modals.h"
 
 namespace {
 
@@ -99,31 +99,6 @@ private:
 
     KvPresentWidget* m_canvas;
 };
-
-// Runs action; the modal dialog of type D that it opens gets edit applied
-// and is accepted. Returns how many such dialogs were seen.
-template<typename D>
-int answerDuring(const std::function<void()>& action, const std::function<void(D*)>& edit,
-                 const std::function<void(D*)>& accept)
-{
-    int seen = 0;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dlg = qobject_cast<D*>(QApplication::activeModalWidget());
-        if (!dlg || !dlg->isVisible())
-            return;
-        ++seen;
-        edit(dlg);
-        accept(dlg);
-        if (dlg->isVisible())
-            dlg->reject();
-    });
-    poll.start();
-    action();
-    poll.stop();
-    return seen;
-}
 
 QString pointText(const QPointF& p)
 {
@@ -311,7 +286,7 @@ void TestUndoRows::undoAndRedoKeepTheRowAsDrawn()
                     b->click();
             }
         };
-        QCOMPARE(answerDuring<QDialog>([&] { mouse.drag(points[0], points[1]); }, typeText, ok), 1);
+        QCOMPARE(kvtest::editDialogsDuring<QDialog>([&] { mouse.drag(points[0], points[1]); }, typeText, ok), 1);
     };
     const QPointF onOther(150, 420);
     if (away == OtherShape)
@@ -330,7 +305,7 @@ void TestUndoRows::undoAndRedoKeepTheRowAsDrawn()
     const ShapeInfo before = fillShapeInfo(shape, row);
 
     auto properties = [&](const std::function<void(InfoDialog*)>& change) {
-        return answerDuring<InfoDialog>([&] { mouse.doubleClick(at.first()); }, change,
+        return kvtest::editDialogsDuring<InfoDialog>([&] { mouse.doubleClick(at.first()); }, change,
                                         [](InfoDialog* d) { d->onAccepted(); });
     };
     switch (Edit(edit)) {

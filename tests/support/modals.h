@@ -1,11 +1,10 @@
 #pragma once
 // Modal dialogs a test's action opens, answered as a user would while the
 // action runs (it returns only once they are closed).
+#include <QDialog>
 #include <QStringList>
 
 #include <functional>
-
-class QDialog;
 
 namespace kvtest {
 
@@ -24,5 +23,25 @@ QStringList answerModalsDuring(const std::function<void()>& action, const QStrin
 // program: an action waits for a dialog to have come and gone with it (a
 // wait on activeModalWidget() would miss a dialog answered meanwhile).
 int modalsAnswered();
+
+// Runs action; each modal dialog of type D it opens gets edit applied and is
+// then closed by accept (rejected if that left it open); any other modal
+// dialog is rejected. Returns how many dialogs of type D were seen.
+template <typename D>
+int editDialogsDuring(const std::function<void()>& action, const std::function<void(D*)>& edit,
+                      const std::function<void(D*)>& accept)
+{
+    int seen = 0;
+    handleModalsDuring(action, [&](QDialog* dlg) {
+        if (auto* d = qobject_cast<D*>(dlg)) {
+            ++seen;
+            edit(d);
+            accept(d);
+        }
+        if (dlg->isVisible())
+            dlg->reject();
+    });
+    return seen;
+}
 
 } // namespace kvtest
