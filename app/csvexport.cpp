@@ -1,9 +1,9 @@
 #include "app/csvexport.h"
 
-#include "app/base/measurenames.h"
-#include "app/base/shapenames.h"
-#include "app/base/texttable.h"
-#include "app/base/wholefilewriter.h"
+#include "base/measurenames.h"
+#include "base/shapenames.h"
+#include "base/texttable.h"
+#include "base/wholefilewriter.h"
 #include "measure/measuretypes.h"
 
 namespace CsvExport {

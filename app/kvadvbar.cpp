@@ -3,8 +3,8 @@
 #include <QAction>
 #include <QIcon>
 
-#include "app/base/appglobals.h"
-#include "app/base/texttable.h"
+#include "base/appglobals.h"
+#include "base/texttable.h"
 
 KvAdvBar::KvAdvBar(QWidget* parent)
     : QToolBar(parent)

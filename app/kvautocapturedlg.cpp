@@ -9,9 +9,9 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "app/base/dialogflags.h"
-#include "app/base/kvsavepanel.h"
-#include "app/base/texttable.h"
+#include "base/dialogflags.h"
+#include "base/kvsavepanel.h"
+#include "base/texttable.h"
 
 KvAutoCaptureDlg::KvAutoCaptureDlg(QWidget* parent)
     : QDialog(parent)

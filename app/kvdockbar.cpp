@@ -4,7 +4,7 @@
 #include <QMetaObject>
 #include <QVBoxLayout>
 
-#include "app/base/appglobals.h"
+#include "base/appglobals.h"
 #include "camera/cameratypes.h"
 #include "panels/kvpanel.h"
 

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/languagetable.h"
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 
 KvLangPanel::KvLangPanel(QWidget* parent)
     : QWidget(parent)

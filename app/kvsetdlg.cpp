@@ -9,11 +9,11 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/base/dialogflags.h"
+#include "base/dialogflags.h"
 #include "app/kvlangpanel.h"
-#include "app/base/kvsavepanel.h"
+#include "base/kvsavepanel.h"
 #include "app/languagetable.h"
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 #include "measure/kvcalibmanagerpanel.h"
 #include "measure/kvoptionpanel.h"
 #include "measure/kvshapesetpanel.h"

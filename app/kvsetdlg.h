@@ -3,9 +3,9 @@
 #include <QDialog>
 #include <QList>
 
-#include "app/base/savesettings.h"
-#include "app/base/calibration.h"
-#include "app/base/defaultproperty.h"
+#include "base/savesettings.h"
+#include "base/calibration.h"
+#include "base/defaultproperty.h"
 
 class KvCalibManagerPanel;
 class KvLangPanel;

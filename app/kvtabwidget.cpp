@@ -10,8 +10,8 @@
 #include <QTabBar>
 #include <QVariant>
 
-#include "app/base/kvmessagebox.h"
-#include "app/base/texttable.h"
+#include "base/kvmessagebox.h"
+#include "base/texttable.h"
 #include "measure/kvview.h"
 #include "measure/kvviewprompt.h"
 

@@ -12,10 +12,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/base/dialogflags.h"
-#include "app/base/iovalueranges.h"
-#include "app/base/kvsavepanel.h"
-#include "app/base/texttable.h"
+#include "base/dialogflags.h"
+#include "base/iovalueranges.h"
+#include "base/kvsavepanel.h"
+#include "base/texttable.h"
 
 namespace {
 

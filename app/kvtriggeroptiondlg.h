@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "app/base/appsettings.h"
+#include "base/appsettings.h"
 #include "camera/iocontrolsettings.h"
 
 class KvSavePanel;

@@ -2,10 +2,10 @@
 #include <QDesktopWidget>
 #include <QScreen>
 
-#include "app/base/appglobals.h"
-#include "app/base/edition.h"
+#include "base/appglobals.h"
+#include "base/edition.h"
 #include "app/mainwindow.h"
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 #include "camera/sdkentrytable.h"
 
 int main(int argc, char** argv)

@@ -4,11 +4,11 @@
 #include <QFileInfo>
 #include <QStatusBar>
 
-#include "app/base/kvmessagebox.h"
+#include "base/kvmessagebox.h"
 #include "app/kvstatusbaritem.h"
 #include "app/mainwindowcamerahost.h"
 #include "app/mainwindowpanelhost.h"
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 #include "camera/kvneteventrelay.h"
 #include "camera/sdkentrytable.h"
 #include "kovranam_api.h"

@@ -6,11 +6,11 @@
 #include <QString>
 #include <functional>
 
-#include "app/base/appsettings.h"
+#include "base/appsettings.h"
 #include "app/kvsetdlg.h"
 #include "camera/iocontrolsettings.h"
 #include "edf/kvadditionwidget.h" // ePOS
-#include "app/base/calibration.h"
+#include "base/calibration.h"
 #include "measure/kvviewhost.h"
 #include "measure/kvviewtypes.h"
 #include "measure/measuretypes.h"

@@ -11,14 +11,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/base/appglobals.h"
+#include "base/appglobals.h"
 #include "app/kvadvbar.h"
 #include "app/kvdockbar.h"
 #include "app/kvdocktitle.h"
-#include "app/base/kvsavepanel.h"
+#include "base/kvsavepanel.h"
 #include "app/kvstatusbaritem.h"
 #include "app/kvtabwidget.h"
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 #include "panels/kvctrlpanel.h"
 #include "panels/kvpanel.h"
 

@@ -11,10 +11,10 @@
 #include <QWheelEvent>
 #include <algorithm>
 
-#include "app/base/kvmessagebox.h"
+#include "base/kvmessagebox.h"
 #include "app/kvdockbar.h"
 #include "app/kvtabwidget.h"
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 #include "camera/sdkentrytable.h"
 #include "kovranam_api.h"
 #include "measure/kvmeasureinfo.h"

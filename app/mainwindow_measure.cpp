@@ -4,11 +4,11 @@
 #include <QComboBox>
 #include <QTabWidget>
 
-#include "app/base/kvmessagebox.h"
+#include "base/kvmessagebox.h"
 #include "app/kvstatusbaritem.h"
 #include "app/kvtabwidget.h"
 #include "app/mainwindowmeasurehost.h"
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 #include "camera/kvcamera.h"
 #include "panels/kvctrlpanel.h"
 #include "measure/kvcalibrationdlg.h"

@@ -6,7 +6,7 @@
 #include <QDockWidget>
 #include <QToolButton>
 
-#include "app/base/appglobals.h"
+#include "base/appglobals.h"
 #include "app/kvdockbar.h"
 #include "app/kvstatusbaritem.h"
 #include "app/kvtabwidget.h"

@@ -9,9 +9,9 @@
 
 #include "app/kvadvbar.h"
 #include "app/kvautocapturedlg.h"
-#include "app/base/kvsavepanel.h"
+#include "base/kvsavepanel.h"
 #include "app/kvtabwidget.h"
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 #include "measure/kvimageview.h"
 #include "measure/kvmeasuremanager.h"
 #include "measure/kvvideoview.h"

@@ -3,7 +3,7 @@
 #include <QDialog>
 
 #include "app/mainwindow.h"
-#include "app/base/shapecolors.h"
+#include "base/shapecolors.h"
 #include "measure/infodialog.h"
 #include "measure/kvmeasureinfo.h"
 #include "measure/kvview.h"

@@ -22,7 +22,7 @@
 
 #include "app/kvtabwidget.h"
 #include "app/mainwindow.h"
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 #include "measure/kvmeasureinfo.h"
 #include "measure/kvmeasureio.h"
 #include "measure/kvmeasuremanager.h"

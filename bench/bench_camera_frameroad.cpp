@@ -22,9 +22,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/base/frameconvert.h"
-#include "app/base/pixelhelpers.h"
-#include "app/base/rowpool.h"
+#include "base/frameconvert.h"
+#include "base/pixelhelpers.h"
+#include "base/rowpool.h"
 #include "measure/kvpresentwidget.h"
 #include "measure/kvvideoview.h"
 

@@ -8,7 +8,7 @@
 #include <QTimerEvent>
 
 #include "app/mainwindow.h"
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 
 namespace {
 MainWindow& window()

@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 
-#include "app/base/settingsstore.h"
+#include "base/settingsstore.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <new>
 
-#include "app/base/pixelhelpers.h"
-#include "app/base/frameconvert.h"
-#include "app/base/texttable.h"
+#include "base/pixelhelpers.h"
+#include "base/frameconvert.h"
+#include "base/texttable.h"
 #include "camera/kvcamerahost.h"
-#include "app/base/timehelpers.h"
+#include "base/timehelpers.h"
 #include "camera/kvdfc.h"
 
 KvCamera::KvCamera()

@@ -16,7 +16,7 @@
 #include <mutex>
 #include <vector>
 
-#include "app/base/pixelhelpers.h"
+#include "base/pixelhelpers.h"
 #include "camera/cameraparam.h"
 #include "camera/cameratypes.h"
 #include "camera/iocontrolsettings.h"

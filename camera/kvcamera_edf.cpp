@@ -3,7 +3,7 @@
 
 #include <new>
 
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 #include "camera/kvcamerahost.h"
 #include "edf/edfprocessor.h"
 #include "edf/kvedfview.h"

@@ -1,7 +1,7 @@
 // The shared steps of a live frame's road and the quick-save writer.
 #include "camera/kvcamera.h"
 
-#include "app/base/savesettings.h"
+#include "base/savesettings.h"
 #include "camera/kvcamerahost.h"
 #include "measure/kvmeasuremanager.h"
 #include "measure/kvpagesaver.h"

@@ -1,7 +1,7 @@
 // Starting and stopping the live EDF or stitching processor.
 #include "camera/kvcamera.h"
 
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 #include "camera/kvcamerahost.h"
 #include "edf/edfprocessor.h"
 #include "livestitch/kvprocessor.h"

@@ -10,8 +10,8 @@
 
 #include <limits>
 
-#include "app/base/savesettings.h"
-#include "app/base/texttable.h"
+#include "base/savesettings.h"
+#include "base/texttable.h"
 #include "camera/kvcamerahost.h"
 #include "camera/sdkentrytable.h"
 #include "kovranam_api.h"

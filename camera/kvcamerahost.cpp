@@ -1,7 +1,7 @@
 #include "camera/kvcamerahost.h"
 
-#include "app/base/kvmessagebox.h"
-#include "app/base/texttable.h"
+#include "base/kvmessagebox.h"
+#include "base/texttable.h"
 #include "measure/kvview.h"
 #include "measure/kvviewprompt.h"
 #include "measure/kvviewhost.h"

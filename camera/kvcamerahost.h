@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "app/base/savesettings.h"
+#include "base/savesettings.h"
 #include "camera/iocontrolsettings.h"
 
 enum ePOS : int; // the corners of the EDF page's live inset (edf/kvadditionwidget.h)

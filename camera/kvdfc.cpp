@@ -1,5 +1,5 @@
 #include "camera/kvdfc.h"
-#include "app/base/pixelhelpers.h"
+#include "base/pixelhelpers.h"
 
 #include <new>
 

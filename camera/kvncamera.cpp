@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "app/base/settingsstore.h"
-#include "app/base/texttable.h"
+#include "base/settingsstore.h"
+#include "base/texttable.h"
 #include "camera/sdkentrytable.h"
 
 namespace {

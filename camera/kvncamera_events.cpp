@@ -1,9 +1,9 @@
 // SDK events of a network camera (frames, parameter changes, errors), the
 // white-balance rectangle read-back and the preview-resolution change.
 #include "camera/kvncamera.h"
-#include "app/base/pixelhelpers.h"
+#include "base/pixelhelpers.h"
 
-#include "app/base/timehelpers.h"
+#include "base/timehelpers.h"
 #include "camera/sdkentrytable.h"
 
 namespace {

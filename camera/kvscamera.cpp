@@ -7,8 +7,8 @@
 #include <cstring>
 #include <new>
 
-#include "app/base/pixelhelpers.h"
-#include "app/base/texttable.h"
+#include "base/pixelhelpers.h"
+#include "base/texttable.h"
 #include "camera/scmos/kvscmoscamerawin.h"
 #include "camera/scmos/kvscmoswin.h"
 

@@ -3,8 +3,8 @@
 
 #include <climits>
 
-#include "app/base/settingsstore.h"
-#include "app/base/timehelpers.h"
+#include "base/settingsstore.h"
+#include "base/timehelpers.h"
 #include "camera/scmos/kvscmoswin.h"
 
 namespace {

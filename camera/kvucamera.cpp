@@ -1,12 +1,12 @@
 #include "camera/kvucamera.h"
-#include "app/base/pixelhelpers.h"
+#include "base/pixelhelpers.h"
 
 #include <QTimerEvent>
 
 #include <cstring>
 
-#include "app/base/settingsstore.h"
-#include "app/base/texttable.h"
+#include "base/settingsstore.h"
+#include "base/texttable.h"
 #include "camera/kvdfc.h"
 #include "camera/usbsdkcall.h"
 

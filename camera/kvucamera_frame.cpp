@@ -1,7 +1,7 @@
 // SDK events of a USB camera: live frames, stills, state changes, and the
 // preview-resolution change that restarts the stream.
 #include "camera/kvucamera.h"
-#include "app/base/pixelhelpers.h"
+#include "base/pixelhelpers.h"
 
 #include <new>
 

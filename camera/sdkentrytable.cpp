@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "app/base/edition.h"
+#include "base/edition.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "edf/edfframelayout.h"
-#include "app/base/pixelhelpers.h"
+#include "base/pixelhelpers.h"
 
 #include "edf/edfbufferpool.h"
 #include "edf/edftypes.h"

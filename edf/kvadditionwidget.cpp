@@ -1,5 +1,5 @@
 #include "edf/kvadditionwidget.h"
-#include "app/base/pixelhelpers.h"
+#include "base/pixelhelpers.h"
 
 #include <QMouseEvent>
 #include <QPainter>

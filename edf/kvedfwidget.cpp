@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QUndoStack>
 
-#include "app/base/appglobals.h"
+#include "base/appglobals.h"
 #include "measure/kvview.h"
 
 KvEdfWidget::KvEdfWidget(KvView* page, ePOS corner)

@@ -1,5 +1,5 @@
 #include "livestitch/frameformat.h"
-#include "app/base/pixelhelpers.h"
+#include "base/pixelhelpers.h"
 
 #include <opencv2/imgproc.hpp>
 

@@ -1,6 +1,6 @@
 #include "livestitch/kvproview.h"
 
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 #include "measure/kvmeasuremanager.h"
 #include "measure/kvviewhost.h"
 

@@ -1,6 +1,6 @@
 // Stitch reports, the viewport and the end of stitching.
 #include "livestitch/kvstitchwidget.h"
-#include "app/base/pixelhelpers.h"
+#include "base/pixelhelpers.h"
 
 #include <QApplication>
 #include <QUndoStack>
@@ -8,9 +8,9 @@
 #include <cfloat>
 #include <cstring>
 
-#include "app/base/kvmessagebox.h"
+#include "base/kvmessagebox.h"
 #include "measure/kvviewprompt.h"
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 #include "livestitch/kvprocessor.h"
 #include "measure/kvmeasuremanager.h"
 #include "measure/kvview.h"

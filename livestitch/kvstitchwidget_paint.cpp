@@ -8,7 +8,7 @@
 
 #include <cfloat>
 
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 #include "measure/kvmeasuremanager.h"
 #include "measure/kvviewgeometry.h"
 

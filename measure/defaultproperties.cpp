@@ -1,6 +1,6 @@
 #include "measure/defaultproperties.h"
 
-#include "app/base/shapecolors.h"
+#include "base/shapecolors.h"
 #include "measure/measuretypes.h"
 
 QList<DefaultProperty> builtInDefaultProperties()

@@ -2,7 +2,7 @@
 
 #include <QList>
 
-#include "app/base/defaultproperty.h"
+#include "base/defaultproperty.h"
 
 // The built-in pens of the 25 shape types 0 to 24: width 0, solid, the
 // type's built-in colour.

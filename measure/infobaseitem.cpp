@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 
-#include "app/base/texthelpers.h"
+#include "base/texthelpers.h"
 #include "measure/texteditdialog.h"
 
 InfoBaseItem::InfoBaseItem(KvMeasureItem::Kind kind, QWidget* parent)

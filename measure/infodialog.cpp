@@ -10,10 +10,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/base/dialogflags.h"
-#include "app/base/measurenames.h"
-#include "app/base/shapenames.h"
-#include "app/base/texttable.h"
+#include "base/dialogflags.h"
+#include "base/measurenames.h"
+#include "base/shapenames.h"
+#include "base/texttable.h"
 #include "measure/infotable.h"
 #include "measure/kvmeasureinfo.h"
 #include "measure/kvmeasureitem.h"

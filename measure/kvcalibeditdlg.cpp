@@ -10,11 +10,11 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "app/base/dialogflags.h"
-#include "app/base/kvmessagebox.h"
-#include "app/base/texthelpers.h"
-#include "app/base/texttable.h"
-#include "app/base/unithelpers.h"
+#include "base/dialogflags.h"
+#include "base/kvmessagebox.h"
+#include "base/texthelpers.h"
+#include "base/texttable.h"
+#include "base/unithelpers.h"
 
 namespace {
 // A calibration holds a whole-pixel image of at least a nanometre and at

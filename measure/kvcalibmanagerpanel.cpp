@@ -6,8 +6,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "app/base/kvmessagebox.h"
-#include "app/base/texttable.h"
+#include "base/kvmessagebox.h"
+#include "base/texttable.h"
 #include "measure/kvcalibeditdlg.h"
 
 KvCalibManagerPanel::KvCalibManagerPanel(QWidget* parent)

@@ -3,7 +3,7 @@
 #include <QList>
 #include <QWidget>
 
-#include "app/base/calibration.h"
+#include "base/calibration.h"
 
 class QPushButton;
 class QTableWidget;

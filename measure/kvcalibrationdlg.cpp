@@ -9,11 +9,11 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "app/base/dialogflags.h"
-#include "app/base/kvmessagebox.h"
-#include "app/base/texthelpers.h"
-#include "app/base/texttable.h"
-#include "app/base/unithelpers.h"
+#include "base/dialogflags.h"
+#include "base/kvmessagebox.h"
+#include "base/texthelpers.h"
+#include "base/texttable.h"
+#include "base/unithelpers.h"
 #include "measure/lengthunit.h"
 
 KvCalibrationDlg::KvCalibrationDlg(const QList<Calibration>& list, bool withApply, QWidget* parent)

@@ -4,7 +4,7 @@
 #include <QList>
 #include <QStringList>
 
-#include "app/base/calibration.h"
+#include "base/calibration.h"
 #include "measure/lengthunit.h"
 
 class QComboBox;

@@ -3,8 +3,8 @@
 #include <QHBoxLayout>
 #include <QUndoStack>
 
-#include "app/base/texthelpers.h"
-#include "app/base/texttable.h"
+#include "base/texthelpers.h"
+#include "base/texttable.h"
 #include "measure/kvpresentwidget.h"
 #include "measure/kvviewhost.h"
 

@@ -3,10 +3,10 @@
 #include <QActionGroup>
 #include <QComboBox>
 
-#include "app/base/appglobals.h"
-#include "app/base/kvaction.h"
-#include "app/base/texttable.h"
-#include "app/base/unithelpers.h"
+#include "base/appglobals.h"
+#include "base/kvaction.h"
+#include "base/texttable.h"
+#include "base/unithelpers.h"
 
 namespace {
 

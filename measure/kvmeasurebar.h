@@ -3,7 +3,7 @@
 #include <QList>
 #include <QToolBar>
 
-#include "app/base/calibration.h"
+#include "base/calibration.h"
 #include "measure/measuretypes.h"
 
 class QAction;

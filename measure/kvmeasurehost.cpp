@@ -1,9 +1,9 @@
 #include "measure/kvmeasurehost.h"
 
-#include "app/base/shapecolors.h"
+#include "base/shapecolors.h"
 #include "measure/defaultproperties.h"
 #include "measure/measuretypes.h"
-#include "app/base/unithelpers.h"
+#include "base/unithelpers.h"
 
 namespace {
 KvMeasureHost* g_host = nullptr;

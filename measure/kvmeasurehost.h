@@ -3,7 +3,7 @@
 #include <QPointF>
 #include <QString>
 
-#include "app/base/defaultproperty.h"
+#include "base/defaultproperty.h"
 #include "measure/shapeinfo.h"
 
 class QWidget;

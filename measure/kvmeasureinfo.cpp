@@ -5,12 +5,12 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 
-#include "app/base/measurenames.h"
+#include "base/measurenames.h"
 #include "measure/infotable.h"
 #include "measure/kvmeasureitem.h"
 #include "measure/kvmeasurehost.h"
 #include "measure/kvshape.h"
-#include "app/base/shapenames.h"
+#include "base/shapenames.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <exiv2/exiv2.hpp>
 #include <memory>
 
-#include "app/base/wholefilewriter.h"
+#include "base/wholefilewriter.h"
 #include "measure/kvshape.h"
 
 namespace {

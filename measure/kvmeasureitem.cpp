@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QLayout>
 
-#include "app/base/measurenames.h"
+#include "base/measurenames.h"
 #include "measure/infobaseitem.h"
 #include "measure/infopointitem.h"
 #include "measure/labelitem.h"

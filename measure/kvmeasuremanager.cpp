@@ -7,7 +7,7 @@
 #include <QUndoStack>
 #include <cmath>
 
-#include "app/base/shapenames.h"
+#include "base/shapenames.h"
 #include "measure/kvmeasurehost.h"
 #include "measure/kvshape.h"
 #include "measure/removeallshapescommand.h"

@@ -6,7 +6,7 @@
 #include <QUndoStack>
 #include <cmath>
 
-#include "app/base/unithelpers.h"
+#include "base/unithelpers.h"
 #include "measure/addshapecommand.h"
 #include "measure/kvmeasurehost.h"
 #include "measure/kvshape.h"

@@ -2,7 +2,7 @@
 // bar's own length; the classes themselves come from KvShapeFactory.
 #include "measure/kvmeasuremanager.h"
 
-#include "app/base/unithelpers.h"
+#include "base/unithelpers.h"
 #include "measure/kvscalebar.h"
 #include "measure/kvshapefactory.h"
 

@@ -3,8 +3,8 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 
-#include "app/base/measurenames.h"
-#include "app/base/texttable.h"
+#include "base/measurenames.h"
+#include "base/texttable.h"
 
 KvOptionPanel::KvOptionPanel(QWidget* parent)
     : QWidget(parent)

@@ -1,7 +1,7 @@
 #include "measure/kvpagesaver.h"
 
-#include "app/base/fitswriter.h"
-#include "app/base/texthelpers.h"
+#include "base/fitswriter.h"
+#include "base/texthelpers.h"
 #include "measure/kvmeasurehost.h"
 #include "measure/kvshape.h"
 

@@ -1,11 +1,11 @@
 #include "measure/kvpresentwidget.h"
-#include "app/base/pixelhelpers.h"
+#include "base/pixelhelpers.h"
 
 #include <QtGlobal>
 #include <cstring>
 
-#include "app/base/frameconvert.h"
-#include "app/base/texttable.h"
+#include "base/frameconvert.h"
+#include "base/texttable.h"
 #include "measure/kvauxrect.h"
 #include "measure/kvwidgetstate.h"
 

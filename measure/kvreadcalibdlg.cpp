@@ -9,10 +9,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/base/dialogflags.h"
-#include "app/base/kvmessagebox.h"
-#include "app/base/texthelpers.h"
-#include "app/base/texttable.h"
+#include "base/dialogflags.h"
+#include "base/kvmessagebox.h"
+#include "base/texthelpers.h"
+#include "base/texttable.h"
 
 KvReadCalibDlg::KvReadCalibDlg(const QList<Calibration>& list, double resolution, QWidget* parent)
     : QDialog(parent)

@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <QList>
 
-#include "app/base/calibration.h"
+#include "base/calibration.h"
 
 class QComboBox;
 class QLineEdit;

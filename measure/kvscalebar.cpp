@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <cmath>
 
-#include "app/base/unithelpers.h"
+#include "base/unithelpers.h"
 
 namespace {
 const double kTick = 12;

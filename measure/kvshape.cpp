@@ -5,7 +5,7 @@
 
 #include <QFontMetricsF>
 
-#include "app/base/unithelpers.h"
+#include "base/unithelpers.h"
 #include "measure/kvmeasurehost.h"
 
 namespace {

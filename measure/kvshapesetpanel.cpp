@@ -7,8 +7,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/base/shapenames.h"
-#include "app/base/texttable.h"
+#include "base/shapenames.h"
+#include "base/texttable.h"
 #include "measure/defaultproperties.h"
 #include "measure/kvmeasureitem.h"
 #include "measure/measuretypes.h"

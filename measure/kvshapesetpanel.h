@@ -3,7 +3,7 @@
 #include <QList>
 #include <QWidget>
 
-#include "app/base/defaultproperty.h"
+#include "base/defaultproperty.h"
 
 class PropTreeItem;
 class QTreeWidget;

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-#include "app/base/appglobals.h"
+#include "base/appglobals.h"
 #include "measure/kvviewgeometry.h"
 #include "measure/kvviewhost.h"
 

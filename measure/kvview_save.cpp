@@ -3,11 +3,11 @@
 
 #include <QFileInfo>
 
-#include "app/base/kvmessagebox.h"
-#include "app/base/savefiletypes.h"
-#include "app/base/savesettings.h"
-#include "app/base/texthelpers.h"
-#include "app/base/texttable.h"
+#include "base/kvmessagebox.h"
+#include "base/savefiletypes.h"
+#include "base/savesettings.h"
+#include "base/texthelpers.h"
+#include "base/texttable.h"
 #include "measure/kvviewhost.h"
 #include "measure/kvviewprompt.h"
 

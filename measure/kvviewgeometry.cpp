@@ -3,7 +3,7 @@
 #include <QtGlobal>
 #include <cmath>
 
-#include "app/base/appglobals.h"
+#include "base/appglobals.h"
 
 namespace {
 constexpr int kSteps = 13;

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "app/base/savesettings.h"
+#include "base/savesettings.h"
 
 class QWidget;
 

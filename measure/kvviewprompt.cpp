@@ -3,8 +3,8 @@
 #include <QFileDialog>
 #include <QScopedPointer>
 
-#include "app/base/kvmessagebox.h"
-#include "app/base/savefiletypes.h"
+#include "base/kvmessagebox.h"
+#include "base/savefiletypes.h"
 
 namespace {
 KvViewPrompt::AskFn& askFn()

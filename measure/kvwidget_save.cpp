@@ -5,7 +5,7 @@
 
 #include <QUndoStack>
 
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 #include "measure/kvmeasuremanager.h"
 #include "measure/kvpagesaver.h"
 

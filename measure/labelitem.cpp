@@ -1,6 +1,6 @@
 #include "measure/labelitem.h"
 
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 #include "measure/measuretypes.h"
 
 const int LabelItem::kItemOrder[9] = { eLabelLengthWidth, eLabelDiameter, eLabelDistance, eLabelAngle, eLabelPosition,

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/base/unithelpers.h"
+#include "base/unithelpers.h"
 
 double metreFactor(int unit)
 {

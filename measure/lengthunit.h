@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "app/base/unithelpers.h" // eLengthUnit
+#include "base/unithelpers.h" // eLengthUnit
 
 // Units per metre of a unit; 1 for pixels and any code outside 1 to 6.
 double metreFactor(int unit);

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 #include "measure/kvmeasureitem.h"
 
 PropTreeItem::PropTreeItem(int width, const QColor& color, int style, QWidget* parent)

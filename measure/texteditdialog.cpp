@@ -6,8 +6,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "app/base/dialogflags.h"
-#include "app/base/texttable.h"
+#include "base/dialogflags.h"
+#include "base/texttable.h"
 
 TextEditDialog::TextEditDialog(const QString& text, QWidget* parent)
     : QDialog(parent)

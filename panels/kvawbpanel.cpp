@@ -9,7 +9,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 #include "panels/kvsliderrow.h"
 
 KvAWBPanel::KvAWBPanel(QWidget* owner)

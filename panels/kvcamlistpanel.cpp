@@ -4,7 +4,7 @@
 #include <QGroupBox>
 #include <QVBoxLayout>
 
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 #include "panels/kvlabel.h"
 #include "panels/kvnavbar.h"
 

@@ -5,7 +5,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 
 KvChromaPanel::KvChromaPanel(QWidget* owner, int variant)
     : KvPanel(nullptr)

@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 #include <cstring>
 
-#include "app/base/appglobals.h"
-#include "app/base/edition.h"
+#include "base/appglobals.h"
+#include "base/edition.h"
 #include "panels/kvcamlistpanel.h"
 #include "panels/kvpanel.h"
 #include "panels/kvpanelhost.h"

@@ -3,8 +3,8 @@
 
 #include <QSize>
 
-#include "app/base/texttable.h"
-#include "app/base/timehelpers.h"
+#include "base/texttable.h"
+#include "base/timehelpers.h"
 #include "camera/kvcamera.h"
 #include "measure/kvview.h"
 #include "panels/kvpanelhost.h"

@@ -7,7 +7,7 @@
 #include <QPair>
 #include <QVector>
 
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 #include "camera/sdkentrytable.h"
 #include "kovracam_api.h"
 #include "kovranam_api.h"

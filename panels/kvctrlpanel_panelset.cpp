@@ -2,7 +2,7 @@
 // of variants for the open camera.
 #include "panels/kvctrlpanel.h"
 
-#include "app/base/settingsstore.h"
+#include "base/settingsstore.h"
 #include "camera/kvcamera.h"
 #include "panels/kvawbpanel.h"
 #include "panels/kvbitdepthpanel.h"

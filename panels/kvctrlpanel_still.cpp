@@ -2,7 +2,7 @@
 // time-lapse images written to files.
 #include "panels/kvctrlpanel.h"
 
-#include "app/base/fitswriter.h"
+#include "base/fitswriter.h"
 #include "camera/cameraparam.h"
 #include "camera/kvcamera.h"
 #include "measure/kvmeasureio.h"

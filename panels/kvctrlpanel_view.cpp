@@ -3,7 +3,7 @@
 // and enabling the panels as a whole.
 #include "panels/kvctrlpanel.h"
 
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 #include "camera/kvcamera.h"
 #include "camera/kvdfc.h"
 #include "measure/kvmeasuremanager.h"

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 
 KvDfcPanel::KvDfcPanel(QWidget* owner)
     : KvPanel(nullptr)

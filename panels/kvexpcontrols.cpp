@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QSlider>
 
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 #include "panels/kvexppanel.h"
 #include "panels/kvsliderrow.h"
 

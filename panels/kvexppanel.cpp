@@ -4,8 +4,8 @@
 #include <QPushButton>
 #include <QSlider>
 
-#include "app/base/texttable.h"
-#include "app/base/timehelpers.h"
+#include "base/texttable.h"
+#include "base/timehelpers.h"
 #include "camera/cameratypes.h"
 #include "panels/kvexpcontrols.h"
 #include "panels/kvnavbar.h"

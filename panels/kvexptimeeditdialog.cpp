@@ -12,10 +12,10 @@
 #include <climits>
 #include <cmath>
 
-#include "app/base/dialogflags.h"
-#include "app/base/kvmessagebox.h"
-#include "app/base/texttable.h"
-#include "app/base/timehelpers.h"
+#include "base/dialogflags.h"
+#include "base/kvmessagebox.h"
+#include "base/texttable.h"
+#include "base/timehelpers.h"
 
 namespace {
 struct Parts

@@ -4,7 +4,7 @@
 #include <QGroupBox>
 #include <QVBoxLayout>
 
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 
 KvFlipPanel::KvFlipPanel(QWidget* owner)
     : KvPanel(nullptr)

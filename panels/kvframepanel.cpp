@@ -6,7 +6,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 #include "panels/kvsliderrow.h"
 
 KvFramePanel::KvFramePanel(QWidget* owner)

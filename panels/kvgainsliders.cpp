@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QSlider>
 
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 #include "panels/kvsliderrow.h"
 
 void KvGainSliders::create()

@@ -9,8 +9,8 @@
 #include <array>
 #include <memory>
 
-#include "app/base/appglobals.h"
-#include "app/base/texttable.h"
+#include "base/appglobals.h"
+#include "base/texttable.h"
 #include "camera/cameratypes.h"
 #include "panels/kvhistwidget.h"
 

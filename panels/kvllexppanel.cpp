@@ -8,7 +8,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 #include "panels/kvexpcontrols.h"
 #include "panels/kvsliderrow.h"
 

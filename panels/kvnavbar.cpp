@@ -6,7 +6,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
-#include "app/base/appglobals.h"
+#include "base/appglobals.h"
 #include "panels/kvtoolbutton.h"
 
 KvNavBar::KvNavBar(const QIcon& icon, const QString& title, QWidget* parent)

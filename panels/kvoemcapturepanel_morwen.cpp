@@ -13,8 +13,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/base/appglobals.h"
-#include "app/base/texttable.h"
+#include "base/appglobals.h"
+#include "base/texttable.h"
 
 namespace {
 QSpinBox* newSpin(int min, int max)

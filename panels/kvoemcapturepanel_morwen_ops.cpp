@@ -11,9 +11,9 @@
 #include <QSpinBox>
 #include <climits>
 
-#include "app/base/kvmessagebox.h"
-#include "app/base/settingsstore.h"
-#include "app/base/texttable.h"
+#include "base/kvmessagebox.h"
+#include "base/settingsstore.h"
+#include "base/texttable.h"
 #include "camera/kvcamera.h"
 #include "panels/kvctrlpanel.h"
 

@@ -4,8 +4,8 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
-#include "app/base/appglobals.h"
-#include "app/base/texttable.h"
+#include "base/appglobals.h"
+#include "base/texttable.h"
 #include "panels/kvnavbar.h"
 
 KvPanel::KvPanel(QWidget* parent)

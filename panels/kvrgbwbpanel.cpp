@@ -10,7 +10,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 
 namespace {
 enum GroupId { kGlobalId = 0, kManualId = 1, kRegionId = 2 };

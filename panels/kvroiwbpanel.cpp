@@ -8,7 +8,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 
 KvROIWBPanel::KvROIWBPanel(QWidget* owner)
     : KvWBPanel(owner)

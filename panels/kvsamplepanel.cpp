@@ -4,7 +4,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 #include "panels/kvradiopair.h"
 
 KvSamplePanel::KvSamplePanel(QWidget* owner)

@@ -10,7 +10,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 #include "panels/kvsliderrow.h"
 
 KvTecPanel::KvTecPanel(QWidget* owner)

@@ -4,9 +4,9 @@
 #include <QLabel>
 #include <QTimer>
 
-#include "app/base/dialogflags.h"
-#include "app/base/appglobals.h"
-#include "app/base/texttable.h"
+#include "base/dialogflags.h"
+#include "base/appglobals.h"
+#include "base/texttable.h"
 
 KvTimerDialog::KvTimerDialog(QWidget* parent)
     : QDialog(parent)

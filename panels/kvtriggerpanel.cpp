@@ -12,8 +12,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "app/base/appglobals.h"
-#include "app/base/texttable.h"
+#include "base/appglobals.h"
+#include "base/texttable.h"
 #include "camera/cameratypes.h"
 #include "camera/iocontrolsettings.h"
 #include "panels/kvexpcontrols.h"

@@ -12,8 +12,8 @@
 
 #include <vector>
 
-#include "app/base/texttable.h"
-#include "app/base/timehelpers.h"
+#include "base/texttable.h"
+#include "base/timehelpers.h"
 #include "camera/iocontrolsettings.h"
 #include "kovracam_api.h"
 

@@ -2,7 +2,7 @@
 
 #include <QSlider>
 
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 #include "panels/kvgainsliders.h"
 #include "panels/kvnavbar.h"
 

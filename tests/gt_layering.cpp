@@ -84,8 +84,8 @@ bool isSource(const fs::path &p)
 // and tools may use any layer).
 const std::set<std::string> &codeFolders()
 {
-    static const std::set<std::string> folders = { "app", "camera", "measure", "panels", "livestitch", "edf",
-                                                   "platform" };
+    static const std::set<std::string> folders = { "base", "app", "camera", "measure", "panels", "livestitch",
+                                                   "edf", "platform" };
     return folders;
 }
 
@@ -183,8 +183,9 @@ TEST(Layering, EveryIncludeOfTheCodeStaysWithinItsLayer)
     EXPECT_TRUE(found.empty()) << found.size() << " includes break the layers:\n" << joined(found);
 }
 
-// The check itself, on a small tree made here: an upward, a sideways and an
-// allowed include, a folder the table lacks, and an include of nothing.
+// The check itself, on a small tree made here: upward includes (from the
+// ground and from a page), a sideways and an allowed include, a folder the
+// table lacks, and an include of nothing.
 TEST(Layering, TheCheckFindsUpwardSidewaysAndUnknownIncludes)
 {
     const fs::path root = fs::temp_directory_path() / ("kv_layering_" + std::to_string(::getpid()));
@@ -193,11 +194,12 @@ TEST(Layering, TheCheckFindsUpwardSidewaysAndUnknownIncludes)
         fs::create_directories((root / rel).parent_path());
         std::ofstream(root / rel) << text;
     };
-    write("cmake/layers.txt", "app/base\nmeasure app/base\nedf measure app/base\nlivestitch measure\n"
-                              "app panels measure app/base\npanels app/base\n");
-    write("app/base/texttable.h", "#include <QString>\n");
-    write("app/mainwindow.h", "#include \"app/base/texttable.h\"\n");
-    write("measure/kvview.h", "#include \"app/base/texttable.h\"\n#include \"moc_kvview.cpp\"\n");
+    write("cmake/layers.txt", "base\nmeasure base\nedf measure base\nlivestitch measure\n"
+                              "app panels measure base\npanels base\n");
+    write("base/texttable.h", "#include <QString>\n");
+    write("base/texttable.cpp", "#include \"texttable.h\"\n#include \"measure/kvview.h\"\n");          // up
+    write("app/mainwindow.h", "#include \"base/texttable.h\"\n");
+    write("measure/kvview.h", "#include \"base/texttable.h\"\n#include \"moc_kvview.cpp\"\n");
     write("measure/kvshape.cpp", "  #  include \"app/mainwindow.h\"\n");                    // up
     write("edf/edfprocessor.cpp", "#include \"kvview.h\"\n#include \"livestitch/stitch.h\"\n"); // sideways
     write("livestitch/stitch.h", "#include \"measure/kvview.h\"\n");
@@ -210,6 +212,8 @@ TEST(Layering, TheCheckFindsUpwardSidewaysAndUnknownIncludes)
     const std::string text = joined(found);
     fs::remove_all(root);
 
+    EXPECT_NE(text.find("base/texttable.cpp:2: includes measure/kvview.h, but base may not include measure"),
+              std::string::npos) << text;
     EXPECT_NE(text.find("measure/kvshape.cpp:1: includes app/mainwindow.h, but measure may not include app"),
               std::string::npos) << text;
     EXPECT_NE(text.find("edf/edfprocessor.cpp:2: includes livestitch/stitch.h, but edf may not include livestitch"),
@@ -220,5 +224,5 @@ TEST(Layering, TheCheckFindsUpwardSidewaysAndUnknownIncludes)
     EXPECT_NE(text.find("camera/kvcamera.cpp: its folder has no line"), std::string::npos) << text;
     // "kvview.h" beside edf/ does not exist, so it is not taken for measure's.
     EXPECT_NE(text.find("edf/edfprocessor.cpp:1: \"kvview.h\" is not a file of ours"), std::string::npos) << text;
-    EXPECT_EQ(found.size(), 6u) << text;
+    EXPECT_EQ(found.size(), 7u) << text;
 }

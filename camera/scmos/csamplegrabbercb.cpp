@@ -1,5 +1,5 @@
 #include "camera/scmos/csamplegrabbercb.h"
-#include "app/base/pixelhelpers.h"
+#include "base/pixelhelpers.h"
 
 #include <cstring>
 #include <new>

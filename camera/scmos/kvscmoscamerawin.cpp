@@ -1,6 +1,6 @@
 #include "camera/scmos/kvscmoscamerawin.h"
 
-#include "app/base/edition.h"
+#include "base/edition.h"
 #include "camera/scmos/kvscmoswin.h"
 #include "camera/scmos/scmosdeviceids.h"
 #include "kvvideoinput.h"

@@ -1,7 +1,7 @@
 // The capture graph of an sCMOS device: building, running, resolution
 // changes and the frame step.
 #include "camera/scmos/kvscmoswin.h"
-#include "app/base/pixelhelpers.h"
+#include "base/pixelhelpers.h"
 
 #include <cstring>
 

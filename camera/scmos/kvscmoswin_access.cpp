@@ -3,7 +3,7 @@
 // and kind-6 registers behind roll and zoom, and the extension units.
 #include "camera/scmos/kvscmoswin.h"
 
-#include "app/base/timehelpers.h"
+#include "base/timehelpers.h"
 #include "camera/scmos/kvscmosxuwin.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The property operations of an sCMOS device, by kind.
 #include "camera/scmos/kvscmoswin.h"
 
-#include "app/base/timehelpers.h"
+#include "base/timehelpers.h"
 #include "camera/scmos/kvscmosxuwin.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 
 #include "app/csvexport.h"
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 #include "measure/measuretypes.h"
 
 using namespace CsvExport;

@@ -14,12 +14,12 @@
 #include <cstring>
 #include <functional>
 
-#include "app/base/appsettings.h"
-#include "app/base/edition.h"
-#include "app/base/fitswriter.h"
-#include "app/base/settingsstore.h"
-#include "app/base/texttable.h"
-#include "app/base/wholefilewriter.h"
+#include "base/appsettings.h"
+#include "base/edition.h"
+#include "base/fitswriter.h"
+#include "base/settingsstore.h"
+#include "base/texttable.h"
+#include "base/wholefilewriter.h"
 #include "app/csvexport.h"
 #include "measure/kvmeasureio.h"
 #include "measure/kvpagesaver.h"

@@ -13,7 +13,7 @@
 #include <tuple>
 
 #include "app/languagetable.h"
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <QTabWidget>
 
 #include "app/kvautocapturedlg.h"
-#include "app/base/kvsavepanel.h"
+#include "base/kvsavepanel.h"
 #include "app/kvtriggeroptiondlg.h"
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 #include "tests/support/kvtestwait.h"
 
 namespace {

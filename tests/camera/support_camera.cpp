@@ -4,7 +4,7 @@
 
 #include <QThread>
 
-#include "app/base/pixelhelpers.h"
+#include "base/pixelhelpers.h"
 #include "camera/sdkentrytable.h"
 
 bool findUsbCamera(const QString& name, UsbDeviceInfo* info)

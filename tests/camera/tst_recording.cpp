@@ -13,7 +13,7 @@
 
 #include "tests/support/filesizelimit.h"
 #include "tests/support/videoprobe.h"
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 #include "camera/kvncamera.h"
 #include "camera/kvscamera.h"
 #include "camera/kvucamera.h"

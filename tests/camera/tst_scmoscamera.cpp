@@ -6,7 +6,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "app/base/settingsstore.h"
+#include "base/settingsstore.h"
 #include "camera/kvscamera.h"
 #include "camera/scmos/kvscmoscamerawin.h"
 #include "camera/scmos/kvscmoswin.h"

@@ -3,7 +3,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "app/base/settingsstore.h"
+#include "base/settingsstore.h"
 #include "camera/kvucamera.h"
 #include "support_camera.h"
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "app/base/shapecolors.h"
+#include "base/shapecolors.h"
 #include "measure/defaultproperties.h"
 #include "measure/lengthunit.h"
 

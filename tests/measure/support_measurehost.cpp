@@ -1,6 +1,6 @@
 #include "support_measurehost.h"
 
-#include "app/base/shapecolors.h"
+#include "base/shapecolors.h"
 
 TestMeasureHost::TestMeasureHost() { KvMeasureHost::setInstance(this); }
 

@@ -6,7 +6,7 @@
 #include <QMouseEvent>
 #include <QStackedWidget>
 
-#include "app/base/appglobals.h"
+#include "base/appglobals.h"
 #include "measure/kvauxrect.h"
 #include "measure/kvimageview.h"
 #include "measure/kvpresentwidget.h"

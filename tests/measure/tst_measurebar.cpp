@@ -3,7 +3,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "app/base/kvaction.h"
+#include "base/kvaction.h"
 #include "measure/kvmeasurebar.h"
 #include "support_measurehost.h"
 

@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 #include "measure/infobaseitem.h"
 #include "measure/infopointitem.h"
 #include "measure/infotable.h"

@@ -5,7 +5,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "app/base/kvaction.h"
+#include "base/kvaction.h"
 #include "measure/kvmeasurebar.h"
 #include "measure/kvmeasuretooltable.h"
 #include "measure/kvshape.h"

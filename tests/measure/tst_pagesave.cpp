@@ -20,7 +20,7 @@
 #include <csignal>
 #include <sys/resource.h>
 
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 #include "measure/addshapecommand.h"
 #include "measure/kvimageview.h"
 #include "measure/kvmeasureio.h"

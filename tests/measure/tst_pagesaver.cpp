@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/base/fitsreader.h"
+#include "base/fitsreader.h"
 #include "measure/kvmeasureio.h"
 #include "measure/kvmeasuremanager.h"
 #include "measure/kvpagesaver.h"

@@ -25,7 +25,7 @@
 #include "measure/kvtext.h"
 #include "measure/lengthunit.h"
 #include "measure/shapeinfo.h"
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 #include "support_measurehost.h"
 
 namespace {

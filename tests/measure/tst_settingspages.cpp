@@ -8,8 +8,8 @@
 #include <QTimer>
 #include <functional>
 
-#include "app/base/kvmessagebox.h"
-#include "app/base/texttable.h"
+#include "base/kvmessagebox.h"
+#include "base/texttable.h"
 #include "measure/kvcalibeditdlg.h"
 #include "measure/kvcalibmanagerpanel.h"
 #include "measure/kvoptionpanel.h"

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QtTest>
 
-#include "app/base/unithelpers.h"
+#include "base/unithelpers.h"
 #include "measure/kvarbline.h"
 #include "measure/kvarrow.h"
 #include "measure/kvcrosshline.h"

@@ -2,7 +2,7 @@
 // row, the defaults button restores the built-in table.
 #include <QtTest>
 
-#include "app/base/shapecolors.h"
+#include "base/shapecolors.h"
 #include "measure/defaultproperties.h"
 #include "measure/kvmeasureitem.h"
 #include "measure/kvshapesetpanel.h"

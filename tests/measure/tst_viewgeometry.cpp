@@ -1,7 +1,7 @@
 // Zoom steps, fitting, scroll-bar layout and widget/image mapping, headless.
 #include <QtTest>
 
-#include "app/base/appglobals.h"
+#include "base/appglobals.h"
 #include "measure/kvviewgeometry.h"
 
 class TestViewGeometry : public QObject

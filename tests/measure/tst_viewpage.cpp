@@ -5,7 +5,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 
-#include "app/base/appglobals.h"
+#include "base/appglobals.h"
 #include "measure/kvimageview.h"
 #include "measure/kvpresentwidget.h"
 #include "measure/kvvideoview.h"

@@ -11,7 +11,7 @@
 #include <QStyleOptionSlider>
 #include <QTest>
 
-#include "app/base/settingsstore.h"
+#include "base/settingsstore.h"
 #include "app/mainwindow.h"
 #include "camera/kvcamera.h"
 #include "measure/kvpresentwidget.h"

@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/base/edition.h"
+#include "base/edition.h"
 #include "app/kvtabwidget.h"
 #include "app/mainwindow.h"
 #include "camera/cameraparam.h"

@@ -10,13 +10,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/base/kvsavepanel.h"
+#include "base/kvsavepanel.h"
 #include "app/kvadvbar.h"
 #include "app/kvautocapturedlg.h"
 #include "app/kvstatusbaritem.h"
 #include "app/kvtabwidget.h"
 #include "app/mainwindow.h"
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 #include "camera/kvcamera.h"
 #include "measure/kvview.h"
 #include "panels/kvcamlistpanel.h"

@@ -21,11 +21,11 @@
 #include <memory>
 #include <sys/resource.h>
 
-#include "app/base/kvmessagebox.h"
+#include "base/kvmessagebox.h"
 #include "app/kvstatusbaritem.h"
 #include "app/kvtabwidget.h"
 #include "app/mainwindow.h"
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 #include "camera/kvcamera.h"
 #include "camera/kvcamerahost.h"
 #include "camera/kvucamera.h"

@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 #include "panels/kvexptimeeditdialog.h"
 #include "panels/kvncapturepanel.h"
 #include "panels/kvoemcapturepanel_morwen.h"

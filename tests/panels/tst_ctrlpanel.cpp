@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "app/mainwindow.h"
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 #include "camera/kvneteventrelay.h"
 #include "camera/sdkentrytable.h"
 #include "kovracam_api.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "app/kvautocapturedlg.h"
-#include "app/base/kvmessagebox.h"
+#include "base/kvmessagebox.h"
 #include "app/kvsetdlg.h"
 #include "app/kvtriggeroptiondlg.h"
 #include "app/mainwindow.h"

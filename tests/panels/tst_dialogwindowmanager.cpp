@@ -14,8 +14,8 @@
 #include <cstdio>
 #include <functional>
 
-#include "app/base/kvmessagebox.h"
-#include "app/base/texttable.h"
+#include "base/kvmessagebox.h"
+#include "base/texttable.h"
 #include "app/kvautocapturedlg.h"
 #include "app/kvsetdlg.h"
 #include "app/kvtriggeroptiondlg.h"

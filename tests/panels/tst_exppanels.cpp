@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 #include "panels/kvexpcontrols.h"
 #include "panels/kvllexppanel.h"
 #include "panels/kvnexppanel.h"

@@ -27,15 +27,15 @@
 
 #include <exiv2/exiv2.hpp>
 
-#include "app/base/edition.h"
-#include "app/base/fitsreader.h"
-#include "app/base/fitswriter.h"
+#include "base/edition.h"
+#include "base/fitsreader.h"
+#include "base/fitswriter.h"
 #include "app/kvfileprompt.h"
-#include "app/base/kvsavepanel.h"
-#include "app/base/texthelpers.h"
+#include "base/kvsavepanel.h"
+#include "base/texthelpers.h"
 #include "app/kvtabwidget.h"
 #include "app/mainwindow.h"
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 #include "edf/kvedfview.h"
 #include "measure/addshapecommand.h"
 #include "measure/kvimageview.h"

@@ -11,7 +11,7 @@
 #include <QStyleOptionSlider>
 #include <QtTest>
 
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 #include "panels/kvbitdepthpanel.h"
 #include "panels/kvchromapanel.h"
 #include "panels/kvcolorpanel.h"

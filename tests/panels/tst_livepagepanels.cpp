@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "app/mainwindow.h"
-#include "app/base/settingsstore.h"
+#include "base/settingsstore.h"
 #include "camera/cameraparam.h"
 #include "camera/kvcamera.h"
 #include "camera/sdkentrytable.h"

@@ -22,11 +22,11 @@
 
 #include "app/kvautocapturedlg.h"
 #include "app/kvlangpanel.h"
-#include "app/base/kvsavepanel.h"
+#include "base/kvsavepanel.h"
 #include "app/kvsetdlg.h"
 #include "app/kvtriggeroptiondlg.h"
 #include "app/mainwindow.h"
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 #include "camera/kvcamera.h"
 #include "camera/kvucamera.h"
 #include "kovracam_api.h"

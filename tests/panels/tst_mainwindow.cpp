@@ -19,15 +19,15 @@
 #include <QWidgetAction>
 #include <QtTest>
 
-#include "app/base/appglobals.h"
-#include "app/base/kvmessagebox.h"
+#include "base/appglobals.h"
+#include "base/kvmessagebox.h"
 #include "app/kvadvbar.h"
 #include "app/kvdockbar.h"
 #include "app/kvdocktitle.h"
 #include "app/kvstatusbaritem.h"
 #include "app/kvtabwidget.h"
 #include "app/mainwindow.h"
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 #include "measure/kvmeasurebar.h"
 #include "measure/kvimageview.h"
 #include "measure/kvmeasuremanager.h"

@@ -14,7 +14,7 @@
 
 #include "app/kvtabwidget.h"
 #include "app/mainwindow.h"
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 #include "measure/infobaseitem.h"
 #include "measure/infodialog.h"
 #include "measure/infotable.h"

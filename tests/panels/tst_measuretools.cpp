@@ -12,7 +12,7 @@
 
 #include "app/kvtabwidget.h"
 #include "app/mainwindow.h"
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 #include "measure/kvmeasurebar.h"
 #include "measure/kvmeasureinfo.h"
 #include "measure/kvmeasureitem.h"

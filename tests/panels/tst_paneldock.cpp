@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/base/appglobals.h"
+#include "base/appglobals.h"
 #include "app/mainwindow.h"
 #include "panels/kvctrlpanel.h"
 #include "panels/kvpanel.h"

@@ -13,7 +13,7 @@
 
 #include "app/kvtabwidget.h"
 #include "app/mainwindow.h"
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 #include "camera/kvcamera.h"
 #include "camera/kvucamera.h"
 #include "camera/sdkentrytable.h"

@@ -12,7 +12,7 @@
 #include <QSpinBox>
 #include <QtTest>
 
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 #include "camera/cameraparam.h"
 #include "camera/kvcamera.h"
 #include "camera/kvdfc.h"

@@ -11,13 +11,13 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include "app/base/appglobals.h"
-#include "app/base/iconproxystyle.h"
-#include "app/base/kvaction.h"
+#include "base/appglobals.h"
+#include "base/iconproxystyle.h"
+#include "base/kvaction.h"
 #include "app/kvadvbar.h"
 #include "app/kvdockbar.h"
 #include "app/kvstatusbaritem.h"
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 #include "panels/kvcamlistpanel.h"
 #include "panels/kvlabel.h"
 #include "panels/kvnavbar.h"

@@ -11,7 +11,7 @@
 
 #include "app/kvtabwidget.h"
 #include "app/mainwindow.h"
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 #include "camera/kvcamera.h"
 #include "camera/kvscamera.h"
 #include "camera/scmos/kvscmoswin.h"

@@ -10,7 +10,7 @@
 #include <QSlider>
 #include <QtTest>
 
-#include "app/base/edition.h"
+#include "base/edition.h"
 #include "camera/cameraparam.h"
 #include "camera/kvscamera.h"
 #include "camera/scmos/kvscmoswin.h"

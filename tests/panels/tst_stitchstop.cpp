@@ -13,8 +13,8 @@
 
 #include <memory>
 
-#include "app/base/kvmessagebox.h"
-#include "app/base/texttable.h"
+#include "base/kvmessagebox.h"
+#include "base/texttable.h"
 #include "app/kvadvbar.h"
 #include "app/kvstatusbaritem.h"
 #include "app/kvtabwidget.h"

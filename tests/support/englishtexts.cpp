@@ -1,6 +1,6 @@
 #include "englishtexts.h"
 
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 
 namespace kvtest {
 

@@ -1,6 +1,6 @@
 #include "programsettings.h"
 
-#include "app/base/edition.h"
+#include "base/edition.h"
 
 namespace kvtest {
 

@@ -1,4 +1,0 @@
-#include "app/base/kvmessagebutton.h"
-
-// Compiled here so that using this class does not pull in every other moc output of the library.
-#include "moc_kvmessagebutton.cpp"

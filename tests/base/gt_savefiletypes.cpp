@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include "base/savefiletypes.h"
+
+namespace {
+QString entryNamed(const char* name)
+{
+    for (int i = 0; i < SaveFileTypes::count(); ++i) {
+        if (qstrcmp(SaveFileTypes::at(i).name, name) == 0)
+            return SaveFileTypes::entry(i);
+    }
+    return QString();
+}
+} // namespace
+
+TEST(SaveFileTypes, FilterListsEveryTypeWithItsOwnSuffixFirst)
+{
+    const QStringList entries = SaveFileTypes::filter(QStringLiteral("All Files")).split(QStringLiteral(";;"));
+    ASSERT_EQ(entries.size(), SaveFileTypes::count() + 1);
+    const char* const expected[] = {
+        "PNG (*.png *.jpg *.jpeg *.tif *.tiff *.fits)",
+        "JPEG (*.jpg *.png *.jpeg *.tif *.tiff *.fits)",
+        "TIFF (*.tif *.png *.jpg *.jpeg *.tiff *.fits)",
+        "FITS (*.fits *.png *.jpg *.jpeg *.tif *.tiff)",
+    };
+    for (int i = 0; i < SaveFileTypes::count(); ++i) {
+        EXPECT_EQ(entries[i], QLatin1String(expected[i]));
+        EXPECT_EQ(entries[i], SaveFileTypes::entry(i));
+    }
+    EXPECT_EQ(entries.last(), QStringLiteral("All Files (*.*)"));
+    EXPECT_STREQ(SaveFileTypes::at(SaveFileTypes::defaultIndex()).name, "JPEG");
+}
+
+TEST(SaveFileTypes, EntryGivesItsTypesSuffix)
+{
+    const struct { QString entry; const char* suffix; } cases[] = {
+        { entryNamed("PNG"), "png" },
+        { entryNamed("JPEG"), "jpg" },
+        { entryNamed("TIFF"), "tif" },
+        { entryNamed("FITS"), "fits" },
+        // As a dialog that hides the details may give it back.
+        { QStringLiteral("TIFF"), "tif" },
+        // No type of its own: the first choice's.
+        { QStringLiteral("All Files (*.*)"), "jpg" },
+        { QString(), "jpg" },
+        { QStringLiteral("BMP (*.bmp)"), "jpg" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SaveFileTypes::suffixFor(c.entry), QLatin1String(c.suffix)) << c.entry.toStdString();
+}
+
+TEST(SaveFileTypes, NameWithoutKnownSuffixTakesTheChosenTypes)
+{
+    const struct { const char* path; const char* type; const char* saved; } cases[] = {
+        // No suffix: that of the type chosen.
+        { "/data/edf_result", "PNG", "/data/edf_result.png" },
+        { "/data/edf_result", "JPEG", "/data/edf_result.jpg" },
+        { "/data/edf_result", "TIFF", "/data/edf_result.tif" },
+        { "/data/edf_result", "FITS", "/data/edf_result.fits" },
+        { "/data/edf_result", "All Files", "/data/edf_result.jpg" },
+        // A known suffix is kept whatever the type, in any letter case.
+        { "/data/edf_result.png", "JPEG", "/data/edf_result.png" },
+        { "/data/edf_result.jpeg", "TIFF", "/data/edf_result.jpeg" },
+        { "/data/edf_result.tiff", "PNG", "/data/edf_result.tiff" },
+        { "/data/EDF_RESULT.JPG", "PNG", "/data/EDF_RESULT.JPG" },
+        { "/data/result.Tif", "JPEG", "/data/result.Tif" },
+        { "/data/edf_result.fits", "JPEG", "/data/edf_result.fits" },
+        { "/data/edf_result.bmp", "PNG", "/data/edf_result.bmp" },
+        // A dot that makes no known suffix: the type's is added.
+        { "/data/scan.v2", "TIFF", "/data/scan.v2.tif" },
+        { "/data/edf.result", "JPEG", "/data/edf.result.jpg" },
+        { "/data/edf_result.", "PNG", "/data/edf_result.png" },
+        { "/data/edf_result.jpgx", "PNG", "/data/edf_result.jpgx.png" },
+        // Only the file name counts, not a dot in a folder.
+        { "/data/run.png/edf_result", "TIFF", "/data/run.png/edf_result.tif" },
+        { "/my.folder/edf_result", "JPEG", "/my.folder/edf_result.jpg" },
+        // Nothing chosen stays nothing.
+        { "", "PNG", "" },
+    };
+    for (const auto& c : cases) {
+        const QString type = entryNamed(c.type).isEmpty() ? QStringLiteral("All Files (*.*)") : entryNamed(c.type);
+        EXPECT_EQ(SaveFileTypes::completeName(QLatin1String(c.path), type), QLatin1String(c.saved))
+            << c.path << " / " << c.type;
+    }
+}
+
+TEST(SaveFileTypes, KnownSuffixes)
+{
+    for (const char* path : { "a.png", "a.jpg", "a.JPEG", "a.tif", "a.TIFF", "a.fits", "a.bmp", "/x/.jpg" })
+        EXPECT_TRUE(SaveFileTypes::hasKnownSuffix(QLatin1String(path))) << path;
+    for (const char* path : { "a", "a.", "a.gif", "a.txt", "a.png.bak", "a.png/b", "" })
+        EXPECT_FALSE(SaveFileTypes::hasKnownSuffix(QLatin1String(path))) << path;
+}
