@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -18,7 +17,7 @@
 
 #include "app/csvexport.h"
 #include "app/mainwindow.h"
-#include "app/base/texttable.h"
+#include "base/texttable.h"
 #include "measure/infodialog.h"
 #include "measure/kvimageview.h"
 #include "measure/kvmeasurebar.h"
@@ -27,11 +26,11 @@
 #include "measure/kvmeasuremanager.h"
 #include "measure/kvpresentwidget.h"
 #include "measure/kvshape.h"
-#include "measure/kvviewgeometry.h"
 #include "measure/pencoloritem.h"
 #include "measure/penstyleitem.h"
 #include "measure/penwidthitem.h"
 #include "support_panels.h"
+#include "tests/support/canvasmouse.h"
 #include "tests/support/modals.h"
 
 namespace {
@@ -58,48 +57,6 @@ enum Away
     OtherShape, // a line drawn before the edited shape: it alone is selected
 };
 
-// The mouse on the canvas, at image points of a page shown at 100 %.
-class Mouse
-{
-public:
-    explicit Mouse(KvPresentWidget* canvas)
-        : m_canvas(canvas)
-    {
-    }
-    void press(const QPointF& p, Qt::MouseButtons held = Qt::LeftButton) { send(QEvent::MouseButtonPress, p, held); }
-    void move(const QPointF& p, Qt::MouseButtons held) { send(QEvent::MouseMove, p, held, Qt::NoButton); }
-    void release(const QPointF& p) { send(QEvent::MouseButtonRelease, p, Qt::NoButton); }
-    void click(const QPointF& p)
-    {
-        press(p);
-        release(p);
-    }
-    void doubleClick(const QPointF& p)
-    {
-        click(p);
-        send(QEvent::MouseButtonDblClick, p, Qt::LeftButton);
-        release(p);
-    }
-    void drag(const QPointF& from, const QPointF& to)
-    {
-        press(from);
-        move((from + to) / 2, Qt::LeftButton);
-        move(to, Qt::LeftButton);
-        release(to);
-    }
-
-private:
-    void send(QEvent::Type type, const QPointF& p, Qt::MouseButtons held, Qt::MouseButton button = Qt::LeftButton)
-    {
-        const QPointF at = KvViewGeometry::mapToWidget(p, m_canvas->size(), m_canvas->scale(),
-                                                       m_canvas->scrollPosition(), m_canvas->imageOffset());
-        QMouseEvent e(type, at, m_canvas->mapToGlobal(at.toPoint()), button, held, Qt::NoModifier);
-        QApplication::sendEvent(m_canvas, &e);
-    }
-
-    KvPresentWidget* m_canvas;
-};
-
 QString pointText(const QPointF& p)
 {
     return QStringLiteral("(%1,%2)").arg(p.x(), 0, 'f', 2).arg(p.y(), 0, 'f', 2);
@@ -109,19 +66,21 @@ QString pointText(const QPointF& p)
 QStringList shownCells(KvMeasureInfo* panel, int row)
 {
     QStringList out;
-    for (int c = 0; c < 19; ++c) {
+    for (int c = KvMeasureInfo::ColVisible; c <= KvMeasureInfo::ColPenStyle; ++c) {
         KvMeasureItem* cell = panel->cell(row, c);
         if (!cell)
             return { QStringLiteral("no cell %1").arg(c) };
-        switch (c) {
-        case 0: case 1: out << QString::number(cell->flag()); break;
-        case 2: out << QString(); break;
-        case 3: case 5: out << cell->text(); break;
-        case 4: out << QString::number(cell->labelItems()); break;
-        case 6: case 7: case 8: out << pointText(cell->point()); break;
-        case 16: out << QString::number(cell->penWidth()); break;
-        case 17: out << cell->penColor().name(); break;
-        case 18: out << QString::number(cell->penStyle()); break;
+        switch (KvMeasureInfo::Column(c)) {
+        case KvMeasureInfo::ColVisible: case KvMeasureInfo::ColLock: out << QString::number(cell->flag()); break;
+        case KvMeasureInfo::ColType: out << QString(); break;
+        case KvMeasureInfo::ColName: case KvMeasureInfo::ColText: out << cell->text(); break;
+        case KvMeasureInfo::ColLabel: out << QString::number(cell->labelItems()); break;
+        case KvMeasureInfo::ColCenter: case KvMeasureInfo::ColStart: case KvMeasureInfo::ColEnd:
+            out << pointText(cell->point());
+            break;
+        case KvMeasureInfo::ColPenWidth: out << QString::number(cell->penWidth()); break;
+        case KvMeasureInfo::ColPenColor: out << cell->penColor().name(); break;
+        case KvMeasureInfo::ColPenStyle: out << QString::number(cell->penStyle()); break;
         default: {
             auto* label = qobject_cast<QLabel*>(cell->editor());
             out << (label ? label->text() : QStringLiteral("no label"));
@@ -163,6 +122,7 @@ QString readCsv(const QString& path)
 } // namespace
 
 Q_DECLARE_METATYPE(QList<QPointF>)
+Q_DECLARE_METATYPE(KvMeasureInfo::Column)
 
 class TestUndoRows : public QObject
 {
@@ -185,7 +145,7 @@ void TestUndoRows::undoAndRedoKeepTheRowAsDrawn_data()
     QTest::addColumn<int>("edit");
     QTest::addColumn<QList<QPointF>>("at");      // where the edit presses
     QTest::addColumn<int>("away");               // what is clicked before undo (Away)
-    QTest::addColumn<int>("column");
+    QTest::addColumn<KvMeasureInfo::Column>("column");
     QTest::addColumn<QString>("shownBefore");    // the column's text before the edit (empty: not checked)
     QTest::addColumn<QString>("shownAfter");
 
@@ -194,30 +154,35 @@ void TestUndoRows::undoAndRedoKeepTheRowAsDrawn_data()
     const QList<QPointF> text{ { 100, 100 }, { 300, 160 } };
     const QList<QPointF> rectEdge{ { 100, 125 } };
     const int r = eActRect;
+    using I = KvMeasureInfo;
     QTest::newRow("rectangle's top handle") << r << rect << int(DragHandle)
-                                            << QList<QPointF>{ { 200, 100 }, { 230, 120 } } << int(Canvas) << 11
+                                            << QList<QPointF>{ { 200, 100 }, { 230, 120 } } << int(Canvas) << I::ColArea
                                             << "20000.00" << "16000.00";
     QTest::newRow("line's end point") << int(eActArbLine) << line << int(DragHandle)
-                                      << QList<QPointF>{ { 300, 300 }, { 300, 380 } } << int(Canvas) << 12 << "200.00"
-                                      << "215.41";
+                                      << QList<QPointF>{ { 300, 300 }, { 300, 380 } } << int(Canvas) << I::ColLength
+                                      << "200.00" << "215.41";
     QTest::newRow("rectangle moved") << r << rect << int(DragShape) << QList<QPointF>{ { 100, 125 }, { 140, 165 } }
-                                     << int(Canvas) << 6 << "(200.00,150.00)" << "(240.00,190.00)";
-    QTest::newRow("rectangle nudged") << r << rect << int(NudgeRight) << QList<QPointF>{} << int(Canvas) << 6
-                                      << "(200.00,150.00)" << "(201.00,150.00)";
-    QTest::newRow("name") << r << rect << int(Rename) << rectEdge << int(Nothing) << 3 << "R1" << "Renamed";
-    QTest::newRow("name, click away") << r << rect << int(Rename) << rectEdge << int(Canvas) << 3 << "R1" << "Renamed";
-    QTest::newRow("hidden") << r << rect << int(Hide) << rectEdge << int(Canvas) << 0 << "1" << "0";
-    QTest::newRow("locked") << r << rect << int(Lock) << rectEdge << int(Canvas) << 1 << "0" << "1";
-    QTest::newRow("pen width") << r << rect << int(PenWidth) << rectEdge << int(Canvas) << 16 << "" << "7";
-    QTest::newRow("pen colour") << r << rect << int(PenColor) << rectEdge << int(Canvas) << 17 << "" << "#008000";
-    QTest::newRow("pen style") << r << rect << int(PenStyle) << rectEdge << int(Canvas) << 18 << "" << "3";
-    QTest::newRow("text") << int(eActText) << text << int(Retext) << QList<QPointF>{ { 200, 130 } } << int(Canvas) << 5
-                          << "Sample 7" << "Other";
+                                     << int(Canvas) << I::ColCenter << "(200.00,150.00)" << "(240.00,190.00)";
+    QTest::newRow("rectangle nudged") << r << rect << int(NudgeRight) << QList<QPointF>{} << int(Canvas)
+                                      << I::ColCenter << "(200.00,150.00)" << "(201.00,150.00)";
+    QTest::newRow("name") << r << rect << int(Rename) << rectEdge << int(Nothing) << I::ColName << "R1" << "Renamed";
+    QTest::newRow("name, click away") << r << rect << int(Rename) << rectEdge << int(Canvas) << I::ColName << "R1"
+                                      << "Renamed";
+    QTest::newRow("hidden") << r << rect << int(Hide) << rectEdge << int(Canvas) << I::ColVisible << "1" << "0";
+    QTest::newRow("locked") << r << rect << int(Lock) << rectEdge << int(Canvas) << I::ColLock << "0" << "1";
+    QTest::newRow("pen width") << r << rect << int(PenWidth) << rectEdge << int(Canvas) << I::ColPenWidth << ""
+                               << "7";
+    QTest::newRow("pen colour") << r << rect << int(PenColor) << rectEdge << int(Canvas) << I::ColPenColor << ""
+                                << "#008000";
+    QTest::newRow("pen style") << r << rect << int(PenStyle) << rectEdge << int(Canvas) << I::ColPenStyle << ""
+                               << "3";
+    QTest::newRow("text") << int(eActText) << text << int(Retext) << QList<QPointF>{ { 200, 130 } } << int(Canvas)
+                          << I::ColText << "Sample 7" << "Other";
     QTest::newRow("rectangle's top handle, another shape selected")
-        << r << rect << int(DragHandle) << QList<QPointF>{ { 200, 100 }, { 230, 120 } } << int(OtherShape) << 11
-        << "20000.00" << "16000.00";
-    QTest::newRow("name, another shape selected") << r << rect << int(Rename) << rectEdge << int(OtherShape) << 3
-                                                  << "R1" << "Renamed";
+        << r << rect << int(DragHandle) << QList<QPointF>{ { 200, 100 }, { 230, 120 } } << int(OtherShape)
+        << I::ColArea << "20000.00" << "16000.00";
+    QTest::newRow("name, another shape selected") << r << rect << int(Rename) << rectEdge << int(OtherShape)
+                                                  << I::ColName << "R1" << "Renamed";
 }
 
 void TestUndoRows::checkRowsAreShapes(MainWindow& w, KvMeasureManager* m, const QString& csv)
@@ -240,7 +205,7 @@ void TestUndoRows::undoAndRedoKeepTheRowAsDrawn()
     QFETCH(int, edit);
     QFETCH(QList<QPointF>, at);
     QFETCH(int, away);
-    QFETCH(int, column);
+    QFETCH(KvMeasureInfo::Column, column);
     QFETCH(QString, shownBefore);
     QFETCH(QString, shownAfter);
 
@@ -267,7 +232,7 @@ void TestUndoRows::undoAndRedoKeepTheRowAsDrawn()
     canvas->setFocus();
     KvMeasureManager* m = page->measureManager();
     KvMeasureInfo* panel = w.measureInfo();
-    Mouse mouse(canvas);
+    kvtest::CanvasMouse mouse(canvas);
 
     // Shapes are drawn with their tool by two clicks, the text box by a drag.
     w.measureBar()->setEnabled(true);
