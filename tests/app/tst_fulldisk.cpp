@@ -1,8 +1,9 @@
-// Every writer that puts a whole file in place, on a small file system that
-// is full or fills part way through the file: the write is reported as failed with the system's reason, a file
-// that was there stays byte for byte, and nothing is left beside it (no
-// empty file under a new name). With room again the same write goes through.
-// The settings read at start rewrites the settings file on the same terms.
+// Every writer that puts a whole file in place, on a disk of the test's own
+// that is full or fills part way through the file: the write is reported
+// as failed with the system's reason, a file that was there stays byte for
+// byte, and nothing is left beside it (no empty file under a new name).
+// With room again the same write goes through. The settings read at start
+// rewrites the settings file on the same terms.
 
 #include <QDir>
 #include <QFile>
@@ -63,9 +64,10 @@ QImage picture()
 // Room left on the disk that fills part way.
 constexpr off_t kRoom = 16 * 1024;
 
-QString noSpace()
+// The reason a write on the filled disk gives.
+QString noSpace(const kvtest::FullDisk& disk)
 {
-    return QString::fromLocal8Bit(std::strerror(ENOSPC));
+    return QString::fromLocal8Bit(std::strerror(disk.spaceError()));
 }
 
 // The settings store's file under a folder, while the object lives.
@@ -186,8 +188,7 @@ void TestFullDisk::writerKeepsTheFileWhole()
     QFETCH(bool, existing);
     QFETCH(qint64, room);
     kvtest::FullDisk disk;
-    if (!disk.isMounted())
-        QSKIP(disk.error().c_str());
+    KVTEST_QT_NEED_DISK(disk.isReady(), disk);
     const QString folder = QString::fromStdString(disk.path());
     const QString path = folder + QStringLiteral("/target.") + suffix;
     const QByteArray old = QByteArray("old content, kept whole\n").repeated(20);
@@ -201,7 +202,7 @@ void TestFullDisk::writerKeepsTheFileWhole()
 
     const QString reason = writer(path);
     QVERIFY2(!reason.isEmpty(), "a write on a full disk said it wrote the file");
-    QVERIFY2(reason.contains(noSpace()), qPrintable(reason));
+    QVERIFY2(reason.contains(noSpace(disk)), qPrintable(reason));
     if (existing)
         QCOMPARE(fileBytes(path), old);
     else
@@ -224,8 +225,7 @@ void TestFullDisk::writerKeepsTheFileWhole()
 void TestFullDisk::settingsReadKeepsTheFileAndSaysWhy()
 {
     kvtest::FullDisk disk;
-    if (!disk.isMounted())
-        QSKIP(disk.error().c_str());
+    KVTEST_QT_NEED_DISK(disk.isReady(), disk);
     const QString folder = QString::fromStdString(disk.path());
     const StoreIn store(folder);
     const QString file = StoreIn::file();
@@ -249,7 +249,7 @@ void TestFullDisk::settingsReadKeepsTheFileAndSaysWhy()
     QCOMPARE(fileBytes(file), kept + foreign);
     const QString notice = a.ignoredNotice();
     QVERIFY2(notice.contains(QDir::toNativeSeparators(file)), qPrintable(notice));
-    QVERIFY2(notice.contains(noSpace()), qPrintable(notice));
+    QVERIFY2(notice.contains(noSpace(disk)), qPrintable(notice));
     // The defaults, not the file.
     QCOMPARE(a.userValue, 0);
     QVERIFY(a.calibrations.isEmpty());
