@@ -92,10 +92,10 @@ void MainWindow::readSettings()
     m_magnifyIndex = qBound(0, m_settings.calibrationIndex, int(m_settings.calibrations.size()));
 }
 
-void MainWindow::writeSettings()
+QString MainWindow::writeSettings()
 {
     m_settings.calibrationIndex = m_magnifyIndex;
-    m_settings.write();
+    return m_settings.write();
 }
 
 void MainWindow::registerNetworkSdk()

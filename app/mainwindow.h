@@ -64,7 +64,8 @@ public:
     QSize sizeHint() const override { return QSize(1000, 800); }
 
     void readSettings();
-    void writeSettings();
+    // Empty when the settings are stored; else why not.
+    QString writeSettings();
 
     // Pages (mainwindow_services.cpp). New pages have the tab widget as
     // parent and are not added yet.

@@ -5,6 +5,7 @@
 #include <QAbstractSpinBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QDockWidget>
 #include <QKeyEvent>
 #include <QSlider>
@@ -166,7 +167,12 @@ void MainWindow::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
-    writeSettings();
+    // What the user changed in this run is lost when the settings cannot
+    // be stored: said, with the reason, while the window is still there.
+    const QString notStored = writeSettings();
+    if (!notStored.isEmpty())
+        showMessage(textWithPathAndReason("ids_settingsnotstored", QDir::toNativeSeparators(m_settings.storeFile),
+                                          notStored));
     if (auto fini = sdkEntry<PKovranam_Fini>(&SdkEntryTable::Kovranam_Fini))
         fini();
     m_netSdkFinished = true;

@@ -1,6 +1,8 @@
 #include "base/appsettings.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSettings>
 
@@ -9,6 +11,7 @@
 #include "base/settingsfileguard.h"
 #include "base/settingsstore.h"
 #include "base/texttable.h"
+#include "base/wholefilewriter.h"
 
 namespace {
 
@@ -16,6 +19,24 @@ QSettings openStore()
 {
     return QSettings(QSettings::NativeFormat, QSettings::UserScope,
                      QString::fromLatin1(oemCompanyName()), QString::fromLatin1(oemProductName()));
+}
+
+// Why the store could not write its file: the store says only that it
+// could not, so the file and a file of the size it writes beside it are
+// tried, as the store would write them, for the system's words.
+QString whyNotStored(const QString& file)
+{
+    const QFileInfo info(file);
+    if (info.exists()) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadWrite))
+            return f.errorString();
+    }
+    // Larger than the new content can be, so that a disk that has no room
+    // for the file has no room for the probe either.
+    const qint64 size = (info.exists() ? info.size() : 0) * 2 + 64 * 1024;
+    const WholeFileWriter::Outcome probe = WholeFileWriter::tryRoom(file, size);
+    return probe.written() ? textById("ids_settingsstorefault") : probe.reason;
 }
 
 } // namespace
@@ -55,23 +76,30 @@ void AppSettings::read()
 {
     // Before the store parses the file: values it could not read safely.
     const QString file = openStore().fileName();
-    QString error;
-    const QStringList foreign = SettingsFileGuard::removeForeignValues(file, &error);
+    const SettingsFileGuard::Cleaning cleaning = SettingsFileGuard::clean(file);
     storeFile = file;
-    storeError = error;
-    setSettingsStoreWithheld(!error.isEmpty());
-    if (!error.isEmpty()) {
+    storeError = cleaning.error;
+    storeCopyRead = false;
+    setSettingsStoreWithheld(false);
+    if (!cleaning.error.isEmpty() && !cleaning.noRoom) {
+        // They are still in a file that cannot be written (read-only): the
+        // rest of it is read from a copy without them, and this run writes
+        // nothing to it, so it is as it was at the next start.
+        storeCopyRead = setSettingsStoreReadFromCopy(cleaning.content);
+    }
+    if (!cleaning.error.isEmpty() && !storeCopyRead) {
         // They are still in the file: this run keeps to the defaults (a
         // store without a file) and leaves the file as it is, so the
         // settings stored there are there at the next start.
+        setSettingsStoreWithheld(true);
         QSettings none(QString(), QSettings::IniFormat);
         readFrom(none);
-        ignored = foreign;
+        ignored = cleaning.removed;
         return;
     }
-    QSettings s = openStore();
+    QSettings s = openSettingsStore();
     readFrom(s);
-    ignored = foreign + ignored;
+    ignored = cleaning.removed + ignored;
 }
 
 QString AppSettings::ignoredNotice() const
@@ -79,7 +107,8 @@ QString AppSettings::ignoredNotice() const
     // The first few are named; a damaged file may hold thousands.
     constexpr int kNamed = 5;
     if (!storeError.isEmpty())
-        return textById("ids_settingswithheld").arg(QDir::toNativeSeparators(storeFile), storeError);
+        return textById(storeCopyRead ? "ids_settingsreadonly" : "ids_settingswithheld")
+            .arg(QDir::toNativeSeparators(storeFile), storeError);
     if (ignored.isEmpty())
         return QString();
     QString list = ignored.mid(0, kNamed).join(QStringLiteral(", "));
@@ -88,12 +117,20 @@ QString AppSettings::ignoredNotice() const
     return textById("ids_settingsignored").arg(list);
 }
 
-void AppSettings::write() const
+QString AppSettings::write() const
 {
-    if (settingsStoreWithheld())
-        return;
+    // Said once when the settings were read.
+    if (settingsStoreWritesWithheld())
+        return QString();
     QSettings s = openStore();
     writeTo(s);
+    s.sync();
+    if (s.status() == QSettings::NoError)
+        return QString();
+    // A file that is not in the store's format is not written over.
+    if (s.status() == QSettings::FormatError)
+        return textById("ids_settingsstorefault");
+    return whyNotStored(s.fileName());
 }
 
 void AppSettings::writeTo(QSettings& s) const

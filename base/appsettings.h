@@ -58,15 +58,21 @@ public:
     // that key got its default (an amount past a limit: the limit).
     QStringList ignored;
     // The settings file, and why the last read could not take out of it the
-    // values the store cannot read safely (empty when it could): the read
-    // then gave the defaults, and the file is neither read nor written
-    // until the next read.
+    // values the store cannot read safely (empty when it could). The file is
+    // then not written until the next read; the read took the rest of the
+    // file from a copy without those values (storeCopyRead), or, where the
+    // disk had no room for the file or the copy, gave the defaults, and the
+    // file is not read either.
     QString storeFile;
     QString storeError;
+    bool storeCopyRead = false;
 
-    // The program's own store.
+    // The program's own store. write() gives why the settings could not be
+    // stored, in the system's words where it has them; empty when they are
+    // in the store, and when the last read withheld the writing (it said
+    // so).
     void read();
-    void write() const;
+    QString write() const;
     // Any store (a file of the settings' format, for one).
     void readFrom(QSettings& store);
     void writeTo(QSettings& store) const;

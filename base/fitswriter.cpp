@@ -16,6 +16,7 @@
 #include <fitsio.h>
 
 #include "base/fitsstatus.h"
+#include "base/texttable.h"
 #include "base/wholefilewriter.h"
 
 namespace {
@@ -38,9 +39,21 @@ ElementType elementType(int bitpix)
     }
 }
 
-// The whole file in *out, built in memory by CFITSIO; the status of the
-// sequence (0: success).
-int encodeFile(QByteArray* out, int width, int height, const uchar* pixels, int channels, const ElementType& t)
+// The whole file, built in memory by CFITSIO: its bytes are the start of
+// the buffer, which is freed with the object.
+struct EncodedFile
+{
+    void* buffer = nullptr;
+    size_t size = 0;
+
+    EncodedFile() = default;
+    EncodedFile(const EncodedFile&) = delete;
+    EncodedFile& operator=(const EncodedFile&) = delete;
+    ~EncodedFile() { std::free(buffer); }
+};
+
+// Fills *out with the file; the status of the sequence (0: success).
+int encodeFile(EncodedFile* out, int width, int height, const uchar* pixels, int channels, const ElementType& t)
 {
     const size_t count = size_t(width) * size_t(height);
     const size_t rowBytes = size_t(width) * size_t(channels) * size_t(t.size);
@@ -78,19 +91,15 @@ int encodeFile(QByteArray* out, int width, int height, const uchar* pixels, int 
             status = MEMORY_ALLOCATION;
     }
     // The file ends with its one data unit; the buffer may be larger, and
-    // stays ours after the close.
+    // stays ours after the close (CFITSIO may have moved it).
     LONGLONG headStart = 0, dataStart = 0, dataEnd = 0;
     fits_get_hduaddrll(f, &headStart, &dataStart, &dataEnd, &status);
     fits_close_file(f, &status);
+    out->buffer = buffer;
     if (status == 0 && (dataEnd <= 0 || size_t(dataEnd) > size))
         status = FILE_NOT_CREATED;
-    try {
-        if (status == 0)
-            *out = QByteArray(static_cast<const char*>(buffer), int(dataEnd));
-    } catch (const std::bad_alloc&) {
-        status = MEMORY_ALLOCATION;
-    }
-    std::free(buffer);
+    if (status == 0)
+        out->size = size_t(dataEnd);
     return status;
 }
 } // namespace
@@ -118,21 +127,22 @@ bool FitsWriter::writeFitsImage(const char* path, int width, int height, const v
     const QString name = QString::fromUtf8(path);
     if (!overwrite && QFileInfo::exists(name)) {
         if (error)
-            *error = QStringLiteral("File exists");
+            *error = textById("ids_fileexists");
         return false;
     }
 
-    QByteArray bytes;
-    const int status = encodeFile(&bytes, width, height, static_cast<const uchar*>(pixels), channels, t);
+    EncodedFile file;
+    const int status = encodeFile(&file, width, height, static_cast<const uchar*>(pixels), channels, t);
     fits_report_error(stderr, status);
     if (status != 0) {
         if (error)
             *error = fitsStatusText(status);
         return false;
     }
-    // Written beside the file and put in its place only whole, so a failed
-    // write keeps a file that was there and leaves nothing new.
-    const QString reason = WholeFileWriter::write(name, bytes);
+    // Written beside the file straight from CFITSIO's buffer and put in its
+    // place only whole, so a failed write keeps a file that was there and
+    // leaves nothing new.
+    const QString reason = WholeFileWriter::put(name, static_cast<const char*>(file.buffer), qint64(file.size)).reason;
     if (error)
         *error = reason;
     return reason.isEmpty();

@@ -1,5 +1,6 @@
 #include "base/savefiletypes.h"
 
+#include <QImageWriter>
 #include <QStringList>
 
 namespace {
@@ -86,9 +87,20 @@ bool SaveFileTypes::hasKnownSuffix(const QString& path)
     return false;
 }
 
+bool SaveFileTypes::hasWritableSuffix(const QString& path)
+{
+    const QString suffix = suffixOf(path);
+    if (suffix.isEmpty())
+        return false;
+    if (suffix.compare(QLatin1String("fits"), Qt::CaseInsensitive) == 0)
+        return true;
+    // The formats are listed in lower case.
+    return QImageWriter::supportedImageFormats().contains(suffix.toLower().toLatin1());
+}
+
 QString SaveFileTypes::completeName(const QString& path, const QString& filterEntry)
 {
-    if (path.isEmpty() || hasKnownSuffix(path))
+    if (path.isEmpty() || hasKnownSuffix(path) || hasWritableSuffix(path))
         return path;
     QString out = path;
     if (!out.endsWith(QLatin1Char('.')))

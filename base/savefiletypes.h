@@ -37,9 +37,15 @@ public:
     // tiff, fits or bmp, in any letter case.
     static bool hasKnownSuffix(const QString& path);
 
+    // True when the text after the last "." of the path's file name names a
+    // format the image writer can write (QImageWriter's formats: "webp",
+    // "ppm", ... where the library has them) or is fits, in any letter case.
+    static bool hasWritableSuffix(const QString& path);
+
     // The path a save dialog's answer is saved under: as it stands when it
-    // has a known suffix (or is empty); else with the suffix of the chosen
-    // filter entry appended ("result" -> "result.jpg", "scan.v2" ->
-    // "scan.v2.jpg", "result." -> "result.jpg").
+    // has a known or a writable suffix (or is empty), so that "scan.webp"
+    // is written as WebP whatever type is chosen; else with the suffix of
+    // the chosen filter entry appended ("result" -> "result.jpg", "scan.v2"
+    // -> "scan.v2.jpg", "result." -> "result.jpg").
     static QString completeName(const QString& path, const QString& filterEntry);
 };

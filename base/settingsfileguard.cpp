@@ -106,17 +106,24 @@ QString noticeItem(const QByteArray& section, const QByteArray& key, const QByte
 
 QStringList SettingsFileGuard::removeForeignValues(const QString& path, QString* error)
 {
+    const Cleaning cleaning = clean(path);
     if (error)
-        error->clear();
+        *error = cleaning.error;
+    return cleaning.removed;
+}
+
+SettingsFileGuard::Cleaning SettingsFileGuard::clean(const QString& path)
+{
+    Cleaning out;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {};
+        return out;
     const QByteArray content = file.readAll();
     file.close();
+    out.content = content;
     if (!content.contains(kVariantStart))
-        return {};
+        return out;
 
-    QStringList removed;
     QByteArray kept;
     kept.reserve(content.size());
     QByteArray section;
@@ -133,16 +140,17 @@ QStringList SettingsFileGuard::removeForeignValues(const QString& path, QString*
         } else if (!bare.startsWith(';') && !bare.startsWith('#')) {
             const int eq = line.indexOf('=');
             if (eq > 0 && foreignValue(line.mid(eq + 1).trimmed())) {
-                removed.append(noticeItem(section, line.left(eq), line.mid(eq + 1)));
+                out.removed.append(noticeItem(section, line.left(eq), line.mid(eq + 1)));
                 continue;
             }
         }
         kept += line;
     }
-    if (removed.isEmpty())
-        return {};
-    const QString reason = WholeFileWriter::write(path, kept);
-    if (!reason.isEmpty() && error)
-        *error = reason;
-    return removed;
+    if (out.removed.isEmpty())
+        return out;
+    out.content = kept;
+    const WholeFileWriter::Outcome written = WholeFileWriter::put(path, kept.constData(), kept.size());
+    out.error = written.reason;
+    out.noRoom = written.noRoom();
+    return out;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -12,12 +13,29 @@
 class SettingsFileGuard
 {
 public:
+    // What the cleaning of a file came to.
+    struct Cleaning
+    {
+        // The values taken out, as removeForeignValues gives them.
+        QStringList removed;
+        // The file's content without them (the file's own when none).
+        QByteArray content;
+        // Why the file could not be rewritten without them (empty when it
+        // could, or needed not be), and whether that was for want of room
+        // (a full disk, a quota).
+        QString error;
+        bool noRoom = false;
+    };
+    // Takes them out as removeForeignValues does, and tells all of it.
+    static Cleaning clean(const QString& path);
+
     // Takes every such value out of the file at `path` (its line goes, the
     // rest stays as it was) and gives them as "key=value", the key written
     // as the file writes it ("Default_Property\4\DefaultColor"), for the
     // notice of what was ignored. A file without any is not touched. When
-    // the file cannot be rewritten (a full disk), it stays byte for byte,
-    // the values are given all the same and *error is why; the store must
-    // then not read the file. *error is empty otherwise.
+    // the file cannot be rewritten (a full disk, a read-only file), it stays
+    // byte for byte, the values are given all the same and *error is why;
+    // the store must then not read the file itself (clean() gives what it
+    // may read). *error is empty otherwise.
     static QStringList removeForeignValues(const QString& path, QString* error = nullptr);
 };

@@ -1,18 +1,23 @@
-// Every writer that puts a whole file in place, on a small file system that
-// is full or fills part way through the file: the write is reported as failed with the system's reason, a file
-// that was there stays byte for byte, and nothing is left beside it (no
-// empty file under a new name). With room again the same write goes through.
-// The settings read at start rewrites the settings file on the same terms.
+// Every writer that puts a whole file in place, on a disk of the test's own
+// that is full or fills part way through the file: the write is reported
+// as failed with the system's reason, a file that was there stays byte for
+// byte, and nothing is left beside it (no empty file under a new name).
+// With room again the same write goes through. The settings read at start
+// rewrites the settings file on the same terms, and the main window's close
+// says when it cannot store the settings.
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <memory>
 
 #include "base/appsettings.h"
 #include "base/edition.h"
@@ -21,11 +26,17 @@
 #include "base/texttable.h"
 #include "base/wholefilewriter.h"
 #include "app/csvexport.h"
+#include "app/mainwindow.h"
 #include "measure/kvmeasureio.h"
 #include "measure/kvpagesaver.h"
 #include "measure/measuretypes.h"
 #include "measure/shapeinfo.h"
+#include "tests/support/englishtexts.h"
 #include "tests/support/fulldisk.h"
+#include "tests/support/kvtestwait.h"
+#include "tests/support/modals.h"
+#include "tests/support/simconfig.h"
+#include "tests/support/simulatedsdk.h"
 
 namespace {
 // A writer of one kind: writes its file at path; empty when it says the file
@@ -63,9 +74,24 @@ QImage picture()
 // Room left on the disk that fills part way.
 constexpr off_t kRoom = 16 * 1024;
 
-QString noSpace()
+// The reason a write on the filled disk gives.
+QString noSpace(const kvtest::FullDisk& disk)
 {
-    return QString::fromLocal8Bit(std::strerror(ENOSPC));
+    return QString::fromLocal8Bit(std::strerror(disk.spaceError()));
+}
+
+// Why a write fails on the disk made read-only.
+QString readOnly(const kvtest::FullDisk& disk)
+{
+    return QString::fromLocal8Bit(std::strerror(disk.readOnlyError()));
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), qint64(bytes.size()));
 }
 
 // The settings store's file under a folder, while the object lives.
@@ -97,10 +123,24 @@ class TestFullDisk : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void writerKeepsTheFileWhole_data();
     void writerKeepsTheFileWhole();
     void settingsReadKeepsTheFileAndSaysWhy();
+    void settingsOnAReadOnlyDiskAreReadAndKept();
+    void closeSaysWhyTheSettingsAreNotStored_data();
+    void closeSaysWhyTheSettingsAreNotStored();
+
+private:
+    QTemporaryDir m_dir;
 };
+
+void TestFullDisk::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(kvtest::writeSimConfig(m_dir, "[kovracam]\ncameras = none\n[kovranam]\ncameras = none\n"));
+    QVERIFY(kvtest::loadSimulatedSdk());
+}
 
 void TestFullDisk::writerKeepsTheFileWhole_data()
 {
@@ -186,8 +226,7 @@ void TestFullDisk::writerKeepsTheFileWhole()
     QFETCH(bool, existing);
     QFETCH(qint64, room);
     kvtest::FullDisk disk;
-    if (!disk.isMounted())
-        QSKIP(disk.error().c_str());
+    KVTEST_QT_NEED_DISK(disk.isReady(), disk);
     const QString folder = QString::fromStdString(disk.path());
     const QString path = folder + QStringLiteral("/target.") + suffix;
     const QByteArray old = QByteArray("old content, kept whole\n").repeated(20);
@@ -201,7 +240,7 @@ void TestFullDisk::writerKeepsTheFileWhole()
 
     const QString reason = writer(path);
     QVERIFY2(!reason.isEmpty(), "a write on a full disk said it wrote the file");
-    QVERIFY2(reason.contains(noSpace()), qPrintable(reason));
+    QVERIFY2(reason.contains(noSpace(disk)), qPrintable(reason));
     if (existing)
         QCOMPARE(fileBytes(path), old);
     else
@@ -224,8 +263,7 @@ void TestFullDisk::writerKeepsTheFileWhole()
 void TestFullDisk::settingsReadKeepsTheFileAndSaysWhy()
 {
     kvtest::FullDisk disk;
-    if (!disk.isMounted())
-        QSKIP(disk.error().c_str());
+    KVTEST_QT_NEED_DISK(disk.isReady(), disk);
     const QString folder = QString::fromStdString(disk.path());
     const StoreIn store(folder);
     const QString file = StoreIn::file();
@@ -249,7 +287,7 @@ void TestFullDisk::settingsReadKeepsTheFileAndSaysWhy()
     QCOMPARE(fileBytes(file), kept + foreign);
     const QString notice = a.ignoredNotice();
     QVERIFY2(notice.contains(QDir::toNativeSeparators(file)), qPrintable(notice));
-    QVERIFY2(notice.contains(noSpace()), qPrintable(notice));
+    QVERIFY2(notice.contains(noSpace(disk)), qPrintable(notice));
     // The defaults, not the file.
     QCOMPARE(a.userValue, 0);
     QVERIFY(a.calibrations.isEmpty());
@@ -274,6 +312,122 @@ void TestFullDisk::settingsReadKeepsTheFileAndSaysWhy()
              qPrintable(b.ignored.at(0)));
     QCOMPARE(b.ignoredNotice(), QStringLiteral("Ignored: ") + b.ignored.at(0));
     releaseTextTable();
+}
+
+// The settings file holds a value the store cannot read safely, and the
+// file cannot be rewritten without it for another reason than want of room
+// (a read-only file system or folder): the rest of the file is read all the
+// same, the cameras' groups too, and said once; the file stays byte for
+// byte, and nothing of the run is written to it.
+void TestFullDisk::settingsOnAReadOnlyDiskAreReadAndKept()
+{
+    kvtest::FullDisk disk;
+    KVTEST_QT_NEED_DISK(disk.isReady(), disk);
+    const QString folder = QString::fromStdString(disk.path());
+    const StoreIn store(folder);
+    const QString file = StoreIn::file();
+    QVERIFY2(file.startsWith(folder + QLatin1Char('/')), qPrintable(file));
+    const QByteArray content = "[General]\nUserValue=5\nSavePrefix_Image=cell\n"
+                               "[Calibration]\n1\\Magnification=10X\n1\\Resolution=2000000\n1\\Unit=2\nsize=1\n"
+                               "[Camera]\nGain=300\n"
+                               "[Default_Property]\n5\\DefaultColor=@Variant(\\0\\0\\0\\t\\xff\\xff\\xff\\xff)\n";
+    writeFile(file, content);
+    KVTEST_QT_NEED_DISK(disk.makeReadOnly(), disk);
+    TextTable texts{ { "ids_settingsreadonly", "Read, not stored: %1 (%2)" },
+                     { "ids_settingswithheld", "Not cleaned: %1 (%2)" } };
+    installTextTable(texts);
+
+    AppSettings a;
+    a.read();
+    QCOMPARE(fileBytes(file), content);
+    QCOMPARE(a.userValue, 5);
+    QCOMPARE(a.savePrefixImage, QStringLiteral("cell"));
+    QCOMPARE(a.calibrations.size(), 1);
+    QCOMPARE(a.calibrations.at(0).magnification, QStringLiteral("10X"));
+    QCOMPARE(a.ignored.size(), 1);
+    QVERIFY2(a.ignored.at(0).startsWith(QStringLiteral("Default_Property\\5\\DefaultColor=@Variant(")),
+             qPrintable(a.ignored.at(0)));
+    QCOMPARE(a.ignoredNotice(), QStringLiteral("Read, not stored: %1 (%2)")
+                                    .arg(QDir::toNativeSeparators(file), readOnly(disk)));
+    QCOMPARE(readSettingInRange("Camera", "Gain", 100, 0, 1000), qint64(300));
+
+    // Nothing of the run reaches the file, and the close has nothing more
+    // to say.
+    a.calibrations.append(Calibration{ QStringLiteral("40X"), 8e6, 2 });
+    QCOMPARE(a.write(), QString());
+    writeSetting("Camera", "Gain", 500);
+    QCOMPARE(readSettingInRange("Camera", "Gain", 100, 0, 1000), qint64(300));
+    QCOMPARE(fileBytes(file), content);
+    QCOMPARE(entries(QFileInfo(file).absolutePath()), QStringList{ QFileInfo(file).fileName() });
+    releaseTextTable();
+}
+
+void TestFullDisk::closeSaysWhyTheSettingsAreNotStored_data()
+{
+    QTest::addColumn<QString>("disk");
+    QTest::newRow("full disk") << "full";
+    QTest::newRow("read-only disk") << "read-only";
+    QTest::newRow("room") << "room";
+}
+
+// A setting changed in the run, then the main window closed: where the
+// settings cannot be stored, one message names the file and the reason
+// while the window is still up, and the file stays as it was; with room the
+// change is stored without a word.
+void TestFullDisk::closeSaysWhyTheSettingsAreNotStored()
+{
+    QFETCH(QString, disk);
+    kvtest::FullDisk own;
+    KVTEST_QT_NEED_DISK(own.isReady(), own);
+    const QString folder = QString::fromStdString(own.path());
+    const StoreIn store(folder);
+    const QString file = StoreIn::file();
+    const QByteArray content = "[General]\nSavePrefix_Image=cell\n";
+    writeFile(file, content);
+    kvtest::installEnglishTexts();
+
+    auto window = std::make_unique<MainWindow>();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get(), kvtest::kWaitMs));
+    QCOMPARE(window->settings().savePrefixImage, QStringLiteral("cell"));
+    window->settings().savePrefixImage = QStringLiteral("tissue");
+    QString reason;
+    if (disk == QLatin1String("full")) {
+        QVERIFY(own.fill());
+        reason = noSpace(own);
+    } else if (disk == QLatin1String("read-only")) {
+        KVTEST_QT_NEED_DISK(own.makeReadOnly(), own);
+        reason = readOnly(own);
+    }
+
+    QStringList boxes;
+    QList<bool> windowShown;
+    kvtest::handleModalsDuring([&] { window->close(); },
+                               [&](QDialog* box) {
+                                   QStringList texts;
+                                   for (QLabel* l : box->findChildren<QLabel*>())
+                                       texts << l->text();
+                                   boxes << texts.join(QLatin1Char('\n'));
+                                   windowShown << window->isVisible();
+                                   box->reject();
+                               });
+    QVERIFY(!window->isVisible());
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    own.empty();
+
+    if (reason.isEmpty()) {
+        QCOMPARE(boxes, QStringList());
+        QVERIFY2(fileBytes(file).contains("SavePrefix_Image=tissue"), fileBytes(file).constData());
+        return;
+    }
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(windowShown, QList<bool>{ true });
+    QVERIFY2(boxes.at(0).contains(textById("ids_settingsnotstored").section(QStringLiteral("%s"), 0, 0)),
+             qPrintable(boxes.at(0)));
+    QVERIFY2(boxes.at(0).contains(QDir::toNativeSeparators(file)), qPrintable(boxes.at(0)));
+    QVERIFY2(boxes.at(0).contains(reason), qPrintable(boxes.at(0)));
+    QCOMPARE(fileBytes(file), content);
 }
 
 QTEST_MAIN(TestFullDisk)

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -13,6 +14,7 @@
 #include <fitsio.h>
 
 #include "base/fitswriter.h"
+#include "base/texttable.h"
 #include "tests/support/kvtestwait.h"
 
 namespace {
@@ -187,6 +189,79 @@ TEST(FitsWriter, ExistingFileIsReplacedOnlyWhenConfirmed)
     ASSERT_TRUE(readFits(path, c));
     EXPECT_EQ(c.values, (std::vector<double>{ 1, 2, 3 }));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no scratch file left behind";
+}
+
+// Why a file that is there is not replaced is said in the user's language.
+TEST(FitsWriter, ExistingFileIsSaidInTheTextsLanguage)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/keep.fits";
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("kept");
+    }
+    TextTable texts{ { "ids_fileexists", "Es gibt schon eine Datei dieses Namens." } };
+    installTextTable(texts);
+    const uchar px[4] = { 1, 2, 3, 0 };
+    QString error;
+    EXPECT_FALSE(writer().writeFitsImage(path.toUtf8().constData(), 1, 1, px, 3, 8, false, &error));
+    EXPECT_EQ(error.toStdString(), "Es gibt schon eine Datei dieses Namens.");
+    error.clear();
+    EXPECT_FALSE(writer().writeImage(path, QImage(2, 2, QImage::Format_RGB888), false, &error));
+    EXPECT_EQ(error.toStdString(), "Es gibt schon eine Datei dieses Namens.");
+    releaseTextTable();
+}
+
+namespace {
+// A field of the process's status in kB ("VmRSS", "VmHWM"); -1 without it.
+long statusKb(const char* field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+} // namespace
+
+// The memory a save takes beside the image, measured, not timed: the file
+// is built in CFITSIO's buffer (about the image's size) from one plane at a
+// time (a third of it) and written from that buffer, about 1.4 times the
+// image in all. A copy of the file beside the buffer took twice the image
+// (a 12000 x 12000 colour mosaic peaked at three times its size).
+TEST(FitsWriter, ColourImageIsWrittenFromCfitsiosOwnBuffer)
+{
+    QTemporaryDir dir;
+    QImage img(3000, 3000, QImage::Format_RGB888);
+    quint32 v = 7;
+    for (int y = 0; y < img.height(); ++y) {
+        uchar* row = img.scanLine(y);
+        for (int x = 0; x < img.width() * 3; ++x) {
+            v = v * 1103515245u + 12345u;
+            row[x] = uchar(v >> 24);
+        }
+    }
+    const double imageBytes = double(img.sizeInBytes());
+    // The peak starts again from the resident set of now.
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    ASSERT_TRUE(reset.open(QIODevice::WriteOnly)) << "the peak resident set cannot be reset";
+    ASSERT_EQ(reset.write("5"), 1);
+    reset.close();
+    const long before = statusKb("VmRSS");
+    ASSERT_GT(before, 0);
+
+    ASSERT_TRUE(writer().writeImage(dir.path() + "/mosaic.fits", img));
+    const long peak = statusKb("VmHWM");
+    const double taken = double(peak - before) * 1024.0;
+    EXPECT_LT(taken, 1.7 * imageBytes) << "the save took " << taken / imageBytes << " times the image's size";
+    // One block of header, the data in whole blocks.
+    const qint64 data = (qint64(imageBytes) + 2879) / 2880 * 2880;
+    EXPECT_EQ(QFileInfo(dir.path() + "/mosaic.fits").size(), 2880 + data);
 }
 
 TEST(FitsWriter, BadInputGivesFalseAndNoFile)

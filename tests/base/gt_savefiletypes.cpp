@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QImageWriter>
 #include <QStringList>
 
 #include "base/savefiletypes.h"
@@ -73,6 +74,14 @@ TEST(SaveFileTypes, NameWithoutKnownSuffixTakesTheChosenTypes)
         { "/data/edf.result", "JPEG", "/data/edf.result.jpg" },
         { "/data/edf_result.", "PNG", "/data/edf_result.png" },
         { "/data/edf_result.jpgx", "PNG", "/data/edf_result.jpgx.png" },
+        // A suffix the image writer writes, though the box does not offer
+        // it: the name as typed, in any letter case.
+        { "/data/scan.webp", "PNG", "/data/scan.webp" },
+        { "/data/scan.WebP", "TIFF", "/data/scan.WebP" },
+        { "/data/scan.ppm", "JPEG", "/data/scan.ppm" },
+        { "/data/scan.v2.xpm", "FITS", "/data/scan.v2.xpm" },
+        // One it only reads: completed.
+        { "/data/scan.gif", "PNG", "/data/scan.gif.png" },
         // Only the file name counts, not a dot in a folder.
         { "/data/run.png/edf_result", "TIFF", "/data/run.png/edf_result.tif" },
         { "/my.folder/edf_result", "JPEG", "/my.folder/edf_result.jpg" },
@@ -84,6 +93,23 @@ TEST(SaveFileTypes, NameWithoutKnownSuffixTakesTheChosenTypes)
         EXPECT_EQ(SaveFileTypes::completeName(QLatin1String(c.path), type), QLatin1String(c.saved))
             << c.path << " / " << c.type;
     }
+}
+
+TEST(SaveFileTypes, EveryFormatTheWriterWritesKeepsItsName)
+{
+    const QList<QByteArray> formats = QImageWriter::supportedImageFormats();
+    // The program's own types and the ones the library's plugins bring.
+    for (const char* expected : { "png", "jpg", "tif", "bmp", "ppm", "webp" })
+        EXPECT_TRUE(formats.contains(expected)) << expected;
+    for (const QByteArray& format : formats) {
+        const QString path = QStringLiteral("/data/scan.") + QString::fromLatin1(format);
+        EXPECT_TRUE(SaveFileTypes::hasWritableSuffix(path)) << format.constData();
+        EXPECT_EQ(SaveFileTypes::completeName(path, entryNamed("PNG")), path) << format.constData();
+    }
+    for (const char* path : { "a.fits", "a.FITS", "a.webp", "a.Webp" })
+        EXPECT_TRUE(SaveFileTypes::hasWritableSuffix(QLatin1String(path))) << path;
+    for (const char* path : { "a", "a.", "a.gif", "a.txt", "a.webp.bak", "a.webp/b", "" })
+        EXPECT_FALSE(SaveFileTypes::hasWritableSuffix(QLatin1String(path))) << path;
 }
 
 TEST(SaveFileTypes, KnownSuffixes)

@@ -78,8 +78,7 @@ private slots:
     void fullDiskKeepsTheFile()
     {
         kvtest::FullDisk disk;
-        if (!disk.isMounted())
-            QSKIP(disk.error().c_str());
+        KVTEST_QT_NEED_DISK(disk.isReady(), disk);
         const QString path = QString::fromStdString(disk.path()) + "/settings.conf";
         const QByteArray file = "[General]\nUserValue=5\nDefaultWorkDir=@Variant(\\0\\0\\0\\x41\\0)\n";
         const QString clean = QString::fromStdString(disk.path()) + "/clean.conf";
@@ -92,7 +91,7 @@ private slots:
         QString error = QStringLiteral("stale");
         QCOMPARE(SettingsFileGuard::removeForeignValues(path, &error),
                  QStringList{ "DefaultWorkDir=@Variant(\\0\\0\\0\\x41\\0)" });
-        QCOMPARE(error, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+        QCOMPARE(error, QString::fromLocal8Bit(std::strerror(disk.spaceError())));
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), file);

@@ -537,6 +537,10 @@ void TestImageCommands::nameWithoutSuffixTakesTheChosenType_data()
                                            << false;
     QTest::newRow("bmp kept") << "edf_result.bmp" << "PNG" << "edf_result.bmp" << QByteArray("bmp") << true;
     QTest::newRow("unknown suffix") << "edf.result" << "TIFF" << "edf.result.tif" << QByteArray("tiff") << false;
+    // Types the image library writes that the box does not offer: the name
+    // as typed, after the question about the measurements.
+    QTest::newRow("webp kept, PNG chosen") << "scan.webp" << "PNG" << "scan.webp" << QByteArray("webp") << true;
+    QTest::newRow("ppm kept, JPEG chosen") << "scan.ppm" << "JPEG" << "scan.ppm" << QByteArray("ppm") << true;
     QTest::newRow("trailing dot") << "edf_result." << "PNG" << "edf_result.png" << QByteArray("png") << false;
 }
 

@@ -330,8 +330,7 @@ void TestMainOptions::exportOnAFullDiskKeepsTheOldFile()
 {
     QFETCH(bool, existing);
     kvtest::FullDisk disk;
-    if (!disk.isMounted())
-        QSKIP(disk.error().c_str());
+    KVTEST_QT_NEED_DISK(disk.isReady(), disk);
     QImage image(400, 300, QImage::Format_RGB888);
     image.fill(Qt::white);
     const QString imagePath = m_dir.path() + "/plain.png";
@@ -361,7 +360,7 @@ void TestMainOptions::exportOnAFullDiskKeepsTheOldFile()
 
     QCOMPARE(boxes.size(), 1);
     QVERIFY2(boxes.at(0).contains(QDir::toNativeSeparators(csv)), qPrintable(boxes.at(0)));
-    QVERIFY2(boxes.at(0).contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(boxes.at(0)));
+    QVERIFY2(boxes.at(0).contains(QString::fromLocal8Bit(std::strerror(disk.spaceError()))), qPrintable(boxes.at(0)));
     QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
     left.removeAll(QString::fromLatin1(kvtest::FullDisk::fillerName()));
     if (existing) {

@@ -279,8 +279,7 @@ TEST(SimSceneCache, FolderThatCannotBeWrittenLeavesNothing)
 TEST(SimSceneCache, FullDiskKeepsTheFileThereWhole)
 {
     kvtest::FullDisk disk;
-    if (!disk.isMounted())
-        GTEST_SKIP() << disk.error();
+    KVTEST_GT_NEED_DISK(disk.isReady(), disk);
     const SimSceneCache cache(disk.path() + "/cache");
     const Specimen made = generate(kColour);
     ASSERT_TRUE(fs::create_directory(cache.folder()));
