@@ -97,7 +97,12 @@ void CEdfEngine::fuse(cv::Mat& frame, cv::Mat& out)
     }
     CEdfBufferPool::use(out);
     m_fuser->fuse(frame, out);
-    out.copyTo(m_reference);
+    m_reference.create(out.size(), out.type());
+    const size_t rowBytes = size_t(out.cols) * out.elemSize();
+    edfParallelRows(out.rows, int(rowBytes), [&](int first, int end) {
+        for (int y = first; y < end; ++y)
+            std::memcpy(m_reference.ptr(y), out.ptr(y), rowBytes);
+    });
 }
 
 void CEdfEngine::equaliseBrightness(cv::Mat& frame, cv::Mat& reference)
@@ -111,18 +116,43 @@ void CEdfEngine::equaliseBrightness(cv::Mat& frame, cv::Mat& reference)
     const int rowStep = std::max(1, rows / 100);
     const int colStep = std::max(1, cols / 100);
     // 64-bit sums: bright frames of many samples exceed 32 bits in the
-    // products below.
+    // products below. The sample rows are summed in fixed groups, a group a
+    // task, and the groups' sums added in their order.
+    std::vector<int> sampleRows;
+    for (int y = 0; y < rows - rowStep; y += rowStep)
+        sampleRows.push_back(y);
+    const int groupRows = 8;
+    const int groups = (int(sampleRows.size()) + groupRows - 1) / groupRows;
+    std::vector<int64_t> frameSums(size_t(groups), 0);
+    std::vector<int64_t> refSums(size_t(groups), 0);
+    const auto sumGroups = [&](const cv::Range& range) {
+        for (int g = range.start; g < range.end; ++g) {
+            int64_t fs = 0;
+            int64_t rs = 0;
+            const int last = std::min(int(sampleRows.size()), (g + 1) * groupRows);
+            for (int i = g * groupRows; i < last; ++i) {
+                const uchar* f = frame.ptr<uchar>(sampleRows[size_t(i)]);
+                const uchar* r = reference.ptr<uchar>(sampleRows[size_t(i)]);
+                int x = 0;
+                do {
+                    fs += f[3 * x] + f[3 * x + 1] + f[3 * x + 2];
+                    rs += r[3 * x] + r[3 * x + 1] + r[3 * x + 2];
+                    x += colStep;
+                } while (x < cols - colStep);
+            }
+            frameSums[size_t(g)] = fs;
+            refSums[size_t(g)] = rs;
+        }
+    };
+    if (groups > 1)
+        cv::parallel_for_(cv::Range(0, groups), sumGroups, groups);
+    else
+        sumGroups(cv::Range(0, groups));
     int64_t e = 1;
     int64_t d = 1;
-    for (int y = 0; y < rows - rowStep; y += rowStep) {
-        const uchar* f = frame.ptr<uchar>(y);
-        const uchar* r = reference.ptr<uchar>(y);
-        int x = 0;
-        do {
-            e += f[3 * x] + f[3 * x + 1] + f[3 * x + 2];
-            d += r[3 * x] + r[3 * x + 1] + r[3 * x + 2];
-            x += colStep;
-        } while (x < cols - colStep);
+    for (int g = 0; g < groups; ++g) {
+        e += frameSums[size_t(g)];
+        d += refSums[size_t(g)];
     }
     const int64_t target = (d + e) / 2;
     uchar frameTable[256];
@@ -186,6 +216,18 @@ void CEdfEngine::warp(cv::Mat& frame, float u, float v, float t, const cv::Mat& 
     }
     if (identity)
         return;
+    // Along a row the sources run in stretches of neighbouring pixels (or
+    // of the fill); each stretch is one block copy. The stretches are the
+    // same for every row.
+    m_runs.clear();
+    for (int x = 0; x < w;) {
+        const int sx = m_mapX[x];
+        int n = 1;
+        while (x + n < w && (sx < 0 ? m_mapX[x + n] < 0 : m_mapX[x + n] == sx + n))
+            ++n;
+        m_runs.push_back(Run{x, n, sx});
+        x += n;
+    }
     // The result goes into a second buffer of the frame size, which then
     // changes places with the frame.
     CEdfBufferPool::use(m_warpCopy);
@@ -200,12 +242,9 @@ void CEdfEngine::warp(cv::Mat& frame, float u, float v, float t, const cv::Mat& 
                 continue;
             }
             const uchar* s = frame.ptr<uchar>(sy);
-            for (int x = 0; x < w; ++x) {
-                const int sx = m_mapX[x];
-                const uchar* p = sx >= 0 ? s + 3 * sx : fl + 3 * x;
-                d[3 * x] = p[0];
-                d[3 * x + 1] = p[1];
-                d[3 * x + 2] = p[2];
+            for (const Run& r : m_runs) {
+                const uchar* p = r.source >= 0 ? s + 3 * r.source : fl + 3 * r.x;
+                std::memcpy(d + 3 * r.x, p, size_t(3 * r.length));
             }
         }
     });

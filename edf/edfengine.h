@@ -94,4 +94,13 @@ private:
     cv::Mat m_warpCopy;
     std::vector<int> m_mapX;
     std::vector<int> m_mapY;
+    // A stretch of a warped row: length pixels from x on take the source
+    // row's pixels from source on (-1: the fill's own).
+    struct Run
+    {
+        int x;
+        int length;
+        int source;
+    };
+    std::vector<Run> m_runs;
 };

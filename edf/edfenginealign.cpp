@@ -1,7 +1,9 @@
 #include "edf/edfengine.h"
 
 #include "edf/edfaligngrid.h"
+#include "edf/edfbandpyr.h"
 #include "edf/edfbufferpool.h"
+#include "edf/edfrows.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -33,11 +35,14 @@ void CEdfEngine::greyPyramid(const cv::Mat& image, std::vector<cv::Mat>& pyr)
     pyr.resize(levels);
     for (cv::Mat& level : pyr)
         CEdfBufferPool::use(level);
-    cv::cvtColor(image, pyr[0], cv::COLOR_RGB2GRAY);
-    for (int i = 1; i < levels; ++i) {
-        const cv::Size size((pyr[i - 1].cols + 1) / 2, (pyr[i - 1].rows + 1) / 2);
-        cv::pyrDown(pyr[i - 1], pyr[i], size, cv::BORDER_REFLECT_101);
-    }
+    // Grey rows and reduced levels in bands of rows.
+    pyr[0].create(image.size(), CV_8UC1);
+    edfParallelRows(image.rows, 3 * image.cols, [&](int first, int end) {
+        cv::Mat grey = pyr[0].rowRange(first, end);
+        cv::cvtColor(image.rowRange(first, end), grey, cv::COLOR_RGB2GRAY);
+    });
+    for (int i = 1; i < levels; ++i)
+        CEdfBandPyr::downLevel(pyr[i - 1], pyr[i]);
 }
 
 CEdfEngine::Cost CEdfEngine::alignmentCost(const cv::Mat& r, const cv::Mat& f, int dx, int dy,

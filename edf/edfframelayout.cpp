@@ -1,7 +1,9 @@
 #include "edf/edfframelayout.h"
+
 #include "base/pixelhelpers.h"
 
 #include "edf/edfbufferpool.h"
+#include "edf/edfrows.h"
 #include "edf/edftypes.h"
 
 #include <cstring>
@@ -111,36 +113,41 @@ void CEdfFrameLayout::toOutput(const cv::Mat& rgb8, int format, cv::Mat& storage
         storage.setTo(0);
         view = cv::Mat(h, w, outputType(format), storage.data, size_t(stride));
     }
-    switch (format) {
-    case eFrameRgb24:
-        rgb8.copyTo(view);
-        break;
-    case eFrameRgb48:
-        rgb8.convertTo(view, CV_16U, 257.0);
-        break;
-    case eFrameRgba32:
-        for (int y = 0; y < h; ++y) {
-            const uchar* s = rgb8.ptr<uchar>(y);
-            uchar* d = view.ptr<uchar>(y);
-            for (int x = 0; x < w; ++x, s += 3, d += 4) {
-                d[0] = s[0];
-                d[1] = s[1];
-                d[2] = s[2];
-                d[3] = 255;
+    // Rows in bands on OpenCV's pool, each band converting its own rows.
+    edfParallelRows(h, 3 * w, [&](int first, int end) {
+        const cv::Mat src = rgb8.rowRange(first, end);
+        cv::Mat dst = view.rowRange(first, end);
+        switch (format) {
+        case eFrameRgb24:
+            src.copyTo(dst);
+            break;
+        case eFrameRgb48:
+            src.convertTo(dst, CV_16U, 257.0);
+            break;
+        case eFrameRgba32:
+            for (int y = 0; y < src.rows; ++y) {
+                const uchar* s = src.ptr<uchar>(y);
+                uchar* d = dst.ptr<uchar>(y);
+                for (int x = 0; x < w; ++x, s += 3, d += 4) {
+                    d[0] = s[0];
+                    d[1] = s[1];
+                    d[2] = s[2];
+                    d[3] = 255;
+                }
             }
-        }
-        break;
-    case eFrameRgba64:
-        for (int y = 0; y < h; ++y) {
-            const uchar* s = rgb8.ptr<uchar>(y);
-            ushort* d = view.ptr<ushort>(y);
-            for (int x = 0; x < w; ++x, s += 3, d += 4) {
-                d[0] = ushort(s[0] * 257);
-                d[1] = ushort(s[1] * 257);
-                d[2] = ushort(s[2] * 257);
-                d[3] = 65535;
+            break;
+        case eFrameRgba64:
+            for (int y = 0; y < src.rows; ++y) {
+                const uchar* s = src.ptr<uchar>(y);
+                ushort* d = dst.ptr<ushort>(y);
+                for (int x = 0; x < w; ++x, s += 3, d += 4) {
+                    d[0] = ushort(s[0] * 257);
+                    d[1] = ushort(s[1] * 257);
+                    d[2] = ushort(s[2] * 257);
+                    d[3] = 65535;
+                }
             }
+            break;
         }
-        break;
-    }
+    });
 }

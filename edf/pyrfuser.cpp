@@ -1,5 +1,6 @@
 #include "edf/pyrfuser.h"
 
+#include "edf/edfbandpyr.h"
 #include "edf/edfbufferpool.h"
 #include "edf/edfrows.h"
 
@@ -137,14 +138,7 @@ void CPyrFuser::reset(const cv::Mat& first)
     m_started = false;
     allocate(first.size());
     m_size = first.size();
-    buildGauss(first);
-    Pyramid& stored = m_buf->stored;
-    forEachDetail([&](int i, int y, const float* g, const float* u, int n) {
-        float* d = stored[i].ptr<float>(y);
-        for (int k = 0; k < n; ++k)
-            d[k] = g[k] - u[k];
-    });
-    m_buf->gauss[kLevels - 1].copyTo(stored[kLevels - 1]);
+    runPasses(first, Pass::eStart, nullptr);
     m_started = true;
 }
 
@@ -158,122 +152,222 @@ void CPyrFuser::checkSeries(const cv::Mat& frame) const
         CV_Error(cv::Error::StsUnmatchedSizes, "frame size differs from the series");
 }
 
-void CPyrFuser::buildGauss(const cv::Mat& frame)
-{
-    Pyramid& g = m_buf->gauss;
-    const int n = frame.cols * kChannels;
-    const float scale = 1.0f / 255.0f;
-    edfParallelRows(frame.rows, n, [&](int first, int end) {
-        for (int y = first; y < end; ++y) {
-            const uchar* s = frame.ptr<uchar>(y);
-            float* d = g[0].ptr<float>(y);
-            for (int k = 0; k < n; ++k)
-                d[k] = s[k] * scale;
-        }
-    });
-    for (int i = 0; i + 1 < kLevels; ++i)
-        cv::pyrDown(g[i], g[i + 1], g[i + 1].size(), cv::BORDER_REFLECT_101);
-}
-
-template<class RowBody>
-void CPyrFuser::forEachDetail(const RowBody& rowBody)
-{
-    Pyramid& g = m_buf->gauss;
-    for (int i = 0; i + 1 < kLevels; ++i) {
-        cv::Mat up = levelView(m_buf->up, g[i].size());
-        cv::pyrUp(g[i + 1], up, g[i].size(), cv::BORDER_REFLECT_101);
-        const int n = g[i].cols * kChannels;
-        edfParallelRows(g[i].rows, n, [&](int first, int end) {
-            for (int y = first; y < end; ++y)
-                rowBody(i, y, g[i].ptr<float>(y), up.ptr<float>(y), n);
-        });
-    }
-}
-
 void CPyrFuser::fuse(const cv::Mat& frame, cv::Mat& out)
 {
     checkSeries(frame);
-    Pyramid& stored = m_buf->stored;
-    if (m_mode == eEdfPyramidMax) {
-        buildGauss(frame);
-        forEachDetail([&](int i, int y, const float* g, const float* u, int n) {
-            mergeMax(g, u, stored[i].ptr<float>(y), n);
-        });
-        const cv::Mat& residual = m_buf->gauss[kLevels - 1];
-        mergeMax(residual.ptr<float>(), nullptr, stored[kLevels - 1].ptr<float>(), int(residual.total()) * kChannels);
-    } else {
-        fuseWeighted(frame);
-    }
-    collapseStored(out);
+    out.create(frame.size(), CV_8UC3);
+    runPasses(frame, m_mode == eEdfPyramidMax ? Pass::eMax : Pass::eWeighted, &out);
 }
 
-void CPyrFuser::fuseWeighted(const cv::Mat& frame)
+namespace {
+
+const float kScale = 1.0f / 255.0f;
+
+// A frame row scaled to 0..1 (n values).
+void scaleRow(const uchar* s, float* d, int n)
 {
-    // Grey image: the channel mean, rounded. The grey buffers, made anew
-    // for each series, come from the frame buffer pool.
-    CEdfBufferPool::use(m_grey);
-    CEdfBufferPool::use(m_greyUpTmp);
-    m_greyPyr.resize(kLevels);
-    for (cv::Mat& level : m_greyPyr)
-        CEdfBufferPool::use(level);
-    m_grey.create(frame.size(), CV_8UC1);
-    edfParallelRows(frame.rows, frame.cols, [&](int first, int end) {
-        for (int y = first; y < end; ++y) {
+    int k = 0;
+#ifdef KV_SSE2
+    const __m128 scale = _mm_set1_ps(kScale);
+    const __m128i zero = _mm_setzero_si128();
+    for (; k + 16 <= n; k += 16) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
+        const __m128i lo = _mm_unpacklo_epi8(b, zero);
+        const __m128i hi = _mm_unpackhi_epi8(b, zero);
+        _mm_storeu_ps(d + k, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(lo, zero)), scale));
+        _mm_storeu_ps(d + k + 4, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(lo, zero)), scale));
+        _mm_storeu_ps(d + k + 8, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(hi, zero)), scale));
+        _mm_storeu_ps(d + k + 12, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(hi, zero)), scale));
+    }
+#endif
+    for (; k < n; ++k)
+        d[k] = s[k] * kScale;
+}
+
+// The grey value of a frame row: the channel mean, rounded.
+uchar greyPixel(const uchar* s)
+{
+    return uchar((2 * (s[0] + s[1] + s[2]) + CPyrFuser::kChannels) / (2 * CPyrFuser::kChannels));
+}
+
+void greyRow(const uchar* s, float* d, int width)
+{
+    for (int x = 0; x < width; ++x, s += 3)
+        d[x] = greyPixel(s) * kScale;
+}
+
+// eEdfPyramidWeighted's merge of one row: each stored pixel moves towards
+// the new one by the share of the grey detail in the grey detail plus the
+// mean stored magnitude (taken before the pixel changes). u null: the new
+// coefficients are g itself (the residual); likewise gu for the grey row.
+void blendRow(const float* g, const float* u, const float* grey, const float* gu, float* d, int width)
+{
+    const int c3 = CPyrFuser::kChannels;
+    const float inv = 1.0f / c3;
+    for (int x = 0, k = 0; x < width; ++x, k += c3) {
+        const float m = (std::fabs(d[k]) + std::fabs(d[k + 1]) + std::fabs(d[k + 2])) * inv;
+        const float gd = gu ? grey[x] - gu[x] : grey[x];
+        const float ag = std::fabs(gd);
+        const float wt = ag / (ag + std::fabs(m) + FLT_MIN);
+        for (int c = 0; c < c3; ++c) {
+            const float v = u ? g[k + c] - u[k + c] : g[k + c];
+            d[k + c] = d[k + c] * (1.0f - wt) + v * wt;
+        }
+    }
+}
+
+void addRow(const float* a, const float* b, float* d, int n)
+{
+    int k = 0;
+#ifdef KV_SSE2
+    for (; k + 4 <= n; k += 4)
+        _mm_storeu_ps(d + k, _mm_add_ps(_mm_loadu_ps(a + k), _mm_loadu_ps(b + k)));
+#endif
+    for (; k < n; ++k)
+        d[k] = a[k] + b[k];
+}
+
+void subtractRow(const float* a, const float* b, float* d, int n)
+{
+    int k = 0;
+#ifdef KV_SSE2
+    for (; k + 4 <= n; k += 4)
+        _mm_storeu_ps(d + k, _mm_sub_ps(_mm_loadu_ps(a + k), _mm_loadu_ps(b + k)));
+#endif
+    for (; k < n; ++k)
+        d[k] = a[k] - b[k];
+}
+
+} // namespace
+
+void CPyrFuser::buildGauss(const cv::Mat& frame, bool grey)
+{
+    Pyramid& g = m_buf->gauss;
+    if (grey) {
+        m_greyGauss.resize(kLevels);
+        cv::Size s = frame.size();
+        for (int i = 1; i < kLevels; ++i) {
+            s = cv::Size((s.width + 1) / 2, (s.height + 1) / 2);
+            CEdfBufferPool::use(m_greyGauss[i]);
+            m_greyGauss[i].create(s, CV_32FC1);
+        }
+    }
+    // Level 1 from windows of the frame scaled to 0..1.
+    const int w = frame.cols;
+    const EdfBands bands(g[1].rows, CEdfBandPyr::bandRows(size_t(w) * 2 * kChannels * sizeof(float)));
+    edfForBands(bands, 2 * w * kChannels, [&](int first, int end) {
+        const cv::Range r = CEdfBandPyr::downWindow(first, end, frame.rows);
+        cv::Mat colour = CEdfBandPyr::scratch(CEdfBandPyr::eWindowFirst, r.size(), w, CV_32FC3);
+        cv::Mat mono;
+        if (grey)
+            mono = CEdfBandPyr::scratch(CEdfBandPyr::eWindowSecond, r.size(), w, CV_32FC1);
+        for (int y = r.start; y < r.end; ++y) {
             const uchar* s = frame.ptr<uchar>(y);
-            uchar* d = m_grey.ptr<uchar>(y);
-            for (int x = 0; x < frame.cols; ++x, s += 3)
-                d[x] = uchar((2 * (s[0] + s[1] + s[2]) + kChannels) / (2 * kChannels));
+            scaleRow(s, colour.ptr<float>(y - r.start), w * kChannels);
+            if (grey)
+                greyRow(s, mono.ptr<float>(y - r.start), w);
         }
+        CEdfBandPyr::downBand(colour, r.start, frame.rows, g[1], first, end);
+        if (grey)
+            CEdfBandPyr::downBand(mono, r.start, frame.rows, m_greyGauss[1], first, end);
     });
-    buildPyramid(m_grey, 0, m_greyPyr, m_greyUpTmp);
-    buildGauss(frame);
-    Pyramid& stored = m_buf->stored;
-    // Each stored pixel moves towards the new one by the share of the grey
-    // detail in the grey detail plus the mean stored magnitude (taken
-    // before the pixel changes).
-    const float inv = 1.0f / kChannels;
-    const auto blend = [&](int i, int y, const float* g, const float* u, int n) {
-        const float* grey = m_greyPyr[i].ptr<float>(y);
-        float* d = stored[i].ptr<float>(y);
-        for (int k = 0, x = 0; k < n; k += kChannels, ++x) {
-            const float m = (std::fabs(d[k]) + std::fabs(d[k + 1]) + std::fabs(d[k + 2])) * inv;
-            const float ag = std::fabs(grey[x]);
-            const float wt = ag / (ag + std::fabs(m) + FLT_MIN);
-            for (int c = 0; c < kChannels; ++c) {
-                const float v = u ? g[k + c] - u[k + c] : g[k + c];
-                d[k + c] = d[k + c] * (1.0f - wt) + v * wt;
-            }
-        }
-    };
-    forEachDetail(blend);
-    const cv::Mat& residual = m_buf->gauss[kLevels - 1];
-    for (int y = 0; y < residual.rows; ++y)
-        blend(kLevels - 1, y, residual.ptr<float>(y), nullptr, residual.cols * kChannels);
+    for (int i = 2; i < kLevels; ++i) {
+        CEdfBandPyr::downLevel(g[i - 1], g[i]);
+        if (grey)
+            CEdfBandPyr::downLevel(m_greyGauss[i - 1], m_greyGauss[i]);
+    }
 }
 
-void CPyrFuser::collapseStored(cv::Mat& out)
+void CPyrFuser::runPasses(const cv::Mat& frame, Pass pass, cv::Mat* out)
 {
-    const Pyramid& p = m_buf->stored;
-    Pyramid& w = m_buf->gauss;
-    p[kLevels - 1].copyTo(w[kLevels - 1]);
-    for (int i = kLevels - 2; i >= 1; --i) {
-        cv::pyrUp(w[i + 1], w[i], p[i].size(), cv::BORDER_REFLECT_101);
-        const int n = p[i].cols * kChannels;
-        edfParallelRows(p[i].rows, n, [&](int first, int end) {
-            for (int y = first; y < end; ++y) {
-                float* d = w[i].ptr<float>(y);
-                const float* s = p[i].ptr<float>(y);
-                for (int k = 0; k < n; ++k)
-                    d[k] += s[k];
-            }
-        });
+    buildGauss(frame, pass == Pass::eWeighted);
+    residualPass(pass);
+    for (int i = kLevels - 2; i >= 0; --i)
+        levelPass(i, frame, pass, out);
+}
+
+void CPyrFuser::residualPass(Pass pass)
+{
+    const cv::Mat& g = m_buf->gauss[kLevels - 1];
+    cv::Mat& d = m_buf->stored[kLevels - 1];
+    const int n = g.cols * kChannels;
+    for (int y = 0; y < g.rows; ++y) {
+        const float* gr = g.ptr<float>(y);
+        float* dr = d.ptr<float>(y);
+        switch (pass) {
+        case Pass::eStart:
+            std::copy(gr, gr + n, dr);
+            break;
+        case Pass::eMax:
+            mergeMax(gr, nullptr, dr, n);
+            break;
+        case Pass::eWeighted:
+            blendRow(gr, nullptr, m_greyGauss[kLevels - 1].ptr<float>(y), nullptr, dr, g.cols);
+            break;
+        }
     }
-    cv::Mat up = levelView(m_buf->up, p[0].size());
-    cv::pyrUp(w[1], up, p[0].size(), cv::BORDER_REFLECT_101);
-    out.create(p[0].size(), CV_8UC3);
-    const int n = p[0].cols * kChannels;
-    edfParallelRows(p[0].rows, n, [&](int first, int end) {
-        for (int y = first; y < end; ++y)
-            finishRow(up.ptr<float>(y), p[0].ptr<float>(y), out.ptr<uchar>(y), n);
+}
+
+void CPyrFuser::levelPass(int level, const cv::Mat& frame, Pass pass, cv::Mat* out)
+{
+    const Pyramid& g = m_buf->gauss;
+    const Pyramid& w = m_buf->collapsed;
+    cv::Mat& d = m_buf->stored[level];
+    const cv::Size size = d.size();
+    const int n = size.width * kChannels;
+    const bool collapse = pass != Pass::eStart;
+    const bool weighted = pass == Pass::eWeighted;
+    const EdfBands bands(size.height, CEdfBandPyr::bandRows(size_t(n) * sizeof(float)));
+    edfForBands(bands, 4 * n, [&](int first, int end) {
+        using P = CEdfBandPyr;
+        const cv::Mat up = P::upBand(g[level + 1], size, first, end, P::eUpFirst);
+        cv::Mat upCollapse;
+        if (collapse)
+            upCollapse = P::upBand(w[level + 1], size, first, end, P::eUpSecond);
+        cv::Mat upGrey;
+        if (weighted)
+            upGrey = P::upBand(m_greyGauss[level + 1], cv::Size(size.width, size.height), first, end, P::eUpThird);
+        // The finest level's Gaussian rows come from the frame, one row at a
+        // time.
+        cv::Mat row;
+        if (level == 0)
+            row = P::scratch(P::eRow, weighted ? 2 : 1, n, CV_32FC1);
+        for (int y = first; y < end; ++y) {
+            const int k = y - first;
+            const float* gr = nullptr;
+            const float* grey = nullptr;
+            if (level == 0) {
+                const uchar* s = frame.ptr<uchar>(y);
+                scaleRow(s, row.ptr<float>(0), n);
+                gr = row.ptr<float>(0);
+                if (weighted) {
+                    greyRow(s, row.ptr<float>(1), size.width);
+                    grey = row.ptr<float>(1);
+                }
+            } else {
+                gr = g[level].ptr<float>(y);
+                if (weighted)
+                    grey = m_greyGauss[level].ptr<float>(y);
+            }
+            float* dr = d.ptr<float>(y);
+            const float* ur = up.ptr<float>(k);
+            switch (pass) {
+            case Pass::eStart:
+                subtractRow(gr, ur, dr, n);
+                break;
+            case Pass::eMax:
+                mergeMax(gr, ur, dr, n);
+                break;
+            case Pass::eWeighted:
+                blendRow(gr, ur, grey, upGrey.ptr<float>(k), dr, size.width);
+                break;
+            }
+            if (!collapse)
+                continue;
+            if (level == 0)
+                finishRow(upCollapse.ptr<float>(k), dr, out->ptr<uchar>(y), n);
+            else
+                addRow(upCollapse.ptr<float>(k), dr, m_buf->collapsed[level].ptr<float>(y), n);
+        }
     });
 }

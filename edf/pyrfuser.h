@@ -14,12 +14,21 @@
 // (eEdfPyramidWeighted). Every channel is computed exactly as it would be
 // alone; the channels differ only in where they sit in memory.
 //
-// The work of a frame is shared over rows on OpenCV's own thread pool: the
-// pyramid steps are OpenCV's, the element steps (difference and merge,
-// collapse to 8 bits) are loops of this class run with cv::parallel_for_.
-// No thread is started per frame. All buffers of the frame size live from
-// one series start to the next and are reused frame after frame; the last
-// series' buffers are kept for the next series of the same size.
+// The work of a frame runs in bands of rows on OpenCV's own thread pool; no
+// thread is started per frame. The new frame's Gaussian levels are reduced
+// band by band (CEdfBandPyr); then each level, coarsest first, takes one
+// pass in bands: the expanded next Gaussian level gives the new detail,
+// which merges into the stored level, and the expanded next level of the
+// collapse plus the merged level give this level of the collapse. The
+// finest level of neither the Gaussian pyramid nor the collapse is ever
+// stored: its rows are made from the frame and turned into the 8-bit
+// output inside the band. Band edges depend on the frame size alone and
+// every band writes only its own rows, so the result is the same on any
+// number of threads; it is the one the whole-image pyramid steps give.
+//
+// All buffers of the frame size live from one series start to the next and
+// are reused frame after frame; the last series' buffers are kept for the
+// next series of the same size.
 class CPyrFuser : public CEdfFuser
 {
 public:
@@ -68,9 +77,16 @@ private:
         cv::Size size;
         size_t bytes = 0;
         void* block = nullptr;
-        Pyramid stored; // the fused pyramid
-        Pyramid gauss;  // the newest frame's Gaussian pyramid, then collapse space
-        cv::Mat up;     // an expanded level, of the frame size
+        Pyramid stored;    // the fused pyramid
+        Pyramid gauss;     // levels 1 on of the newest frame's Gaussian pyramid
+        Pyramid collapsed; // levels 1 on of the collapse; the last is stored's
+    };
+    // What a level pass does with the new detail.
+    enum class Pass
+    {
+        eStart,    // it becomes the stored level
+        eMax,      // eEdfPyramidMax's merge, then the collapse
+        eWeighted  // eEdfPyramidWeighted's merge, then the collapse
     };
     // The buffers the last fuser of that size left, when there are any.
     static std::unique_ptr<Buffers> takeSpare(cv::Size size);
@@ -84,22 +100,19 @@ private:
     // A header of the given size over the start of a larger buffer, so that
     // one scratch buffer serves every level.
     static cv::Mat levelView(cv::Mat& buffer, cv::Size size);
-    // The Gaussian pyramid of frame (scaled to 0..1) into m_gauss.
-    void buildGauss(const cv::Mat& frame);
-    // For each detail level i, finest first: the expanded level i + 1 of
-    // the Gaussian pyramid into up, then rowBody(i, y, g, u, n) on every row
-    // y of level i (g and u that row of both, n floats), rows in parallel.
-    template<class RowBody> void forEachDetail(const RowBody& rowBody);
-    void fuseWeighted(const cv::Mat& frame);
-    // m_stored collapsed into an 8-bit colour image; m_gauss is overwritten.
-    void collapseStored(cv::Mat& out);
+    // Levels 1 on of the frame's Gaussian pyramid (scaled to 0..1), and for
+    // eEdfPyramidWeighted those of its grey image.
+    void buildGauss(const cv::Mat& frame, bool grey);
+    // The passes of one frame: the residual, then every level coarsest
+    // first; out (Pass::eMax, Pass::eWeighted) gets the collapse.
+    void runPasses(const cv::Mat& frame, Pass pass, cv::Mat* out);
+    void residualPass(Pass pass);
+    void levelPass(int level, const cv::Mat& frame, Pass pass, cv::Mat* out);
 
     eEdfMode m_mode;
     cv::Size m_size;
     std::unique_ptr<Buffers> m_buf;
     bool m_started = false;
-    // eEdfPyramidWeighted: grey image, its pyramid and scratch.
-    cv::Mat m_grey;
-    cv::Mat m_greyUpTmp;
-    Pyramid m_greyPyr;
+    // eEdfPyramidWeighted: levels 1 on of the grey image's Gaussian pyramid.
+    Pyramid m_greyGauss;
 };

@@ -29,14 +29,21 @@ cv::Size halved(cv::Size s)
 
 // One block for everything: on Linux it is asked for in huge pages, so that
 // the first frame of a series does not spend its time on the first touch of
-// tens of thousands of small pages.
+// tens of thousands of small pages. The stored pyramid has every level; the
+// Gaussian and collapse pyramids start at level 1 (their finest rows are
+// made and used inside a band), and the collapse's coarsest level is the
+// stored one itself.
 CPyrFuser::Buffers::Buffers(cv::Size s)
     : size(s)
 {
     size_t pyramid = 0;
-    for (int i = 0; i < kLevels; ++i, s = halved(s))
+    size_t coarser = 0;
+    for (int i = 0; i < kLevels; ++i, s = halved(s)) {
         pyramid += levelBytes(s);
-    bytes = 2 * pyramid + levelBytes(size);
+        if (i > 0)
+            coarser += levelBytes(s);
+    }
+    bytes = pyramid + 2 * coarser;
 #ifdef __linux__
     const size_t align = bytes >= kHugePage ? kHugePage : kLineBytes;
     const size_t rounded = (bytes + align - 1) / align * align;
@@ -48,22 +55,30 @@ CPyrFuser::Buffers::Buffers(cv::Size s)
     block = cv::fastMalloc(bytes);
 #endif
     uchar* p = static_cast<uchar*>(block);
-    for (Pyramid* pyr : { &stored, &gauss }) {
-        pyr->resize(kLevels);
-        s = size;
-        for (int i = 0; i < kLevels; ++i, s = halved(s)) {
+    stored.resize(kLevels);
+    gauss.resize(kLevels);
+    collapsed.resize(kLevels);
+    s = size;
+    for (int i = 0; i < kLevels; ++i, s = halved(s)) {
+        stored[i] = cv::Mat(s, CV_32FC3, p);
+        p += levelBytes(s);
+    }
+    for (Pyramid* pyr : { &gauss, &collapsed }) {
+        s = halved(size);
+        for (int i = 1; i < kLevels; ++i, s = halved(s)) {
             (*pyr)[i] = cv::Mat(s, CV_32FC3, p);
             p += levelBytes(s);
         }
     }
-    up = cv::Mat(size, CV_32FC3, p);
+    // The collapse starts from the stored residual as it is.
+    collapsed[kLevels - 1] = stored[kLevels - 1];
 }
 
 CPyrFuser::Buffers::~Buffers()
 {
     stored.clear();
     gauss.clear();
-    up.release();
+    collapsed.clear();
 #ifdef __linux__
     std::free(block);
 #else

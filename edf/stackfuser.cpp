@@ -1,14 +1,41 @@
 #include "edf/stackfuser.h"
 
+#include "edf/edfbandpyr.h"
+#include "edf/edfbufferpool.h"
+#include "edf/edfrows.h"
+
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
+
 const int kTopLevel = 7;
+
+// Bands of the full-size passes: some 256 KB of 16-bit rows, 8 to 32 rows.
+int bandRows(int cols, int channels)
+{
+    return edfBandRows(size_t(cols) * size_t(channels) * sizeof(short), size_t(256) << 10, 8, 32);
 }
+
+// The Laplacian of rows [first, end) of g (its neighbours read from g as
+// the whole-image call reads them) into the slot's scratch.
+cv::Mat laplacianBand(const cv::Mat& g, int first, int end)
+{
+    cv::Mat lap = CEdfBandPyr::scratch(CEdfBandPyr::eUpFirst, end - first, g.cols, CV_16SC(g.channels()));
+    cv::Laplacian(g.rowRange(first, end), lap, CV_16S, 1, 1, 0, cv::BORDER_REFLECT_101);
+    return lap;
+}
+
+short addAbs(short d, short l)
+{
+    return cv::saturate_cast<short>(int(d) + std::abs(int(l)));
+}
+
+} // namespace
 
 CStackFuser::CStackFuser() = default;
 CStackFuser::~CStackFuser() = default;
@@ -16,6 +43,7 @@ CStackFuser::~CStackFuser() = default;
 void CStackFuser::reset(const cv::Mat& first)
 {
     CV_Assert(!first.empty() && first.type() == CV_8UC3);
+    CEdfBufferPool::use(m_fused);
     first.copyTo(m_fused);
 }
 
@@ -28,60 +56,96 @@ void CStackFuser::fuse(const cv::Mat& frame, cv::Mat& out)
     if (frame.size() != m_fused.size())
         CV_Error(cv::Error::StsUnmatchedSizes, "frame size differs from the series");
     blend(frame, out);
-    out.copyTo(m_fused);
 }
 
 void CStackFuser::focusMap(const cv::Mat& image, int c, cv::Mat& map)
 {
     cv::extractChannel(image, m_channel, c);
-    cv::buildPyramid(m_channel, m_gauss, kTopLevel, cv::BORDER_REFLECT_101);
-    m_maps.resize(kTopLevel + 1);
-    m_lap.resize(kTopLevel + 1);
-    m_maps[kTopLevel].create(m_gauss[kTopLevel].size(), CV_16SC1);
-    m_maps[kTopLevel].setTo(0);
-    for (int level = kTopLevel; level >= 0; --level) {
-        const cv::Mat& g = m_gauss[level];
-        cv::Mat& m = level == 0 ? map : m_maps[level];
-        if (level < kTopLevel) {
-            m.create(g.size(), CV_16SC1);
-            cv::resize(m_maps[level + 1], m, g.size(), 0, 0, cv::INTER_LINEAR);
-        }
-        cv::Laplacian(g, m_lap[level], CV_16S, 1, 1, 0, cv::BORDER_REFLECT_101);
-        const int n = int(m.total());
-        CV_Assert(m.isContinuous() && m_lap[level].isContinuous());
-        short* d = m.ptr<short>();
-        const short* l = m_lap[level].ptr<short>();
-        for (int k = 0; k < n; ++k)
-            d[k] = cv::saturate_cast<short>(int(d[k]) + std::abs(int(l[k])));
-    }
+    detailMap(m_channel, map);
 }
 
-void CStackFuser::maxFocusMap(const cv::Mat& image, cv::Mat& result)
+void CStackFuser::detailMap(const cv::Mat& image, cv::Mat& result)
 {
-    result.create(image.size(), CV_16SC1);
-    result.setTo(0);
-    for (int c = 0; c < image.channels(); ++c) {
-        focusMap(image, c, m_map);
-        cv::max(result, m_map, result);
+    const int cn = image.channels();
+    const int type = CV_16SC(cn);
+    m_gauss.resize(kTopLevel + 1);
+    m_maps.resize(kTopLevel + 1);
+    for (int level = 1; level <= kTopLevel; ++level) {
+        CEdfBufferPool::use(m_gauss[level]);
+        CEdfBufferPool::use(m_maps[level]);
+        CEdfBandPyr::downLevel(level == 1 ? image : m_gauss[level - 1], m_gauss[level]);
+        m_maps[level].create(m_gauss[level].size(), type);
     }
+    // From the coarsest level down: the map so far, expanded to the level's
+    // size, plus the magnitude of the level's Laplacian (saturating).
+    for (int level = kTopLevel; level >= 1; --level) {
+        const cv::Mat& g = m_gauss[level];
+        cv::Mat& m = m_maps[level];
+        if (level < kTopLevel)
+            cv::resize(m_maps[level + 1], m, g.size(), 0, 0, cv::INTER_LINEAR);
+        else
+            m.setTo(0);
+        const int n = g.cols * cn;
+        edfForBands(EdfBands(g.rows, bandRows(g.cols, cn)), n, [&](int first, int end) {
+            const cv::Mat lap = laplacianBand(g, first, end);
+            for (int y = first; y < end; ++y) {
+                short* d = m.ptr<short>(y);
+                const short* l = lap.ptr<short>(y - first);
+                for (int k = 0; k < n; ++k)
+                    d[k] = addAbs(d[k], l[k]);
+            }
+        });
+    }
+    // The full-size level goes straight into the largest over the channels.
+    CEdfBufferPool::use(m_expanded);
+    cv::resize(m_maps[1], m_expanded, image.size(), 0, 0, cv::INTER_LINEAR);
+    result.create(image.size(), CV_16SC1);
+    edfForBands(EdfBands(image.rows, bandRows(image.cols, cn)), image.cols * cn, [&](int first, int end) {
+        const cv::Mat lap = laplacianBand(image, first, end);
+        for (int y = first; y < end; ++y) {
+            const short* e = m_expanded.ptr<short>(y);
+            const short* l = lap.ptr<short>(y - first);
+            short* r = result.ptr<short>(y);
+            for (int x = 0; x < image.cols; ++x, e += cn, l += cn) {
+                short v = addAbs(e[0], l[0]);
+                for (int c = 1; c < cn; ++c)
+                    v = std::max(v, addAbs(e[c], l[c]));
+                r[x] = v;
+            }
+        }
+    });
 }
 
 int CStackFuser::blockThreshold(const cv::Mat& map)
 {
     CV_Assert(map.type() == CV_16SC1 && !map.empty());
     // 8 x 8 blocks; a map narrower than 8 pixels uses blocks of one pixel.
+    // The blocks' means are taken a row of blocks a task, then compared in
+    // their fixed order.
     const int bw = std::max(1, map.cols / 8);
     const int bh = std::max(1, map.rows / 8);
-    double lo = DBL_MAX;
-    double hi = 0;
-    for (int j = 0; j < 8; ++j) {
+    double means[64];
+    const auto blockRow = [&](int j) {
         for (int i = 0; i < 8; ++i) {
             const int x = std::min(i * bw, map.cols - bw);
             const int y = std::min(j * bh, map.rows - bh);
-            const double mean = std::trunc(cv::mean(map(cv::Rect(x, y, bw, bh)))[0]);
-            lo = std::min(lo, mean);
-            hi = std::max(hi, mean);
+            means[8 * j + i] = std::trunc(cv::mean(map(cv::Rect(x, y, bw, bh)))[0]);
         }
+    };
+    if (map.total() < 65536) {
+        for (int j = 0; j < 8; ++j)
+            blockRow(j);
+    } else {
+        cv::parallel_for_(cv::Range(0, 8), [&](const cv::Range& r) {
+            for (int j = r.start; j < r.end; ++j)
+                blockRow(j);
+        }, 8);
+    }
+    double lo = DBL_MAX;
+    double hi = 0;
+    for (const double mean : means) {
+        lo = std::min(lo, mean);
+        hi = std::max(hi, mean);
     }
     if (lo < DBL_MIN)
         lo = 1;
@@ -108,29 +172,40 @@ float CStackFuser::weight(short fused, short fresh, int threshold)
 
 void CStackFuser::blend(const cv::Mat& frame, cv::Mat& out)
 {
-    maxFocusMap(frame, m_fresh);
-    maxFocusMap(m_fused, m_old);
+    CEdfBufferPool::use(m_fresh);
+    CEdfBufferPool::use(m_old);
+    detailMap(frame, m_fresh);
+    detailMap(m_fused, m_old);
     const int threshold = blockThreshold(m_fresh);
-    m_weights.create(frame.size(), CV_32FC1);
-    for (int y = 0; y < frame.rows; ++y) {
+    out.create(frame.size(), CV_8UC3);
+    edfForBands(EdfBands(frame.rows, bandRows(frame.cols, 3)), frame.cols * 8, [&](int first, int end) {
+        mixBand(frame, threshold, out, first, end);
+    });
+}
+
+void CStackFuser::mixBand(const cv::Mat& frame, int threshold, cv::Mat& out, int first, int end)
+{
+    // The weights of the band and of the rows either side that the 3 x 3
+    // smoothing reads; the window's own edge rows are dropped after the
+    // smoothing, so the band's rows are those of the whole-image call.
+    const int w0 = std::max(0, first - 1);
+    const int w1 = std::min(frame.rows, end + 1);
+    cv::Mat weights = CEdfBandPyr::scratch(CEdfBandPyr::eWindowFirst, w1 - w0, frame.cols, CV_32FC1);
+    for (int y = w0; y < w1; ++y) {
         const short* fn = m_fresh.ptr<short>(y);
         const short* fc = m_old.ptr<short>(y);
-        float* w = m_weights.ptr<float>(y);
+        float* w = weights.ptr<float>(y - w0);
         for (int x = 0; x < frame.cols; ++x)
             w[x] = weight(fc[x], fn[x], threshold);
     }
-    cv::GaussianBlur(m_weights, m_smoothed, cv::Size(3, 3), 1.0, 1.0, cv::BORDER_REFLECT_101);
-    mix(frame, m_fused, m_smoothed, out);
-}
-
-void CStackFuser::mix(const cv::Mat& frame, const cv::Mat& fused, const cv::Mat& weights,
-                      cv::Mat& out)
-{
-    out.create(frame.size(), CV_8UC3);
-    for (int y = 0; y < frame.rows; ++y) {
+    cv::Mat smoothed = CEdfBandPyr::scratch(CEdfBandPyr::eWindowSecond, w1 - w0, frame.cols, CV_32FC1);
+    cv::GaussianBlur(weights, smoothed, cv::Size(3, 3), 1.0, 1.0, cv::BORDER_REFLECT_101);
+    // The fused image's row is read before it takes the new one; no other
+    // band reads it.
+    for (int y = first; y < end; ++y) {
         const uchar* f = frame.ptr<uchar>(y);
-        const uchar* c = fused.ptr<uchar>(y);
-        const float* w = weights.ptr<float>(y);
+        uchar* c = m_fused.ptr<uchar>(y);
+        const float* w = smoothed.ptr<float>(y - w0);
         uchar* d = out.ptr<uchar>(y);
         for (int x = 0; x < frame.cols; ++x) {
             const float wf = w[x];
@@ -139,5 +214,6 @@ void CStackFuser::mix(const cv::Mat& frame, const cv::Mat& fused, const cv::Mat&
                 d[3 * x + k] = uchar(std::min(255, v));
             }
         }
+        std::copy(d, d + 3 * frame.cols, c);
     }
 }

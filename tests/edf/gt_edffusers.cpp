@@ -9,8 +9,11 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <vector>
 
 using namespace edftest;
 
@@ -134,6 +137,83 @@ TEST(EdfStackFuser, MuchSharperFrameTakesOver)
     cv::Mat out;
     fuser.fuse(sharp, out);
     EXPECT_GT(cv::PSNR(out, sharp), 35.0);
+}
+
+namespace {
+
+// The stack fuser's steps on whole images, written out.
+cv::Mat wholeFocusMap(const cv::Mat& image, int c)
+{
+    cv::Mat channel;
+    cv::extractChannel(image, channel, c);
+    std::vector<cv::Mat> g;
+    cv::buildPyramid(channel, g, 7, cv::BORDER_REFLECT_101);
+    cv::Mat map = cv::Mat::zeros(g[7].size(), CV_16SC1);
+    for (int level = 7; level >= 0; --level) {
+        if (level < 7) {
+            cv::Mat up;
+            cv::resize(map, up, g[size_t(level)].size(), 0, 0, cv::INTER_LINEAR);
+            map = up;
+        }
+        cv::Mat lap;
+        cv::Laplacian(g[size_t(level)], lap, CV_16S, 1, 1, 0, cv::BORDER_REFLECT_101);
+        for (int y = 0; y < map.rows; ++y)
+            for (int x = 0; x < map.cols; ++x)
+                map.at<short>(y, x) = cv::saturate_cast<short>(map.at<short>(y, x) + std::abs(int(lap.at<short>(y, x))));
+    }
+    return map;
+}
+
+cv::Mat wholeMaxFocusMap(const cv::Mat& image)
+{
+    cv::Mat m = cv::Mat::zeros(image.size(), CV_16SC1);
+    for (int c = 0; c < 3; ++c)
+        cv::max(m, wholeFocusMap(image, c), m);
+    return m;
+}
+
+cv::Mat wholeStackFusion(const cv::Mat& frame, const cv::Mat& fused)
+{
+    const cv::Mat fn = wholeMaxFocusMap(frame);
+    const cv::Mat fc = wholeMaxFocusMap(fused);
+    const int t = CStackFuser::blockThreshold(fn);
+    cv::Mat w(frame.size(), CV_32FC1);
+    for (int y = 0; y < w.rows; ++y)
+        for (int x = 0; x < w.cols; ++x)
+            w.at<float>(y, x) = CStackFuser::weight(fc.at<short>(y, x), fn.at<short>(y, x), t);
+    cv::Mat smoothed;
+    cv::GaussianBlur(w, smoothed, cv::Size(3, 3), 1.0, 1.0, cv::BORDER_REFLECT_101);
+    cv::Mat out(frame.size(), CV_8UC3);
+    for (int y = 0; y < out.rows; ++y) {
+        for (int x = 0; x < out.cols; ++x) {
+            const float wf = smoothed.at<float>(y, x);
+            for (int k = 0; k < 3; ++k) {
+                const int v = cvRound(frame.at<cv::Vec3b>(y, x)[k] * wf) + cvRound(fused.at<cv::Vec3b>(y, x)[k] * (1.0f - wf));
+                out.at<cv::Vec3b>(y, x)[k] = uchar(std::min(255, v));
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// The fuser's passes in bands of rows give what the steps on whole images
+// give, frame after frame, on a size whose bands end unevenly.
+TEST(EdfStackFuser, BandsGiveTheWholeImageSteps)
+{
+    const cv::Mat sharp = makeScene({203, 151}, 3);
+    const cv::Mat frames[] = {blurred(sharp, 3.0), sharp, blurred(makeScene({203, 151}, 5), 1.0)};
+    CStackFuser fuser;
+    fuser.reset(frames[0]);
+    cv::Mat fused = frames[0].clone();
+    for (size_t k = 1; k < 3; ++k) {
+        cv::Mat out;
+        fuser.fuse(frames[k], out);
+        const cv::Mat want = wholeStackFusion(frames[k], fused);
+        EXPECT_EQ(cv::norm(out, want, cv::NORM_INF), 0.0) << "frame " << k;
+        fused = want;
+    }
 }
 
 // The vectorised merge of eEdfPyramidMax against the rule written out, on runs that
