@@ -1,6 +1,7 @@
-// The side dock's readouts say what is so from the moment a camera's panels
-// appear: the gain label shows the gain the device works with, whichever
-// camera was open before.
+// The side dock's readouts and controls say what is so from the moment a
+// camera's panels appear: the gain label shows the gain the device works
+// with, whichever camera was open before; a box the camera does nothing
+// with is not offered.
 #include <QCheckBox>
 #include <QLabel>
 #include <QSlider>
@@ -19,6 +20,7 @@
 #include "measure/kvview.h"
 #include "panels/kvcamlistpanel.h"
 #include "panels/kvctrlpanel.h"
+#include "panels/kvllexppanel.h"
 #include "panels/kvtriggerpanel.h"
 #include "support_simrig.h"
 
@@ -100,6 +102,7 @@ private slots:
     void initTestCase();
     void gainShowsTheGainInForce_data();
     void gainShowsTheGainInForce();
+    void lowLightBoxOnlyWhereTheCameraActsOnIt();
 };
 
 void TestReadouts::initTestCase()
@@ -142,6 +145,24 @@ void TestReadouts::gainShowsTheGainInForce()
         QCOMPARE(inForce, expected);
     QCOMPARE(c.gain->value(), inForce);
     QCOMPARE(c.gainValue->text(), rig.gainText(inForce));
+}
+
+// The sCMOS camera S1 reports a backlight property but does nothing with
+// the panel's low-light compensation: its box is never offered, with
+// automatic exposure on or off.
+void TestReadouts::lowLightBoxOnlyWhereTheCameraActsOnIt()
+{
+    kvsim::Rig rig;
+    QVERIFY(rig.open(eScmosStandard, QStringLiteral("Sim sCMOS S1")));
+    auto* ll = qobject_cast<KvLLExpPanel*>(rig.exp);
+    QVERIFY(ll);
+    QCheckBox* box = ll->lowLightBox();
+    QVERIFY(box->isVisible());
+    QCheckBox* autoExp = rig.exposure().autoExp;
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY2(!box->isEnabled(), qPrintable(QStringLiteral("auto exposure %1").arg(autoExp->isChecked())));
+        autoExp->click();
+    }
 }
 
 QTEST_MAIN(TestReadouts)
