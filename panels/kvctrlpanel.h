@@ -143,6 +143,9 @@ signals:
     void errorOccured(eErrors error, const QString& detail = QString());
     void warnOccured(eWarnings warn);
     void eventTrigger(eTriggerType type);
+    // The open camera has closed, however it went (its live page closed,
+    // unplugged, failed); the window takes the live page away.
+    void cameraClosed();
     // Emitted by the main window when the set of devices changed.
     void eventHotPlug(const QString& str = QString());
 

@@ -115,6 +115,7 @@ void KvCtrlPanel::closeCamera()
     m_openKind = eCameraNone;
     m_triggerCapable = false;
     setPanelsEnabled(false);
+    emit cameraClosed();
 }
 
 void KvCtrlPanel::onViewClose(eViewType type)
