@@ -255,6 +255,10 @@ private:
                                 void* context);
     void startHistogramIfShown();
     void onResolutionChanged();
+    // The live page shows frames of the camera's size from now on: a grey
+    // picture of that size until they come, fitted, the status bar told;
+    // its shapes go when the size changes (clearShapes) or always.
+    void fitLivePage(KvView* live, bool clearShapes);
 
     KvPanelHost* host() const;
 

@@ -8,18 +8,23 @@
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QtTest>
 
 #include <memory>
 
 #include "app/kvadvbar.h"
+#include "app/kvstatusbaritem.h"
 #include "app/kvtabwidget.h"
 #include "app/mainwindow.h"
+#include "base/settingsstore.h"
 #include "base/texttable.h"
 #include "camera/kvcamera.h"
 #include "kovracam_api.h"
 #include "kvvideoinput.h"
+#include "measure/kvpresentwidget.h"
+#include "measure/kvvideoview.h"
 #include "measure/kvview.h"
 #include "panels/kvcamlistpanel.h"
 #include "panels/kvcapturepanel.h"
@@ -86,6 +91,7 @@ private slots:
     void cleanup();
     void nothingLooksUsableAfterward_data();
     void nothingLooksUsableAfterward();
+    void openedAgainAtOnceTakesThePageUpAtItsSize();
 
 private:
     std::unique_ptr<kvsim::Rig> m_rig;
@@ -204,6 +210,68 @@ void TestCameraLost::nothingLooksUsableAfterward()
     }
     // The camera list still offers the cameras.
     QVERIFY(ctrl->camListPanel()->isEnabled());
+}
+
+// The camera fails and is opened again, at another size, before the window
+// has taken its live page away: the page stays and is taken up again, set to
+// the new frame size before frames arrive, as a new page is.
+void TestCameraLost::openedAgainAtOnceTakesThePageUpAtItsSize()
+{
+    m_rig.reset(new kvsim::Rig);
+    kvsim::Rig& rig = *m_rig;
+    QVERIFY(rig.open(eCameraUsb, QStringLiteral("Colour C1")));
+    MainWindow* w = rig.window;
+    KvCtrlPanel* ctrl = rig.ctrl;
+    QPointer<KvView> live = w->videoView();
+    QVERIFY(qobject_cast<KvVideoView*>(live.data()));
+    QVERIFY(live && live->viewType() == eVideoView);
+    const QVector<QSize> sizes = rig.cam->resolutions();
+    QVERIFY(sizes.size() >= 2);
+    const QSize before = rig.cam->frameSize();
+    QCOMPARE(before, sizes.last());
+    QCOMPARE(live->imageSize(), before);
+    KVCamList entry;
+    for (const KVCamList& e : ctrl->camListPanel()->entries()) {
+        if (e.kind == eCameraUsb)
+            entry = e;
+    }
+    QCOMPARE(entry.kind, int(eCameraUsb));
+
+    const QStringList boxes = kvtest::closeModalsDuring([&] {
+        // As the camera library reports a failed camera; the user's click
+        // on the camera list is handled before anything else.
+        emit rig.cam->eventOccurred(KOVRACAM_EVENT_ERROR, 0);
+        QVERIFY(!ctrl->isCameraOpen());
+        writeSetting(entry.name.toUtf8().constData(), "PreviewResolution", 0);
+        ctrl->onCamClicked(entry);
+        QVERIFY(ctrl->isCameraOpen());
+        (void)kvtest::roundTrip();
+    });
+    QVERIFY2(boxes.filter(textById("ids_streamfail")).size() == 1, qPrintable(boxes.join(" | ")));
+    QVERIFY(ctrl->isCameraOpen());
+    KvCamera* cam = ctrl->camera();
+    const QSize size = cam->frameSize();
+    QCOMPARE(size, sizes.first());
+    // The same page, current, one of its kind, of the camera's new size.
+    QVERIFY(live);
+    QCOMPARE(w->videoView(), live.data());
+    QCOMPARE(w->currentPage(), live.data());
+    QCOMPARE(livePages(w), 1);
+    QCOMPARE(live->imageSize(), size);
+    QCOMPARE(w->statusItems().at(4)->text(), QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()));
+    QCOMPARE(ctrl->capturePanel()->previewResBox()->currentIndex(), 0);
+    // Frames of that size land on it.
+    auto frameAfter = [&](unsigned count) {
+        const unsigned target = cam->totalFrames() + count;
+        kvtest::waitUntil([&] { return ctrl->camera() != cam || cam->totalFrames() >= target; }, kvtest::kFrameWaitMs);
+        auto* page = qobject_cast<KvVideoView*>(live.data());
+        return page ? page->canvas()->currentImage() : QImage();
+    };
+    const QImage first = frameAfter(3);
+    const QImage later = frameAfter(3);
+    QCOMPARE(first.size(), size);
+    QCOMPARE(later.size(), size);
+    QVERIFY(later != first);
 }
 
 QTEST_MAIN(TestCameraLost)
