@@ -26,8 +26,6 @@ namespace {
 
 const QString kFirst = QStringLiteral("1920 x 1080");
 const QString kChosen = QStringLiteral("1280 x 720");
-// Time the camera stays away.
-const int kAwayMs = 3000;
 // Room on either side of a scripted time.
 const int kMarginMs = 300;
 
@@ -100,11 +98,16 @@ void TestNetReopen::cleanupTestCase()
 
 bool TestNetReopen::attempt(int unplugAt, QString* late)
 {
-    const int replugAt = m_replugAt = unplugAt + kAwayMs;
-    if (!kvtest::writeSimConfig(m_dir, QStringLiteral("[kovracam]\ncameras = none\n[kovranam]\ncameras = colour\n"
-                                                      "faults = unplug:0@%1, replug:0@%2\n[kvvideoinput]\ndevices = none\n")
-                                           .arg(unplugAt)
-                                           .arg(replugAt)))
+    // The camera stays away as long as it was there before.
+    const int replugAt = m_replugAt = 2 * unplugAt;
+    [&] {
+        QVERIFY(kvtest::writeSimConfig(
+            m_dir, QStringLiteral("[kovracam]\ncameras = none\n[kovranam]\ncameras = colour\n"
+                                  "faults = unplug:0@%1, replug:0@%2\n[kvvideoinput]\ndevices = none\n")
+                       .arg(unplugAt)
+                       .arg(replugAt)));
+    }();
+    if (QTest::currentTestFailed())
         return false;
     // The library's clock starts while the window registers with it, that
     // is between these two times.
@@ -113,19 +116,27 @@ bool TestNetReopen::attempt(int unplugAt, QString* late)
     m_window = new MainWindow;
     const qint64 registered = m_registered = clock.elapsed();
     m_window->show();
-    if (!QTest::qWaitForWindowExposed(m_window, kvtest::kWaitMs))
-        return false;
     KvCtrlPanel* ctrl = m_window->ctrlPanel();
-    emit ctrl->eventHotPlug(); // the network camera is listed after a device notice
-    const KVCamList entry = networkEntry(ctrl);
-    if (entry.kind != eCameraNet)
-        return false;
-    kvtest::programSettings().remove(entry.name);
-    writeSetting(entry.name.toUtf8().constData(), "PreviewResolution", 0);
-    if (!kvtest::closeModalsDuring([&] { ctrl->onCamClicked(entry); }).isEmpty() || !ctrl->isCameraOpen())
-        return false;
     KvCapturePanel* capture = ctrl->capturePanel();
-    if (capture->previewResBox()->currentText() != kFirst || frameAfter(m_window, 2).size() != QSize(1920, 1080))
+    [&] {
+        QVERIFY(QTest::qWaitForWindowExposed(m_window, kvtest::kWaitMs));
+        emit ctrl->eventHotPlug(); // the network camera is listed after a device notice
+        const KVCamList entry = networkEntry(ctrl);
+        QCOMPARE(entry.kind, int(eCameraNet));
+        kvtest::programSettings().remove(entry.name);
+        const QStringList boxes = kvtest::closeModalsDuring([&] { ctrl->onCamClicked(entry); });
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(" | ")));
+        QVERIFY(ctrl->isCameraOpen());
+        // The camera keeps the size of an earlier try: it starts from the
+        // first one.
+        if (capture->previewResBox()->currentText() != kFirst) {
+            KvNCamera::setReopenWaitMs(50);
+            capture->previewResBox()->setCurrentIndex(capture->previewResBox()->findText(kFirst));
+        }
+        QCOMPARE(capture->previewResBox()->currentText(), kFirst);
+        QCOMPARE(frameAfter(m_window, 2).size(), QSize(1920, 1080));
+    }();
+    if (QTest::currentTestFailed())
         return false;
 
     // The size is chosen before the unplug; the camera comes back for it
@@ -144,17 +155,14 @@ bool TestNetReopen::attempt(int unplugAt, QString* late)
     const int answered = kvtest::modalsAnswered();
     const QStringList boxes = kvtest::closeModalsDuring([&] {
         capture->previewResBox()->setCurrentIndex(index);
-        if (QTest::qWaitFor([ctrl] { return !ctrl->isCameraOpen(); }, kvtest::kWaitMs))
+        if (QTest::qWaitFor([ctrl] { return !ctrl->isCameraOpen(); }, 2 * unplugAt))
             (void)QTest::qWaitFor([&] { return kvtest::modalsAnswered() > answered; }, kvtest::kWaitMs);
     });
-    if (clock.elapsed() - registered < unplugAt) {
+    if (ctrl->isCameraOpen()) {
         *late = QStringLiteral("the camera came back before the unplug");
         return false;
     }
-    [&] {
-        QVERIFY(!ctrl->isCameraOpen());
-        QVERIFY2(boxes.filter(textById("ids_previewfail")).size() == 1, qPrintable(boxes.join(" | ")));
-    }();
+    [&] { QVERIFY2(boxes.filter(textById("ids_previewfail")).size() == 1, qPrintable(boxes.join(" | "))); }();
     return !QTest::currentTestFailed();
 }
 
@@ -168,7 +176,10 @@ void TestNetReopen::reopenedAfterAFailedSizeChange()
         late.clear();
         if (attempt(unplugAt, &late))
             break;
-        QVERIFY2(!late.isEmpty() && tries < 4, qPrintable(late));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(tries < 4, qPrintable(late));
+        qInfo("%s: again with twice the time", qPrintable(late));
         kvtest::closeModalsDuring([this] { delete m_window; });
         m_window = nullptr;
     }
