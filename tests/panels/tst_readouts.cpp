@@ -1,9 +1,10 @@
 // The side dock's readouts and controls say what is so from the moment a
 // camera's panels appear: the gain label shows the gain the device works
-// with, whichever camera was open before; a box the camera does nothing
-// with is not offered.
+// with, whichever camera was open before; a box or slider the camera does
+// nothing with is not offered, also after the user looked at another page.
 #include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QSlider>
 #include <QtTest>
 
@@ -19,6 +20,7 @@
 #include "kovracam_api.h"
 #include "measure/kvview.h"
 #include "panels/kvcamlistpanel.h"
+#include "panels/kvcapturepanel.h"
 #include "panels/kvctrlpanel.h"
 #include "panels/kvllexppanel.h"
 #include "panels/kvtriggerpanel.h"
@@ -103,6 +105,8 @@ private slots:
     void gainShowsTheGainInForce_data();
     void gainShowsTheGainInForce();
     void lowLightBoxOnlyWhereTheCameraActsOnIt();
+    void exposureSlidersOnlyWhereTheyAct_data();
+    void exposureSlidersOnlyWhereTheyAct();
 };
 
 void TestReadouts::initTestCase()
@@ -162,6 +166,44 @@ void TestReadouts::lowLightBoxOnlyWhereTheCameraActsOnIt()
     for (int i = 0; i < 3; ++i) {
         QVERIFY2(!box->isEnabled(), qPrintable(QStringLiteral("auto exposure %1").arg(autoExp->isChecked())));
         autoExp->click();
+    }
+}
+
+void TestReadouts::exposureSlidersOnlyWhereTheyAct_data()
+{
+    QTest::addColumn<bool>("autoExposure");
+    QTest::newRow("automatic exposure") << true;
+    QTest::newRow("exposure by hand") << false;
+}
+
+// The trigger capture panel of a USB camera: under automatic exposure the
+// time and gain sliders do nothing and the target acts, by hand the other
+// way round; so they stay after a look at a still and back.
+void TestReadouts::exposureSlidersOnlyWhereTheyAct()
+{
+    QFETCH(bool, autoExposure);
+    kvsim::Rig rig;
+    QVERIFY(rig.open(eCameraUsb, QStringLiteral("Colour C1")));
+    QVERIFY(rig.trigger);
+    const kvsim::ExposureControls c = rig.exposure();
+    if (c.autoExp->isChecked() != autoExposure)
+        c.autoExp->click();
+    QCOMPARE(c.autoExp->isChecked(), autoExposure);
+    QTest::mouseClick(rig.capture->snapButton(), Qt::LeftButton);
+    KvTabWidget* tabs = rig.window->tabWidget();
+    QTRY_COMPARE_WITH_TIMEOUT(tabs->count(), 2, kvtest::kFrameWaitMs);
+    KvView* live = rig.window->videoView();
+    for (int round = 0; round < 3; ++round) {
+        if (round > 0) {
+            tabs->setCurrentIndex(1 - tabs->indexOf(live));
+            tabs->setCurrentWidget(live);
+        }
+        QCOMPARE(rig.window->currentPage(), live);
+        const QString where = QStringLiteral("round %1").arg(round);
+        QVERIFY2(c.target->isEnabled() == autoExposure, qPrintable(where));
+        QVERIFY2(c.time->isEnabled() == !autoExposure, qPrintable(where));
+        QVERIFY2(c.timeButton->isEnabled() == !autoExposure, qPrintable(where));
+        QVERIFY2(c.gain->isEnabled() == !autoExposure, qPrintable(where));
     }
 }
 
