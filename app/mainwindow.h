@@ -225,6 +225,8 @@ private slots:
     void onNotifyProfile();
     void onCanUndoChanged(bool canUndo);
     void onRecvProMsg(int* pdata, int row, bool gray);
+    // The camera closed: its live page goes too (mainwindow_pages.cpp).
+    void onCameraClosed();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

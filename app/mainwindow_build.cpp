@@ -61,6 +61,7 @@ void MainWindow::buildSideDock()
     connect(m_ctrlPanel, &KvCtrlPanel::openTriggerOptionDlg, this, &MainWindow::onOpenTriggerOptionDlg);
     connect(m_ctrlPanel, &KvCtrlPanel::errorOccured, this, &MainWindow::handleError);
     connect(m_ctrlPanel, &KvCtrlPanel::warnOccured, this, &MainWindow::handleWarning);
+    connect(m_ctrlPanel, &KvCtrlPanel::cameraClosed, this, &MainWindow::onCameraClosed);
     connect(m_dockTitle, &KvDockTitle::hideDock, this, &MainWindow::onHideSideDocks);
 
     m_sideDock->setWidget(m_ctrlPanel);

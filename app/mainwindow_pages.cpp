@@ -4,6 +4,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QPointer>
+#include <QTimer>
 #include <QToolButton>
 
 #include "base/appglobals.h"
@@ -149,6 +151,25 @@ void MainWindow::reLayoutActions()
         panel->setVisible(!folded);
         m_dockBar->addPanel(panel);
     }
+}
+
+void MainWindow::onCameraClosed()
+{
+    auto* live = qobject_cast<KvView*>(videoView());
+    if (!live || live->viewType() != eVideoView)
+        return;
+    // Taken away once the close has run its course: the camera may have
+    // closed from inside its own handlers, or because this page is closing
+    // already (then it is gone by now). A camera opened again meanwhile
+    // takes the page up, and it stays.
+    QPointer<KvView> page(live);
+    QTimer::singleShot(0, this, [this, page] {
+        if (!page || m_ctrlPanel->isCameraOpen())
+            return;
+        const int index = m_tabWidget->indexOf(page);
+        if (index >= 0)
+            m_tabWidget->closeWidgetAt(index);
+    });
 }
 
 void MainWindow::onHistImageChanged(QImage& image)

@@ -85,7 +85,9 @@ pCameraParam KvSCamera::loadParamsCfg()
     r[C::PreviewResolution].max = d->resolutions().size();
     r[C::SnapResolution].max = d->resolutions().size();
     r[C::AutoExposureEnable].supported = d->autoExposureSupported();
-    r[C::ExposureComp].supported = d->exposureCompSupported();
+    // The device may report a backlight compensation, but this camera does
+    // nothing with the low-light compensation box: it is not offered.
+    r[C::ExposureComp].supported = false;
     r[C::ExposureSpare].supported = kind != eScmosStandard && kind != eScmosSelector && kind != eScmosRegister5;
     fillRange(r, C::ExposureTime, &KVSCMOSWIN::exposureTimeRange, r[C::ExposureTime].supported);
     if (d->gainRangeValid())

@@ -143,6 +143,9 @@ signals:
     void errorOccured(eErrors error, const QString& detail = QString());
     void warnOccured(eWarnings warn);
     void eventTrigger(eTriggerType type);
+    // The open camera has closed, however it went (its live page closed,
+    // unplugged, failed); the window takes the live page away.
+    void cameraClosed();
     // Emitted by the main window when the set of devices changed.
     void eventHotPlug(const QString& str = QString());
 
@@ -252,6 +255,10 @@ private:
                                 void* context);
     void startHistogramIfShown();
     void onResolutionChanged();
+    // The live page shows frames of the camera's size from now on: a grey
+    // picture of that size until they come, fitted, the status bar told;
+    // its shapes go when the size changes (clearShapes) or always.
+    void fitLivePage(KvView* live, bool clearShapes);
 
     KvPanelHost* host() const;
 

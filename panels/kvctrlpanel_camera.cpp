@@ -47,10 +47,15 @@ void KvCtrlPanel::openCamera()
     }
     if (page && result == 0) {
         const QSize size = m_camera->frameSize();
-        // A live page of this camera that stayed open after an error is
-        // taken up again; the new one is then not needed.
-        if (!h->addView(page, m_camera->title(), size.width(), size.height(), h->calibrationResolution(), true))
+        // A live page of this camera still open (the camera opened again
+        // before the window took it away) is taken up again; the new one is
+        // then not needed. The page taken up is set to this opening's frame
+        // size, as a new one is, or every frame of another size is dropped.
+        if (!h->addView(page, m_camera->title(), size.width(), size.height(), h->calibrationResolution(), true)) {
             delete page;
+            if (KvView* live = h->videoView())
+                fitLivePage(live, false);
+        }
         h->resetAdvBar(true);
         h->setTimeLapseEnabled(true);
         showCameraPanels();
@@ -115,6 +120,7 @@ void KvCtrlPanel::closeCamera()
     m_openKind = eCameraNone;
     m_triggerCapable = false;
     setPanelsEnabled(false);
+    emit cameraClosed();
 }
 
 void KvCtrlPanel::onViewClose(eViewType type)

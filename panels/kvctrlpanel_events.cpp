@@ -165,12 +165,20 @@ void KvCtrlPanel::onResolutionChanged()
         m_capture->setSnapResIndex(int(p[CameraParam::PreviewResolution].value));
     startHistogramIfShown();
     if (KvView* live = livePageIfCurrent()) {
-        if (KvMeasureManager* m = live->measureManager())
-            m->clearAll();
-        const QSize size = m_camera->frameSize();
-        live->resetImage(size.width(), size.height());
-        live->fitToWindow();
-        host()->updateStatusBar();
+        fitLivePage(live, true);
         onAuxRectChanged();
     }
+}
+
+void KvCtrlPanel::fitLivePage(KvView* live, bool clearShapes)
+{
+    const QSize size = m_camera->frameSize();
+    // The shapes' coordinates belong to the frame size they were drawn on.
+    if (clearShapes || live->imageSize() != size) {
+        if (KvMeasureManager* m = live->measureManager())
+            m->clearAll();
+    }
+    live->resetImage(size.width(), size.height());
+    live->fitToWindow();
+    host()->updateStatusBar();
 }

@@ -62,6 +62,12 @@ void KvCtrlPanel::loadPanelsFromCamera()
     c->setCtrlEnabled(KvCapturePanel::ItemExpTime, has(p, C::ExposureTime));
     c->setCtrlEnabled(KvCapturePanel::ItemGain, has(p, C::ExposureAGain));
     c->setCtrlEnabled(9, has(p, C::AutoExposureEnable));
+    // The automatic-exposure boxes first: a gain or target set while a box
+    // still held the previous camera's state would be sent to this camera,
+    // or kept from it, by that state.
+    const bool autoExp = v(p, C::AutoExposureEnable) != 0;
+    e->setAutoExpState(autoExp);
+    c->setAutoExpState(autoExp);
     e->setExpTarget(v(p, C::AutoExposureTarget), lo(p, C::AutoExposureTarget), hi(p, C::AutoExposureTarget));
 
     int sliderMin = 0, sliderMax = 0;
@@ -75,14 +81,16 @@ void KvCtrlPanel::loadPanelsFromCamera()
     e->setExpTimeSlider(position, sliderMin, sliderMax);
     e->setExpTimeText(unsigned(v(p, C::ExposureTime)));
     e->setExpGain(v(p, C::ExposureAGain), lo(p, C::ExposureAGain), hi(p, C::ExposureAGain));
-    e->setAutoExpState(v(p, C::AutoExposureEnable) != 0);
+    // The label shows the gain in force even where the slider did not move
+    // (it stood at that position already).
+    e->showExpGainValue(v(p, C::ExposureAGain));
     e->setLowLightCompState(v(p, C::ExposureComp) != 0);
 
     c->setExpTarget(v(p, C::AutoExposureTarget), lo(p, C::AutoExposureTarget), hi(p, C::AutoExposureTarget));
     c->setExpTimeSlider(position, sliderMin, sliderMax);
     c->setExpTimeText(unsigned(v(p, C::ExposureTime)));
     c->setExpGain(v(p, C::ExposureAGain), lo(p, C::ExposureAGain), hi(p, C::ExposureAGain));
-    c->setAutoExpState(v(p, C::AutoExposureEnable) != 0);
+    c->showExpGainValue(v(p, C::ExposureAGain));
     c->setTriggerTime(quint64(qMax<qint64>(0, p[C::TriggerSwitch].value)), hi(p, C::TriggerSwitch));
     c->setTriggerNumber(v(p, C::TriggerNumber), has(p, C::TriggerNumber));
     c->setTriggerSources(v(p, C::IoLines), has(p, C::IoLines));

@@ -124,6 +124,9 @@ void KvCtrlPanel::onVFlipClicked(bool)
 
 void KvCtrlPanel::setPanelsEnabled(bool enable)
 {
+    // The controls act on the open camera: without one none is usable,
+    // whichever page is current.
+    enable = enable && m_camera;
     KvCapturePanel* c = m_capture;
     c->setCtrlEnabled(KvCapturePanel::ItemSnap, enable);
     c->setCtrlEnabled(KvCapturePanel::ItemRecord, enable);

@@ -167,9 +167,11 @@ void KvTriggerPanel::onCollapseChanged()
 
 void KvTriggerPanel::onExpGainValueChanged(int value)
 {
-    if (isAutoExp() && m_videoMode->isChecked())
-        return;
-    emit expGainValueChanged(value);
+    if (!(isAutoExp() && m_videoMode->isChecked()))
+        emit expGainValueChanged(value);
+    // The label follows the slider however it moved, as on the exposure
+    // panels; the camera's answer shows the same value again.
+    showExpGainValue(value);
 }
 
 void KvTriggerPanel::onExpTgtValueChanged(int value)

@@ -54,6 +54,16 @@ void setSlider(QSlider* slider, int value, int min, int max)
 
 void KvTriggerPanel::setCtrlEnabled(int item, bool on)
 {
+    // As on the exposure panels, automatic exposure decides over the target,
+    // time and gain whatever the caller asks: a slider it overrides does
+    // nothing, so it is never offered (in trigger mode the gain applies).
+    const bool autoVideo = isAutoExp() && m_videoMode->isChecked();
+    if (item == ItemExpTarget)
+        on = on && isAutoExp();
+    else if (item == ItemExpTime)
+        on = on && !isAutoExp();
+    else if (item == ItemGain)
+        on = on && !autoVideo;
     switch (item) {
     case ItemMode:
         m_videoMode->setEnabled(on);

@@ -186,12 +186,13 @@ void TestCameraOpen::cameraErrorClosesWithoutDeletingUnderTheSignal()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(camera.isNull());
 
-    // Opening it again takes up the live page that stayed open.
-    QCOMPARE(m_window->tabWidget()->count(), 1);
-    KvView* live = m_window->currentPage();
+    // Its live page went with it; opening it again makes a new one.
+    QCOMPARE(m_window->tabWidget()->count(), 0);
     QVERIFY(openFirst());
     QCOMPARE(m_window->tabWidget()->count(), 1);
-    QCOMPARE(m_window->currentPage(), live);
+    KvView* live = m_window->currentPage();
+    QVERIFY(live && live->viewType() == eVideoView);
+    QCOMPARE(live->imageSize(), m_window->ctrlPanel()->camera()->frameSize());
 
     // A warning is passed on unchanged and leaves the camera alone.
     QSignalSpy warns(m_window->ctrlPanel(), &KvCtrlPanel::warnOccured);

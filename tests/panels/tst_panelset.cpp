@@ -317,7 +317,10 @@ void TestPanelSet::wiringIsMadeOnceAndUndoneOnClose()
     QVERIFY(!ctrl->isCameraOpen());
     QCOMPARE(ctrl->wiredConnections(), 0);
     QCOMPARE(ctrl->capturePanel()->previewResBox()->count(), 0);
-    // Controls of a closed camera send nothing anywhere.
+    // Controls of a closed camera send nothing anywhere (counted once the
+    // window has taken the live page away).
+    QVERIFY(kvtest::roundTrip());
+    QCOMPARE(tabs->count(), 1);
     ctrl->capturePanel()->snapButton()->setEnabled(true);
     const int closedCount = tabs->count();
     ctrl->capturePanel()->snapButton()->click();

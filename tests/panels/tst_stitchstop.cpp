@@ -370,7 +370,8 @@ void TestStitchStop::nothingStitchedLeavesNothingToSave()
     tabs->setCurrentWidget(page);
     QVERIFY(page->canvas()->currentImage().isNull());
     QVERIFY(!page->isModified());
-    QCOMPARE(tabs->tabText(index), textById("ids_stitch") + QLatin1Char('1'));
+    // The live page of a camera that went has gone with it.
+    QCOMPARE(tabs->tabText(tabs->indexOf(page)), textById("ids_stitch") + QLatin1Char('1'));
     QVERIFY(!w->saveAction()->isEnabled());
     // An empty grey page without image size or scroll bars.
     QVERIFY(page->imageSizeText().isEmpty());
