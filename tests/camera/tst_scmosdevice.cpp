@@ -456,8 +456,8 @@ void TestScmosDevice::flipsByKind_data()
     QTest::addColumn<unsigned>("reg");
     QTest::addColumn<int>("vertical");   // register value after a vertical flip on
     QTest::addColumn<int>("both");       // after the horizontal one too
-    // Model A keeps only bits 0 and 1: the second direction clears the first.
-    QTest::newRow("model A") << int(CamA) << 0x3820u << 4 << 8;
+    // Model A: the second direction keeps the first one's bit.
+    QTest::newRow("model A") << int(CamA) << 0x3820u << 4 << 12;
     QTest::newRow("model C") << int(CamC) << 0x3007u << 1 << 3;
     QTest::newRow("model E") << int(CamE) << 0x301Du << 0x200 << 0x300;
     QTest::newRow("model J") << int(CamJ) << 0x101u << 2 << 3;
@@ -474,7 +474,11 @@ void TestScmosDevice::flipsByKind()
     QTEST(kvvin::sim::registerValue(device, reg), "vertical");
     d->setFlip(KVSCMOSWIN::FlipHorizontal, 1);
     QTEST(kvvin::sim::registerValue(device, reg), "both");
+    // Vertical off again keeps the horizontal flip.
+    QFETCH(int, vertical);
+    QFETCH(int, both);
     d->setFlip(KVSCMOSWIN::FlipVertical, 0);
+    QCOMPARE(kvvin::sim::registerValue(device, reg), both - vertical);
     d->setFlip(KVSCMOSWIN::FlipHorizontal, 0);
     QCOMPARE(kvvin::sim::registerValue(device, reg), 0);
     if (device == CamE)
