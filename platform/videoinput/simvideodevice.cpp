@@ -14,10 +14,6 @@ namespace kvvin {
 
 namespace {
 
-// The extension units' automatic white-balance selector and its one-push value.
-constexpr uint32_t kControlAutoWb = 9;
-constexpr uint8_t kAutoWbOnce = 3;
-
 struct RegisterRange
 {
     long min, max, def;
@@ -546,8 +542,6 @@ int32_t SimVideoDevice::nodeRequest(const NodeRequest& r, void* data, unsigned l
             if (length != it->second.size())
                 return kInvalidArg;
             std::memcpy(it->second.data(), bytes, length);
-            if (r.selector == kControlAutoWb && bytes[0] == kAutoWbOnce)
-                unitBalanceOnce();
             return kOk;
         }
         const unsigned long n = std::min<unsigned long>(length, it->second.size());

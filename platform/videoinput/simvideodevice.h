@@ -131,10 +131,8 @@ private:
     void exposureStep(double ratio);
     void whiteBalanceStep();
     // Extension units: the red and blue gains that take the lamp's colour
-    // out at the green gain in force, and the one-push balance that sets
-    // them at once (control selector 9 written 3).
+    // out at the green gain in force.
     void unitBalanceTargets(double* red, double* blue) const;
-    void unitBalanceOnce();
     // Adds a line to the request log while it is on.
     void logLine(const std::string& line);
     void logProperty(const char* interface, const char* op, long p);

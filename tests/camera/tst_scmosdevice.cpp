@@ -229,6 +229,7 @@ private slots:
     void extensionUnitGainRegisters_data();
     void extensionUnitGainRegisters();
     void extensionUnitCommonRanges();
+    void extensionUnitWhiteBalanceRequests();
     void extensionUnitWindow();
     void shortReadIsRetriedOnce();
     void whiteBalanceWindowByKind();
@@ -526,6 +527,38 @@ void TestScmosDevice::extensionUnitCommonRanges()
         d->aeTargetRange(&lo, &hi, &def);
         QCOMPARE(QVector<int>({lo, hi, def}), QVector<int>({16, 208, 48}));
     }
+}
+
+void TestScmosDevice::extensionUnitWhiteBalanceRequests()
+{
+    Device d(CamC);
+    QVERIFY(d->start());
+    // Only the driver moves the gains here.
+    kvvin::sim::setAutomaticsHeld(CamC, true);
+    d->setGreenGain(64);
+    d->setBlueGain(128);
+    QVERIFY(kvvin::sim::setRequestLog(CamC, true));
+    // Automatic balance: selector 9, one byte. A gain: selector 10 read
+    // whole, the one gain replaced, written whole.
+    d->setAutoWhiteBalance(1);
+    d->setAutoWhiteBalance(0);
+    d->setRedGain(0x123);
+    // The balance back to unity: automatic balance off, then the gains
+    // 128, 64, 128 in one write.
+    d->whiteBalanceOnce();
+    QStringList log;
+    for (const std::string& line : kvvin::sim::requestLog(CamC))
+        log << QString::fromStdString(line);
+    kvvin::sim::setRequestLog(CamC, false);
+    kvvin::sim::setAutomaticsHeld(CamC, false);
+    const QStringList expected = {
+        "control set 9 01", "control set 9 00", "control get 10 6", "control set 10 23 01 40 00 80 00",
+        "control set 9 00", "control set 10 80 00 40 00 80 00",
+    };
+    QCOMPARE(log, expected);
+    QCOMPARE(d->redGain(), 128);
+    QCOMPARE(d->greenGain(), 64);
+    QCOMPARE(d->blueGain(), 128);
 }
 
 void TestScmosDevice::extensionUnitWindow()
