@@ -106,6 +106,7 @@ void KvSCamera::close()
         return;
     if (isRecording())
         stopRecord();
+    stopBalanceOnce();
     saveParamsCfg();
     // The graph stops (its thread joined) before the buffer goes.
     m_device->close();
@@ -165,6 +166,7 @@ void KvSCamera::onImageCome(void* data, int w, int h)
     // The frame was taken now: the streaming thread gets it as it comes.
     m_pendingMs = captureClockNowMs();
     m_cameraRate.add(++m_arrived, m_pendingMs);
+    m_pendingNo = m_arrived;
     m_pending = true;
     if (!m_handoverQueued) {
         m_handoverQueued = true;
@@ -185,6 +187,7 @@ void KvSCamera::handleFrame()
     const HandlerScope scope(this);
     int width = 0, height = 0;
     qint64 captureMs = 0;
+    quint64 frameNo = 0;
     {
         // The lock is held only to copy the frame out.
         std::lock_guard<std::mutex> lock(m_frameLock);
@@ -195,6 +198,7 @@ void KvSCamera::handleFrame()
         width = m_header.width;
         height = m_header.height;
         captureMs = m_pendingMs;
+        frameNo = m_pendingNo;
         std::memcpy(m_work.data(), frameData(), size_t(m_header.imageSize));
     }
     uchar* data = m_work.data();
@@ -202,6 +206,8 @@ void KvSCamera::handleFrame()
         writeVideoFrame(data, width, height, captureMs);
     convertFrame(data, width, height);
     showOnLiveView(data, width, height);
+    if (m_onePush.isRunning())
+        stepBalanceOnce(data, width, height, frameNo);
     if (m_autoCapture && !m_autoTimer)
         autoCaptureTick();
     if (isProcessing()) {

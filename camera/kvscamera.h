@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "camera/kvcamera.h"
+#include "camera/kvonepushbalance.h"
 
 class KVSCMOSWIN;
 class QTimer;
@@ -49,6 +50,8 @@ public:
     QByteArray settingsGroup() const { return m_name.toUtf8(); }
     bool deviceCannotFlipV() const { return m_cannotFlipV; }
     bool deviceCannotFlipH() const { return m_cannotFlipH; }
+    // A one-push white balance is under way (it runs over a few frames).
+    bool isBalancingOnce() const { return m_onePush.isRunning(); }
 
     // The camera's panel index of the mains frequency (0 60 Hz, 1 50 Hz,
     // 2 DC) to the device's index and back; each is its own inverse.
@@ -120,6 +123,15 @@ private:
     // Reads back the colour temperature and gains the device uses and
     // reports each change.
     void pollWhiteBalance();
+    // The one-push white balance (kvscamera_balance.cpp), on the GUI
+    // thread: a step on each frame taken with the gains last written, then
+    // the gains the device holds reported.
+    void stepBalanceOnce(const uchar* rgb, int width, int height, quint64 frame);
+    void writeBalanceGains();
+    void endBalanceOnce();
+    // A gain, the automatic balance or the mode set otherwise ends a
+    // one-push balance where it is.
+    void stopBalanceOnce() { m_onePush.cancel(); }
 
     QString m_path;
     QString m_name;
@@ -141,10 +153,16 @@ private:
     // that came since the stream started, handed over or not.
     qint64 m_pendingMs = 0;
     quint64 m_arrived = 0;
+    // The number (in m_arrived) of the pending frame.
+    quint64 m_pendingNo = 0;
     std::atomic<bool> m_softVFlip {false};
     std::atomic<bool> m_softHFlip {false};
     // The GUI thread's copy of the pending frame.
     std::vector<uchar> m_work;
+    // The one-push balance, and the last frame number that may still have
+    // been taken with the gains before its last write.
+    KvOnePushBalance m_onePush;
+    quint64 m_onePushAfter = 0;
     // Converted exposure limits of the slider without extension unit.
     int m_expLowConv = 0;
     int m_expHighConv = 0;

@@ -47,9 +47,6 @@ void KvSCamera::onExpGainValueChanged(int value)
 }
 
 void KvSCamera::onExpTgtValueChanged(int value) { setEntry(C::AutoExposureTarget, value, &KVSCMOSWIN::setAeTarget, eEvtExposureTarget); }
-void KvSCamera::onWBRValueChanged(int value) { setEntry(C::WhiteBalanceR, value, &KVSCMOSWIN::setRedGain, eEvtRedGain); }
-void KvSCamera::onWBGValueChanged(int value) { setEntry(C::WhiteBalanceG, value, &KVSCMOSWIN::setGreenGain, eEvtGreenGain); }
-void KvSCamera::onWBBValueChanged(int value) { setEntry(C::WhiteBalanceB, value, &KVSCMOSWIN::setBlueGain, eEvtBlueGain); }
 void KvSCamera::onHueValueChanged(int value) { setEntry(C::Hue, value, &KVSCMOSWIN::setHue, eEvtHue); }
 void KvSCamera::onSatValueChanged(int value) { setEntry(C::Saturation, value, &KVSCMOSWIN::setSaturation, eEvtSaturation); }
 void KvSCamera::onBriValueChanged(int value) { setEntry(C::Brightness, value, &KVSCMOSWIN::setBrightness, eEvtBrightness); }
@@ -57,6 +54,29 @@ void KvSCamera::onContrastValueChanged(int value) { setEntry(C::Contrast, value,
 void KvSCamera::onGammaValueChanged(int value) { setEntry(C::Gamma, value, &KVSCMOSWIN::setGamma, eEvtGamma); }
 void KvSCamera::onSharpnessValueChanged(int value) { setEntry(C::Sharpness, value, &KVSCMOSWIN::setSharpness, eEvtSharpening); }
 void KvSCamera::onDenoiseValueChanged(int value) { setEntry(C::Denoise, value, &KVSCMOSWIN::setDenoise, eEvtDenoise); }
+
+// A gain the panel sends back as the camera reported it goes on; one set
+// by hand ends a one-push balance under way.
+void KvSCamera::onWBRValueChanged(int value)
+{
+    if (value != m_current[C::WhiteBalanceR].value)
+        stopBalanceOnce();
+    setEntry(C::WhiteBalanceR, value, &KVSCMOSWIN::setRedGain, eEvtRedGain);
+}
+
+void KvSCamera::onWBGValueChanged(int value)
+{
+    if (value != m_current[C::WhiteBalanceG].value)
+        stopBalanceOnce();
+    setEntry(C::WhiteBalanceG, value, &KVSCMOSWIN::setGreenGain, eEvtGreenGain);
+}
+
+void KvSCamera::onWBBValueChanged(int value)
+{
+    if (value != m_current[C::WhiteBalanceB].value)
+        stopBalanceOnce();
+    setEntry(C::WhiteBalanceB, value, &KVSCMOSWIN::setBlueGain, eEvtBlueGain);
+}
 
 void KvSCamera::onWBTempValueChanged(int value)
 {
@@ -125,6 +145,7 @@ void KvSCamera::onAWBStateChanged(int state)
 {
     if (!m_device)
         return;
+    stopBalanceOnce();
     m_device->setAutoWhiteBalance(state);
     m_current[C::AutoWhiteBalance].value = state;
     // Switched off, the device keeps the balance it reached: the panel
@@ -139,6 +160,7 @@ void KvSCamera::onWBMode(int mode)
 {
     if (!m_device)
         return;
+    stopBalanceOnce();
     m_device->setWbMode(mode);
     if (mode == eWbManual) {
         // By hand from the gains automatic balance reached, which the
@@ -151,40 +173,11 @@ void KvSCamera::onWBMode(int mode)
     emit sendEvent(eEvtWhiteBalanceMode, mode);
 }
 
-void KvSCamera::onWBClicked(bool)
-{
-    if (!m_device)
-        return;
-    // A device that balances once is read back: the gains it took are the
-    // ones in force. Without a one-push balance the default gains are
-    // reported, which the panel then sets.
-    const bool once = m_device->whiteBalanceOnce() >= 0;
-    struct Gain
-    {
-        int entry;
-        int (KVSCMOSWIN::*read)();
-        eEvent event;
-    };
-    static const Gain gains[] = {
-        {C::WhiteBalanceR, &KVSCMOSWIN::redGain, eEvtRedGain},
-        {C::WhiteBalanceG, &KVSCMOSWIN::greenGain, eEvtGreenGain},
-        {C::WhiteBalanceB, &KVSCMOSWIN::blueGain, eEvtBlueGain},
-    };
-    for (const Gain& g : gains) {
-        int value = int(m_defaults[g.entry].value);
-        if (once && supported(g.entry)) {
-            value = (m_device->*g.read)();
-            m_current[g.entry].value = value;
-        }
-        emit sendEvent(g.event, value);
-    }
-    emit sendEvent(eEvtRepaintPanel, eRepaintWhiteBalance);
-}
-
 void KvSCamera::onWBDftClicked(bool)
 {
     if (!m_device)
         return;
+    stopBalanceOnce();
     const CameraParam& d = m_defaults;
     if (d[C::WhiteBalanceB].supported) {
         m_device->setBlueGain(int(d[C::WhiteBalanceB].value));
@@ -291,6 +284,10 @@ void KvSCamera::onCurPreviewResIndexChanged(int index)
         return;
     }
     m_totalFrames = 0;
+    // The frames are counted anew: a one-push balance under way ends at
+    // the gains it reached.
+    if (m_onePush.isRunning())
+        endBalanceOnce();
     loadAuxRects();
     emit sendEvent(eEvtResolutionChanged, 0);
     restartStream();

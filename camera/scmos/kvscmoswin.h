@@ -65,6 +65,9 @@ public:
     // White balance.
     virtual bool hasWhiteBalance();
     virtual int setWbMode(int mode);
+    // Extension units: automatic balance off and the gains back to unity.
+    // The camera's one-push balance does not use it: it measures the
+    // picture and sets the gains itself.
     virtual int whiteBalanceOnce();
     virtual int redGainRange(int* minimum, int* maximum, int* def);
     virtual int setRedGain(int value);

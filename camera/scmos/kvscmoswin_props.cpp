@@ -242,7 +242,7 @@ int KVSCMOSWIN::whiteBalanceOnce()
     if (m_kind != eScmosStandard || !m_hasXu)
         return kvvin::kNotImpl;
     xuSet(X::TypeAutoWhiteBalance, X::WbOff);
-    return xuSet(X::TypeAutoWhiteBalance, X::WbOnce);
+    return xuSet(X::TypeAutoWhiteBalance, X::WbUnityGains);
 }
 
 int KVSCMOSWIN::redGainRange(int* minimum, int* maximum, int* def)

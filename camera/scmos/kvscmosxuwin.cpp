@@ -6,6 +6,9 @@ constexpr int kSelAeTarget = 7;
 constexpr int kSelAeWindow = 8;
 constexpr int kSelAutoWb = 9;
 constexpr int kSelWbGains = 10;
+// The white-balance gains that leave a channel as it is.
+constexpr int kUnityRedBlue = 128;
+constexpr int kUnityGreen = 64;
 
 constexpr int kSelAddress8 = 2;
 constexpr int kSelValue8 = 3;
@@ -168,8 +171,8 @@ int KVSCMOSXUWIN::range(int type, int* minimum, int* maximum, int* def)
     switch (type) {
     case TypeAeTarget: fill(16, 208, 48); break;
     case TypeRedGain:
-    case TypeBlueGain: fill(0, 255, 128); break;
-    case TypeGreenGain: fill(0, 255, 64); break;
+    case TypeBlueGain: fill(0, 255, kUnityRedBlue); break;
+    case TypeGreenGain: fill(0, 255, kUnityGreen); break;
     default: break;
     }
     return result;
@@ -228,11 +231,15 @@ int KVSCMOSXUWIN::set(int type, int value)
         storeWindowEdge(type, value);
         // The window goes to the device whole, when its bottom edge is set.
         return sendWindow();
-    case TypeAutoWhiteBalance:
-        // Off, on and the one-push balance all go to the automatic
-        // white-balance selector: the device balances once itself (unity
-        // gains would leave the light's colour in the picture).
-        return controlSet(kSelAutoWb, QByteArray(1, char(value)));
+    case TypeAutoWhiteBalance: {
+        if (value != WbUnityGains)
+            return controlSet(kSelAutoWb, QByteArray(1, char(value)));
+        QByteArray b;
+        putWord(b, 0, kUnityRedBlue);
+        putWord(b, 1, kUnityGreen);
+        putWord(b, 2, kUnityRedBlue);
+        return controlSet(kSelWbGains, b);
+    }
     case TypeRedGain:
     case TypeGreenGain:
     case TypeBlueGain: {

@@ -16,7 +16,7 @@
 // 16-bit address. Setting types (int) as the device operations pass them:
 //   5 gain (%), 6 exposure (us), 7 auto exposure, 8 auto-exposure target,
 //   9..12 auto-exposure window left, top, right, bottom (frame pixels),
-//   13 automatic white balance (off, on, or a one-push balance), 18..20
+//   13 automatic white balance (off or on; 3 puts the gains back to unity), 18..20
 //   red, green, blue gain, 21 and 22 vertical and horizontal flip.
 // The model classes convert types 5, 6, 21 and 22 in their three hooks.
 // GUI thread only.
@@ -30,12 +30,11 @@ public:
         TypeAutoWhiteBalance = 13, TypeRedGain = 18, TypeGreenGain = 19, TypeBlueGain = 20,
         TypeVFlip = 21, TypeHFlip = 22,
     };
-    // Values of type 13. A one-push balance leaves the device's automatic
-    // balance off at the gains that take out the light's colour, which the
-    // gain types then read back.
+    // Values of type 13: the automatic balance off or on, or the gains set
+    // to unity (red and blue 128, green 64) in one write.
     enum WhiteBalanceValue : int
     {
-        WbOff = 0, WbOn = 1, WbOnce = 3,
+        WbOff = 0, WbOn = 1, WbUnityGains = 3,
     };
 
     KVSCMOSXUWIN();

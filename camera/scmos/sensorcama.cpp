@@ -17,10 +17,12 @@ int SensorCamA::modelGet(int type, int* out)
 
 int SensorCamA::flip(int type, bool on)
 {
-    // Only bits 0 and 1 of the old value stay: one direction clears the other's bit.
+    // Bit 2 flips vertically, bit 3 horizontally; bits 0 and 1 and the other
+    // direction's bit stay as they are, so both directions together turn
+    // the picture by half a turn.
     const bool vertical = type == TypeVFlip;
     quint16 (*change)(quint16, bool) = vertical
-        ? +[](quint16 old, bool v) { return quint16((old & 3) | (v ? 4 : 0)); }
-        : +[](quint16 old, bool v) { return quint16((old & 3) | (v ? 8 : 0)); };
+        ? +[](quint16 old, bool v) { return quint16((old & (3 | 8)) | (v ? 4 : 0)); }
+        : +[](quint16 old, bool v) { return quint16((old & (3 | 4)) | (v ? 8 : 0)); };
     return updateReg16(0x3820, change, on, nullptr);
 }

@@ -258,6 +258,14 @@ KVVIN_API bool setRunFails(int index, bool fails);
 // While held, the device's automatic exposure and white balance make no
 // step: its settings stay what the program last wrote.
 KVVIN_API bool setAutomaticsHeld(int index, bool held);
+// The device's log of the property requests it gets, while on (switching
+// it on empties it), one line each: "procamp get P", "procamp set P V F",
+// "procamp range P", the same with "camera" for the camera control (the
+// power-line control is proc-amp property 13), and for the extension
+// units "control" or "register", then "get S N" (selector, bytes asked) or
+// "set S" and the bytes sent in hex.
+KVVIN_API bool setRequestLog(int index, bool on);
+KVVIN_API std::vector<std::string> requestLog(int index);
 } // namespace sim
 
 // The stand-in for the operating system's device-change notice, as the SDK

@@ -493,6 +493,18 @@ bool setAutomaticsHeld(int index, bool held)
         d->setAutomaticsHeld(held);
     return d != nullptr;
 }
+bool setRequestLog(int index, bool on)
+{
+    DevicePtr d = SimDeviceList::instance().device(index);
+    if (d)
+        d->setRequestLog(on);
+    return d != nullptr;
+}
+std::vector<std::string> requestLog(int index)
+{
+    DevicePtr d = SimDeviceList::instance().device(index);
+    return d ? d->requestLog() : std::vector<std::string>();
+}
 } // namespace sim
 
 } // namespace kvvin

@@ -14,10 +14,6 @@ namespace kvvin {
 
 namespace {
 
-// The extension units' automatic white-balance selector and its one-push value.
-constexpr uint32_t kControlAutoWb = 9;
-constexpr uint8_t kAutoWbOnce = 3;
-
 struct RegisterRange
 {
     long min, max, def;
@@ -255,10 +251,67 @@ long SimVideoDevice::selectorValue(int selector) const
     return it == m_selectors.end() ? 0 : it->second;
 }
 
+// The request log.
+
+void SimVideoDevice::setRequestLog(bool on)
+{
+    std::lock_guard<std::mutex> lock(m_logMutex);
+    m_log.clear();
+    m_logging = on;
+}
+
+std::vector<std::string> SimVideoDevice::requestLog() const
+{
+    std::lock_guard<std::mutex> lock(m_logMutex);
+    return m_log;
+}
+
+void SimVideoDevice::logLine(const std::string& line)
+{
+    if (!m_logging)
+        return;
+    std::lock_guard<std::mutex> lock(m_logMutex);
+    m_log.push_back(line);
+}
+
+void SimVideoDevice::logProperty(const char* interface, const char* op, long p)
+{
+    if (m_logging)
+        logLine(std::string(interface) + " " + op + " " + std::to_string(p));
+}
+
+void SimVideoDevice::logProperty(const char* interface, long p, long value, long flags)
+{
+    if (m_logging)
+        logLine(std::string(interface) + " set " + std::to_string(p) + " " + std::to_string(value) + " "
+                + std::to_string(flags));
+}
+
+void SimVideoDevice::logNode(const NodeRequest& r, const void* data, unsigned long length)
+{
+    if (!m_logging)
+        return;
+    std::string line = r.unit == kUnitControl ? "control" : (r.unit == kUnitRegister ? "register" : "unit?");
+    line += (r.flags & kRequestSet) ? " set " : " get ";
+    line += std::to_string(r.selector);
+    if (r.flags & kRequestSet) {
+        const auto* b = static_cast<const uint8_t*>(data);
+        char hex[4];
+        for (unsigned long i = 0; b && i < length; ++i) {
+            std::snprintf(hex, sizeof hex, " %02x", b[i]);
+            line += hex;
+        }
+    } else {
+        line += " " + std::to_string(length);
+    }
+    logLine(line);
+}
+
 // Proc-amp.
 
 int32_t SimVideoDevice::procAmpGet(long p, long* value, long* flags)
 {
+    logProperty("procamp", "get", p);
     if (!alive())
         return kDeviceGone;
     if (!value)
@@ -291,6 +344,7 @@ int32_t SimVideoDevice::procAmpGet(long p, long* value, long* flags)
 
 int32_t SimVideoDevice::procAmpSet(long p, long value, long flags)
 {
+    logProperty("procamp", p, value, flags);
     if (!alive())
         return kDeviceGone;
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -330,6 +384,7 @@ int32_t SimVideoDevice::procAmpSet(long p, long value, long flags)
 
 int32_t SimVideoDevice::procAmpRange(long p, Range* r)
 {
+    logProperty("procamp", "range", p);
     if (!alive())
         return kDeviceGone;
     if (!r)
@@ -367,6 +422,7 @@ int32_t SimVideoDevice::procAmpRange(long p, Range* r)
 
 int32_t SimVideoDevice::cameraGet(long p, long* value, long* flags)
 {
+    logProperty("camera", "get", p);
     if (!alive())
         return kDeviceGone;
     if (!value)
@@ -386,6 +442,7 @@ int32_t SimVideoDevice::cameraGet(long p, long* value, long* flags)
 
 int32_t SimVideoDevice::cameraSet(long p, long value, long flags)
 {
+    logProperty("camera", p, value, flags);
     if (!alive())
         return kDeviceGone;
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -419,6 +476,7 @@ int32_t SimVideoDevice::cameraSet(long p, long value, long flags)
 
 int32_t SimVideoDevice::cameraRange(long p, Range* r)
 {
+    logProperty("camera", "range", p);
     if (!alive())
         return kDeviceGone;
     if (!r)
@@ -461,6 +519,7 @@ NodeType SimVideoDevice::nodeType(unsigned node) const
 int32_t SimVideoDevice::nodeRequest(const NodeRequest& r, void* data, unsigned long length,
                                     unsigned long* returned)
 {
+    logNode(r, data, length);
     if (!alive())
         return kDeviceGone;
     if (!hasUnits() || !(r.flags & kRequestTopology))
@@ -483,8 +542,6 @@ int32_t SimVideoDevice::nodeRequest(const NodeRequest& r, void* data, unsigned l
             if (length != it->second.size())
                 return kInvalidArg;
             std::memcpy(it->second.data(), bytes, length);
-            if (r.selector == kControlAutoWb && bytes[0] == kAutoWbOnce)
-                unitBalanceOnce();
             return kOk;
         }
         const unsigned long n = std::min<unsigned long>(length, it->second.size());

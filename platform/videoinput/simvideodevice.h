@@ -64,6 +64,10 @@ public:
     void setShortReads(int n) { m_shortReads = n; }
     // While held, automatic exposure and white balance make no step.
     void setAutomaticsHeld(bool on) { m_automaticsHeld = on; }
+    // The log of the property requests the device gets, one line each
+    // (kvvideoinput.h names the form); switching it on empties it.
+    void setRequestLog(bool on);
+    std::vector<std::string> requestLog() const;
 
     // Formats.
     std::vector<VideoFormat> capabilities() const;
@@ -127,10 +131,13 @@ private:
     void exposureStep(double ratio);
     void whiteBalanceStep();
     // Extension units: the red and blue gains that take the lamp's colour
-    // out at the green gain in force, and the one-push balance that sets
-    // them at once (control selector 9 written 3).
+    // out at the green gain in force.
     void unitBalanceTargets(double* red, double* blue) const;
-    void unitBalanceOnce();
+    // Adds a line to the request log while it is on.
+    void logLine(const std::string& line);
+    void logProperty(const char* interface, const char* op, long p);
+    void logProperty(const char* interface, long p, long value, long flags);
+    void logNode(const NodeRequest& r, const void* data, unsigned long length);
 
     SimDeviceSpec m_spec;
     std::string m_path;
@@ -139,6 +146,9 @@ private:
     std::atomic<int> m_shortReads {0};
     std::atomic<bool> m_automaticsHeld {false};
     std::atomic<long long> m_frames {0};
+    std::atomic<bool> m_logging {false};
+    mutable std::mutex m_logMutex;
+    std::vector<std::string> m_log;
 
     mutable std::mutex m_mutex;
     VideoFormat m_capture;

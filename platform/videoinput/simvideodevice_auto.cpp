@@ -177,23 +177,6 @@ void SimVideoDevice::unitBalanceTargets(double* red, double* blue) const
     *blue = 128.0 * green / 64.0 / lamp[2];
 }
 
-void SimVideoDevice::unitBalanceOnce()
-{
-    double redTarget = 0, blueTarget = 0;
-    unitBalanceTargets(&redTarget, &blueTarget);
-    std::vector<uint8_t>& b = m_control[10];
-    if (b.size() < 6)
-        b.resize(6, 0);
-    const long r = std::max(0L, std::min(255L, std::lround(redTarget)));
-    const long blue = std::max(0L, std::min(255L, std::lround(blueTarget)));
-    b[0] = uint8_t(r);
-    b[1] = 0;
-    b[4] = uint8_t(blue);
-    b[5] = 0;
-    // Balanced once: the automatic balance stays off.
-    m_control[9] = {0};
-}
-
 void SimVideoDevice::autoStep(double meanGrey)
 {
     if (autoExposureOn())

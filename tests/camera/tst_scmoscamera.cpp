@@ -582,8 +582,10 @@ void TestScmosCamera::temperatureWhileAutomaticIsStoredNotWritten()
 void TestScmosCamera::oneShotWhiteBalanceTakesOutTheLamp_data()
 {
     QTest::addColumn<int>("device");
-    const QPair<const char*, int> models[] = {{"XA", CamA}, {"XB", CamB}, {"XC", CamC}, {"XD", CamD}, {"XE", CamE},
-                                             {"XF", CamF}, {"XG", CamG}, {"XH", CamH}, {"XJ", CamJ}};
+    const QPair<const char*, int> models[] = {{"XA", CamA}, {"XB", CamB}, {"XC", CamC}, {"XD", CamD},
+                                             {"XE", CamE}, {"XF", CamF}, {"XG", CamG}, {"XH", CamH},
+                                             {"XJ", CamJ}, {"K4", K4},     {"K5", K5},     {"K5B", K5b},
+                                             {"K6 (white-balance region)", K6}};
     for (const auto& m : models)
         QTest::newRow(m.first) << m.second;
 }
@@ -596,33 +598,56 @@ void TestScmosCamera::oneShotWhiteBalanceTakesOutTheLamp()
     host.page = &page;
     KvSCamera cam(entryOf(device));
     QCOMPARE(cam.open(), 0);
-    QVERIFY(cam.device()->hasExtensionUnit());
     exposeAtDefaults(cam);
+    // The picture where the camera measures it: its white-balance region
+    // (here most of the frame, so that the slow drift of the specimen
+    // changes little of what lies in it), or the brightest quarter of the
+    // picture, its lit background.
+    const QSize size = cam.frameSize();
+    const QRect region(size.width() / 20, size.height() / 20, size.width() * 9 / 10, size.height() * 9 / 10);
+    if (cam.hasWBRect())
+        cam.onAuxRectChanged(region, eAuxRectWhiteBalance);
+    auto castOf = [&](const QImage& frame) {
+        return cam.hasWBRect() ? kvtest::regionCast(frame, region) : kvtest::brightestQuarterCast(frame);
+    };
     // By hand at the device's default gains, the lamp's warm colour shows.
     cam.onAWBStateChanged(0);
     cam.onWBDftClicked();
-    const PictureCast lamp = kvtest::brightestQuarterCast(freshFrame(page));
-    QVERIFY2(lamp.rg > 1.05 && lamp.bg < 0.95, qPrintable(lamp.text()));
+    const PictureCast lamp = castOf(freshFrame(page));
+    QVERIFY2(lamp.rg > 1.05 && !lamp.neutralWithin(0.05), qPrintable(lamp.text()));
 
-    // The one-shot takes it out: the background is neutral.
+    // The one-shot takes it out over a few frames: the background is neutral.
     QSignalSpy events(&cam, &KvCamera::sendEvent);
     cam.onWBClicked();
-    const PictureCast balanced = kvtest::brightestQuarterCast(freshFrame(page));
-    QVERIFY2(balanced.neutralWithin(0.03), qPrintable(balanced.text()));
-    // The camera holds and reports the gains the device uses.
-    const int gains[3] = {cam.device()->redGain(), cam.device()->greenGain(), cam.device()->blueGain()};
+    QVERIFY(QTest::qWaitFor([&] { return !cam.isBalancingOnce(); }, kFrameWaitMs));
+    const PictureCast balanced = castOf(freshFrame(page));
+    QVERIFY2(balanced.neutralWithin(0.02), qPrintable(balanced.text()));
+    // The camera holds and reports the gains the device uses, with
+    // automatic balance off.
     const int entries[3] = {CameraParam::WhiteBalanceR, CameraParam::WhiteBalanceG, CameraParam::WhiteBalanceB};
     const eEvent codes[3] = {eEvtRedGain, eEvtGreenGain, eEvtBlueGain};
+    auto deviceGains = [&] {
+        const int held[3] = {cam.device()->redGain(), cam.device()->greenGain(), cam.device()->blueGain()};
+        QList<int> v;
+        for (int i = 0; i < 3; ++i)
+            if (cam.currentParams()[entries[i]].supported)
+                v << held[i];
+        return v;
+    };
+    QList<int> gains;
     for (int i = 0; i < 3; ++i) {
-        QCOMPARE(int(cam.currentParams()[entries[i]].value), gains[i]);
-        QCOMPARE(lastReported(events, codes[i]), gains[i]);
+        if (!cam.currentParams()[entries[i]].supported)
+            continue;
+        gains << int(cam.currentParams()[entries[i]].value);
+        QCOMPARE(lastReported(events, codes[i]), gains.last());
     }
+    QCOMPARE(gains, deviceGains());
+    QCOMPARE(cam.currentParams()[CameraParam::AutoWhiteBalance].value, 0);
+    QCOMPARE(lastReported(events, eEvtAutoWhiteBalance), 0);
     // Made once: the gains stay while the picture goes on.
-    const PictureCast later = kvtest::brightestQuarterCast(freshFrame(page));
-    QVERIFY2(later.neutralWithin(0.03), qPrintable(later.text()));
-    QCOMPARE(cam.device()->redGain(), gains[0]);
-    QCOMPARE(cam.device()->greenGain(), gains[1]);
-    QCOMPARE(cam.device()->blueGain(), gains[2]);
+    const PictureCast later = castOf(freshFrame(page));
+    QVERIFY2(later.neutralWithin(0.02), qPrintable(later.text()));
+    QCOMPARE(deviceGains(), gains);
     cam.close();
 }
 

@@ -229,6 +229,7 @@ private slots:
     void extensionUnitGainRegisters_data();
     void extensionUnitGainRegisters();
     void extensionUnitCommonRanges();
+    void extensionUnitWhiteBalanceRequests();
     void extensionUnitWindow();
     void shortReadIsRetriedOnce();
     void whiteBalanceWindowByKind();
@@ -456,8 +457,8 @@ void TestScmosDevice::flipsByKind_data()
     QTest::addColumn<unsigned>("reg");
     QTest::addColumn<int>("vertical");   // register value after a vertical flip on
     QTest::addColumn<int>("both");       // after the horizontal one too
-    // Model A keeps only bits 0 and 1: the second direction clears the first.
-    QTest::newRow("model A") << int(CamA) << 0x3820u << 4 << 8;
+    // Model A: the second direction keeps the first one's bit.
+    QTest::newRow("model A") << int(CamA) << 0x3820u << 4 << 12;
     QTest::newRow("model C") << int(CamC) << 0x3007u << 1 << 3;
     QTest::newRow("model E") << int(CamE) << 0x301Du << 0x200 << 0x300;
     QTest::newRow("model J") << int(CamJ) << 0x101u << 2 << 3;
@@ -474,7 +475,11 @@ void TestScmosDevice::flipsByKind()
     QTEST(kvvin::sim::registerValue(device, reg), "vertical");
     d->setFlip(KVSCMOSWIN::FlipHorizontal, 1);
     QTEST(kvvin::sim::registerValue(device, reg), "both");
+    // Vertical off again keeps the horizontal flip.
+    QFETCH(int, vertical);
+    QFETCH(int, both);
     d->setFlip(KVSCMOSWIN::FlipVertical, 0);
+    QCOMPARE(kvvin::sim::registerValue(device, reg), both - vertical);
     d->setFlip(KVSCMOSWIN::FlipHorizontal, 0);
     QCOMPARE(kvvin::sim::registerValue(device, reg), 0);
     if (device == CamE)
@@ -522,6 +527,38 @@ void TestScmosDevice::extensionUnitCommonRanges()
         d->aeTargetRange(&lo, &hi, &def);
         QCOMPARE(QVector<int>({lo, hi, def}), QVector<int>({16, 208, 48}));
     }
+}
+
+void TestScmosDevice::extensionUnitWhiteBalanceRequests()
+{
+    Device d(CamC);
+    QVERIFY(d->start());
+    // Only the driver moves the gains here.
+    kvvin::sim::setAutomaticsHeld(CamC, true);
+    d->setGreenGain(64);
+    d->setBlueGain(128);
+    QVERIFY(kvvin::sim::setRequestLog(CamC, true));
+    // Automatic balance: selector 9, one byte. A gain: selector 10 read
+    // whole, the one gain replaced, written whole.
+    d->setAutoWhiteBalance(1);
+    d->setAutoWhiteBalance(0);
+    d->setRedGain(0x123);
+    // The balance back to unity: automatic balance off, then the gains
+    // 128, 64, 128 in one write.
+    d->whiteBalanceOnce();
+    QStringList log;
+    for (const std::string& line : kvvin::sim::requestLog(CamC))
+        log << QString::fromStdString(line);
+    kvvin::sim::setRequestLog(CamC, false);
+    kvvin::sim::setAutomaticsHeld(CamC, false);
+    const QStringList expected = {
+        "control set 9 01", "control set 9 00", "control get 10 6", "control set 10 23 01 40 00 80 00",
+        "control set 9 00", "control set 10 80 00 40 00 80 00",
+    };
+    QCOMPARE(log, expected);
+    QCOMPARE(d->redGain(), 128);
+    QCOMPARE(d->greenGain(), 64);
+    QCOMPARE(d->blueGain(), 128);
 }
 
 void TestScmosDevice::extensionUnitWindow()

@@ -1,20 +1,27 @@
 // White balance of the simulated sCMOS cameras through the side dock's own
 // white-balance panels, with the live picture measured: the one-push button
-// of the extension-unit models balances once and the panel shows the gains
-// the device took; switching automatic balance off keeps what it reached,
-// in the picture and in the panel.
+// takes a cast out of the picture with the device's documented gain
+// controls and nothing else, the panel shows the gains the device took,
+// and the gains set by hand afterwards are there again when the camera is
+// opened again; switching automatic balance off keeps what it reached, in
+// the picture and in the panel.
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QtTest>
 
+#include "app/kvtabwidget.h"
+#include "app/mainwindow.h"
 #include "base/edition.h"
 #include "camera/cameraparam.h"
 #include "camera/kvscamera.h"
 #include "camera/scmos/kvscmoswin.h"
+#include "kvvideoinput.h"
 #include "panels/kvawbpanel.h"
+#include "panels/kvctrlpanel.h"
 #include "panels/kvrgbwbpanel.h"
 #include "panels/kvroiwbpanel.h"
 #include "support_simrig.h"
@@ -25,6 +32,10 @@ using kvtest::brightestQuarterCast;
 using kvtest::PictureCast;
 
 namespace {
+// The control file's devices, in order (their index in the video-input layer).
+const char* kDevices = "plain, camA, camB, camC, camD, camE, camF, camG, camH, camJ, k4, k5, k5b, k6";
+enum Dev { Plain, CamA, CamB, CamC, CamD, CamE, CamF, CamG, CamH, CamJ, K4, K5, K5b, K6 };
+
 const int kEntries[] = {C::WhiteBalanceTemp, C::WhiteBalanceR, C::WhiteBalanceG, C::WhiteBalanceB};
 
 // The slider and value label of the panel that show a white-balance entry;
@@ -122,50 +133,121 @@ class TestScmosWhiteBalance : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { kvsim::setUp("none", "none", "plain, camC, camH, camJ, k4, k5, k6"); }
-    void whiteBalanceButtonBalancesOnce_data();
-    void whiteBalanceButtonBalancesOnce();
+    void initTestCase() { kvsim::setUp("none", "none", kDevices); }
+    void whiteBalanceButtonTakesOutACast_data();
+    void whiteBalanceButtonTakesOutACast();
     void switchingAutomaticOffKeepsWhatItReached_data();
     void switchingAutomaticOffKeepsWhatItReached();
 };
 
-void TestScmosWhiteBalance::whiteBalanceButtonBalancesOnce_data()
+void TestScmosWhiteBalance::whiteBalanceButtonTakesOutACast_data()
 {
     QTest::addColumn<QString>("name");
-    for (const char* name : {"Sim sCMOS XC", "Sim sCMOS XH", "Sim sCMOS XJ"})
-        QTest::newRow(name) << QString::fromLatin1(name);
+    QTest::addColumn<int>("device");
+    // The white-balance requests the device conventions document: the
+    // extension units' automatic flag (selector 9, off) and gains (selector
+    // 10, six bytes); kind 4's automatic flag and red and blue gains
+    // (selectors 8, 69, 71 through gamma, the value through hue); kind 5's
+    // automatic flag (register 16 through roll and zoom) and red and blue
+    // gains packed in focus.
+    QTest::addColumn<QString>("documented");
+    const QString units = QStringLiteral("^control (set 9 00|get 10 6|set 10( [0-9a-f]{2}){6})$");
+    const QString selectors = QStringLiteral("^procamp (set 5 (8|69|71) 0|set 2 \\d+ 0|get 2)$");
+    const QString registers = QStringLiteral("^camera (set 2 16 2|set 3 0 2|get 6|set 6 \\d+ 0)$");
+    const QPair<const char*, int> units_[] = {{"Sim sCMOS XA", CamA}, {"Sim sCMOS XB", CamB}, {"Sim sCMOS XC", CamC},
+                                              {"Sim sCMOS XD", CamD}, {"Sim sCMOS XE", CamE}, {"Sim sCMOS XF", CamF},
+                                              {"Sim sCMOS XG", CamG}, {"Sim sCMOS XH", CamH}, {"Sim sCMOS XJ", CamJ}};
+    for (const auto& u : units_)
+        QTest::newRow(u.first) << QString::fromLatin1(u.first) << u.second << units;
+    QTest::newRow("K4") << QString::fromUtf8(oemCameraModelC()) << int(K4) << selectors;
+    QTest::newRow("K5") << QString::fromUtf8(oemCameraModelB()) << int(K5) << registers;
+    QTest::newRow("K5B") << QString::fromUtf8(oemCameraModelA()) << int(K5b) << registers;
 }
 
-void TestScmosWhiteBalance::whiteBalanceButtonBalancesOnce()
+void TestScmosWhiteBalance::whiteBalanceButtonTakesOutACast()
 {
     QFETCH(QString, name);
+    QFETCH(int, device);
+    QFETCH(QString, documented);
     kvsim::Rig rig;
     QVERIFY(rig.open(eScmosStandard, name));
+    auto* cam = qobject_cast<KvSCamera*>(rig.cam);
     auto* rgb = qobject_cast<KvRGBWBPanel*>(rig.wb);
-    QVERIFY(rgb && !rgb->variant());
-    // Automatic balance runs from the open (the panel has no box for it);
-    // the button is the way to a balance the user then sets by hand.
-    QVERIFY(rgb->wbButton()->isEnabled());
-    rgb->wbButton()->click();
+    QVERIFY(cam && rgb);
+    // What the device is asked from here on is the panels' doing alone.
+    rig.switchAutoExposureOff();
+    auto press = [&] {
+        QVERIFY(rgb->wbButton()->isEnabled());
+        rgb->wbButton()->click();
+        QVERIFY(kvtest::waitUntil([&] { return !cam->isBalancingOnce(); }, kvtest::kFrameWaitMs));
+    };
+    // The gains by hand: the extension-unit models balance automatically
+    // from the open and have no switch for it but the button; the others
+    // go to manual.
+    if (rgb->variant())
+        rgb->manualRadio()->click();
+    else
+        press();
+    QVERIFY(rgb->gainSlider(0)->isEnabled() && rgb->gainSlider(2)->isEnabled());
+
+    // A cast made with the sliders: more red, less blue.
+    QSlider* red = rgb->gainSlider(0);
+    QSlider* blue = rgb->gainSlider(2);
+    kvsim::dragSlider(red, red->value() + (red->maximum() - red->minimum()) / 6);
+    kvsim::dragSlider(blue, blue->value() - (blue->maximum() - blue->minimum()) / 8);
+    const PictureCast cast = brightestQuarterCast(rig.nextFrame());
+    QVERIFY2(cast.rg > 1.05 && cast.bg < 0.95, qPrintable(cast.text()));
+
+    // The button takes it out, asking the device only what its
+    // convention documents for white balance.
+    QVERIFY(kvvin::sim::setRequestLog(device, true));
+    press();
+    if (QTest::currentTestFailed())
+        return;
+    const std::vector<std::string> log = kvvin::sim::requestLog(device);
+    kvvin::sim::setRequestLog(device, false);
+    const QRegularExpression allowed(documented);
+    int gainWrites = 0;
+    for (const std::string& line : log) {
+        const QString l = QString::fromStdString(line);
+        QVERIFY2(allowed.match(l).hasMatch(), qPrintable(l));
+        gainWrites += l.startsWith("control set 10") || l.startsWith("procamp set 5 69") || l.startsWith("camera set 6");
+    }
+    QVERIFY(gainWrites > 0);
     const PictureCast balanced = brightestQuarterCast(rig.nextFrame());
-    QVERIFY2(balanced.neutralWithin(0.03), qPrintable(balanced.text()));
+    QVERIFY2(balanced.neutralWithin(0.02), qPrintable(balanced.text()));
     const Balance once = balanceOf(rig);
     QVERIFY2(once.panelShowsDevice(), qPrintable(once.text()));
+    QCOMPARE(cam->currentParams()[C::AutoWhiteBalance].value, 0);
     // Made once: over the frames and polls that follow, the same gains,
-    // shown as they are.
+    // shown as they are, and a neutral picture.
     const PictureCast later = brightestQuarterCast(rig.nextFrame(20));
-    QVERIFY2(later.neutralWithin(0.03), qPrintable(later.text()));
+    QVERIFY2(later.neutralWithin(0.02), qPrintable(later.text()));
     QCOMPARE(balanceOf(rig).text(), once.text());
 
     // The red gain by hand stays where it is put, and reddens the picture.
-    QSlider* red = rgb->gainSlider(0);
-    kvsim::dragSlider(red, red->value() + 40);
+    const int redOnce = int(cam->currentParams()[C::WhiteBalanceR].value);
+    kvsim::dragSlider(red, redOnce + (red->maximum() - red->minimum()) / 8);
     const int byHand = red->value();
-    QVERIFY(byHand > once.device.value(1));
+    QVERIFY(byHand > redOnce);
+    QCOMPARE(cam->device()->redGain(), byHand);
     const PictureCast redder = brightestQuarterCast(rig.nextFrame(20));
-    QVERIFY2(redder.rg > balanced.rg * 1.1, qPrintable(redder.text()));
+    QVERIFY2(redder.rg > balanced.rg * 1.05, qPrintable(redder.text()));
     QCOMPARE(red->value(), byHand);
-    QVERIFY2(balanceOf(rig).panelShowsDevice(), qPrintable(balanceOf(rig).text()));
+    const Balance kept = balanceOf(rig);
+    QVERIFY2(kept.panelShowsDevice(), qPrintable(kept.text()));
+
+    // Closed and opened again: the same gains in the device and the panel,
+    // and the same picture, frames later.
+    QVERIFY(kvtest::closeModalsDuring([&] { rig.window->tabWidget()->closeWidgetAt(0); }).isEmpty());
+    QVERIFY(!rig.ctrl->isCameraOpen());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(rig.reopen());
+    cam = qobject_cast<KvSCamera*>(rig.cam);
+    QCOMPARE(cam->currentParams()[C::AutoWhiteBalance].value, 0);
+    const PictureCast reopened = brightestQuarterCast(rig.nextFrame(20));
+    QVERIFY2(reopened.sameWithin(redder, 0.01), qPrintable(redder.text() + " then " + reopened.text()));
+    QCOMPARE(balanceOf(rig).text(), kept.text());
 }
 
 void TestScmosWhiteBalance::switchingAutomaticOffKeepsWhatItReached_data()

@@ -37,4 +37,25 @@ PictureCast brightestQuarterCast(const QImage& picture)
     return c;
 }
 
+PictureCast regionCast(const QImage& picture, const QRect& region)
+{
+    const QImage img = picture.convertToFormat(QImage::Format_RGB888);
+    const QRect r = region & img.rect();
+    double red = 0, green = 0, blue = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const uchar* p = img.constScanLine(y) + 3 * r.left();
+        for (int x = r.left(); x <= r.right(); ++x, p += 3) {
+            red += p[0];
+            green += p[1];
+            blue += p[2];
+        }
+    }
+    PictureCast c;
+    if (green > 0) {
+        c.rg = red / green;
+        c.bg = blue / green;
+    }
+    return c;
+}
+
 } // namespace kvtest

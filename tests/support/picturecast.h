@@ -1,8 +1,10 @@
 #pragma once
 // The colour of a picture's bright background: red and blue against green
 // over the brightest quarter of the picture's middle, where a specimen
-// lies on a lit background. A neutral background gives 1 and 1.
+// lies on a lit background; or over every pixel of a region of it. A
+// neutral background gives 1 and 1.
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 namespace kvtest {
@@ -22,5 +24,7 @@ struct PictureCast
 };
 
 PictureCast brightestQuarterCast(const QImage& picture);
+// Over the region (picture pixels, clipped to the picture).
+PictureCast regionCast(const QImage& picture, const QRect& region);
 
 } // namespace kvtest
