@@ -169,7 +169,7 @@ public slots:
     // (mainwindow_switch.cpp) and the measurement commands
     // (mainwindow_measure.cpp).
     void onRecvCustomMsg(eMMsg msg, int value);
-    void onRecvTableMsg(eMMsg msg, int value);
+    void onRecvTableMsg(eMMsg msg, int value, int value2 = -1);
     void onShapeClicked(int act);
     void onDeleteAllClicked();
     void onScaleBarClicked();

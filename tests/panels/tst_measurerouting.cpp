@@ -228,20 +228,23 @@ void TestMeasureRouting::tableMessagesReachTheManager_data()
 {
     QTest::addColumn<int>("msg");
     QTest::addColumn<int>("value");
+    QTest::addColumn<int>("value2");
     QTest::addColumn<QList<int>>("selected");
-    QTest::newRow("one row") << 6 << 2 << QList<int>{ 2 };
-    QTest::newRow("ctrl adds") << 7 << 1 << QList<int>{ 1, 3 };
-    QTest::newRow("range") << 8 << ((3 << 16) | 1) << QList<int>{ 1, 2, 3 };
-    QTest::newRow("range upward") << 8 << 2 << QList<int>{ 0, 1, 2 };
-    QTest::newRow("select all") << 8 << (4 << 16) << QList<int>{ 0, 1, 2, 3 };
-    QTest::newRow("cleared") << 8 << -1 << QList<int>{};
-    QTest::newRow("unknown") << 5 << 0 << QList<int>{ 3 };
+    QTest::newRow("one row") << 6 << 2 << -1 << QList<int>{ 2 };
+    QTest::newRow("ctrl adds") << 7 << 1 << -1 << QList<int>{ 1, 3 };
+    QTest::newRow("range") << 8 << 1 << 3 << QList<int>{ 1, 2, 3 };
+    QTest::newRow("range upward") << 8 << 2 << 0 << QList<int>{ 0, 1, 2 };
+    QTest::newRow("select all") << 8 << 0 << 3 << QList<int>{ 0, 1, 2, 3 };
+    QTest::newRow("past the end") << 8 << 2 << 9 << QList<int>{ 2, 3 };
+    QTest::newRow("cleared") << 8 << -1 << -1 << QList<int>{};
+    QTest::newRow("unknown") << 5 << 0 << -1 << QList<int>{ 3 };
 }
 
 void TestMeasureRouting::tableMessagesReachTheManager()
 {
     QFETCH(int, msg);
     QFETCH(int, value);
+    QFETCH(int, value2);
     QFETCH(QList<int>, selected);
     MainWindow w;
     KvImageView* page = openImage(w, "a.png");
@@ -249,7 +252,7 @@ void TestMeasureRouting::tableMessagesReachTheManager()
     for (int i = 0; i < 4; ++i)
         addLine(m, { 5.0 + i * 20, 5 }, { 5.0 + i * 20, 60 });
     QCOMPARE(selectedRows(m), QList<int>{ 3 });
-    w.onRecvTableMsg(eMMsg(msg), value);
+    w.onRecvTableMsg(eMMsg(msg), value, value2);
     QCOMPARE(selectedRows(m), selected);
 }
 
