@@ -258,6 +258,7 @@ private:
     KvCamListPanel* m_camList = nullptr;
     KvCamera* m_camera = nullptr;
     eCameraKind m_openKind = eCameraNone; // the camera list's kind of the open camera
+    QString m_openName;                   // and the name of its entry
     QTimer* m_infoTimer = nullptr;
     int m_cachedExpTime = 0;
     int m_expTimeStep = 1;
