@@ -214,6 +214,8 @@ private:
     // panel and the window around it are told, while the camera still
     // exists, so that both come back to their idle state.
     void endTimeLapse();
+    // A time-lapse image that was not written; message says why.
+    void timeLapseImageLost(const QString& message);
     // Re-reads the network devices; true when the open network camera is gone.
     bool refreshNetworkDevices();
     bool openCameraIsListed() const;
