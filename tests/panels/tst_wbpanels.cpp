@@ -29,6 +29,8 @@ private slots:
     void regionPanelModes();
     void rgbPanelModeRadios();
     void variantOneGatesByRadio();
+    void gainRangeSendsTheGainAlone_data();
+    void gainRangeSendsTheGainAlone();
     void modeEventsPerPanel_data();
     void modeEventsPerPanel();
     void constantAnswers();
@@ -140,6 +142,51 @@ void TestWBPanels::variantOneGatesByRadio()
     v1.setWBMode(eWbRegion);
     v1.enableWBDefault(true);
     QVERIFY(v1.defaultsButton()->isEnabled());
+}
+
+void TestWBPanels::gainRangeSendsTheGainAlone_data()
+{
+    // A load gives a gain slider the camera's range with the gain: the
+    // camera is sent that gain, and no position on the way to it.
+    QTest::addColumn<int>("panel");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("min");
+    QTest::addColumn<int>("max");
+    QTest::addColumn<QList<int>>("sent");
+    QTest::newRow("rgb, above the old range") << 0 << 128 << 0 << 255 << QList<int>{128};
+    QTest::newRow("rgb, within both ranges") << 0 << 18 << 0 << 63 << QList<int>{18};
+    QTest::newRow("rgb, past the new range") << 0 << 300 << 0 << 255 << QList<int>{255};
+    QTest::newRow("rgb, at the old position clamped") << 0 << 0 << 0 << 255 << QList<int>{0};
+    QTest::newRow("region panel") << 1 << 128 << 0 << 255 << QList<int>{128};
+}
+
+void TestWBPanels::gainRangeSendsTheGainAlone()
+{
+    QFETCH(int, panel);
+    QFETCH(int, value);
+    QFETCH(int, min);
+    QFETCH(int, max);
+    QFETCH(QList<int>, sent);
+    std::unique_ptr<KvWBPanel> p;
+    QSlider* red = nullptr;
+    if (panel == 0) {
+        auto* rgb = new KvRGBWBPanel(nullptr, false);
+        red = rgb->gainSlider(KvGainSliders::Red);
+        p.reset(rgb);
+    } else {
+        auto* roi = new KvROIWBPanel(nullptr);
+        red = roi->gainSlider(KvGainSliders::Red);
+        p.reset(roi);
+    }
+    QSignalSpy spy(p.get(), &KvWBPanel::valueWBRChanged);
+    p->setR(value, min, max);
+    QList<int> got;
+    for (const QList<QVariant>& args : spy)
+        got << args.at(0).toInt();
+    QCOMPARE(got, sent);
+    QCOMPARE(red->minimum(), min);
+    QCOMPARE(red->maximum(), max);
+    QCOMPARE(red->value(), sent.last());
 }
 
 void TestWBPanels::modeEventsPerPanel_data()
