@@ -192,6 +192,11 @@ void KvSCamera::onWBMode(int mode)
         return;
     stopBalanceOnce();
     m_device->setWbMode(mode);
+    // The mode is the device's automatic balance (manual off, global and
+    // region on): kept in the record, so that gains set by hand in manual
+    // are stored as the ones in force and applied again at the next open.
+    if (supported(C::AutoWhiteBalance) && mode >= eWbManual && mode <= eWbRegion)
+        m_current[C::AutoWhiteBalance].value = mode;
     if (mode == eWbManual) {
         // By hand from the gains automatic balance reached, which the
         // device keeps; written again as the manual gains.

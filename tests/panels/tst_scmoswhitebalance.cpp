@@ -5,8 +5,9 @@
 // and the gains set by hand afterwards are there again when the camera is
 // opened again; switching automatic balance off keeps what it reached, in
 // the picture and in the panel. A gain moved by hand while automatic
-// balance runs takes over from it, and "Defaults" brings it back where the
-// device's default runs it.
+// balance runs takes over from it, "Defaults" brings it back where the
+// device's default runs it, and the mode radios show the mode in force
+// from the start and keep gains set by hand in manual.
 #include <algorithm>
 
 #include <QCheckBox>
@@ -172,6 +173,15 @@ bool closeAndReopen(kvsim::Rig& rig)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return rig.reopen();
 }
+
+// The camera models with the global and manual mode radios.
+void addModeRadioModels()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("K4") << QString::fromUtf8(oemCameraModelC());
+    QTest::newRow("K5") << QString::fromUtf8(oemCameraModelB());
+    QTest::newRow("K5B") << QString::fromUtf8(oemCameraModelA());
+}
 } // namespace
 
 class TestScmosWhiteBalance : public QObject
@@ -188,6 +198,10 @@ private slots:
     void gainByHandTakesOverFromAutomatic();
     void defaultsBringBackAutomaticBalance_data();
     void defaultsBringBackAutomaticBalance();
+    void modeRadiosShowTheModeInForceAtStart_data();
+    void modeRadiosShowTheModeInForceAtStart();
+    void gainsByHandInManualSurviveReopening_data();
+    void gainsByHandInManualSurviveReopening();
 };
 
 void TestScmosWhiteBalance::whiteBalanceButtonTakesOutACast_data()
@@ -440,6 +454,113 @@ void TestScmosWhiteBalance::defaultsBringBackAutomaticBalance()
     QCOMPARE(rig.cam->currentParams()[C::AutoWhiteBalance].value, 1);
     const PictureCast reopened = brightestQuarterCast(rig.nextFrame(20));
     QVERIFY2(reopened.neutralWithin(0.02), qPrintable(reopened.text()));
+}
+
+void TestScmosWhiteBalance::modeRadiosShowTheModeInForceAtStart_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("before");
+    const QPair<const char*, const char*> models[] = {
+        {"K4", oemCameraModelC()}, {"K5", oemCameraModelB()}, {"K5B", oemCameraModelA()}};
+    for (const auto& m : models) {
+        for (const char* before : {"one-push", "manual", "global"})
+            QTest::newRow(qPrintable(QStringLiteral("%1 after %2").arg(m.first, before)))
+                << QString::fromUtf8(m.second) << QString::fromLatin1(before);
+    }
+}
+
+void TestScmosWhiteBalance::modeRadiosShowTheModeInForceAtStart()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, before);
+    const bool manual = before != QLatin1String("global");
+    QList<int> gains;
+    {
+        // The program's last run: in manual, balanced once, or gains by
+        // hand; or back to global.
+        kvsim::Rig last;
+        QVERIFY(last.open(eScmosStandard, name));
+        auto* rgb = qobject_cast<KvRGBWBPanel*>(last.wb);
+        auto* cam = qobject_cast<KvSCamera*>(last.cam);
+        QVERIFY(rgb && rgb->variant() && cam);
+        last.switchAutoExposureOff();
+        rgb->manualRadio()->click();
+        QSlider* red = rgb->gainSlider(0);
+        if (before == QLatin1String("one-push")) {
+            rgb->wbButton()->click();
+            QVERIFY(kvtest::waitUntil([&] { return !cam->isBalancingOnce(); }, kvtest::kFrameWaitMs));
+        } else if (before == QLatin1String("manual")) {
+            kvsim::dragSlider(red, red->value() + (red->maximum() - red->minimum()) / 6);
+        } else {
+            rgb->globalRadio()->click();
+        }
+        gains << cam->device()->redGain() << cam->device()->blueGain();
+    }
+
+    // A new start: the radios show the mode the device is in, and the
+    // controls of that mode are the ones enabled.
+    kvsim::Rig rig;
+    QVERIFY(rig.openAsStored(eScmosStandard, name));
+    auto* rgb = qobject_cast<KvRGBWBPanel*>(rig.wb);
+    auto* cam = qobject_cast<KvSCamera*>(rig.cam);
+    QVERIFY(rgb && cam);
+    QCOMPARE(cam->currentParams()[C::AutoWhiteBalance].value, manual ? 0 : 1);
+    QCOMPARE(rgb->manualRadio()->isChecked(), manual);
+    QCOMPARE(rgb->globalRadio()->isChecked(), !manual);
+    QCOMPARE(rgb->gainSlider(0)->isEnabled(), manual);
+    QCOMPARE(rgb->gainSlider(2)->isEnabled(), manual);
+    QCOMPARE(rgb->wbButton()->isEnabled(), manual);
+    if (!manual)
+        return;
+    // In manual the device holds the gains of the last run, frames later,
+    // and they are the panel's.
+    rig.nextFrame(20);
+    QCOMPARE(QList<int>() << cam->device()->redGain() << cam->device()->blueGain(), gains);
+    const Balance held = balanceOf(rig);
+    QVERIFY2(held.panelShowsDevice(), qPrintable(held.text()));
+}
+
+void TestScmosWhiteBalance::gainsByHandInManualSurviveReopening_data()
+{
+    addModeRadioModels();
+}
+
+void TestScmosWhiteBalance::gainsByHandInManualSurviveReopening()
+{
+    QFETCH(QString, name);
+    kvsim::Rig rig;
+    QVERIFY(rig.open(eScmosStandard, name));
+    auto* rgb = qobject_cast<KvRGBWBPanel*>(rig.wb);
+    QVERIFY(rgb && rgb->variant());
+    rig.switchAutoExposureOff();
+    // Manual, and a cast by hand, without a one-push.
+    rgb->manualRadio()->click();
+    QCOMPARE(rig.cam->currentParams()[C::AutoWhiteBalance].value, 0);
+    QSlider* red = rgb->gainSlider(0);
+    QSlider* blue = rgb->gainSlider(2);
+    kvsim::dragSlider(red, red->value() + (red->maximum() - red->minimum()) / 6);
+    kvsim::dragSlider(blue, blue->value() - (blue->maximum() - blue->minimum()) / 8);
+    const PictureCast cast = brightestQuarterCast(rig.nextFrame(20));
+    QVERIFY2(cast.rg > 1.05 && cast.bg < 0.95, qPrintable(cast.text()));
+    const Balance byHand = balanceOf(rig);
+    QVERIFY2(byHand.panelShowsDevice(), qPrintable(byHand.text()));
+
+    // Closed and opened again: still manual, the same gains in the device
+    // and the panel, the same picture frames later.
+    QVERIFY(closeAndReopen(rig));
+    QCOMPARE(rig.cam->currentParams()[C::AutoWhiteBalance].value, 0);
+    rgb = qobject_cast<KvRGBWBPanel*>(rig.wb);
+    QVERIFY(rgb->manualRadio()->isChecked());
+    const PictureCast reopened = brightestQuarterCast(rig.nextFrame(20));
+    QVERIFY2(reopened.sameWithin(cast, 0.01), qPrintable(cast.text() + " then " + reopened.text()));
+    QCOMPARE(balanceOf(rig).text(), byHand.text());
+
+    // Global again is stored too: opened again, automatic balance runs.
+    rgb->globalRadio()->click();
+    QCOMPARE(rig.cam->currentParams()[C::AutoWhiteBalance].value, 1);
+    QVERIFY(closeAndReopen(rig));
+    QCOMPARE(rig.cam->currentParams()[C::AutoWhiteBalance].value, 1);
+    QVERIFY(qobject_cast<KvRGBWBPanel*>(rig.wb)->globalRadio()->isChecked());
 }
 
 QTEST_MAIN(TestScmosWhiteBalance)

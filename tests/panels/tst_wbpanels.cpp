@@ -31,6 +31,8 @@ private slots:
     void variantOneGatesByRadio();
     void gainRangeSendsTheGainAlone_data();
     void gainRangeSendsTheGainAlone();
+    void rgbPanelShowsTheModeInForce_data();
+    void rgbPanelShowsTheModeInForce();
     void modeEventsPerPanel_data();
     void modeEventsPerPanel();
     void constantAnswers();
@@ -187,6 +189,45 @@ void TestWBPanels::gainRangeSendsTheGainAlone()
     QCOMPARE(red->minimum(), min);
     QCOMPARE(red->maximum(), max);
     QCOMPARE(red->value(), sent.last());
+}
+
+void TestWBPanels::rgbPanelShowsTheModeInForce_data()
+{
+    // The camera's automatic white balance as the container passes it at a
+    // load and with event 12; the panel starts in global mode.
+    QTest::addColumn<bool>("variant");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("manualChecked");
+    QTest::addColumn<bool>("gainsOn");
+    QTest::addColumn<bool>("wbOn");
+    QTest::newRow("variant 1, off: manual") << true << 0 << true << true << true;
+    QTest::newRow("variant 1, on: global") << true << 1 << false << false << false;
+    QTest::newRow("variant 1, another value: global") << true << 5 << false << false << false;
+    QTest::newRow("variant 0 shows no mode") << false << 0 << false << true << true;
+}
+
+void TestWBPanels::rgbPanelShowsTheModeInForce()
+{
+    QFETCH(bool, variant);
+    QFETCH(int, state);
+    QFETCH(bool, manualChecked);
+    QFETCH(bool, gainsOn);
+    QFETCH(bool, wbOn);
+    KvRGBWBPanel p(nullptr, variant);
+    p.show();
+    // Loaded as the container loads it: gains supported, then the state.
+    p.enableR(true);
+    p.enableG(true);
+    p.enableB(true);
+    QSignalSpy modes(&p, &KvWBPanel::wbMode);
+    p.setAutoWBState(state);
+    QCOMPARE(p.manualRadio()->isChecked(), manualChecked);
+    QCOMPARE(p.globalRadio()->isChecked(), !manualChecked);
+    QCOMPARE(p.gainSlider(KvGainSliders::Red)->isEnabled(), gainsOn);
+    QCOMPARE(p.gainSlider(KvGainSliders::Blue)->isEnabled(), gainsOn);
+    QCOMPARE(p.wbButton()->isEnabled(), wbOn);
+    QVERIFY(!p.defaultsButton()->isEnabled() || !variant);
+    QCOMPARE(modes.count(), 0); // set from code: no click
 }
 
 void TestWBPanels::modeEventsPerPanel_data()
