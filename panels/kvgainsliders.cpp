@@ -32,20 +32,7 @@ void KvGainSliders::layout(QGridLayout* grid, int firstRow, unsigned mask)
 
 void KvGainSliders::setGain(int channel, int v, int min, int max)
 {
-    QSlider* s = slider[channel];
-    if (min != 0 || max != 0) {
-        // A new range is taken through one that holds both the old position
-        // and the gain, so that the slider moves straight to the gain: its
-        // old position clamped into the new range on the way would reach
-        // the camera as a gain of its own, set by hand.
-        const int top = qMax(min, max);
-        const int target = qBound(min, v, top);
-        if (s->value() != target) {
-            s->setRange(qMin(min, s->minimum()), qMax(top, s->maximum()));
-            s->setValue(target);
-        }
-    }
-    KvSliderRow::setValue(s, v, min, max);
+    KvSliderRow::setValue(slider[channel], v, min, max);
 }
 
 int KvGainSliders::gain(int channel) const
