@@ -5,9 +5,11 @@
 // each dialog's _NET_WM_ALLOWED_ACTIONS as the manager set it (xprop).
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QtTest>
 
@@ -144,6 +146,7 @@ private:
     QString m_display;
     QProcess m_server;
     QProcess m_manager;
+    QTemporaryDir m_scratch;
     QProcess m_dialogs;
     QMap<QString, QString> m_windows; // dialog name -> window id
 };
@@ -187,13 +190,35 @@ void TestDialogWindowManager::initTestCase()
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), m_display);
+    // The manager is there once it names its check window on the root. Its
+    // output goes to a file, so that it never waits on a full pipe; one
+    // that ended before (it could not take the display, or was ended from
+    // outside) is started again, and its words are in the failure.
+    QVERIFY(m_scratch.isValid());
+    const QString managerLog = m_scratch.filePath(QStringLiteral("openbox.log"));
     m_manager.setProcessEnvironment(env);
-    m_manager.start(QStringLiteral("openbox"), { QStringLiteral("--sm-disable") });
-    QVERIFY(m_manager.waitForStarted(kvtest::kFrameWaitMs));
-    // The manager is there once it names its check window on the root.
-    const QString check = xpropOnce({ QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK") },
-                                    QStringLiteral("window id"));
-    QVERIFY2(check.contains(QLatin1String("window id")), qPrintable(check));
+    m_manager.setProcessChannelMode(QProcess::MergedChannels);
+    m_manager.setStandardOutputFile(managerLog, QIODevice::Append);
+    QString check;
+    QString ends;
+    for (int start = 0; start < 3 && !check.contains(QLatin1String("window id")); ++start) {
+        m_manager.start(QStringLiteral("openbox"), { QStringLiteral("--sm-disable") });
+        QVERIFY(m_manager.waitForStarted(kvtest::kFrameWaitMs));
+        QDeadlineTimer deadline(kvtest::kFrameWaitMs);
+        for (;;) {
+            check = xprop({ QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK") });
+            if (check.contains(QLatin1String("window id")) || m_manager.state() == QProcess::NotRunning ||
+                deadline.hasExpired())
+                break;
+            QTest::qWait(50);
+        }
+        if (m_manager.state() == QProcess::NotRunning)
+            ends += QStringLiteral("openbox ended with status %1; ").arg(m_manager.exitCode());
+    }
+    QFile log(managerLog);
+    const QString said = log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : QString();
+    QVERIFY2(check.contains(QLatin1String("window id")),
+             qPrintable(check + QLatin1Char('\n') + ends + QStringLiteral("its output: ") + said));
 
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     // Under AddressSanitizer the X libraries of the dialogs' side need
