@@ -237,15 +237,18 @@ void KvSCamera::onWBDftClicked(bool)
     }
     if (d[C::WhiteBalanceTemp].supported) {
         emit sendEvent(eEvtTemperature, int(d[C::WhiteBalanceTemp].value));
-        int automatic = m_device->awbSupported() ? 1 : 0;
-        // Where the device's default runs automatic balance, it runs again,
-        // in the device and the record: a panel without a control of its own
-        // for it (the gains of the extension-unit models) has no other way
-        // back to it.
-        if (automatic && d[C::AutoWhiteBalance].supported && d[C::AutoWhiteBalance].value) {
-            automatic = int(d[C::AutoWhiteBalance].value);
-            m_device->setAutoWhiteBalance(automatic);
-            m_current[C::AutoWhiteBalance].value = automatic;
+        int automatic = 0;
+        if (m_device->awbSupported()) {
+            // Where the device's default runs automatic balance, it runs
+            // again, in the device and the record: a panel without a control
+            // of its own for it (the gains of the extension-unit models) has
+            // no other way back to it. Elsewhere it stays as it is; the panel
+            // is told the state in force.
+            if (d[C::AutoWhiteBalance].supported && d[C::AutoWhiteBalance].value) {
+                m_device->setAutoWhiteBalance(int(d[C::AutoWhiteBalance].value));
+                m_current[C::AutoWhiteBalance].value = d[C::AutoWhiteBalance].value;
+            }
+            automatic = int(m_current[C::AutoWhiteBalance].value);
         }
         emit sendEvent(eEvtAutoWhiteBalance, automatic);
     }

@@ -202,6 +202,8 @@ private slots:
     void modeRadiosShowTheModeInForceAtStart();
     void gainsByHandInManualSurviveReopening_data();
     void gainsByHandInManualSurviveReopening();
+    void defaultsShowTheAutomaticBalanceInForce_data();
+    void defaultsShowTheAutomaticBalanceInForce();
 };
 
 void TestScmosWhiteBalance::whiteBalanceButtonTakesOutACast_data()
@@ -561,6 +563,49 @@ void TestScmosWhiteBalance::gainsByHandInManualSurviveReopening()
     QVERIFY(closeAndReopen(rig));
     QCOMPARE(rig.cam->currentParams()[C::AutoWhiteBalance].value, 1);
     QVERIFY(qobject_cast<KvRGBWBPanel*>(rig.wb)->globalRadio()->isChecked());
+}
+
+void TestScmosWhiteBalance::defaultsShowTheAutomaticBalanceInForce_data()
+{
+    QTest::addColumn<bool>("automatic");
+    QTest::newRow("Auto off") << false;
+    QTest::newRow("Auto on") << true;
+}
+
+// The Auto box and colour temperature of the standard model (S1): after
+// "Defaults" the box says whether the device balances by itself: off, the
+// default temperature stays in the device and the slider offers it; on,
+// the device takes the temperature away from the default again.
+void TestScmosWhiteBalance::defaultsShowTheAutomaticBalanceInForce()
+{
+    QFETCH(bool, automatic);
+    kvsim::Rig rig;
+    QVERIFY(rig.open(eScmosStandard, QStringLiteral("Sim sCMOS S1")));
+    auto* cam = qobject_cast<KvSCamera*>(rig.cam);
+    auto* awb = qobject_cast<KvAWBPanel*>(rig.wb);
+    QVERIFY(cam && awb);
+    switchAutomatic(awb, true);
+    const Balance reached = settledBalance(rig);
+    QVERIFY2(reached.panelShowsDevice(), qPrintable(reached.text()));
+    switchAutomatic(awb, automatic);
+    QCOMPARE(awb->autoBox()->isChecked(), automatic);
+
+    const int defaultTemp = int(cam->defaultParams()[C::WhiteBalanceTemp].value);
+    QVERIFY2(qAbs(reached.device.value(0) - defaultTemp) > 100,
+             qPrintable(QStringLiteral("the balance reached %1 is the default %2").arg(reached.device.value(0)).arg(defaultTemp)));
+    awb->defaultsButton()->click();
+    const unsigned clicked = rig.cam->totalFrames();
+    QVERIFY(kvtest::roundTrip());
+    QCOMPARE(awb->autoBox()->isChecked(), automatic);
+    QCOMPARE(awb->tempSlider()->isEnabled(), !automatic);
+    // Ten frames on, the device has moved or kept its temperature.
+    QVERIFY(kvtest::waitUntil([&] { return rig.cam->totalFrames() >= clicked + 10; }, kvtest::kFrameWaitMs));
+    const int now = cam->device()->wbTemp();
+    if (automatic)
+        QVERIFY2(qAbs(now - defaultTemp) > 100, qPrintable(QStringLiteral("still at %1").arg(now)));
+    else
+        QCOMPARE(now, defaultTemp);
+    QCOMPARE(awb->autoBox()->isChecked(), automatic);
 }
 
 QTEST_MAIN(TestScmosWhiteBalance)
