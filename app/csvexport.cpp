@@ -3,6 +3,7 @@
 #include "base/measurenames.h"
 #include "base/shapenames.h"
 #include "base/texttable.h"
+#include "base/valuetext.h"
 #include "base/wholefilewriter.h"
 #include "measure/measuretypes.h"
 
@@ -23,13 +24,12 @@ QString csvNumberText(double value)
 {
     if (!(value >= 0))
         return QString();
-    return QString::number(value, 'f', 2);
+    return measuredValueText(value);
 }
 
 QString csvPointText(const QPointF& point)
 {
-    return quoteField(QStringLiteral("(%1,%2)").arg(QString::number(point.x(), 'f', 2),
-                                                    QString::number(point.y(), 'f', 2)));
+    return quoteField(QStringLiteral("(%1,%2)").arg(measuredValueText(point.x()), measuredValueText(point.y())));
 }
 
 bool hasEndPoints(int type)

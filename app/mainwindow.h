@@ -118,6 +118,16 @@ public:
     QString nextTimeLapseFileName();
     // The I/O-line settings of the trigger options.
     IoControlSettings ioControlSettings() const { return m_ioSettings; }
+    // A modal message with an OK button once control is back in the event
+    // loop: for messages found while a camera's frame handler may be on the
+    // stack.
+    void showMessageLater(const QString& text);
+    // Frames of a trigger series written to files: after a frame that could
+    // not be written the frames are dropped (counted in the status bar)
+    // until the user acts: accepts the trigger options, starts a trigger
+    // run or turns trigger mode on.
+    bool triggerSavesStopped() const { return m_triggerSavesStopped; }
+    int triggerFramesDropped() const { return m_triggerDropped; }
     // The control panel's timed capture takes the time lapse over.
     void setTimedCaptureMode(const bool& on);
 
@@ -170,7 +180,7 @@ public slots:
     // (mainwindow_switch.cpp) and the measurement commands
     // (mainwindow_measure.cpp).
     void onRecvCustomMsg(eMMsg msg, int value);
-    void onRecvTableMsg(eMMsg msg, int value);
+    void onRecvTableMsg(eMMsg msg, int value, int value2 = -1);
     void onShapeClicked(int act);
     void onDeleteAllClicked();
     void onScaleBarClicked();
@@ -261,11 +271,15 @@ private:
     bool inPanelColumn(const QWidget* w) const;
 
     bool m_netSdkFinished = false; // Kovranam_Fini called by an accepted close
+    // Trigger frames to files (mainwindow_image.cpp).
+    void writeTriggerFrame(const QImage& img);
+    void dropTriggerFrame(const QString& message);
+    void resumeTriggerSaves();
+    bool m_triggerSavesStopped = false;
+    int m_triggerDropped = 0;
+    QString m_triggerStatus; // the status bar's text about them, while shown
     // Shows a modal message with an OK button.
     void showMessage(const QString& text);
-    // The same once control is back in the event loop: for messages found
-    // while a camera's frame handler may be on the stack.
-    void showMessageLater(const QString& text);
 
     AppSettings m_settings;
 

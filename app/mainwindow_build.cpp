@@ -21,6 +21,7 @@
 #include "base/texttable.h"
 #include "panels/kvctrlpanel.h"
 #include "panels/kvpanel.h"
+#include "panels/kvtriggerpanel.h"
 
 void MainWindow::buildStatusBar()
 {
@@ -63,6 +64,16 @@ void MainWindow::buildSideDock()
     connect(m_ctrlPanel, &KvCtrlPanel::warnOccured, this, &MainWindow::handleWarning);
     connect(m_ctrlPanel, &KvCtrlPanel::cameraClosed, this, &MainWindow::onCameraClosed);
     connect(m_dockTitle, &KvDockTitle::hideDock, this, &MainWindow::onHideSideDocks);
+    // A trigger run started, or trigger mode turned on: frames are written
+    // to files again after a failure.
+    connect(m_ctrlPanel, &KvCtrlPanel::eventTrigger, this, [this](eTriggerType type) {
+        if (type != eTriggerStop)
+            resumeTriggerSaves();
+    });
+    connect(m_ctrlPanel->triggerPanel(), &KvCapturePanel::captureModeChanged, this, [this](bool video) {
+        if (!video)
+            resumeTriggerSaves();
+    });
 
     m_sideDock->setWidget(m_ctrlPanel);
     m_sideDock->raise();

@@ -142,8 +142,12 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
     if (box.showModal() == MSG_OK) {
         // The page may have gone while the question was open.
         page = qobject_cast<KvView*>(m_tabWidget->currentWidget());
-        if (KvMeasureManager* m = page ? page->measureManager() : nullptr)
+        if (KvMeasureManager* m = page ? page->measureManager() : nullptr) {
+            // The rows of every removed shape go in one pass of the table.
+            m_measureInfo->beginBatch();
             m->deleteSelected();
+            m_measureInfo->endBatch();
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QStatusBar>
 #include <QStringList>
 #include <QTabWidget>
 
@@ -21,6 +22,7 @@
 #include "app/kvtabwidget.h"
 #include "base/texttable.h"
 #include "base/unithelpers.h"
+#include "camera/kvcamera.h"
 #include "measure/kvimageview.h"
 #include "measure/kvmeasureinfo.h"
 #include "measure/kvmeasureio.h"
@@ -190,39 +192,77 @@ void MainWindow::onMultiTrigger(QImage img)
         page->setImage(img);
         break;
     }
-    case eTriggerShowFiles: {
-        // The frames arrive from inside the camera's frame handler: a
-        // message waits until that has returned.
-        QString name = triggerSavePanel()->makeFileName(SaveSettings::Image);
-        if (name.isEmpty()) {
-            showMessageLater(QStringLiteral("Failed to make path"));
-            return;
-        }
-        if (QFileInfo::exists(name)) {
-            const QString base = name;
-            for (int n = 0; QFileInfo::exists(name); ++n)
-                name = numberedName(base, n);
-        }
-        const int dot = name.lastIndexOf(QLatin1Char('.'));
-        if (dot >= 0 && name.mid(dot + 1) == QLatin1String("fits")) {
-            const QImage rgb = img.convertToFormat(QImage::Format_RGB888);
-            const QByteArray path = name.toUtf8();
-            QString reason;
-            if (!FitsWriter::instance().writeFitsImage(path.constData(), rgb.width(), rgb.height(), rgb.constBits(),
-                                                       3, 8, false, &reason)) {
-                showMessageLater(
-                    textWithPathAndReason("ids_savefilefail2", QDir::toNativeSeparators(name), reason));
-            }
-        } else {
-            // A failed write of a triggered frame is not reported: the
-            // sequence goes on. It leaves no partial file.
-            KvMeasureIo::instance().saveImage(img, name, false, 0.0, {});
-        }
+    case eTriggerShowFiles:
+        writeTriggerFrame(img);
         break;
-    }
     default:
         break;
     }
+}
+
+void MainWindow::writeTriggerFrame(const QImage& img)
+{
+    // After a frame that could not be written the others are not tried
+    // (the folder or the disk that refused one refuses the next): each is
+    // dropped and counted until the user acts.
+    if (m_triggerSavesStopped) {
+        dropTriggerFrame(QString());
+        return;
+    }
+    // The frames arrive from inside the camera's frame handler: a message
+    // waits until that has returned.
+    QString name = triggerSavePanel()->makeFileName(SaveSettings::Image);
+    if (name.isEmpty()) {
+        dropTriggerFrame(QStringLiteral("Failed to make path"));
+        return;
+    }
+    if (QFileInfo::exists(name)) {
+        const QString base = name;
+        for (int n = 0; QFileInfo::exists(name); ++n)
+            name = numberedName(base, n);
+    }
+    QString reason;
+    bool written = false;
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0 && name.mid(dot + 1) == QLatin1String("fits")) {
+        const QImage rgb = img.convertToFormat(QImage::Format_RGB888);
+        const QByteArray path = name.toUtf8();
+        written = FitsWriter::instance().writeFitsImage(path.constData(), rgb.width(), rgb.height(),
+                                                        rgb.constBits(), 3, 8, false, &reason);
+    } else {
+        // Whole or not at all: a failure leaves no partial file.
+        written = KvMeasureIo::instance().saveImage(img, name, false, 0.0, {}, &reason)
+                  == KvMeasureIo::SaveResult::Saved;
+    }
+    if (!written)
+        dropTriggerFrame(textWithPathAndReason("ids_savefilefail2", QDir::toNativeSeparators(name), reason));
+}
+
+void MainWindow::dropTriggerFrame(const QString& message)
+{
+    // The first frame lost says why, once; the status bar counts the rest.
+    if (!m_triggerSavesStopped) {
+        m_triggerSavesStopped = true;
+        m_triggerDropped = 0;
+        showMessageLater(message);
+    }
+    ++m_triggerDropped;
+    if (KvCamera* camera = m_ctrlPanel ? m_ctrlPanel->camera() : nullptr)
+        camera->noteTriggerFrameLost();
+    m_triggerStatus = QString(textById("ids_trigframesdropped")).replace(QLatin1String("%1"),
+                                                                          QString::number(m_triggerDropped));
+    statusBar()->showMessage(m_triggerStatus);
+}
+
+void MainWindow::resumeTriggerSaves()
+{
+    if (!m_triggerSavesStopped)
+        return;
+    m_triggerSavesStopped = false;
+    m_triggerDropped = 0;
+    if (statusBar()->currentMessage() == m_triggerStatus)
+        statusBar()->clearMessage();
+    m_triggerStatus.clear();
 }
 
 QString MainWindow::aboutText()

@@ -27,6 +27,11 @@ void MainWindow::buildOptionDialogs()
     m_setDlg = new KvSetDlg(this);
     m_setDlg->load(settingsContents());
     m_triggerDlg = new KvTriggerOptionDlg(this);
+    // The trigger save names its files with the dialog's own save panel:
+    // it holds the stored save settings from the start, before the dialog
+    // ever ran.
+    m_triggerDlg->setShowMode(m_settings.triggerShowMode);
+    m_triggerDlg->savePanel()->setSettings(m_settings.saveSettings());
     m_ioSettings = ioSettingsFromStore();
     m_triggerDlg->setIoSettings(m_ioSettings);
     connect(m_triggerDlg, &KvTriggerOptionDlg::counterReset, this, &MainWindow::onTriggerCounterReset);
@@ -63,14 +68,10 @@ void MainWindow::onSetting()
 
 QString MainWindow::nextTimeLapseFileName()
 {
-    // Asked while the camera's frame or timer handler runs: the message of
-    // an unmakeable folder waits until that has returned.
-    if (m_timedCapture) {
-        const QString name = nextSaveFileName(SaveSettings::Image);
-        if (name.isEmpty())
-            showMessageLater(QStringLiteral("Failed to make path"));
-        return name;
-    }
+    // Asked while the camera's frame or timer handler runs; an empty name
+    // is reported by the caller, once for the series.
+    if (m_timedCapture)
+        return nextSaveFileName(SaveSettings::Image);
     return m_autoCaptureDlg->savePanel()->makeFileName(SaveSettings::Image);
 }
 
@@ -139,6 +140,8 @@ void MainWindow::onOpenTriggerOptionDlg()
     m_settings.strobeDuration = m_ioSettings.strobeDuration;
     m_settings.userValue = m_ioSettings.userValue;
     m_settings.counterValue = m_ioSettings.counterValue;
+    // The user has seen to where the trigger frames go.
+    resumeTriggerSaves();
     if (m_ctrlPanel)
         m_ctrlPanel->applyIoControl(m_ioSettings);
 }

@@ -74,9 +74,11 @@ void MainWindow::refreshResultRows(bool all)
     KvMeasureManager* m = m_currentPage ? m_currentPage->measureManager() : nullptr;
     if (!m)
         return;
-    for (KvShape* shape : m->shapes()) {
+    const QList<KvShape*> shapes = m->shapes();
+    for (int index = 0; index < shapes.size(); ++index) {
+        KvShape* shape = shapes.at(index);
         if (all || (shape->isSelected() && !shape->isLocked() && shape->isVisible()))
-            m_measureInfo->updateRow(fillShapeInfo(shape, m->indexOf(shape)));
+            m_measureInfo->updateRow(fillShapeInfo(shape, index));
     }
 }
 
@@ -94,7 +96,7 @@ void MainWindow::addResultRow(int index)
     m_measureBar->setResultActionsEnabled(true);
 }
 
-void MainWindow::onRecvTableMsg(eMMsg msg, int value)
+void MainWindow::onRecvTableMsg(eMMsg msg, int value, int value2)
 {
     KvMeasureManager* m = m_currentPage ? m_currentPage->measureManager() : nullptr;
     if (!m)
@@ -111,12 +113,13 @@ void MainWindow::onRecvTableMsg(eMMsg msg, int value)
         m->selectShape(value, true);
         break;
     case eMMsgSelectRange:
-        if (value == -1) {
+        if (value < 0 || value2 < 0) {
             // The panel's selection was cleared: nothing stays selected.
             m->selectRange(-1, -1);
         } else {
-            const int last = int(unsigned(value) >> 16) & 0xFFFF;
-            m->selectRange(value & 0xFFFF, qMin(last, m->shapeCount() - 1));
+            // The range comes whole, from its first row to its last, in
+            // either order; a row past the list stands for the last shape.
+            m->selectRange(qMin(value, m->shapeCount() - 1), qMin(value2, m->shapeCount() - 1));
         }
         break;
     default:

@@ -85,6 +85,11 @@ void MainWindowPanelHost::showStatusMessage(const QString& text)
     m_window->statusBar()->showMessage(text, 0);
 }
 
+void MainWindowPanelHost::showMessageLater(const QString& text)
+{
+    m_window->showMessageLater(text);
+}
+
 void MainWindowPanelHost::showTriggerImage(const QImage& image)
 {
     m_window->onMultiTrigger(image);

@@ -27,6 +27,7 @@ public:
     void reLayoutActions() override;
     void updateStatusBar() override;
     void showStatusMessage(const QString& text) override;
+    void showMessageLater(const QString& text) override;
     void showTriggerImage(const QImage& image) override;
     QWidget* dialogParent() override;
 

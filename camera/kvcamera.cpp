@@ -137,6 +137,8 @@ QString KvCamera::autoCaptureInfoText() const
     if (!m_autoCapture)
         return QString();
     const int e = m_autoSeconds;
+    // The images written: one that was taken but not written is no progress.
+    const int written = qMax(0, m_autoCount - m_autoLost);
     auto two = [](int v) { return QString::number(v).rightJustified(2, QLatin1Char('0')); };
     const QString clock = two(e / 3600) + QLatin1Char(':') + two((e % 3600) / 60) + QLatin1Char(':') + two(e % 60);
     QString tail;
@@ -144,12 +146,12 @@ QString KvCamera::autoCaptureInfoText() const
     const int total = host->timedCaptureTotalTime();
     const int count = host->timeLapseCount();
     if (total > 0)
-        tail = QString::number(m_autoCount) + QStringLiteral("; ") + clock + QLatin1Char('/') + two(total / 3600)
+        tail = QString::number(written) + QStringLiteral("; ") + clock + QLatin1Char('/') + two(total / 3600)
                + QLatin1Char(':') + two((total % 3600) / 60);
     else if (count > 0)
-        tail = QString::number(m_autoCount) + QLatin1Char('/') + QString::number(count) + QStringLiteral("; ") + clock;
+        tail = QString::number(written) + QLatin1Char('/') + QString::number(count) + QStringLiteral("; ") + clock;
     else
-        tail = QString::number(m_autoCount) + QStringLiteral("; ") + clock;
+        tail = QString::number(written) + QStringLiteral("; ") + clock;
     return textById("ids_dspz") + QStringLiteral(": ") + tail;
 }
 

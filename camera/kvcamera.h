@@ -145,6 +145,16 @@ public:
     // Time lapse.
     void setAutoCapture(bool on);
     void autoCaptureTick();
+    // An image of the running time lapse that was not written (no name, a
+    // full disk): the series goes on, but its counter counts only the
+    // images written. Returns how many this series has lost so far.
+    int noteTimeLapseImageLost() { return ++m_autoLost; }
+    int timeLapseImagesLost() const { return m_autoLost; }
+    // A frame of the running trigger series that was not kept (written to
+    // no file): the series' counter counts only the frames kept. Returns how
+    // many this series has lost so far; a new series starts from none.
+    int noteTriggerFrameLost() { return ++m_triggerLost; }
+    int triggerFramesLost() const { return m_triggerLost; }
 
     // Processing (0 stitching, 1 EDF).
     void toggleProcessing(eAdvMode mode);
@@ -363,6 +373,8 @@ protected:
     int m_sliderMax = 0;
     int m_autoCount = 0;
     int m_autoSeconds = 0;
+    int m_autoLost = 0;
+    int m_triggerLost = 0;
     QVector<QSize> m_resolutions;
     void* m_video = nullptr;
     QSize m_videoSize;

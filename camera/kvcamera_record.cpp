@@ -197,6 +197,7 @@ void KvCamera::setAutoCapture(bool on)
     if (on) {
         m_autoCount = 0;
         m_autoSeconds = 0;
+        m_autoLost = 0;
         const double interval = host->timeLapseInterval();
         if (interval > 0 && !m_autoTimer) {
             m_autoTimer = new QTimer(this);

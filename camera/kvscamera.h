@@ -118,6 +118,11 @@ private:
     bool supported(int entry) const { return m_current[entry].supported; }
     // Stores, writes (when writable) and reports one setting.
     void setEntry(int entry, int value, int (KVSCMOSWIN::*write)(int), eEvent event);
+    // A white-balance gain from the panel; one set by hand while automatic
+    // balance runs switches it off (takeGainsFromAutomatic), so that it
+    // takes effect and is kept.
+    void setGainByHand(int entry, int value, int (KVSCMOSWIN::*write)(int), eEvent event);
+    void takeGainsFromAutomatic(int byHand);
     void fillRange(CameraParam& r, int entry, int (KVSCMOSWIN::*range)(int*, int*, int*), bool has);
     void pollEntry(int entry, int value, eEvent event);
     // Reads back the colour temperature and gains the device uses and

@@ -56,26 +56,56 @@ void KvSCamera::onSharpnessValueChanged(int value) { setEntry(C::Sharpness, valu
 void KvSCamera::onDenoiseValueChanged(int value) { setEntry(C::Denoise, value, &KVSCMOSWIN::setDenoise, eEvtDenoise); }
 
 // A gain the panel sends back as the camera reported it goes on; one set
-// by hand ends a one-push balance under way.
+// by hand ends a one-push balance under way and takes the gains from
+// automatic balance (the device would move it back at once).
+void KvSCamera::setGainByHand(int entry, int value, int (KVSCMOSWIN::*write)(int), eEvent event)
+{
+    if (!m_device || !supported(entry))
+        return;
+    if (value != m_current[entry].value) {
+        stopBalanceOnce();
+        if (m_current[C::AutoWhiteBalance].value && supported(C::AutoWhiteBalance))
+            takeGainsFromAutomatic(entry);
+    }
+    setEntry(entry, value, write, event);
+}
+
+void KvSCamera::takeGainsFromAutomatic(int byHand)
+{
+    m_device->setAutoWhiteBalance(0);
+    m_current[C::AutoWhiteBalance].value = 0;
+    // The other gains stay where automatic balance left them, which the
+    // last poll may not have seen yet.
+    struct Gain
+    {
+        int entry;
+        int (KVSCMOSWIN::*read)();
+        eEvent event;
+    };
+    static const Gain gains[] = {
+        {C::WhiteBalanceR, &KVSCMOSWIN::redGain, eEvtRedGain},
+        {C::WhiteBalanceG, &KVSCMOSWIN::greenGain, eEvtGreenGain},
+        {C::WhiteBalanceB, &KVSCMOSWIN::blueGain, eEvtBlueGain},
+    };
+    for (const Gain& g : gains)
+        if (g.entry != byHand && supported(g.entry))
+            pollEntry(g.entry, (m_device->*g.read)(), g.event);
+    emit sendEvent(eEvtAutoWhiteBalance, 0);
+}
+
 void KvSCamera::onWBRValueChanged(int value)
 {
-    if (value != m_current[C::WhiteBalanceR].value)
-        stopBalanceOnce();
-    setEntry(C::WhiteBalanceR, value, &KVSCMOSWIN::setRedGain, eEvtRedGain);
+    setGainByHand(C::WhiteBalanceR, value, &KVSCMOSWIN::setRedGain, eEvtRedGain);
 }
 
 void KvSCamera::onWBGValueChanged(int value)
 {
-    if (value != m_current[C::WhiteBalanceG].value)
-        stopBalanceOnce();
-    setEntry(C::WhiteBalanceG, value, &KVSCMOSWIN::setGreenGain, eEvtGreenGain);
+    setGainByHand(C::WhiteBalanceG, value, &KVSCMOSWIN::setGreenGain, eEvtGreenGain);
 }
 
 void KvSCamera::onWBBValueChanged(int value)
 {
-    if (value != m_current[C::WhiteBalanceB].value)
-        stopBalanceOnce();
-    setEntry(C::WhiteBalanceB, value, &KVSCMOSWIN::setBlueGain, eEvtBlueGain);
+    setGainByHand(C::WhiteBalanceB, value, &KVSCMOSWIN::setBlueGain, eEvtBlueGain);
 }
 
 void KvSCamera::onWBTempValueChanged(int value)
@@ -162,6 +192,11 @@ void KvSCamera::onWBMode(int mode)
         return;
     stopBalanceOnce();
     m_device->setWbMode(mode);
+    // The mode is the device's automatic balance (manual off, global and
+    // region on): kept in the record, so that gains set by hand in manual
+    // are stored as the ones in force and applied again at the next open.
+    if (supported(C::AutoWhiteBalance) && mode >= eWbManual && mode <= eWbRegion)
+        m_current[C::AutoWhiteBalance].value = mode;
     if (mode == eWbManual) {
         // By hand from the gains automatic balance reached, which the
         // device keeps; written again as the manual gains.
@@ -179,21 +214,40 @@ void KvSCamera::onWBDftClicked(bool)
         return;
     stopBalanceOnce();
     const CameraParam& d = m_defaults;
-    if (d[C::WhiteBalanceB].supported) {
-        m_device->setBlueGain(int(d[C::WhiteBalanceB].value));
-        emit sendEvent(eEvtBlueGain, int(d[C::WhiteBalanceB].value));
-    }
-    if (d[C::WhiteBalanceG].supported) {
-        m_device->setGreenGain(int(d[C::WhiteBalanceG].value));
-        emit sendEvent(eEvtGreenGain, int(d[C::WhiteBalanceG].value));
-    }
-    if (d[C::WhiteBalanceR].supported) {
-        m_device->setRedGain(int(d[C::WhiteBalanceR].value));
-        emit sendEvent(eEvtRedGain, int(d[C::WhiteBalanceR].value));
+    struct Gain
+    {
+        int entry;
+        int (KVSCMOSWIN::*write)(int);
+        eEvent event;
+    };
+    static const Gain gains[] = {
+        {C::WhiteBalanceB, &KVSCMOSWIN::setBlueGain, eEvtBlueGain},
+        {C::WhiteBalanceG, &KVSCMOSWIN::setGreenGain, eEvtGreenGain},
+        {C::WhiteBalanceR, &KVSCMOSWIN::setRedGain, eEvtRedGain},
+    };
+    for (const Gain& g : gains) {
+        if (!d[g.entry].supported)
+            continue;
+        const int value = int(d[g.entry].value);
+        (m_device->*g.write)(value);
+        // Held as the gain in force, so that the panel's echo of it is not
+        // taken for a gain set by hand.
+        m_current[g.entry].value = value;
+        emit sendEvent(g.event, value);
     }
     if (d[C::WhiteBalanceTemp].supported) {
         emit sendEvent(eEvtTemperature, int(d[C::WhiteBalanceTemp].value));
-        emit sendEvent(eEvtAutoWhiteBalance, m_device->awbSupported() ? 1 : 0);
+        int automatic = m_device->awbSupported() ? 1 : 0;
+        // Where the device's default runs automatic balance, it runs again,
+        // in the device and the record: a panel without a control of its own
+        // for it (the gains of the extension-unit models) has no other way
+        // back to it.
+        if (automatic && d[C::AutoWhiteBalance].supported && d[C::AutoWhiteBalance].value) {
+            automatic = int(d[C::AutoWhiteBalance].value);
+            m_device->setAutoWhiteBalance(automatic);
+            m_current[C::AutoWhiteBalance].value = automatic;
+        }
+        emit sendEvent(eEvtAutoWhiteBalance, automatic);
     }
     emit sendEvent(eEvtRepaintPanel, eRepaintWhiteBalance);
 }

@@ -45,8 +45,9 @@ QString KvUCamera::videoInfoText() const
     if (m_triggerType == eTriggerSequence && isSoftwareSource()) {
         const int colon = text.indexOf(QLatin1Char(':'));
         if (colon >= 0) {
+            // The frames kept: one the window could not write is no progress.
             const QString progress = QStringLiteral("%1 / %2, ")
-                                         .arg(m_seqCount)
+                                         .arg(qMax(0, m_seqCount - triggerFramesLost()))
                                          .arg(m_current[CameraParam::TriggerNumber].value);
             text.insert(qMin(text.size(), colon + 2), progress);
         }

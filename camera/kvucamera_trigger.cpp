@@ -65,6 +65,7 @@ void KvUCamera::onEventTrigger(eTriggerType type)
     case eTriggerSequence:
         USBCALL(put_ExpoTime, m_handle, exposure);
         m_seqCount = 0;
+        m_triggerLost = 0;
         if (counts)
             USBCALL(Trigger, m_handle, uint16_t(m_current[C::TriggerNumber].value));
         break;

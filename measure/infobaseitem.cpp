@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 #include "base/texthelpers.h"
+#include "base/valuetext.h"
 #include "measure/texteditdialog.h"
 
 InfoBaseItem::InfoBaseItem(KvMeasureItem::Kind kind, QWidget* parent)
@@ -30,7 +31,7 @@ void InfoBaseItem::setValue(double value, bool applies)
 {
     m_value = value;
     m_applies = applies;
-    QLabel::setText(applies ? QString::number(value, 'f', 2) : QStringLiteral("--"));
+    QLabel::setText(applies ? measuredValueText(value) : QStringLiteral("--"));
 }
 
 void InfoBaseItem::setEditing(bool on)

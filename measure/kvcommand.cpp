@@ -1,5 +1,7 @@
 #include "measure/kvcommand.h"
 
+#include <QSet>
+
 #include "measure/kvmeasuremanager.h"
 #include "measure/kvshape.h"
 
@@ -12,26 +14,49 @@ KvCommand::KvCommand(KvMeasureManager* manager, KvShape* shape, QUndoCommand* pa
 
 KvCommand::~KvCommand()
 {
+    const QSet<KvShape*> listed = listedNow();
     for (KvShape* s : m_owned) {
-        if (!m_manager || m_manager->indexOf(s) < 0)
+        if (!listed.contains(s))
             delete s;
     }
 }
 
+QSet<KvShape*> KvCommand::listedNow() const
+{
+    // One look-up table of the manager's list: a command may hold the
+    // shapes of a whole page.
+    QSet<KvShape*> listed;
+    if (!m_manager)
+        return listed;
+    const QList<KvShape*> shapes = m_manager->shapes();
+    listed.reserve(shapes.size());
+    for (KvShape* s : shapes)
+        listed.insert(s);
+    return listed;
+}
+
 QList<KvShape*> KvCommand::listedOf(const QList<KvShape*>& shapes) const
 {
+    const QSet<KvShape*> listed = listedNow();
+    QSet<KvShape*> taken;
     QList<KvShape*> out;
     for (KvShape* s : shapes) {
-        if (s && m_manager && m_manager->indexOf(s) >= 0 && !out.contains(s))
+        if (s && listed.contains(s) && !taken.contains(s)) {
+            taken.insert(s);
             out.append(s);
+        }
     }
     return out;
 }
 
 void KvCommand::adoptRemoved(const QList<KvShape*>& wereListed)
 {
+    const QSet<KvShape*> listed = listedNow();
+    QSet<KvShape*> owned(m_owned.cbegin(), m_owned.cend());
     for (KvShape* s : wereListed) {
-        if (m_manager->indexOf(s) < 0 && !m_owned.contains(s))
+        if (!listed.contains(s) && !owned.contains(s)) {
+            owned.insert(s);
             m_owned.append(s);
+        }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QUndoCommand>
 
 class KvMeasureManager;
@@ -29,6 +30,8 @@ protected:
     void adoptRemoved(const QList<KvShape*>& wereListed);
     // The shapes went back to the manager.
     void releaseShapes() { m_owned.clear(); }
+    // The shapes in the manager's list now, for look-ups.
+    QSet<KvShape*> listedNow() const;
 
     KvMeasureManager* m_manager = nullptr;
     KvShape* m_shape = nullptr;

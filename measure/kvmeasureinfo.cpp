@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <algorithm>
 
 #include "base/measurenames.h"
 #include "measure/infotable.h"
@@ -260,6 +261,10 @@ void KvMeasureInfo::updateRow(const ShapeInfo& info)
 {
     if (info.row < 0 || info.row >= m_infos.size())
         return;
+    // A record that did not change (the rows refreshed after a selection)
+    // leaves its row as it is: the cells show it already.
+    if (m_infos.at(info.row) == info)
+        return;
     m_infos[info.row] = info;
     if (m_batch > 0) {
         m_batchChanged = true;
@@ -284,6 +289,7 @@ void KvMeasureInfo::removeRow(const int& row)
         }
         m_infos.clear();
         m_selection.clear();
+        m_selectionInOrder = true;
         m_anchor = -1;
         return;
     }
@@ -292,7 +298,28 @@ void KvMeasureInfo::removeRow(const int& row)
     m_infos.removeAt(row);
     if (!batched)
         m_table->removeRow(row);
-    // Rows below the removed one move up by one.
+    dropSelectedRow(row);
+    if (m_anchor >= m_infos.size())
+        m_anchor = -1;
+    if (!batched)
+        syncBuiltRows();
+}
+
+void KvMeasureInfo::dropSelectedRow(int row)
+{
+    // Rows below the removed one move up by one. A selection in row order
+    // (select all, a range) is mended from where the row stands on: the
+    // rows of a large selection removed one by one from the last cost
+    // nothing each.
+    if (m_selectionInOrder) {
+        const auto at = std::lower_bound(m_selection.begin(), m_selection.end(), row);
+        int i = int(at - m_selection.begin());
+        if (i < m_selection.size() && m_selection.at(i) == row)
+            m_selection.removeAt(i);
+        for (; i < m_selection.size(); ++i)
+            --m_selection[i];
+        return;
+    }
     QList<int> kept;
     for (int r : m_selection) {
         if (r < row)
@@ -301,10 +328,6 @@ void KvMeasureInfo::removeRow(const int& row)
             kept << r - 1;
     }
     m_selection = kept;
-    if (m_anchor >= m_infos.size())
-        m_anchor = -1;
-    if (!batched)
-        syncBuiltRows();
 }
 
 ShapeInfo KvMeasureInfo::rowInfo(int row) const

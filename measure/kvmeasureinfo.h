@@ -90,7 +90,11 @@ public:
     static bool sameInfo(const ShapeInfo& a, const ShapeInfo& b);
 
 signals:
-    void postTableMsg(eMMsg msg, int value);
+    // A table message to the main window. A range (eMMsgSelectRange) comes
+    // whole: value is the row the range starts from (the anchor of a Shift
+    // click, 0 for select all), value2 the row it ends at; both are -1 when
+    // the selection was cleared. The other messages carry one row in value.
+    void postTableMsg(eMMsg msg, int value, int value2 = -1);
 
 public slots:
     void onCellSingleClicked(QModelIndex index);
@@ -118,6 +122,10 @@ private:
     int findCellRow(const KvMeasureItem* item, int* column) const;
     void rebuildTable();
     void refreshHighlight(bool focus);
+    // The selection's edits; they keep track of whether it runs in row order.
+    void toggleSelected(int row);
+    void setSelectedRange(int first, int last);
+    void dropSelectedRow(int row);
 
     QList<ShapeInfo> m_infos;
     InfoTable* m_table = nullptr;
@@ -129,6 +137,8 @@ private:
     bool m_syncPending = false;
     int m_anchor = -1;
     QList<int> m_selection;
+    // The selection lists its rows in increasing order.
+    bool m_selectionInOrder = true;
     int m_batch = 0;
     bool m_batchChanged = false;
     int m_layoutPasses = 0;

@@ -3,6 +3,8 @@
 
 #include <QItemSelection>
 #include <QKeyEvent>
+#include <QVector>
+#include <algorithm>
 
 #include "measure/infotable.h"
 #include "measure/kvmeasurehost.h"
@@ -39,13 +41,25 @@ void KvMeasureInfo::refreshHighlight(bool focus)
     if (focus)
         m_table->setFocus();
     QItemSelectionModel* model = m_table->selectionModel();
-    QItemSelection selection;
-    const int last = m_table->columnCount() - 1;
+    // One range per run of neighbouring rows: a selection of every row of a
+    // large page is one range, not one per row merged into the rest.
+    QVector<int> rows;
+    rows.reserve(m_selection.size());
+    const int rowCount = m_table->rowCount();
     for (int r : m_selection) {
-        if (r < 0 || r >= m_table->rowCount())
-            continue;
-        selection.merge(QItemSelection(m_table->model()->index(r, 0), m_table->model()->index(r, last)),
-                        QItemSelectionModel::Select);
+        if (r >= 0 && r < rowCount)
+            rows << r;
+    }
+    std::sort(rows.begin(), rows.end());
+    QItemSelection selection;
+    const int lastColumn = m_table->columnCount() - 1;
+    QAbstractItemModel* items = m_table->model();
+    for (int i = 0; i < rows.size();) {
+        int j = i;
+        while (j + 1 < rows.size() && rows[j + 1] <= rows[j] + 1)
+            ++j;
+        selection.append(QItemSelectionRange(items->index(rows[i], 0), items->index(rows[j], lastColumn)));
+        i = j + 1;
     }
     model->select(selection, QItemSelectionModel::ClearAndSelect);
 }
@@ -56,6 +70,7 @@ void KvMeasureInfo::selectRow(const int& row, bool exclusive)
         return;
     if (exclusive) {
         m_selection = { row };
+        m_selectionInOrder = true;
         if (row < m_table->rowCount()) {
             const int column = m_table->currentColumn() < 0 ? 0 : m_table->currentColumn();
             m_table->setCurrentCell(row, column);
@@ -63,27 +78,42 @@ void KvMeasureInfo::selectRow(const int& row, bool exclusive)
         refreshHighlight(false);
         return;
     }
-    if (m_selection.contains(row))
-        m_selection.removeAll(row);
-    else
-        m_selection << row;
+    toggleSelected(row);
     refreshHighlight(true);
+}
+
+void KvMeasureInfo::toggleSelected(int row)
+{
+    if (m_selection.contains(row)) {
+        m_selection.removeAll(row);
+        return;
+    }
+    m_selectionInOrder = m_selectionInOrder && (m_selection.isEmpty() || m_selection.last() < row);
+    m_selection << row;
+}
+
+void KvMeasureInfo::setSelectedRange(int first, int last)
+{
+    m_selection.clear();
+    m_selection.reserve(qMax(0, last - first + 1));
+    for (int r = first; r <= last; ++r)
+        m_selection << r;
+    m_selectionInOrder = true;
 }
 
 void KvMeasureInfo::clearSelection(bool focus)
 {
     m_selection.clear();
+    m_selectionInOrder = true;
     refreshHighlight(focus);
-    emit postTableMsg(eMMsgSelectRange, -1);
+    emit postTableMsg(eMMsgSelectRange, -1, -1);
 }
 
 void KvMeasureInfo::selectAll(bool focus)
 {
-    m_selection.clear();
-    for (int r = 0; r < m_infos.size(); ++r)
-        m_selection << r;
+    setSelectedRange(0, m_infos.size() - 1);
     refreshHighlight(focus);
-    emit postTableMsg(eMMsgSelectRange, m_infos.size() << 16);
+    emit postTableMsg(eMMsgSelectRange, 0, m_infos.size() - 1);
 }
 
 void KvMeasureInfo::onCellSingleClicked(QModelIndex index)
@@ -95,15 +125,13 @@ void KvMeasureInfo::onCellSingleClicked(QModelIndex index)
     const bool ctrl = (g_modifierWord & 1) || (held & Qt::ControlModifier);
     const bool shift = (g_modifierWord & 2) || (held & Qt::ShiftModifier);
     if (ctrl) {
-        if (m_selection.contains(row))
-            m_selection.removeAll(row);
-        else
-            m_selection << row;
+        toggleSelected(row);
         refreshHighlight(true);
         emit postTableMsg(eMMsgSelectRow, row);
     } else if (!shift) {
         m_anchor = row;
         m_selection = { row };
+        m_selectionInOrder = true;
         refreshHighlight(false);
         emit postTableMsg(eMMsgCurrentChanged, row);
     } else if (m_anchor < 0) {
@@ -111,11 +139,9 @@ void KvMeasureInfo::onCellSingleClicked(QModelIndex index)
     } else {
         const int first = qMin(m_anchor, row);
         const int last = qMin(qMax(m_anchor, row), m_infos.size() - 1);
-        m_selection.clear();
-        for (int r = first; r <= last; ++r)
-            m_selection << r;
+        setSelectedRange(first, last);
         refreshHighlight(true);
-        emit postTableMsg(eMMsgSelectRange, (row << 16) | m_anchor);
+        emit postTableMsg(eMMsgSelectRange, m_anchor, row);
     }
 }
 

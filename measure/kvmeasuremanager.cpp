@@ -3,6 +3,7 @@
 #include "measure/kvmeasuremanager.h"
 
 #include <QHash>
+#include <QSet>
 #include <QPainter>
 #include <QUndoStack>
 #include <cmath>
@@ -181,9 +182,12 @@ void KvMeasureManager::setShapes(const QList<KvShape*>& list)
     if (list.isEmpty())
         return;
     QList<KvShape*> fresh;
+    QSet<KvShape*> seen;
     for (KvShape* s : list) {
-        if (s && !fresh.contains(s))
+        if (s && !seen.contains(s)) {
+            seen.insert(s);
             fresh.append(s);
+        }
     }
     if (fresh.isEmpty())
         return;
@@ -205,7 +209,7 @@ void KvMeasureManager::setShapes(const QList<KvShape*>& list)
         m_shapes.clear();
         m_current = nullptr;
         for (KvShape* s : old) {
-            if (!fresh.contains(s))
+            if (!seen.contains(s))
                 delete s;
         }
     }

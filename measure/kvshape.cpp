@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 
 #include "base/unithelpers.h"
+#include "base/valuetext.h"
 #include "measure/kvmeasurehost.h"
 
 namespace {
@@ -296,7 +297,7 @@ QString KvShape::labelValue(int item, int index) const
     // "--" only for a measure the shape says does not apply (a degenerate
     // figure); any other answer shows in the unit, whatever its sign.
     auto fix = [](double answer, double scale) {
-        return isValue(answer) ? QString::number(answer * scale, 'f', 2) : QStringLiteral("--");
+        return isValue(answer) ? measuredValueText(answer * scale) : QStringLiteral("--");
     };
     switch (item) {
     case eLinePerimeter: return fix(perimeter(), f);
@@ -312,8 +313,8 @@ QString KvShape::labelValue(int item, int index) const
     }
     case eLinePosition: {
         const QPointF p = position();
-        auto num = [](double v) { return QString::number(v, 'f', 2); };
-        return QStringLiteral("(") + num(p.x() * f) + QStringLiteral(",") + num(p.y() * f) + QStringLiteral(")");
+        return QStringLiteral("(") + measuredValueText(p.x() * f) + QStringLiteral(",") + measuredValueText(p.y() * f)
+            + QStringLiteral(")");
     }
     case eLineAngle: {
         const double a = angle();

@@ -84,7 +84,7 @@ enum eLabelLineItem : int
 // (-1 all); 6 current shape changed; 7 select table row; 9 an undo
 // command changed the shape at index: its row is refreshed, selected or not.
 // From the results panel: 1 row edited, 6 select one row, 7 row toggled
-// with Ctrl, 8 range (first in the low 16 bits, last in the high 16 bits).
+// with Ctrl, 8 range (its first and its last row as the message's two values).
 enum eMMsg : int
 {
     eMMsgNone = 0, // no message: the canvas ignores it

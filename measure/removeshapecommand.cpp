@@ -1,5 +1,7 @@
 #include "measure/removeshapecommand.h"
 
+#include <QSet>
+
 #include "measure/kvmeasuremanager.h"
 #include "measure/kvshape.h"
 
@@ -21,8 +23,9 @@ void RemoveShapeCommand::undo()
 {
     // Only the shapes that the redo took out go back, in increasing index
     // order, which rebuilds the order before the removal.
+    const QSet<KvShape*> owned(ownedShapes().cbegin(), ownedShapes().cend());
     for (int i = 0; i < m_shapes.size() && i < m_indices.size(); ++i) {
-        if (ownedShapes().contains(m_shapes[i]))
+        if (owned.contains(m_shapes[i]))
             m_manager->insertShape(m_shapes[i], m_indices[i]);
     }
     releaseShapes();

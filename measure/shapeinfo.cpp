@@ -40,3 +40,14 @@ ShapeInfo fillShapeInfo(const KvShape* shape, int row)
     info.width = measure(shape->height(), f, eInfoWidth);
     return info;
 }
+
+bool ShapeInfo::operator==(const ShapeInfo& o) const
+{
+    auto same = [](const QPointF& p, const QPointF& q) { return p.x() == q.x() && p.y() == q.y(); };
+    return row == o.row && type == o.type && name == o.name && visible == o.visible && locked == o.locked
+        && penWidth == o.penWidth && penStyle == o.penStyle && penColor == o.penColor
+        && labelSupported == o.labelSupported && labelShown == o.labelShown && text == o.text
+        && text.isNull() == o.text.isNull() && same(center, o.center) && same(start, o.start) && same(end, o.end)
+        && length == o.length && angle == o.angle && diameter == o.diameter && perimeter == o.perimeter
+        && area == o.area && distance == o.distance && width == o.width && noValues == o.noValues;
+}

@@ -51,6 +51,9 @@ struct ShapeInfo
     int noValues = eInfoAllValues;
 
     bool hasValue(eInfoValue value) const { return !(noValues & value); }
+    // Every field the same, exactly (a null text differs from an empty one).
+    bool operator==(const ShapeInfo& other) const;
+    bool operator!=(const ShapeInfo& other) const { return !(*this == other); }
 };
 
 // Fills the record from a shape at a list row, with the factor in force.

@@ -66,6 +66,7 @@ void KvCamListPanel::addCamera(const QString& name, eCameraKind kind, int index)
     m_entries.append(KVCamList{ kind, name, index });
     const int row = m_entries.size() - 1;
     auto* label = new KvLabel(name, kind, row);
+    markRow(label);
     m_list->addWidget(label);
     m_list->addWidget(separatorLine());
     connect(label, &KvLabel::onCamClicked, this, &KvCamListPanel::onCamClicked);
@@ -76,6 +77,29 @@ void KvCamListPanel::clearCameras()
     emptyLayout(m_list);
     m_list->addWidget(separatorLine());
     m_entries.clear();
+}
+
+void KvCamListPanel::setOpenCamera(eCameraKind kind, const QString& name)
+{
+    m_openKind = kind;
+    m_openName = kind == eCameraNone ? QString() : name;
+    for (int i = 0; i < m_list->count(); ++i) {
+        if (auto* label = qobject_cast<KvLabel*>(m_list->itemAt(i)->widget()))
+            markRow(label);
+    }
+}
+
+void KvCamListPanel::markRow(KvLabel* label) const
+{
+    if (label->row() < 0 || label->row() >= m_entries.size())
+        return;
+    const KVCamList& entry = m_entries.at(label->row());
+    if (m_openKind == eCameraNone)
+        label->setRowState(KvLabel::RowState::Offered);
+    else if (entry.kind == m_openKind && entry.name == m_openName)
+        label->setRowState(KvLabel::RowState::Open);
+    else
+        label->setRowState(KvLabel::RowState::Waiting);
 }
 
 void KvCamListPanel::onCamClicked(int row)

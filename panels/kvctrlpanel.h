@@ -217,6 +217,8 @@ private:
     // panel and the window around it are told, while the camera still
     // exists, so that both come back to their idle state.
     void endTimeLapse();
+    // A time-lapse image that was not written; message says why.
+    void timeLapseImageLost(const QString& message);
     // Re-reads the network devices; true when the open network camera is gone.
     bool refreshNetworkDevices();
     bool openCameraIsListed() const;
@@ -265,6 +267,7 @@ private:
     KvCamListPanel* m_camList = nullptr;
     KvCamera* m_camera = nullptr;
     eCameraKind m_openKind = eCameraNone; // the camera list's kind of the open camera
+    QString m_openName;                   // and the name of its entry
     QTimer* m_infoTimer = nullptr;
     int m_cachedExpTime = 0;
     int m_expTimeStep = 1;

@@ -7,6 +7,7 @@
 #include "camera/kvcamera.h"
 #include "measure/kvvideoview.h"
 #include "measure/kvview.h"
+#include "panels/kvcamlistpanel.h"
 #include "panels/kvcapturepanel.h"
 #include "panels/kvhistpanel.h"
 #include "panels/kvpanelhost.h"
@@ -26,6 +27,7 @@ void KvCtrlPanel::onCamClicked(const KVCamList& entry)
         return;
     }
     m_openKind = entry.kind;
+    m_openName = entry.name;
     openCamera();
 }
 
@@ -69,6 +71,8 @@ void KvCtrlPanel::openCamera()
         if (!m_hist->isCollapsed())
             m_camera->startHistogram(&KvCtrlPanel::onHistogramData, this);
         m_infoTimer->start(1000);
+        // The list marks the camera that streams.
+        m_camList->setOpenCamera(m_openKind, m_openName);
         return;
     }
     delete page;
@@ -118,6 +122,8 @@ void KvCtrlPanel::closeCamera()
         releaseCamera();
     m_camera = nullptr;
     m_openKind = eCameraNone;
+    m_openName.clear();
+    m_camList->setOpenCamera(eCameraNone, QString());
     m_triggerCapable = false;
     setPanelsEnabled(false);
     emit cameraClosed();

@@ -2,7 +2,10 @@
 // time-lapse images written to files.
 #include "panels/kvctrlpanel.h"
 
+#include <QDir>
+
 #include "base/fitswriter.h"
+#include "base/texttable.h"
 #include "camera/cameraparam.h"
 #include "camera/kvcamera.h"
 #include "measure/kvmeasureio.h"
@@ -69,17 +72,34 @@ void KvCtrlPanel::onImageAutoCaptured(QImage img)
         endTimeLapse(); // the end of a series
         return;
     }
-    const QString name = host()->nextTimeLapseFileName();
-    if (name.isEmpty())
+    if (!m_camera)
         return;
+    const QString name = host()->nextTimeLapseFileName();
+    if (name.isEmpty()) {
+        timeLapseImageLost(QStringLiteral("Failed to make path"));
+        return;
+    }
+    QString reason;
+    bool written = false;
     const QString suffix = name.mid(name.lastIndexOf(QLatin1Char('.')) + 1);
     if (suffix == QLatin1String("fits")) {
         // The file carries no watermark.
-        FitsWriter::instance().writeImage(name, img);
-        return;
+        written = FitsWriter::instance().writeImage(name, img, false, &reason);
+    } else {
+        if (KvView* live = livePageIfCurrent())
+            KvMeasureIo::instance().drawWatermark(live->watermark(), &img);
+        // Whole or not at all: a full disk leaves no partial file.
+        written = KvMeasureIo::instance().saveImage(img, name, false, 0.0, {}, &reason)
+                  == KvMeasureIo::SaveResult::Saved;
     }
-    if (KvView* live = livePageIfCurrent())
-        KvMeasureIo::instance().drawWatermark(live->watermark(), &img);
-    // Whole or not at all: a full disk leaves no partial file.
-    KvMeasureIo::instance().saveImage(img, name, false, 0.0, {});
+    if (!written)
+        timeLapseImageLost(textWithPathAndReason("ids_savefilefail2", QDir::toNativeSeparators(name), reason));
+}
+
+void KvCtrlPanel::timeLapseImageLost(const QString& message)
+{
+    // The series goes on (the disk may get room again); its counter counts
+    // the images written, and only its first loss is told.
+    if (m_camera && m_camera->noteTimeLapseImageLost() == 1)
+        host()->showMessageLater(message);
 }

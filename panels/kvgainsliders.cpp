@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QSlider>
+#include <QtGlobal>
 
 #include "base/texttable.h"
 #include "panels/kvsliderrow.h"

@@ -19,6 +19,7 @@ struct KvGainSliders
     // Red, green and blue rows from the given grid row on (two rows each);
     // a channel whose bit is clear in mask is not laid out.
     void layout(QGridLayout* grid, int firstRow, unsigned mask = 0x7);
+    // The panels' setter rule; a new range sends on the value alone.
     void setGain(int channel, int value, int min, int max);
     int gain(int channel) const;
     void showGain(int channel, int value);

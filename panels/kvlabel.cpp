@@ -4,11 +4,37 @@
 
 #include "camera/cameratypes.h"
 
+namespace {
+const char kMarkedStyle[] = "QLabel{color:rgb(0, 100, 255); text-decoration: underline}";
+const char kPlainStyle[] = "color:rgb(38, 38, 38);";
+} // namespace
+
 KvLabel::KvLabel(const QString& text, eCameraKind kind, int row, QWidget* parent)
     : QLabel(text, parent)
     , m_kind(kind)
     , m_row(row)
 {
+}
+
+void KvLabel::setRowState(RowState state)
+{
+    if (m_kind == eCameraNone || state == m_state)
+        return;
+    m_state = state;
+    applyLook(underMouse());
+}
+
+void KvLabel::applyLook(bool pointerOver)
+{
+    if (m_kind == eCameraNone)
+        return;
+    if (m_state == RowState::Open || (m_state == RowState::Offered && pointerOver)) {
+        setStyleSheet(kMarkedStyle);
+    } else if (!styleSheet().isEmpty()) {
+        // A row that was never marked keeps no style sheet at all.
+        setStyleSheet(kPlainStyle);
+    }
+    setCursor(m_state == RowState::Offered && pointerOver ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 void KvLabel::mousePressEvent(QMouseEvent* event)
@@ -20,16 +46,10 @@ void KvLabel::mousePressEvent(QMouseEvent* event)
 
 void KvLabel::enterEvent(QEvent*)
 {
-    if (m_kind == eCameraNone)
-        return;
-    setStyleSheet("QLabel{color:rgb(0, 100, 255); text-decoration: underline}");
-    setCursor(Qt::PointingHandCursor);
+    applyLook(true);
 }
 
 void KvLabel::leaveEvent(QEvent*)
 {
-    if (m_kind == eCameraNone)
-        return;
-    setStyleSheet("color:rgb(38, 38, 38);");
-    setCursor(Qt::ArrowCursor);
+    applyLook(false);
 }

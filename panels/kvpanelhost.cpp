@@ -24,6 +24,7 @@ QString KvPanelHost::nextTimeLapseFileName() { return QString(); }
 void KvPanelHost::reLayoutActions() {}
 void KvPanelHost::updateStatusBar() {}
 void KvPanelHost::showStatusMessage(const QString&) {}
+void KvPanelHost::showMessageLater(const QString&) {}
 void KvPanelHost::showTriggerImage(const QImage&) {}
 QWidget* KvPanelHost::dialogParent() { return nullptr; }
 

@@ -45,6 +45,9 @@ public:
     virtual void updateStatusBar();
     // A text in the status bar until it is replaced.
     virtual void showStatusMessage(const QString& text);
+    // A message box with an OK button once control is back in the event
+    // loop (asked from inside a camera's frame or timer handler).
+    virtual void showMessageLater(const QString& text);
     // One image of a trigger series.
     virtual void showTriggerImage(const QImage& image);
     // Parent of the container's dialogs and message boxes.

@@ -132,6 +132,27 @@ void KvRGBWBPanel::setB(int value, int min, int max)
     m_gains.setGain(KvGainSliders::Blue, value, min, max);
 }
 
+void KvRGBWBPanel::setAutoWBState(int mode)
+{
+    if (!m_variant)
+        return;
+    const eWbMode m = mode == eWbManual ? eWbManual : (mode == eWbRegion ? eWbRegion : eWbGlobal);
+    setWBMode(m);
+    // As the container enables the controls when the camera reports a mode.
+    const bool manual = m == eWbManual;
+    enableR(manual);
+    enableB(manual);
+    if (manual) {
+        enableWBModeCtrl(true);
+        enableWBDefault(false);
+    } else if (m == eWbGlobal) {
+        enableWBButton(false);
+    } else {
+        enableWBModeCtrl(false);
+        enableWBDefault(true);
+    }
+}
+
 bool KvRGBWBPanel::isModeSelected() const
 {
     return m_manual->isChecked();

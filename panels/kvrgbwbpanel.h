@@ -23,6 +23,11 @@ public:
     void enableG(bool on) override;
     void enableB(bool on) override;
     void enableWBModeRadios(bool on) override;
+    // Variant 1: the mode in force (the camera's automatic white balance,
+    // 0 manual, 1 global, 2 region) on the radios, with the controls of
+    // that mode enabled, as a mode chosen there has them. Variant 0 shows
+    // no mode.
+    void setAutoWBState(int mode) override;
     void setR(int value, int min, int max) override;
     void setG(int value, int min, int max) override;
     void setB(int value, int min, int max) override;

@@ -33,8 +33,19 @@ void onStep(QSlider* slider, QObject* context, const std::function<void()>& appl
 
 void setValue(QSlider* slider, int value, int min, int max)
 {
-    if (min != 0 || max != 0)
+    if (min != 0 || max != 0) {
+        // A new range is taken through one that holds both the old position
+        // and the value, so that the slider moves straight to the value: its
+        // old position clamped into the new range on the way would reach the
+        // camera as a value of its own.
+        const int top = qMax(min, max);
+        const int target = qBound(min, value, top);
+        if (slider->value() != target) {
+            slider->setRange(qMin(min, slider->minimum()), qMax(top, slider->maximum()));
+            slider->setValue(target);
+        }
         slider->setRange(min, max);
+    }
     slider->setValue(value);
 }
 

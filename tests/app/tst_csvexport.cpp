@@ -49,6 +49,8 @@ private slots:
         QTest::newRow("zero") << 0.0 << "0.00";
         QTest::newRow("rounded") << 2.005 << QString::number(2.005, 'f', 2);
         QTest::newRow("large, no grouping") << 1234567.891 << "1234567.89";
+        QTest::newRow("small area, three significant digits") << 0.000706858 << "0.000707";
+        QTest::newRow("below one, three significant digits") << 0.5 << "0.500";
         QTest::newRow("not applicable") << -1.0 << "";
         QTest::newRow("nan is not applicable") << qQNaN() << "";
     }

@@ -610,9 +610,14 @@ void TestScmosCamera::oneShotWhiteBalanceTakesOutTheLamp()
     auto castOf = [&](const QImage& frame) {
         return cam.hasWBRect() ? kvtest::regionCast(frame, region) : kvtest::brightestQuarterCast(frame);
     };
-    // By hand at the device's default gains, the lamp's warm colour shows.
+    // By hand at the device's default gains, the lamp's warm colour shows
+    // (where the device's defaults run automatic balance, the defaults
+    // bring it back: it is held still until it is off again).
     cam.onAWBStateChanged(0);
+    QVERIFY(kvvin::sim::setAutomaticsHeld(device, true));
     cam.onWBDftClicked();
+    cam.onAWBStateChanged(0);
+    kvvin::sim::setAutomaticsHeld(device, false);
     const PictureCast lamp = castOf(freshFrame(page));
     QVERIFY2(lamp.rg > 1.05 && !lamp.neutralWithin(0.05), qPrintable(lamp.text()));
 
@@ -692,7 +697,10 @@ void TestScmosCamera::untickingAutomaticWhiteBalanceKeepsWhatItReached()
     // By hand far from the balance (the device's default gains, the
     // warmest colour temperature), then automatic.
     automatic(false);
+    QVERIFY(kvvin::sim::setAutomaticsHeld(device, true));
     cam.onWBDftClicked();
+    automatic(false);
+    kvvin::sim::setAutomaticsHeld(device, false);
     const ParamItem temp = cam.currentParams()[CameraParam::WhiteBalanceTemp];
     if (temp.supported)
         cam.onWBTempValueChanged(int(temp.max));

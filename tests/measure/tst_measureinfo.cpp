@@ -1,4 +1,5 @@
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -32,6 +33,9 @@ private slots:
     void shiftRangeDownwardAndBeforeAnchor();
     void doubleClickDropsTheSingleClick();
     void keys();
+    void selectAllPastSixteenBits();
+    void removedRowLeavesTheSelection_data();
+    void removedRowLeavesTheSelection();
     void columnsVisible();
     void nameEditSendsRowEdited();
     void pointEditIsClampedOnce();
@@ -123,14 +127,16 @@ void TestMeasureInfo::clickSelection()
         Qt::KeyboardModifiers mods;
         int msg;
         int value;
+        int value2;
         QList<int> selection;
     };
+    // A range comes whole: from the anchor to the clicked row.
     const QList<Step> steps = {
-        { 1, Qt::NoModifier, 6, 1, { 1 } },
-        { 3, Qt::ShiftModifier, 8, (3 << 16) | 1, { 1, 2, 3 } },
-        { 2, Qt::ControlModifier, 7, 2, { 1, 3 } },
-        { 2, Qt::ControlModifier, 7, 2, { 1, 3, 2 } },
-        { 4, Qt::NoModifier, 6, 4, { 4 } },
+        { 1, Qt::NoModifier, 6, 1, -1, { 1 } },
+        { 3, Qt::ShiftModifier, 8, 1, 3, { 1, 2, 3 } },
+        { 2, Qt::ControlModifier, 7, 2, -1, { 1, 3 } },
+        { 2, Qt::ControlModifier, 7, 2, -1, { 1, 3, 2 } },
+        { 4, Qt::NoModifier, 6, 4, -1, { 4 } },
     };
     for (const Step& s : steps) {
         spy.clear();
@@ -138,6 +144,7 @@ void TestMeasureInfo::clickSelection()
         QCOMPARE(spy.size(), 1);
         QCOMPARE(spy.at(0).at(0).value<eMMsg>(), eMMsg(s.msg));
         QCOMPARE(spy.at(0).at(1).toInt(), s.value);
+        QCOMPARE(spy.at(0).at(2).toInt(), s.value2);
         QCOMPARE(panel.selection(), s.selection);
     }
     const QModelIndexList shown = panel.table()->selectionModel()->selectedRows();
@@ -160,6 +167,7 @@ void TestMeasureInfo::shiftRangeDownwardAndBeforeAnchor()
     click(panel, 0, Qt::ShiftModifier);
     QCOMPARE(spy.size(), 1);
     QCOMPARE(spy.at(0).at(1).toInt(), 2);
+    QCOMPARE(spy.at(0).at(2).toInt(), 0);
     QCOMPARE(panel.selection(), (QList<int>{ 0, 1, 2 }));
     QCOMPARE(panel.table()->selectionModel()->selectedRows().size(), 3);
 }
@@ -191,20 +199,78 @@ void TestMeasureInfo::keys()
     QKeyEvent ctrlA(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
     panel.handleKey(&ctrlA);
     QCOMPARE(spy.size(), 1);
+    // An empty panel: a range from row 0 to no row.
     QCOMPARE(spy.at(0).at(1).toInt(), 0);
+    QCOMPARE(spy.at(0).at(2).toInt(), -1);
     for (int i = 0; i < 3; ++i)
         panel.insertRow(line(i, "x"));
     panel.handleKey(&ctrlA);
-    QCOMPARE(spy.at(1).at(1).toInt(), 3 << 16);
+    QCOMPARE(spy.at(1).at(1).toInt(), 0);
+    QCOMPARE(spy.at(1).at(2).toInt(), 2);
     QCOMPARE(panel.selection().size(), 3);
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     panel.handleKey(&esc);
     QCOMPARE(spy.at(2).at(1).toInt(), -1);
+    QCOMPARE(spy.at(2).at(2).toInt(), -1);
     QVERIFY(panel.selection().isEmpty());
     // A plain A selects nothing.
     QKeyEvent a(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
     panel.handleKey(&a);
     QCOMPARE(spy.size(), 3);
+}
+
+// More rows than 16 bits count: Ctrl+A selects and highlights every one and
+// reports the range whole, from the first row to the last.
+void TestMeasureInfo::selectAllPastSixteenBits()
+{
+    constexpr int kRows = 70000;
+    KvMeasureInfo panel;
+    panel.beginBatch();
+    for (int i = 0; i < kRows; ++i)
+        panel.insertRow(line(i, QString("L%1").arg(i)));
+    panel.endBatch();
+    QSignalSpy spy(&panel, &KvMeasureInfo::postTableMsg);
+    QKeyEvent ctrlA(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+    panel.handleKey(&ctrlA);
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(spy.at(0).at(0).value<eMMsg>(), eMMsgSelectRange);
+    QCOMPARE(spy.at(0).at(1).toInt(), 0);
+    QCOMPARE(spy.at(0).at(2).toInt(), kRows - 1);
+    QCOMPARE(panel.selection().size(), kRows);
+    QCOMPARE(panel.table()->selectionModel()->selectedRows().size(), kRows);
+}
+
+// A removed row leaves the selection, and the selected rows below it move
+// up by one, whether the selection runs in row order or not.
+void TestMeasureInfo::removedRowLeavesTheSelection_data()
+{
+    QTest::addColumn<QList<int>>("toggled"); // empty: select all
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<QList<int>>("left");
+    QTest::newRow("all, the last") << QList<int>{} << 5 << QList<int>{ 0, 1, 2, 3, 4 };
+    QTest::newRow("all, a middle one") << QList<int>{} << 2 << QList<int>{ 0, 1, 2, 3, 4 };
+    QTest::newRow("in order, unselected") << QList<int>{ 1, 4 } << 2 << QList<int>{ 1, 3 };
+    QTest::newRow("in order, selected") << QList<int>{ 1, 4 } << 4 << QList<int>{ 1 };
+    QTest::newRow("out of order, unselected") << QList<int>{ 4, 1 } << 0 << QList<int>{ 3, 0 };
+    QTest::newRow("out of order, selected") << QList<int>{ 4, 1, 5 } << 1 << QList<int>{ 3, 4 };
+    QTest::newRow("toggled off") << QList<int>{ 1, 3, 1, 0 } << 2 << QList<int>{ 2, 0 };
+}
+
+void TestMeasureInfo::removedRowLeavesTheSelection()
+{
+    QFETCH(QList<int>, toggled);
+    QFETCH(int, removed);
+    QFETCH(QList<int>, left);
+    KvMeasureInfo panel;
+    for (int i = 0; i < 6; ++i)
+        panel.insertRow(line(i, QString("L%1").arg(i)));
+    if (toggled.isEmpty())
+        panel.selectAll();
+    for (int row : toggled)
+        panel.selectRow(row, false);
+    panel.removeRow(removed);
+    QCOMPARE(panel.selection(), left);
+    QCOMPARE(panel.rowCount(), 5);
 }
 
 void TestMeasureInfo::columnsVisible()

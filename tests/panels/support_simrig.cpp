@@ -60,6 +60,16 @@ void setUp(const QByteArray& usbCameras, const QByteArray& networkCameras, const
 
 bool Rig::open(eCameraKind cameraKind, const QString& name)
 {
+    return openInNewWindow(cameraKind, name, true);
+}
+
+bool Rig::openAsStored(eCameraKind cameraKind, const QString& name)
+{
+    return openInNewWindow(cameraKind, name, false);
+}
+
+bool Rig::openInNewWindow(eCameraKind cameraKind, const QString& name, bool fromDefaults)
+{
     window = new MainWindow;
     window->show();
     if (!QTest::qWaitForWindowExposed(window, kvtest::kWaitMs))
@@ -70,10 +80,13 @@ bool Rig::open(eCameraKind cameraKind, const QString& name)
     for (const KVCamList& e : ctrl->camListPanel()->entries()) {
         if (e.kind != cameraKind || !e.name.contains(name))
             continue;
-        // Every rig starts from the camera's defaults at its smallest size
-        // (the stored index is clamped to the last one).
-        kvtest::programSettings().remove(e.name);
-        writeSetting(e.name.toUtf8().constData(), "PreviewResolution", 99);
+        // A rig starts from the camera's defaults at its smallest size (the
+        // stored index is clamped to the last one), unless it takes up what
+        // the camera stored.
+        if (fromDefaults) {
+            kvtest::programSettings().remove(e.name);
+            writeSetting(e.name.toUtf8().constData(), "PreviewResolution", 99);
+        }
         if (!kvtest::closeModalsDuring([&] { ctrl->onCamClicked(e); }).isEmpty() || !ctrl->isCameraOpen())
             return false;
         kind = cameraKind;

@@ -73,6 +73,9 @@ public:
     // defaults at its smallest preview resolution, and expands every panel
     // the container shows; false when it cannot.
     bool open(eCameraKind kind, const QString& name = QString());
+    // The same, but with what the camera stored when it last closed, as at
+    // a new start of the program.
+    bool openAsStored(eCameraKind kind, const QString& name = QString());
     // Opens the same camera again from the camera list, with what it
     // stored when it closed (its live page closed first); false when it
     // cannot.
@@ -121,6 +124,7 @@ public:
     KvGainPanel* gain = nullptr;
 
 private:
+    bool openInNewWindow(eCameraKind kind, const QString& name, bool fromDefaults);
     // Takes up the container's camera and panels once the camera is open.
     bool takeUpCamera();
 

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -22,6 +23,7 @@
 #include "panels/kvcamlistpanel.h"
 #include "panels/kvctrlpanel.h"
 #include "panels/kvexptimeeditdialog.h"
+#include "panels/kvlabel.h"
 #include "panels/kvtimerdialog.h"
 #include "panels/kvtriggerpanel.h"
 #include "tests/support/simunplug.h"
@@ -40,6 +42,7 @@ private slots:
 
     void openShowsLivePage();
     void secondClickIsIgnored();
+    void listMarksTheOpenCamera();
     void infoTimerFeedsStatusBar();
     void hotPlugClosesOnlyWhenTheOpenCameraIsGone();
     void cameraErrorClosesWithoutDeletingUnderTheSignal();
@@ -123,6 +126,63 @@ void TestCameraOpen::secondClickIsIgnored()
     QVERIFY(boxes.isEmpty());
     QCOMPARE(m_window->ctrlPanel()->camera(), camera);
     QCOMPARE(m_window->tabWidget()->count(), 1);
+}
+
+// The list's underline: with a camera open it stays on that camera's row,
+// also when the user points at and clicks another row (which is ignored)
+// and when the list is filled again; without one it follows the pointer.
+void TestCameraOpen::listMarksTheOpenCamera()
+{
+    KvCtrlPanel* ctrl = m_window->ctrlPanel();
+    auto rowNamed = [&](const QString& name) -> KvLabel* {
+        // Rows of an earlier filling are deleted later, and already out of
+        // the list's layout.
+        QLayout* list = ctrl->camListPanel()->listLayout();
+        for (int i = 0; i < list->count(); ++i) {
+            auto* label = qobject_cast<KvLabel*>(list->itemAt(i)->widget());
+            if (label && label->text() == name)
+                return label;
+        }
+        return nullptr;
+    };
+    auto underlined = [](const KvLabel* row) { return row->styleSheet().contains(QLatin1String("underline")); };
+    auto point = [](KvLabel* row, QEvent::Type type) {
+        QEvent event(type);
+        QCoreApplication::sendEvent(row, &event);
+    };
+    const QList<KVCamList> entries = ctrl->camListPanel()->entries();
+    QCOMPARE(entries.size(), 2);
+    const QString open = entries[0].name;
+    const QString other = entries[1].name;
+
+    QVERIFY(openFirst());
+    KvCamera* camera = ctrl->camera();
+    QVERIFY(underlined(rowNamed(open)));
+    // The user points at the other camera and clicks it: ignored, and the
+    // mark stays where the camera streams.
+    point(rowNamed(other), QEvent::Enter);
+    QTest::mouseClick(rowNamed(other), Qt::LeftButton);
+    QCOMPARE(ctrl->camera(), camera);
+    QVERIFY(!underlined(rowNamed(other)));
+    point(rowNamed(other), QEvent::Leave);
+    point(rowNamed(open), QEvent::Enter);
+    point(rowNamed(open), QEvent::Leave);
+    QVERIFY(underlined(rowNamed(open)));
+    QVERIFY(!underlined(rowNamed(other)));
+    // A device notice fills the list again: the new rows keep the mark.
+    emit ctrl->eventHotPlug();
+    QCOMPARE(ctrl->camera(), camera);
+    QVERIFY(underlined(rowNamed(open)));
+    QVERIFY(!underlined(rowNamed(other)));
+
+    // The camera closes with its page: no mark, the pointer underlines.
+    m_window->tabWidget()->closeAllExcept(-1);
+    QVERIFY(!ctrl->isCameraOpen());
+    QVERIFY(!underlined(rowNamed(open)));
+    point(rowNamed(other), QEvent::Enter);
+    QVERIFY(underlined(rowNamed(other)));
+    point(rowNamed(other), QEvent::Leave);
+    QVERIFY(!underlined(rowNamed(other)));
 }
 
 void TestCameraOpen::infoTimerFeedsStatusBar()

@@ -7,9 +7,11 @@
 #include <QSlider>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 #include "base/texttable.h"
+#include "panels/kvcolorpanel.h"
 #include "panels/kvexpcontrols.h"
 #include "panels/kvllexppanel.h"
 #include "panels/kvnexppanel.h"
@@ -26,6 +28,8 @@ private slots:
     void timeTexts();
     void millisecondModeTimes();
     void targetFollowsRangeRule();
+    void newRangeSendsTheValueAlone_data();
+    void newRangeSendsTheValueAlone();
     void timeSliderMovesOnlyWhenTwoAway();
     void gainTexts();
     void autoExposureDisablesManualControls();
@@ -99,6 +103,68 @@ void TestExpPanels::targetFollowsRangeRule()
         QCOMPARE(n.targetSlider()->minimum(), 20);
         QCOMPARE(n.targetSlider()->maximum(), 100);
     }
+}
+
+// A load gives a slider the camera's range with its value: the camera is
+// sent that value and no position on the way to it (the old position
+// clamped into the new range would reach the camera as a value of its own).
+void TestExpPanels::newRangeSendsTheValueAlone_data()
+{
+    QTest::addColumn<QString>("slider");
+    QTest::addColumn<QList<int>>("before");   // value, min, max of the camera before
+    QTest::addColumn<QList<int>>("after");    // of the camera loaded now
+    QTest::addColumn<QList<int>>("sent");
+    QTest::newRow("gain above the old range") << "gain" << QList<int>{ 100, 100, 500 } << QList<int>{ 1000, 600, 5000 }
+                                              << QList<int>{ 1000 };
+    QTest::newRow("gain below the old range") << "gain" << QList<int>{ 300, 100, 500 } << QList<int>{ 20, 0, 50 }
+                                              << QList<int>{ 20 };
+    QTest::newRow("gain within both") << "gain" << QList<int>{ 300, 100, 500 } << QList<int>{ 400, 0, 5000 }
+                                      << QList<int>{ 400 };
+    QTest::newRow("gain at the old position clamped") << "gain" << QList<int>{ 300, 100, 500 }
+                                                      << QList<int>{ 600, 600, 5000 } << QList<int>{ 600 };
+    QTest::newRow("brightness") << "brightness" << QList<int>{ -30, -64, 64 } << QList<int>{ 50, 0, 100 }
+                                << QList<int>{ 50 };
+    QTest::newRow("gamma") << "gamma" << QList<int>{ 20, 20, 180 } << QList<int>{ 250, 100, 500 }
+                           << QList<int>{ 250 };
+    QTest::newRow("same value, new range") << "brightness" << QList<int>{ 10, -64, 64 } << QList<int>{ 10, 0, 100 }
+                                           << QList<int>{};
+}
+
+void TestExpPanels::newRangeSendsTheValueAlone()
+{
+    QFETCH(QString, slider);
+    QFETCH(QList<int>, before);
+    QFETCH(QList<int>, after);
+    QFETCH(QList<int>, sent);
+    KvNExpPanel exposure(nullptr);
+    KvColorPanel colour(nullptr);
+    std::function<void(int, int, int)> set;
+    std::unique_ptr<QSignalSpy> spy;
+    QSlider* s = nullptr;
+    if (slider == QLatin1String("gain")) {
+        set = [&](int v, int lo, int hi) { exposure.setExpGain(v, lo, hi); };
+        spy = std::make_unique<QSignalSpy>(&exposure, &KvExpPanel::valueExpGainChanged);
+        s = exposure.controls()->gainSlider;
+    } else if (slider == QLatin1String("brightness")) {
+        set = [&](int v, int lo, int hi) { colour.setBrightness(v, lo, hi); };
+        spy = std::make_unique<QSignalSpy>(&colour, &KvColorPanel::valueBriChanged);
+        s = colour.slider(KvColorPanel::Brightness);
+    } else {
+        set = [&](int v, int lo, int hi) { colour.setGamma(v, lo, hi); };
+        spy = std::make_unique<QSignalSpy>(&colour, &KvColorPanel::valueGamChanged);
+        s = colour.slider(KvColorPanel::Gamma);
+    }
+    set(before[0], before[1], before[2]);
+    QCOMPARE(s->value(), before[0]);
+    spy->clear();
+    set(after[0], after[1], after[2]);
+    QList<int> got;
+    for (const QList<QVariant>& args : *spy)
+        got << args.at(0).toInt();
+    QCOMPARE(got, sent);
+    QCOMPARE(s->minimum(), after[1]);
+    QCOMPARE(s->maximum(), after[2]);
+    QCOMPARE(s->value(), after[0]);
 }
 
 void TestExpPanels::timeSliderMovesOnlyWhenTwoAway()

@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUndoStack>
@@ -34,6 +35,7 @@
 #include "base/kvsavepanel.h"
 #include "base/texthelpers.h"
 #include "app/kvtabwidget.h"
+#include "app/kvtriggeroptiondlg.h"
 #include "app/mainwindow.h"
 #include "base/texttable.h"
 #include "edf/kvedfview.h"
@@ -169,7 +171,8 @@ private slots:
     void triggerShowModeLivePage();
     void triggerShowModeNewPages();
     void triggerShowModeFiles();
-    void triggerShowModeUnmakeableFolder();
+    void triggerSaveFailureIsToldOnce_data();
+    void triggerSaveFailureIsToldOnce();
     void triggerShowModeFitsWriteFailure();
     void aboutShowsEditionConstants();
 
@@ -1161,24 +1164,69 @@ void TestImageCommands::triggerShowModeFiles()
     QVERIFY(m_asked.isEmpty());
 }
 
-void TestImageCommands::triggerShowModeUnmakeableFolder()
+void TestImageCommands::triggerSaveFailureIsToldOnce_data()
 {
-    const QString file = m_dir.filePath(QStringLiteral("plain-file"));
-    QFile f(file);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.close();
+    QTest::addColumn<QString>("folder"); // "file": a folder under a regular file
+    QTest::addColumn<int>("fileType");
+    QTest::addColumn<QString>("message");
+    const QString refused = QString(textById("ids_savefilefail2")).section(QStringLiteral("%s"), 0, 0);
+    QTest::newRow("folder not made") << "file" << int(eImageJpg) << "Failed to make path";
+    // A folder that exists but takes no files, even for the superuser.
+    QTest::newRow("JPEG refused") << "/proc/self/fdinfo" << int(eImageJpg) << refused;
+    QTest::newRow("FITS refused") << "/proc/self/fdinfo" << int(eImageFits) << refused;
+}
+
+// Frames of a trigger series that cannot be written: the first one's
+// failure is told once (after the frame handler has returned), the others
+// are dropped and counted in the status bar, and after the user has seen
+// to the trigger options the next frame is tried again.
+void TestImageCommands::triggerSaveFailureIsToldOnce()
+{
+    QFETCH(QString, folder);
+    QFETCH(int, fileType);
+    QFETCH(QString, message);
+    if (folder == QLatin1String("file")) {
+        const QString file = m_dir.filePath(QStringLiteral("plain-file"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        folder = file + QStringLiteral("/sub");
+    }
     MainWindow w;
     w.settings().triggerShowMode = eTriggerShowFiles;
     SaveSettings save;
-    save.image.folder = file + QStringLiteral("/sub");
+    save.image.folder = folder;
+    save.image.prefix = QStringLiteral("t");
+    save.image.namingRule = eNameCounter;
+    save.image.fileType = eImageFileType(fileType);
+    w.settings().setSaveSettings(save);
     w.triggerSavePanel()->setSettings(save);
-    w.onMultiTrigger(patternImage(8, 8));
-    w.onMultiTrigger(patternImage(8, 8));
+    for (int i = 0; i < 3; ++i)
+        w.onMultiTrigger(patternImage(8, 8));
     // The frames come from inside the camera's frame handler: no box opens
-    // under it, each one comes once the call has returned.
+    // under it; the one box comes once the calls have returned.
     QVERIFY2(m_asked.isEmpty(), qPrintable(m_asked.join('|')));
-    QTRY_COMPARE_WITH_TIMEOUT(m_asked.size(), 2, kvtest::kFrameWaitMs);
-    QCOMPARE(m_asked, QStringList({ QStringLiteral("Failed to make path"), QStringLiteral("Failed to make path") }));
+    QVERIFY(kvtest::waitUntil([&] { return !m_asked.isEmpty(); }));
+    QVERIFY(kvtest::roundTrip());
+    QCOMPARE(m_asked.size(), 1);
+    QVERIFY2(m_asked.first().contains(message), qPrintable(m_asked.first()));
+    QCOMPARE(w.statusBar()->currentMessage(),
+             QString(textById("ids_trigframesdropped")).replace(QStringLiteral("%1"), QStringLiteral("3")));
+
+    // The user accepts the trigger options: the next frame is tried again,
+    // and its failure told again.
+    QCOMPARE(kvtest::editDialogsDuring<KvTriggerOptionDlg>(
+                 [&] { w.onOpenTriggerOptionDlg(); }, [](KvTriggerOptionDlg*) {},
+                 [](KvTriggerOptionDlg* d) { d->onAccept(); }),
+             1);
+    QVERIFY(w.statusBar()->currentMessage().isEmpty());
+    w.onMultiTrigger(patternImage(8, 8));
+    QVERIFY(kvtest::waitUntil([&] { return m_asked.size() >= 2; }));
+    QVERIFY(kvtest::roundTrip());
+    QCOMPARE(m_asked.size(), 2);
+    QVERIFY(m_asked.last().contains(message));
+    QCOMPARE(w.statusBar()->currentMessage(),
+             QString(textById("ids_trigframesdropped")).replace(QStringLiteral("%1"), QStringLiteral("1")));
 }
 
 // A FITS frame the disk refuses is reported once the call has returned,

@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,10 +12,12 @@
 #include <QToolButton>
 #include <QUndoStack>
 #include <QtTest>
+#include <utility>
 
 #include "app/kvtabwidget.h"
 #include "app/mainwindow.h"
 #include "base/texttable.h"
+#include "base/unithelpers.h"
 #include "measure/infobaseitem.h"
 #include "measure/infodialog.h"
 #include "measure/infotable.h"
@@ -122,6 +125,24 @@ QStringList clippedTexts(const QTableWidget* table, QStringList* shown)
     return cut;
 }
 
+// The fields of a CSV line; a field in double quotes may hold commas.
+QStringList csvFields(const QString& line)
+{
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    for (const QChar c : line) {
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (c == QLatin1Char(',') && !quoted)
+            fields << std::exchange(field, QString());
+        else if (c != QLatin1Char('\r'))
+            field += c;
+    }
+    fields << field;
+    return fields;
+}
+
 } // namespace
 
 class TestMeasureRouting : public QObject
@@ -141,6 +162,8 @@ private slots:
     void panelFollowsTheCurrentPage();
     void deleteAllAsksAndUndoes();
     void unitAndMagnificationRefreshValues();
+    void smallValuesKeepThreeDigits_data();
+    void smallValuesKeepThreeDigits();
     void completedCalibrationIsAdded();
     void propertyEditRefreshesTheRow_data();
     void propertyEditRefreshesTheRow();
@@ -228,20 +251,23 @@ void TestMeasureRouting::tableMessagesReachTheManager_data()
 {
     QTest::addColumn<int>("msg");
     QTest::addColumn<int>("value");
+    QTest::addColumn<int>("value2");
     QTest::addColumn<QList<int>>("selected");
-    QTest::newRow("one row") << 6 << 2 << QList<int>{ 2 };
-    QTest::newRow("ctrl adds") << 7 << 1 << QList<int>{ 1, 3 };
-    QTest::newRow("range") << 8 << ((3 << 16) | 1) << QList<int>{ 1, 2, 3 };
-    QTest::newRow("range upward") << 8 << 2 << QList<int>{ 0, 1, 2 };
-    QTest::newRow("select all") << 8 << (4 << 16) << QList<int>{ 0, 1, 2, 3 };
-    QTest::newRow("cleared") << 8 << -1 << QList<int>{};
-    QTest::newRow("unknown") << 5 << 0 << QList<int>{ 3 };
+    QTest::newRow("one row") << 6 << 2 << -1 << QList<int>{ 2 };
+    QTest::newRow("ctrl adds") << 7 << 1 << -1 << QList<int>{ 1, 3 };
+    QTest::newRow("range") << 8 << 1 << 3 << QList<int>{ 1, 2, 3 };
+    QTest::newRow("range upward") << 8 << 2 << 0 << QList<int>{ 0, 1, 2 };
+    QTest::newRow("select all") << 8 << 0 << 3 << QList<int>{ 0, 1, 2, 3 };
+    QTest::newRow("past the end") << 8 << 2 << 9 << QList<int>{ 2, 3 };
+    QTest::newRow("cleared") << 8 << -1 << -1 << QList<int>{};
+    QTest::newRow("unknown") << 5 << 0 << -1 << QList<int>{ 3 };
 }
 
 void TestMeasureRouting::tableMessagesReachTheManager()
 {
     QFETCH(int, msg);
     QFETCH(int, value);
+    QFETCH(int, value2);
     QFETCH(QList<int>, selected);
     MainWindow w;
     KvImageView* page = openImage(w, "a.png");
@@ -249,7 +275,7 @@ void TestMeasureRouting::tableMessagesReachTheManager()
     for (int i = 0; i < 4; ++i)
         addLine(m, { 5.0 + i * 20, 5 }, { 5.0 + i * 20, 60 });
     QCOMPARE(selectedRows(m), QList<int>{ 3 });
-    w.onRecvTableMsg(eMMsg(msg), value);
+    w.onRecvTableMsg(eMMsg(msg), value, value2);
     QCOMPARE(selectedRows(m), selected);
 }
 
@@ -358,6 +384,75 @@ void TestMeasureRouting::unitAndMagnificationRefreshValues()
     // The image page keeps its own resolution.
     w.tabWidget()->setCurrentIndex(0);
     QVERIFY(qAbs(panel->cell(0, 12)->value() - 0.025) < 1e-9);
+}
+
+void TestMeasureRouting::smallValuesKeepThreeDigits_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QList<QPointF>>("points");
+    QTest::addColumn<int>("column");    // of the results table
+    QTest::addColumn<int>("labelItem"); // eLabelLineItem
+    QTest::addColumn<int>("csvField");  // 0-based
+    QTest::addColumn<QString>("text");
+    // One pixel is one micrometre; the values are shown in millimetres.
+    QTest::newRow("circle of 0.03 mm, area")
+        << int(eShapeCircle) << QList<QPointF>{ { 50, 50 }, { 65, 50 } } << int(KvMeasureInfo::ColArea)
+        << int(eLineArea) << 8 << "0.000707";
+    QTest::newRow("circle of 0.03 mm, diameter")
+        << int(eShapeCircle) << QList<QPointF>{ { 50, 50 }, { 65, 50 } } << int(KvMeasureInfo::ColDiameter)
+        << int(eLineDiameter) << 6 << "0.0300";
+    QTest::newRow("ellipse, area") << int(eShapeEllipse) << QList<QPointF>{ { 10, 10 }, { 40, 30 } }
+                                   << int(KvMeasureInfo::ColArea) << int(eLineArea) << 8 << "0.000471";
+    QTest::newRow("polygon, area") << int(eShapePolygon) << QList<QPointF>{ { 10, 10 }, { 40, 10 }, { 10, 30 } }
+                                   << int(KvMeasureInfo::ColArea) << int(eLineArea) << 8 << "0.000300";
+    QTest::newRow("10.4 um line, length") << int(eShapeArbLine) << QList<QPointF>{ { 10, 10 }, { 20.4, 10 } }
+                                          << int(KvMeasureInfo::ColLength) << int(eLineLength) << 9 << "0.0104";
+    QTest::newRow("2.5 mm line keeps two decimals")
+        << int(eShapeArbLine) << QList<QPointF>{ { 10, 10 }, { 10, 2510 } } << int(KvMeasureInfo::ColLength)
+        << int(eLineLength) << 9 << "2.50";
+}
+
+// A small value in millimetres keeps three significant digits on the canvas
+// label, in the results table and in the exported CSV alike.
+void TestMeasureRouting::smallValuesKeepThreeDigits()
+{
+    QFETCH(int, type);
+    QFETCH(QList<QPointF>, points);
+    QFETCH(int, column);
+    QFETCH(int, labelItem);
+    QFETCH(int, csvField);
+    QFETCH(QString, text);
+    MainWindow w;
+    KvImageView* page = w.createImageView(false);
+    w.addView(page, QStringLiteral("small.png"), 3000, 3000, 1e6, true);
+    w.measureBar()->setCurUnitIndex(eUnitMillimetre);
+    QCOMPARE(w.currentUnit(), int(eUnitMillimetre));
+    KvShape* shape = KvMeasureManager::createShape(type);
+    QVERIFY(shape);
+    shape->setControlPoints(points);
+    page->measureManager()->insertShape(shape, -1);
+
+    // The canvas label.
+    const QString unit = labelItem == eLineArea ? QStringLiteral("mm") + QChar(0x00B2) : QStringLiteral("mm");
+    QVERIFY2(shape->labelLine(labelItem, 0).endsWith(QStringLiteral(" = ") + text + QLatin1Char(' ') + unit
+                                                     + QLatin1Char(' ')),
+             qPrintable(shape->labelLine(labelItem, 0)));
+    // The results table.
+    QCOMPARE(w.measureInfo()->rowCount(), 1);
+    auto* cell = qobject_cast<InfoBaseItem*>(w.measureInfo()->cell(0, column)->editor());
+    QVERIFY(cell);
+    QCOMPARE(cell->QLabel::text(), text);
+    // The CSV export: the header and the shape's line.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString csv = dir.filePath(QStringLiteral("results.csv"));
+    w.setExportFileNameSource([&] { return csv; });
+    QVERIFY(kvtest::closeModalsDuring([&] { w.onExportClicked(); }).isEmpty());
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(csvFields(lines.at(1)).value(csvField), text);
 }
 
 void TestMeasureRouting::completedCalibrationIsAdded()

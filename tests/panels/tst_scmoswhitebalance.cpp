@@ -4,7 +4,12 @@
 // controls and nothing else, the panel shows the gains the device took,
 // and the gains set by hand afterwards are there again when the camera is
 // opened again; switching automatic balance off keeps what it reached, in
-// the picture and in the panel.
+// the picture and in the panel. A gain moved by hand while automatic
+// balance runs takes over from it, "Defaults" brings it back where the
+// device's default runs it, and the mode radios show the mode in force
+// from the start and keep gains set by hand in manual.
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -126,6 +131,57 @@ void switchAutomatic(KvWBPanel* wb, bool on)
         (on ? r->globalRadio() : r->manualRadio())->click();
     }
 }
+
+// The extension-unit models, as the camera list names them, and their
+// index in the video-input layer.
+const QPair<const char*, int> kUnitModels[] = {{"Sim sCMOS XA", CamA}, {"Sim sCMOS XB", CamB}, {"Sim sCMOS XC", CamC},
+                                               {"Sim sCMOS XD", CamD}, {"Sim sCMOS XE", CamE}, {"Sim sCMOS XF", CamF},
+                                               {"Sim sCMOS XG", CamG}, {"Sim sCMOS XH", CamH}, {"Sim sCMOS XJ", CamJ}};
+// The white-balance requests the extension units document: the automatic
+// flag (selector 9, one byte) and the gains (selector 10, six bytes).
+const char* kUnitRequests = "^control (set 9 0[01]|get 10 6|set 10( [0-9a-f]{2}){6})$";
+// The same with the defaults' probe of automatic balance (the white-balance
+// range of the standard properties).
+const char* kUnitDefaultsRequests = "^(control (set 9 0[01]|get 10 6|set 10( [0-9a-f]{2}){6})|procamp range 7)$";
+
+// Every line of the log is a request the pattern allows; the first that
+// is not, or an empty text.
+QString undocumented(const std::vector<std::string>& log, const QString& pattern)
+{
+    const QRegularExpression allowed(pattern);
+    for (const std::string& line : log) {
+        const QString l = QString::fromStdString(line);
+        if (!allowed.match(l).hasMatch())
+            return l;
+    }
+    return QString();
+}
+
+bool logHas(const std::vector<std::string>& log, const char* line)
+{
+    return std::find(log.begin(), log.end(), std::string(line)) != log.end();
+}
+
+// Closes the live page (the camera closes and stores its settings) and
+// opens the camera again from the camera list.
+bool closeAndReopen(kvsim::Rig& rig)
+{
+    if (!kvtest::closeModalsDuring([&] { rig.window->tabWidget()->closeWidgetAt(0); }).isEmpty())
+        return false;
+    if (rig.ctrl->isCameraOpen())
+        return false;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return rig.reopen();
+}
+
+// The camera models with the global and manual mode radios.
+void addModeRadioModels()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("K4") << QString::fromUtf8(oemCameraModelC());
+    QTest::newRow("K5") << QString::fromUtf8(oemCameraModelB());
+    QTest::newRow("K5B") << QString::fromUtf8(oemCameraModelA());
+}
 } // namespace
 
 class TestScmosWhiteBalance : public QObject
@@ -138,6 +194,14 @@ private slots:
     void whiteBalanceButtonTakesOutACast();
     void switchingAutomaticOffKeepsWhatItReached_data();
     void switchingAutomaticOffKeepsWhatItReached();
+    void gainByHandTakesOverFromAutomatic_data();
+    void gainByHandTakesOverFromAutomatic();
+    void defaultsBringBackAutomaticBalance_data();
+    void defaultsBringBackAutomaticBalance();
+    void modeRadiosShowTheModeInForceAtStart_data();
+    void modeRadiosShowTheModeInForceAtStart();
+    void gainsByHandInManualSurviveReopening_data();
+    void gainsByHandInManualSurviveReopening();
 };
 
 void TestScmosWhiteBalance::whiteBalanceButtonTakesOutACast_data()
@@ -182,8 +246,8 @@ void TestScmosWhiteBalance::whiteBalanceButtonTakesOutACast()
         QVERIFY(kvtest::waitUntil([&] { return !cam->isBalancingOnce(); }, kvtest::kFrameWaitMs));
     };
     // The gains by hand: the extension-unit models balance automatically
-    // from the open and have no switch for it but the button; the others
-    // go to manual.
+    // from the open, and the button takes the gains over from it; the
+    // others go to manual.
     if (rgb->variant())
         rgb->manualRadio()->click();
     else
@@ -277,6 +341,226 @@ void TestScmosWhiteBalance::switchingAutomaticOffKeepsWhatItReached()
     const PictureCast after = brightestQuarterCast(rig.nextFrame());
     QVERIFY2(after.sameWithin(before, 0.01), qPrintable(before.text() + " then " + after.text()));
     QCOMPARE(balanceOf(rig).text(), kept.text());
+}
+
+void TestScmosWhiteBalance::gainByHandTakesOverFromAutomatic_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("device");
+    for (const auto& u : kUnitModels)
+        QTest::newRow(u.first) << QString::fromLatin1(u.first) << u.second;
+}
+
+void TestScmosWhiteBalance::gainByHandTakesOverFromAutomatic()
+{
+    QFETCH(QString, name);
+    QFETCH(int, device);
+    kvsim::Rig rig;
+    QVERIFY(rig.open(eScmosStandard, name));
+    auto* cam = qobject_cast<KvSCamera*>(rig.cam);
+    auto* rgb = qobject_cast<KvRGBWBPanel*>(rig.wb);
+    QVERIFY(cam && rgb && !rgb->variant());
+    rig.switchAutoExposureOff();
+    // At a fresh open automatic balance runs in the device; the panel
+    // follows it.
+    QCOMPARE(cam->currentParams()[C::AutoWhiteBalance].value, 1);
+    const Balance reached = settledBalance(rig);
+    QVERIFY2(reached.panelShowsDevice(), qPrintable(reached.text()));
+    const PictureCast before = brightestQuarterCast(rig.nextFrame());
+
+    // The red gain moved by hand takes effect at once and stays: automatic
+    // balance goes off, through the device's own request, and the panels
+    // are told.
+    QSlider* red = rgb->gainSlider(0);
+    QVERIFY(red->isEnabled());
+    const int byHand = red->value() + (red->maximum() - red->minimum()) / 8;
+    rig.takeEvents();
+    QVERIFY(kvvin::sim::setRequestLog(device, true));
+    kvsim::dragSlider(red, byHand);
+    const std::vector<std::string> log = kvvin::sim::requestLog(device);
+    kvvin::sim::setRequestLog(device, false);
+    QCOMPARE(red->value(), byHand);
+    QCOMPARE(cam->device()->redGain(), byHand);
+    QCOMPARE(cam->currentParams()[C::AutoWhiteBalance].value, 0);
+    QVERIFY(rig.takeEvents().contains(qMakePair(int(eEvtAutoWhiteBalance), 0)));
+    QVERIFY2(logHas(log, "control set 9 00"), qPrintable(QString::number(log.size())));
+    const QString stray = undocumented(log, QString::fromLatin1(kUnitRequests));
+    QVERIFY2(stray.isEmpty(), qPrintable(stray));
+    // Over the frames and polls that follow: the picture redder, the gain
+    // where it was put, shown as the device holds it.
+    const PictureCast redder = brightestQuarterCast(rig.nextFrame(20));
+    QVERIFY2(redder.rg > before.rg * 1.05, qPrintable(before.text() + " then " + redder.text()));
+    QCOMPARE(red->value(), byHand);
+    QCOMPARE(cam->device()->redGain(), byHand);
+    const Balance kept = balanceOf(rig);
+    QVERIFY2(kept.panelShowsDevice(), qPrintable(kept.text()));
+
+    // Closed and opened again: the same gains and the same picture.
+    QVERIFY(closeAndReopen(rig));
+    cam = qobject_cast<KvSCamera*>(rig.cam);
+    QCOMPARE(cam->currentParams()[C::AutoWhiteBalance].value, 0);
+    const PictureCast reopened = brightestQuarterCast(rig.nextFrame(20));
+    QVERIFY2(reopened.sameWithin(redder, 0.01), qPrintable(redder.text() + " then " + reopened.text()));
+    QCOMPARE(balanceOf(rig).text(), kept.text());
+}
+
+void TestScmosWhiteBalance::defaultsBringBackAutomaticBalance_data()
+{
+    gainByHandTakesOverFromAutomatic_data();
+}
+
+void TestScmosWhiteBalance::defaultsBringBackAutomaticBalance()
+{
+    QFETCH(QString, name);
+    QFETCH(int, device);
+    kvsim::Rig rig;
+    QVERIFY(rig.open(eScmosStandard, name));
+    auto* cam = qobject_cast<KvSCamera*>(rig.cam);
+    auto* rgb = qobject_cast<KvRGBWBPanel*>(rig.wb);
+    QVERIFY(cam && rgb && !rgb->variant());
+    rig.switchAutoExposureOff();
+    // Balanced once, then a cast by hand: automatic balance is off and
+    // stored off.
+    rgb->wbButton()->click();
+    QVERIFY(kvtest::waitUntil([&] { return !cam->isBalancingOnce(); }, kvtest::kFrameWaitMs));
+    QSlider* red = rgb->gainSlider(0);
+    kvsim::dragSlider(red, red->value() + (red->maximum() - red->minimum()) / 6);
+    const PictureCast cast = brightestQuarterCast(rig.nextFrame());
+    QVERIFY2(cast.rg > 1.05, qPrintable(cast.text()));
+    QCOMPARE(cam->currentParams()[C::AutoWhiteBalance].value, 0);
+
+    // Defaults: the device's defaults, its automatic balance among them,
+    // through its own request; automatic balance takes the lamp's colour
+    // out of the picture and the panel follows it.
+    QVERIFY(rgb->defaultsButton()->isEnabled());
+    rig.takeEvents();
+    QVERIFY(kvvin::sim::setRequestLog(device, true));
+    rgb->defaultsButton()->click();
+    const std::vector<std::string> log = kvvin::sim::requestLog(device);
+    kvvin::sim::setRequestLog(device, false);
+    QCOMPARE(cam->currentParams()[C::AutoWhiteBalance].value, 1);
+    QVERIFY(rig.takeEvents().contains(qMakePair(int(eEvtAutoWhiteBalance), 1)));
+    QVERIFY(logHas(log, "control set 9 01"));
+    const QString stray = undocumented(log, QString::fromLatin1(kUnitDefaultsRequests));
+    QVERIFY2(stray.isEmpty(), qPrintable(stray));
+    const PictureCast neutral =
+        brightestQuarterCast(rig.frameWhere([](const QImage& f) { return brightestQuarterCast(f).neutralWithin(0.02); }));
+    QVERIFY2(neutral.neutralWithin(0.02), qPrintable(cast.text() + " then " + neutral.text()));
+    const Balance automatic = settledBalance(rig);
+    QVERIFY2(automatic.panelShowsDevice(), qPrintable(automatic.text()));
+
+    // Stored so: opened again, automatic balance runs.
+    QVERIFY(closeAndReopen(rig));
+    QCOMPARE(rig.cam->currentParams()[C::AutoWhiteBalance].value, 1);
+    const PictureCast reopened = brightestQuarterCast(rig.nextFrame(20));
+    QVERIFY2(reopened.neutralWithin(0.02), qPrintable(reopened.text()));
+}
+
+void TestScmosWhiteBalance::modeRadiosShowTheModeInForceAtStart_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("before");
+    const QPair<const char*, const char*> models[] = {
+        {"K4", oemCameraModelC()}, {"K5", oemCameraModelB()}, {"K5B", oemCameraModelA()}};
+    for (const auto& m : models) {
+        for (const char* before : {"one-push", "manual", "global"})
+            QTest::newRow(qPrintable(QStringLiteral("%1 after %2").arg(m.first, before)))
+                << QString::fromUtf8(m.second) << QString::fromLatin1(before);
+    }
+}
+
+void TestScmosWhiteBalance::modeRadiosShowTheModeInForceAtStart()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, before);
+    const bool manual = before != QLatin1String("global");
+    QList<int> gains;
+    {
+        // The program's last run: in manual, balanced once, or gains by
+        // hand; or back to global.
+        kvsim::Rig last;
+        QVERIFY(last.open(eScmosStandard, name));
+        auto* rgb = qobject_cast<KvRGBWBPanel*>(last.wb);
+        auto* cam = qobject_cast<KvSCamera*>(last.cam);
+        QVERIFY(rgb && rgb->variant() && cam);
+        last.switchAutoExposureOff();
+        rgb->manualRadio()->click();
+        QSlider* red = rgb->gainSlider(0);
+        if (before == QLatin1String("one-push")) {
+            rgb->wbButton()->click();
+            QVERIFY(kvtest::waitUntil([&] { return !cam->isBalancingOnce(); }, kvtest::kFrameWaitMs));
+        } else if (before == QLatin1String("manual")) {
+            kvsim::dragSlider(red, red->value() + (red->maximum() - red->minimum()) / 6);
+        } else {
+            rgb->globalRadio()->click();
+        }
+        gains << cam->device()->redGain() << cam->device()->blueGain();
+    }
+
+    // A new start: the radios show the mode the device is in, and the
+    // controls of that mode are the ones enabled.
+    kvsim::Rig rig;
+    QVERIFY(rig.openAsStored(eScmosStandard, name));
+    auto* rgb = qobject_cast<KvRGBWBPanel*>(rig.wb);
+    auto* cam = qobject_cast<KvSCamera*>(rig.cam);
+    QVERIFY(rgb && cam);
+    QCOMPARE(cam->currentParams()[C::AutoWhiteBalance].value, manual ? 0 : 1);
+    QCOMPARE(rgb->manualRadio()->isChecked(), manual);
+    QCOMPARE(rgb->globalRadio()->isChecked(), !manual);
+    QCOMPARE(rgb->gainSlider(0)->isEnabled(), manual);
+    QCOMPARE(rgb->gainSlider(2)->isEnabled(), manual);
+    QCOMPARE(rgb->wbButton()->isEnabled(), manual);
+    if (!manual)
+        return;
+    // In manual the device holds the gains of the last run, frames later,
+    // and they are the panel's.
+    rig.nextFrame(20);
+    QCOMPARE(QList<int>() << cam->device()->redGain() << cam->device()->blueGain(), gains);
+    const Balance held = balanceOf(rig);
+    QVERIFY2(held.panelShowsDevice(), qPrintable(held.text()));
+}
+
+void TestScmosWhiteBalance::gainsByHandInManualSurviveReopening_data()
+{
+    addModeRadioModels();
+}
+
+void TestScmosWhiteBalance::gainsByHandInManualSurviveReopening()
+{
+    QFETCH(QString, name);
+    kvsim::Rig rig;
+    QVERIFY(rig.open(eScmosStandard, name));
+    auto* rgb = qobject_cast<KvRGBWBPanel*>(rig.wb);
+    QVERIFY(rgb && rgb->variant());
+    rig.switchAutoExposureOff();
+    // Manual, and a cast by hand, without a one-push.
+    rgb->manualRadio()->click();
+    QCOMPARE(rig.cam->currentParams()[C::AutoWhiteBalance].value, 0);
+    QSlider* red = rgb->gainSlider(0);
+    QSlider* blue = rgb->gainSlider(2);
+    kvsim::dragSlider(red, red->value() + (red->maximum() - red->minimum()) / 6);
+    kvsim::dragSlider(blue, blue->value() - (blue->maximum() - blue->minimum()) / 8);
+    const PictureCast cast = brightestQuarterCast(rig.nextFrame(20));
+    QVERIFY2(cast.rg > 1.05 && cast.bg < 0.95, qPrintable(cast.text()));
+    const Balance byHand = balanceOf(rig);
+    QVERIFY2(byHand.panelShowsDevice(), qPrintable(byHand.text()));
+
+    // Closed and opened again: still manual, the same gains in the device
+    // and the panel, the same picture frames later.
+    QVERIFY(closeAndReopen(rig));
+    QCOMPARE(rig.cam->currentParams()[C::AutoWhiteBalance].value, 0);
+    rgb = qobject_cast<KvRGBWBPanel*>(rig.wb);
+    QVERIFY(rgb->manualRadio()->isChecked());
+    const PictureCast reopened = brightestQuarterCast(rig.nextFrame(20));
+    QVERIFY2(reopened.sameWithin(cast, 0.01), qPrintable(cast.text() + " then " + reopened.text()));
+    QCOMPARE(balanceOf(rig).text(), byHand.text());
+
+    // Global again is stored too: opened again, automatic balance runs.
+    rgb->globalRadio()->click();
+    QCOMPARE(rig.cam->currentParams()[C::AutoWhiteBalance].value, 1);
+    QVERIFY(closeAndReopen(rig));
+    QCOMPARE(rig.cam->currentParams()[C::AutoWhiteBalance].value, 1);
+    QVERIFY(qobject_cast<KvRGBWBPanel*>(rig.wb)->globalRadio()->isChecked());
 }
 
 QTEST_MAIN(TestScmosWhiteBalance)

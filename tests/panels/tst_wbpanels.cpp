@@ -29,6 +29,10 @@ private slots:
     void regionPanelModes();
     void rgbPanelModeRadios();
     void variantOneGatesByRadio();
+    void gainRangeSendsTheGainAlone_data();
+    void gainRangeSendsTheGainAlone();
+    void rgbPanelShowsTheModeInForce_data();
+    void rgbPanelShowsTheModeInForce();
     void modeEventsPerPanel_data();
     void modeEventsPerPanel();
     void constantAnswers();
@@ -140,6 +144,90 @@ void TestWBPanels::variantOneGatesByRadio()
     v1.setWBMode(eWbRegion);
     v1.enableWBDefault(true);
     QVERIFY(v1.defaultsButton()->isEnabled());
+}
+
+void TestWBPanels::gainRangeSendsTheGainAlone_data()
+{
+    // A load gives a gain slider the camera's range with the gain: the
+    // camera is sent that gain, and no position on the way to it.
+    QTest::addColumn<int>("panel");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("min");
+    QTest::addColumn<int>("max");
+    QTest::addColumn<QList<int>>("sent");
+    QTest::newRow("rgb, above the old range") << 0 << 128 << 0 << 255 << QList<int>{128};
+    QTest::newRow("rgb, within both ranges") << 0 << 18 << 0 << 63 << QList<int>{18};
+    QTest::newRow("rgb, past the new range") << 0 << 300 << 0 << 255 << QList<int>{255};
+    QTest::newRow("rgb, at the old position clamped") << 0 << 0 << 0 << 255 << QList<int>{0};
+    QTest::newRow("region panel") << 1 << 128 << 0 << 255 << QList<int>{128};
+}
+
+void TestWBPanels::gainRangeSendsTheGainAlone()
+{
+    QFETCH(int, panel);
+    QFETCH(int, value);
+    QFETCH(int, min);
+    QFETCH(int, max);
+    QFETCH(QList<int>, sent);
+    std::unique_ptr<KvWBPanel> p;
+    QSlider* red = nullptr;
+    if (panel == 0) {
+        auto* rgb = new KvRGBWBPanel(nullptr, false);
+        red = rgb->gainSlider(KvGainSliders::Red);
+        p.reset(rgb);
+    } else {
+        auto* roi = new KvROIWBPanel(nullptr);
+        red = roi->gainSlider(KvGainSliders::Red);
+        p.reset(roi);
+    }
+    QSignalSpy spy(p.get(), &KvWBPanel::valueWBRChanged);
+    p->setR(value, min, max);
+    QList<int> got;
+    for (const QList<QVariant>& args : spy)
+        got << args.at(0).toInt();
+    QCOMPARE(got, sent);
+    QCOMPARE(red->minimum(), min);
+    QCOMPARE(red->maximum(), max);
+    QCOMPARE(red->value(), sent.last());
+}
+
+void TestWBPanels::rgbPanelShowsTheModeInForce_data()
+{
+    // The camera's automatic white balance as the container passes it at a
+    // load and with event 12; the panel starts in global mode.
+    QTest::addColumn<bool>("variant");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("manualChecked");
+    QTest::addColumn<bool>("gainsOn");
+    QTest::addColumn<bool>("wbOn");
+    QTest::newRow("variant 1, off: manual") << true << 0 << true << true << true;
+    QTest::newRow("variant 1, on: global") << true << 1 << false << false << false;
+    QTest::newRow("variant 1, another value: global") << true << 5 << false << false << false;
+    QTest::newRow("variant 0 shows no mode") << false << 0 << false << true << true;
+}
+
+void TestWBPanels::rgbPanelShowsTheModeInForce()
+{
+    QFETCH(bool, variant);
+    QFETCH(int, state);
+    QFETCH(bool, manualChecked);
+    QFETCH(bool, gainsOn);
+    QFETCH(bool, wbOn);
+    KvRGBWBPanel p(nullptr, variant);
+    p.show();
+    // Loaded as the container loads it: gains supported, then the state.
+    p.enableR(true);
+    p.enableG(true);
+    p.enableB(true);
+    QSignalSpy modes(&p, &KvWBPanel::wbMode);
+    p.setAutoWBState(state);
+    QCOMPARE(p.manualRadio()->isChecked(), manualChecked);
+    QCOMPARE(p.globalRadio()->isChecked(), !manualChecked);
+    QCOMPARE(p.gainSlider(KvGainSliders::Red)->isEnabled(), gainsOn);
+    QCOMPARE(p.gainSlider(KvGainSliders::Blue)->isEnabled(), gainsOn);
+    QCOMPARE(p.wbButton()->isEnabled(), wbOn);
+    QVERIFY(!p.defaultsButton()->isEnabled() || !variant);
+    QCOMPARE(modes.count(), 0); // set from code: no click
 }
 
 void TestWBPanels::modeEventsPerPanel_data()
