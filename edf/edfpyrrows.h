@@ -55,7 +55,7 @@ public:
     // row of an image or the buffer it was given, filled (so that a caller
     // can convert its rows on the way). The horizontally reduced rows live
     // in a ring of five, in memory the caller gives (scratchFloats
-    // floats).
+    // floats; none, a null pointer, for one that is never asked for rows).
     template<class SourceRow>
     class Down
     {
@@ -63,7 +63,7 @@ public:
         Down(cv::Size srcSize, int cn, const SourceRow& sourceRow, float* scratch)
             : m_srcSize(srcSize), m_cn(cn), m_dstWidth((srcSize.width + 1) / 2),
               m_rowFloats(size_t(m_dstWidth) * cn + 4), m_sourceRow(sourceRow), m_source(scratch),
-              m_ring(scratch + size_t(srcSize.width) * cn + 4)
+              m_ring(scratch ? scratch + size_t(srcSize.width) * cn + 4 : nullptr)
         {
             for (int& t : m_tag)
                 t = kNone;
