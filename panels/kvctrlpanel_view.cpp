@@ -128,14 +128,19 @@ void KvCtrlPanel::setPanelsEnabled(bool enable)
     // whichever page is current.
     enable = enable && m_camera;
     KvCapturePanel* c = m_capture;
+    // A recording holds the live resolution and the frame rate until it
+    // ends (a running trigger holds what it holds in its own panel).
+    const bool recording = c->isRecordingShown();
     c->setCtrlEnabled(KvCapturePanel::ItemSnap, enable);
     c->setCtrlEnabled(KvCapturePanel::ItemRecord, enable);
     c->setCtrlEnabled(KvCapturePanel::ItemSnapRes, enable && m_camera && m_camera->hasOwnStillResolutions());
-    for (int item : { 3, 4, 9, 6, 7, 8, 15 })
+    c->setCtrlEnabled(KvCapturePanel::ItemPreviewRes, enable && !recording);
+    for (int item : { 4, 9, 6, 7, 8, 15 })
         c->setCtrlEnabled(item, enable);
-    for (KvPanel* p : std::initializer_list<KvPanel*>{ m_exp, m_wb, m_color, m_power, m_frame, m_chroma, m_flip,
-                                                        m_sample, m_bitdepth, m_hist })
+    for (KvPanel* p : std::initializer_list<KvPanel*>{ m_exp, m_wb, m_color, m_power, m_chroma, m_flip, m_sample,
+                                                        m_bitdepth, m_hist })
         p->setContentEnabled(enable);
+    m_frame->setContentEnabled(enable && !recording);
     m_dfc->setContentEnabled(enable && !c->isTriggerMode());
     for (KvPanel* p : std::initializer_list<KvPanel*>{ m_tec, m_misc, m_gain })
         p->setContentEnabled(enable);

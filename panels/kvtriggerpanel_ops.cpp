@@ -64,10 +64,14 @@ void KvTriggerPanel::setCtrlEnabled(int item, bool on)
         on = on && !isAutoExp();
     else if (item == ItemGain)
         on = on && !autoVideo;
+    // A running trigger holds the recording, the live resolution, the gain
+    // and the choice of mode until it ends, whoever asks.
+    const bool held = m_triggerRunning && (item == ItemRecord || item == ItemPreviewRes || item == ItemGain);
+    on = on && !held;
     switch (item) {
     case ItemMode:
-        m_videoMode->setEnabled(on);
-        m_triggerMode->setEnabled(on);
+        m_videoMode->setEnabled(on && !m_triggerRunning);
+        m_triggerMode->setEnabled(on && !m_triggerRunning);
         m_videoGroup->setEnabled(on && !m_triggerMode->isChecked());
         m_triggerGroup->setEnabled(on && m_triggerMode->isChecked());
         break;

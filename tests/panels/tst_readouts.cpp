@@ -1,14 +1,19 @@
 // The side dock's readouts and controls say what is so from the moment a
 // camera's panels appear: the gain label shows the gain the device works
 // with, whichever camera was open before; a box or slider the camera does
-// nothing with is not offered, also after the user looked at another page.
+// nothing with is not offered, also after the user looked at another page,
+// and what a trigger run or a recording holds stays held till it ends.
 #include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
 #include <QtTest>
 
 #include <functional>
+#include <vector>
 
 #include "app/kvtabwidget.h"
 #include "app/mainwindow.h"
@@ -17,11 +22,13 @@
 #include "camera/kvscamera.h"
 #include "camera/scmos/kvscmoswin.h"
 #include "camera/sdkentrytable.h"
+#include "base/texttable.h"
 #include "kovracam_api.h"
 #include "measure/kvview.h"
 #include "panels/kvcamlistpanel.h"
 #include "panels/kvcapturepanel.h"
 #include "panels/kvctrlpanel.h"
+#include "panels/kvframepanel.h"
 #include "panels/kvllexppanel.h"
 #include "panels/kvtriggerpanel.h"
 #include "support_simrig.h"
@@ -89,12 +96,26 @@ bool colourAfterMono(kvsim::Rig& rig)
         && rig.reopen();
 }
 
+// What holds controls of the capture panel while it lasts.
+enum Run { TriggerLoop, Recording };
+
+// Selects the trigger panel's software source.
+bool chooseSoftwareSource(KvTriggerPanel* t)
+{
+    for (int i = 0; i < t->sourceBox()->count(); ++i) {
+        if (t->sourceBox()->itemText(i) == textById("ids_sw"))
+            t->sourceBox()->setCurrentIndex(i);
+    }
+    return t->loopButton()->isEnabled();
+}
+
 // What is done between the camera's first opening and the reading.
 enum Before { Nothing, ColourAfterMono };
 
 } // namespace
 
 Q_DECLARE_METATYPE(Before)
+Q_DECLARE_METATYPE(Run)
 
 class TestReadouts : public QObject
 {
@@ -107,6 +128,8 @@ private slots:
     void lowLightBoxOnlyWhereTheCameraActsOnIt();
     void exposureSlidersOnlyWhereTheyAct_data();
     void exposureSlidersOnlyWhereTheyAct();
+    void heldControlsStayHeldOverAPageSwitch_data();
+    void heldControlsStayHeldOverAPageSwitch();
 };
 
 void TestReadouts::initTestCase()
@@ -205,6 +228,62 @@ void TestReadouts::exposureSlidersOnlyWhereTheyAct()
         QVERIFY2(c.timeButton->isEnabled() == !autoExposure, qPrintable(where));
         QVERIFY2(c.gain->isEnabled() == !autoExposure, qPrintable(where));
     }
+}
+
+void TestReadouts::heldControlsStayHeldOverAPageSwitch_data()
+{
+    QTest::addColumn<Run>("run");
+    QTest::newRow("trigger loop") << TriggerLoop;
+    QTest::newRow("recording") << Recording;
+}
+
+// A trigger run holds the recording, the live resolution, the gain and the
+// mode; a recording holds the live resolution and the frame rate. Looking
+// at a still and back while it lasts gives none of them back; its end does.
+void TestReadouts::heldControlsStayHeldOverAPageSwitch()
+{
+    QFETCH(Run, run);
+    kvsim::Rig rig;
+    QVERIFY(rig.open(eCameraUsb, QStringLiteral("Colour C1")));
+    KvTriggerPanel* t = rig.trigger;
+    QVERIFY(t);
+    rig.switchAutoExposureOff(); // the gain slider acts
+    QTest::mouseClick(rig.capture->snapButton(), Qt::LeftButton);
+    KvTabWidget* tabs = rig.window->tabWidget();
+    QTRY_COMPARE_WITH_TIMEOUT(tabs->count(), 2, kvtest::kFrameWaitMs);
+    KvView* live = rig.window->videoView();
+    QWidget* frameRate = rig.ctrl->framePanel()->content();
+    std::vector<QWidget*> held{ t->previewResBox() };
+    if (run == TriggerLoop) {
+        t->triggerModeButton()->click();
+        QVERIFY(t->isTriggerMode());
+        QVERIFY(chooseSoftwareSource(t));
+        t->loopButton()->click();
+        QVERIFY(t->isTriggerRunning());
+        held.insert(held.end(), { t->recordButton(), t->gainSlider(), t->videoModeButton(), t->triggerModeButton() });
+    } else {
+        QVERIFY(t->gainSlider()->isEnabled());
+        QTest::mouseClick(t->recordButton(), Qt::LeftButton);
+        QVERIFY(rig.cam->isRecording());
+        held.push_back(frameRate);
+    }
+    QPushButton* stop = run == TriggerLoop ? t->loopButton() : t->recordButton();
+    QCOMPARE(stop->text(), textById("ids_stop"));
+    for (int round = 0; round < 3; ++round) {
+        if (round > 0) {
+            tabs->setCurrentIndex(1 - tabs->indexOf(live));
+            tabs->setCurrentWidget(live);
+        }
+        QCOMPARE(rig.window->currentPage(), live);
+        for (size_t i = 0; i < held.size(); ++i)
+            QVERIFY2(!held[i]->isEnabled(), qPrintable(QStringLiteral("round %1, control %2").arg(round).arg(i)));
+        QVERIFY(stop->isEnabled());
+    }
+    stop->click();
+    QCOMPARE(stop->text(), textById(run == TriggerLoop ? "IDD_CAMERATRIGGER.lp" : "ids_reco"));
+    QVERIFY(!rig.cam->isRecording());
+    for (size_t i = 0; i < held.size(); ++i)
+        QVERIFY2(held[i]->isEnabled(), qPrintable(QStringLiteral("after the end, control %1").arg(i)));
 }
 
 QTEST_MAIN(TestReadouts)
