@@ -1,6 +1,7 @@
 #include "edf/edfengine.h"
 
 #include "edf/edfbufferpool.h"
+#include "edf/edfbytemap.h"
 #include "edf/edffuser.h"
 #include "edf/edfrows.h"
 #include "edf/edftypes.h"
@@ -15,34 +16,16 @@
 #include <cstring>
 #include <vector>
 
+
 namespace {
 
-// A byte table widened to pairs of bytes: entry v maps both bytes of v as
-// they lie in memory, so that a row is mapped two bytes a lookup.
-void pairTable(const uchar* table, std::vector<uint16_t>& pairs)
+// Bytes of the warp's fill, through the fill's table where it has one.
+void copyFill(const uchar* src, uchar* dst, int n, const CEdfByteMap* map)
 {
-    pairs.resize(65536);
-    for (int v = 0; v < 65536; ++v) {
-        const uint16_t in = uint16_t(v);
-        uchar b[2];
-        std::memcpy(b, &in, 2);
-        b[0] = table[b[0]];
-        b[1] = table[b[1]];
-        std::memcpy(&pairs[size_t(v)], b, 2);
-    }
-}
-
-void mapRow(uchar* p, int n, const uchar* table, const uint16_t* pairs)
-{
-    int k = 0;
-    for (; k + 2 <= n; k += 2) {
-        uint16_t v;
-        std::memcpy(&v, p + k, 2);
-        v = pairs[v];
-        std::memcpy(p + k, &v, 2);
-    }
-    if (k < n)
-        p[k] = table[p[k]];
+    if (map)
+        map->map(src, dst, n);
+    else
+        std::memcpy(dst, src, size_t(n));
 }
 
 } // namespace
@@ -88,12 +71,21 @@ void CEdfEngine::fuse(cv::Mat& frame, cv::Mat& out)
     if (!m_reference.empty()) {
         if (frame.size() != m_reference.size())
             CV_Error(cv::Error::StsUnmatchedSizes, "frame size differs from the series");
-        equaliseBrightness(frame, m_reference);
-        m_last = searchAlignment(frame, m_reference);
+        // The brightness of both images, then the alignment on their grey
+        // pyramids: the frame takes its table in place; the reference goes
+        // through its table only where it is read (its grey level and the
+        // warp's fill), as it is replaced by the output below.
+        uchar frameTable[256];
+        uchar refTable[256];
+        brightnessTables(frame, m_reference, frameTable, refTable);
+        const CEdfByteMap frameMap(frameTable);
+        const CEdfByteMap refMap(refTable);
+        mapAndGrey(frame, frameMap, m_reference, refMap);
+        m_last = search(Alignment{0, 0, 1.f});
         // The inverse of the search's mapping: reference point p shows the
         // frame at (p - centre) / s + centre + (dx, dy).
         const float s = m_last.s;
-        warp(frame, -m_last.dx * s, -m_last.dy * s, 1.0f / s, m_reference);
+        warpFrom(frame, -m_last.dx * s, -m_last.dy * s, 1.0f / s, m_reference, &refMap);
     }
     CEdfBufferPool::use(out);
     m_fuser->fuse(frame, out);
@@ -105,12 +97,10 @@ void CEdfEngine::fuse(cv::Mat& frame, cv::Mat& out)
     });
 }
 
-void CEdfEngine::equaliseBrightness(cv::Mat& frame, cv::Mat& reference)
+void CEdfEngine::brightnessTables(const cv::Mat& frame, const cv::Mat& reference, uchar* frameTable,
+                                  uchar* refTable)
 {
-    if (frame.empty() || reference.empty())
-        return;
-    CV_Assert(frame.type() == CV_8UC3 && reference.type() == CV_8UC3
-              && frame.size() == reference.size());
+    CV_Assert(frame.type() == CV_8UC3 && reference.type() == CV_8UC3 && frame.size() == reference.size());
     const int rows = frame.rows;
     const int cols = frame.cols;
     const int rowStep = std::max(1, rows / 100);
@@ -155,46 +145,47 @@ void CEdfEngine::equaliseBrightness(cv::Mat& frame, cv::Mat& reference)
         d += refSums[size_t(g)];
     }
     const int64_t target = (d + e) / 2;
-    uchar frameTable[256];
-    uchar refTable[256];
-    bool frameSame = true;
-    bool refSame = true;
     for (int i = 0; i < 256; ++i) {
         frameTable[i] = uchar(std::min<int64_t>(255, i * target / e));
         refTable[i] = uchar(std::min<int64_t>(255, i * target / d));
-        frameSame = frameSame && frameTable[i] == i;
-        refSame = refSame && refTable[i] == i;
     }
+}
+
+void CEdfEngine::equaliseBrightness(cv::Mat& frame, cv::Mat& reference)
+{
+    if (frame.empty() || reference.empty())
+        return;
+    uchar frameTable[256];
+    uchar refTable[256];
+    brightnessTables(frame, reference, frameTable, refTable);
+    const CEdfByteMap frameMap(frameTable);
+    const CEdfByteMap refMap(refTable);
     // Both images in one pass over the rows; a table that changes nothing
     // is not applied.
-    if (frameSame && refSame)
+    if (frameMap.identity() && refMap.identity())
         return;
-    static thread_local std::vector<uint16_t> framePairs;
-    static thread_local std::vector<uint16_t> refPairs;
-    if (!frameSame)
-        pairTable(frameTable, framePairs);
-    if (!refSame)
-        pairTable(refTable, refPairs);
-    // The worker threads see this thread's tables through these pointers.
-    const uint16_t* fp = framePairs.data();
-    const uint16_t* rp = refPairs.data();
-    const int n = cols * 3;
-    edfParallelRows(rows, 2 * n, [&](int first, int end) {
+    const int n = frame.cols * 3;
+    edfParallelRows(frame.rows, 2 * n, [&](int first, int end) {
         for (int y = first; y < end; ++y) {
-            if (!frameSame)
-                mapRow(frame.ptr<uchar>(y), n, frameTable, fp);
-            if (!refSame)
-                mapRow(reference.ptr<uchar>(y), n, refTable, rp);
+            frameMap.map(frame.ptr<uchar>(y), frame.ptr<uchar>(y), n);
+            refMap.map(reference.ptr<uchar>(y), reference.ptr<uchar>(y), n);
         }
     });
 }
 
 void CEdfEngine::warp(cv::Mat& frame, float u, float v, float t, const cv::Mat& fill)
 {
+    warpFrom(frame, u, v, t, fill, nullptr);
+}
+
+void CEdfEngine::warpFrom(cv::Mat& frame, float u, float v, float t, const cv::Mat& fill, const CEdfByteMap* fillMap)
+{
     CV_Assert(frame.type() == CV_8UC3);
     const bool haveFill = !fill.empty();
     if (haveFill)
         CV_Assert(fill.type() == CV_8UC3 && fill.size() == frame.size());
+    else
+        fillMap = nullptr;
     const int w = frame.cols;
     const int h = frame.rows;
     const int cx = w / 2;
@@ -238,13 +229,15 @@ void CEdfEngine::warp(cv::Mat& frame, float u, float v, float t, const cv::Mat& 
             const int sy = m_mapY[y];
             const uchar* fl = haveFill ? fill.ptr<uchar>(y) : frame.ptr<uchar>(y);
             if (sy < 0) {
-                std::copy(fl, fl + 3 * w, d);
+                copyFill(fl, d, 3 * w, fillMap);
                 continue;
             }
             const uchar* s = frame.ptr<uchar>(sy);
             for (const Run& r : m_runs) {
-                const uchar* p = r.source >= 0 ? s + 3 * r.source : fl + 3 * r.x;
-                std::memcpy(d + 3 * r.x, p, size_t(3 * r.length));
+                if (r.source >= 0)
+                    std::memcpy(d + 3 * r.x, s + 3 * r.source, size_t(3 * r.length));
+                else
+                    copyFill(fl + 3 * r.x, d + 3 * r.x, 3 * r.length, fillMap);
             }
         }
     });

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+class CEdfByteMap;
 class CEdfFuser;
 
 // Brings each new frame of a focus series into line with the image fused so
@@ -82,7 +83,21 @@ public:
     void warp(cv::Mat& frame, float u, float v, float t, const cv::Mat& fill);
 
 private:
+    // The brightness tables of equaliseBrightness for both images.
+    static void brightnessTables(const cv::Mat& frame, const cv::Mat& reference, uchar* frameTable,
+                                 uchar* refTable);
     void greyPyramid(const cv::Mat& image, std::vector<cv::Mat>& pyr);
+    static void allocateLevels(cv::Size size, std::vector<cv::Mat>& pyr);
+    static void reduceLevels(std::vector<cv::Mat>& pyr);
+    // One pass over the rows: the frame through its table in place, and
+    // the grey levels of the frame and of the reference (through its
+    // table, left unchanged itself) that start the alignment's pyramids.
+    void mapAndGrey(cv::Mat& frame, const CEdfByteMap& frameMap, const cv::Mat& reference,
+                    const CEdfByteMap& refMap);
+    // The search on the pyramids made.
+    Alignment search(Alignment start);
+    // warp, with the fill's pixels through fillMap where it is given.
+    void warpFrom(cv::Mat& frame, float u, float v, float t, const cv::Mat& fill, const CEdfByteMap* fillMap);
     static int levelCount(cv::Size size);
 
     std::unique_ptr<CEdfFuser> m_fuser;

@@ -3,6 +3,8 @@
 #include "edf/edfaligngrid.h"
 #include "edf/edfbandpyr.h"
 #include "edf/edfbufferpool.h"
+#include "edf/edfbytemap.h"
+#include "edf/edfgreyrows.h"
 #include "edf/edfrows.h"
 
 #include <opencv2/imgproc.hpp>
@@ -29,20 +31,53 @@ int CEdfEngine::levelCount(cv::Size size)
     }
 }
 
-void CEdfEngine::greyPyramid(const cv::Mat& image, std::vector<cv::Mat>& pyr)
+void CEdfEngine::allocateLevels(cv::Size size, std::vector<cv::Mat>& pyr)
 {
-    const int levels = levelCount(image.size());
-    pyr.resize(levels);
+    pyr.resize(levelCount(size));
     for (cv::Mat& level : pyr)
         CEdfBufferPool::use(level);
-    // Grey rows and reduced levels in bands of rows.
-    pyr[0].create(image.size(), CV_8UC1);
-    edfParallelRows(image.rows, 3 * image.cols, [&](int first, int end) {
-        cv::Mat grey = pyr[0].rowRange(first, end);
-        cv::cvtColor(image.rowRange(first, end), grey, cv::COLOR_RGB2GRAY);
-    });
-    for (int i = 1; i < levels; ++i)
+    pyr[0].create(size, CV_8UC1);
+}
+
+void CEdfEngine::reduceLevels(std::vector<cv::Mat>& pyr)
+{
+    for (size_t i = 1; i < pyr.size(); ++i)
         CEdfBandPyr::downLevel(pyr[i - 1], pyr[i]);
+}
+
+void CEdfEngine::greyPyramid(const cv::Mat& image, std::vector<cv::Mat>& pyr)
+{
+    // Grey rows and reduced levels in bands of rows.
+    allocateLevels(image.size(), pyr);
+    edfParallelRows(image.rows, 3 * image.cols, [&](int first, int end) {
+        for (int y = first; y < end; ++y)
+            CEdfGreyRows::grey(image.ptr<uchar>(y), pyr[0].ptr<uchar>(y), image.cols);
+    });
+    reduceLevels(pyr);
+}
+
+void CEdfEngine::mapAndGrey(cv::Mat& frame, const CEdfByteMap& frameMap, const cv::Mat& reference,
+                            const CEdfByteMap& refMap)
+{
+    allocateLevels(frame.size(), m_pyrFrame);
+    allocateLevels(frame.size(), m_pyrRef);
+    const int w = frame.cols;
+    edfParallelRows(frame.rows, 6 * w, [&](int first, int end) {
+        uchar* mapped = CEdfBandPyr::scratch(CEdfBandPyr::eRow, 1, 3 * w, CV_8UC1).ptr<uchar>();
+        for (int y = first; y < end; ++y) {
+            uchar* f = frame.ptr<uchar>(y);
+            frameMap.map(f, f, 3 * w);
+            CEdfGreyRows::grey(f, m_pyrFrame[0].ptr<uchar>(y), w);
+            const uchar* r = reference.ptr<uchar>(y);
+            if (!refMap.identity()) {
+                refMap.map(r, mapped, 3 * w);
+                r = mapped;
+            }
+            CEdfGreyRows::grey(r, m_pyrRef[0].ptr<uchar>(y), w);
+        }
+    });
+    reduceLevels(m_pyrRef);
+    reduceLevels(m_pyrFrame);
 }
 
 CEdfEngine::Cost CEdfEngine::alignmentCost(const cv::Mat& r, const cv::Mat& f, int dx, int dy,
@@ -82,6 +117,11 @@ CEdfEngine::Alignment CEdfEngine::searchAlignment(const cv::Mat& frame, const cv
     CV_Assert(frame.size() == reference.size());
     greyPyramid(reference, m_pyrRef);
     greyPyramid(frame, m_pyrFrame);
+    return search(start);
+}
+
+CEdfEngine::Alignment CEdfEngine::search(Alignment start)
+{
     Alignment a = start;
     std::vector<Alignment> candidates;
     std::vector<Cost> costs;

@@ -2,6 +2,7 @@
 
 #include "edf/edfbandpyr.h"
 #include "edf/edfbufferpool.h"
+#include "edf/edfpyrrows.h"
 #include "edf/edfrows.h"
 
 #include <opencv2/imgproc.hpp>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <memory>
 #include <stdexcept>
 
 #if defined(__SSE2__)
@@ -35,7 +37,10 @@ void mergeMaxRun(const float* g, const float* u, float* d, int n)
             v = _mm_sub_ps(v, _mm_loadu_ps(u + k));
         const __m128 s = _mm_loadu_ps(d + k);
         const __m128 take = _mm_cmpgt_ps(_mm_sub_ps(_mm_and_ps(v, absMask), _mm_and_ps(s, absMask)), zero);
-        _mm_storeu_ps(d + k, _mm_or_ps(_mm_and_ps(take, v), _mm_andnot_ps(take, s)));
+        // Most stored coefficients stay: memory that is not written is not
+        // written back either.
+        if (_mm_movemask_ps(take) != 0)
+            _mm_storeu_ps(d + k, _mm_or_ps(_mm_and_ps(take, v), _mm_andnot_ps(take, s)));
     }
 #endif
     for (; k < n; ++k) {
@@ -240,6 +245,19 @@ void subtractRow(const float* a, const float* b, float* d, int n)
 
 } // namespace
 
+namespace {
+
+// Chunks of a row that the level passes take at a time, in whole pixels
+// and whole vector steps: their values stay in the first-level cache.
+constexpr int kChunk = 768;
+
+float* scratchFloats(CEdfBandPyr::Slot slot, size_t n)
+{
+    return CEdfBandPyr::scratch(slot, 1, int(n), CV_32F).ptr<float>();
+}
+
+} // namespace
+
 void CPyrFuser::buildGauss(const cv::Mat& frame, bool grey)
 {
     Pyramid& g = m_buf->gauss;
@@ -252,29 +270,33 @@ void CPyrFuser::buildGauss(const cv::Mat& frame, bool grey)
             m_greyGauss[i].create(s, CV_32FC1);
         }
     }
-    // Level 1 from windows of the frame scaled to 0..1.
+    // Level 1 from the frame's rows, scaled to 0..1 as they are read.
     const int w = frame.cols;
-    const EdfBands bands(g[1].rows, CEdfBandPyr::bandRows(size_t(w) * 2 * kChannels * sizeof(float)));
-    edfForBands(bands, 2 * w * kChannels, [&](int first, int end) {
-        const cv::Range r = CEdfBandPyr::downWindow(first, end, frame.rows);
-        cv::Mat colour = CEdfBandPyr::scratch(CEdfBandPyr::eWindowFirst, r.size(), w, CV_32FC3);
-        cv::Mat mono;
-        if (grey)
-            mono = CEdfBandPyr::scratch(CEdfBandPyr::eWindowSecond, r.size(), w, CV_32FC1);
-        for (int y = r.start; y < r.end; ++y) {
-            const uchar* s = frame.ptr<uchar>(y);
-            scaleRow(s, colour.ptr<float>(y - r.start), w * kChannels);
+    const auto colourRow = [&](int y, float* buffer) {
+        scaleRow(frame.ptr<uchar>(y), buffer, w * kChannels);
+        return static_cast<const float*>(buffer);
+    };
+    const auto greyRowOf = [&](int y, float* buffer) {
+        greyRow(frame.ptr<uchar>(y), buffer, w);
+        return static_cast<const float*>(buffer);
+    };
+    using ColourDown = CEdfPyrRows::Down<decltype(colourRow)>;
+    using GreyDown = CEdfPyrRows::Down<decltype(greyRowOf)>;
+    const size_t colourFloats = ColourDown::scratchFloats(frame.size(), kChannels);
+    const size_t greyFloats = GreyDown::scratchFloats(frame.size(), 1);
+    edfForBands(EdfBands(g[1].rows, CEdfPyrRows::bandRows(g[1].rows)), 2 * w * kChannels, [&](int first, int end) {
+        ColourDown colour(frame.size(), kChannels, colourRow, scratchFloats(CEdfBandPyr::eWindowFirst, colourFloats));
+        GreyDown mono(frame.size(), 1, greyRowOf, grey ? scratchFloats(CEdfBandPyr::eWindowSecond, greyFloats) : nullptr);
+        for (int y = first; y < end; ++y) {
+            colour.row(y, g[1].ptr<float>(y));
             if (grey)
-                greyRow(s, mono.ptr<float>(y - r.start), w);
+                mono.row(y, m_greyGauss[1].ptr<float>(y));
         }
-        CEdfBandPyr::downBand(colour, r.start, frame.rows, g[1], first, end);
-        if (grey)
-            CEdfBandPyr::downBand(mono, r.start, frame.rows, m_greyGauss[1], first, end);
     });
     for (int i = 2; i < kLevels; ++i) {
-        CEdfBandPyr::downLevel(g[i - 1], g[i]);
+        CEdfPyrRows::reduceLevel(g[i - 1], g[i]);
         if (grey)
-            CEdfBandPyr::downLevel(m_greyGauss[i - 1], m_greyGauss[i]);
+            CEdfPyrRows::reduceLevel(m_greyGauss[i - 1], m_greyGauss[i]);
     }
 }
 
@@ -317,57 +339,69 @@ void CPyrFuser::levelPass(int level, const cv::Mat& frame, Pass pass, cv::Mat* o
     const int n = size.width * kChannels;
     const bool collapse = pass != Pass::eStart;
     const bool weighted = pass == Pass::eWeighted;
-    const EdfBands bands(size.height, CEdfBandPyr::bandRows(size_t(n) * sizeof(float)));
-    edfForBands(bands, 4 * n, [&](int first, int end) {
-        using P = CEdfBandPyr;
-        const cv::Mat up = P::upBand(g[level + 1], size, first, end, P::eUpFirst);
-        cv::Mat upCollapse;
-        if (collapse)
-            upCollapse = P::upBand(w[level + 1], size, first, end, P::eUpSecond);
-        cv::Mat upGrey;
+    using Up = CEdfPyrRows::Up;
+    using P = CEdfBandPyr;
+    const size_t upFloats = Up::scratchFloats(g[level + 1]);
+    const size_t greyFloats = weighted ? Up::scratchFloats(m_greyGauss[level + 1]) : 0;
+    // Each row in chunks: the expanded next Gaussian level gives the new
+    // detail, which merges into the stored level; the expanded next level of
+    // the collapse plus the merged level give this level of the collapse.
+    // The finest level's Gaussian rows come from the frame.
+    edfForBands(EdfBands(size.height, CEdfPyrRows::bandRows(size.height)), 4 * n, [&](int first, int end) {
+        Up up(g[level + 1], size, scratchFloats(P::eUpFirst, upFloats));
+        Up upCollapse(w[level + 1], size, scratchFloats(P::eUpSecond, upFloats));
+        std::unique_ptr<Up> upGrey;
         if (weighted)
-            upGrey = P::upBand(m_greyGauss[level + 1], cv::Size(size.width, size.height), first, end, P::eUpThird);
-        // The finest level's Gaussian rows come from the frame, one row at a
-        // time.
-        cv::Mat row;
-        if (level == 0)
-            row = P::scratch(P::eRow, weighted ? 2 : 1, n, CV_32FC1);
+            upGrey.reset(new Up(m_greyGauss[level + 1], size, scratchFloats(P::eUpThird, greyFloats)));
+        float expanded[kChunk];
+        float collapsed[kChunk];
+        float fine[kChunk];
+        float greyFine[kChunk / kChannels];
+        float greyExpanded[kChunk / kChannels];
         for (int y = first; y < end; ++y) {
-            const int k = y - first;
-            const float* gr = nullptr;
-            const float* grey = nullptr;
-            if (level == 0) {
-                const uchar* s = frame.ptr<uchar>(y);
-                scaleRow(s, row.ptr<float>(0), n);
-                gr = row.ptr<float>(0);
-                if (weighted) {
-                    greyRow(s, row.ptr<float>(1), size.width);
-                    grey = row.ptr<float>(1);
-                }
-            } else {
-                gr = g[level].ptr<float>(y);
-                if (weighted)
-                    grey = m_greyGauss[level].ptr<float>(y);
-            }
+            up.select(y);
+            if (collapse)
+                upCollapse.select(y);
+            if (weighted)
+                upGrey->select(y);
+            const uchar* s = level == 0 ? frame.ptr<uchar>(y) : nullptr;
             float* dr = d.ptr<float>(y);
-            const float* ur = up.ptr<float>(k);
-            switch (pass) {
-            case Pass::eStart:
-                subtractRow(gr, ur, dr, n);
-                break;
-            case Pass::eMax:
-                mergeMax(gr, ur, dr, n);
-                break;
-            case Pass::eWeighted:
-                blendRow(gr, ur, grey, upGrey.ptr<float>(k), dr, size.width);
-                break;
+            for (int k0 = 0; k0 < n; k0 += kChunk) {
+                const int len = std::min(kChunk, n - k0);
+                up.get(k0, k0 + len, expanded);
+                const float* gr = fine;
+                if (level == 0)
+                    scaleRow(s + k0, fine, len);
+                else
+                    gr = g[level].ptr<float>(y) + k0;
+                switch (pass) {
+                case Pass::eStart:
+                    subtractRow(gr, expanded, dr + k0, len);
+                    break;
+                case Pass::eMax:
+                    mergeMax(gr, expanded, dr + k0, len);
+                    break;
+                case Pass::eWeighted: {
+                    const int x0 = k0 / kChannels;
+                    const int pixels = len / kChannels;
+                    const float* grey = greyFine;
+                    if (level == 0)
+                        greyRow(s + k0, greyFine, pixels);
+                    else
+                        grey = m_greyGauss[level].ptr<float>(y) + x0;
+                    upGrey->get(x0, x0 + pixels, greyExpanded);
+                    blendRow(gr, expanded, grey, greyExpanded, dr + k0, pixels);
+                    break;
+                }
+                }
+                if (!collapse)
+                    continue;
+                upCollapse.get(k0, k0 + len, collapsed);
+                if (level == 0)
+                    finishRow(collapsed, dr + k0, out->ptr<uchar>(y) + k0, len);
+                else
+                    addRow(collapsed, dr + k0, m_buf->collapsed[level].ptr<float>(y) + k0, len);
             }
-            if (!collapse)
-                continue;
-            if (level == 0)
-                finishRow(upCollapse.ptr<float>(k), dr, out->ptr<uchar>(y), n);
-            else
-                addRow(upCollapse.ptr<float>(k), dr, m_buf->collapsed[level].ptr<float>(y), n);
         }
     });
 }

@@ -16,13 +16,15 @@
 //
 // The work of a frame runs in bands of rows on OpenCV's own thread pool; no
 // thread is started per frame. The new frame's Gaussian levels are reduced
-// band by band (CEdfBandPyr); then each level, coarsest first, takes one
-// pass in bands: the expanded next Gaussian level gives the new detail,
-// which merges into the stored level, and the expanded next level of the
-// collapse plus the merged level give this level of the collapse. The
-// finest level of neither the Gaussian pyramid nor the collapse is ever
-// stored: its rows are made from the frame and turned into the 8-bit
-// output inside the band. Band edges depend on the frame size alone and
+// band by band; then each level, coarsest first, takes one pass in bands:
+// the expanded next Gaussian level gives the new detail, which merges into
+// the stored level, and the expanded next level of the collapse plus the
+// merged level give this level of the collapse. The pyramid steps are made
+// a row at a time (CEdfPyrRows), each row in chunks that stay in the cache
+// from the expansion to the merge and the collapse. The finest level of
+// neither the Gaussian pyramid nor the collapse is ever stored: its rows
+// are made from the frame and turned into the 8-bit output inside the
+// band. Band edges depend on the frame size alone and
 // every band writes only its own rows, so the result is the same on any
 // number of threads; it is the one the whole-image pyramid steps give.
 //

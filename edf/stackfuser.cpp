@@ -2,6 +2,8 @@
 
 #include "edf/edfbandpyr.h"
 #include "edf/edfbufferpool.h"
+#include "edf/edfdetailrows.h"
+#include "edf/edfpyrrows.h"
 #include "edf/edfrows.h"
 
 #include <opencv2/imgproc.hpp>
@@ -10,29 +12,23 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
 const int kTopLevel = 7;
 
-// Bands of the full-size passes: some 256 KB of 16-bit rows, 8 to 32 rows.
+// Bands of the weights, their smoothing and the mix: some 256 KB of 16-bit
+// rows, 8 to 32 rows.
 int bandRows(int cols, int channels)
 {
     return edfBandRows(size_t(cols) * size_t(channels) * sizeof(short), size_t(256) << 10, 8, 32);
 }
 
-// The Laplacian of rows [first, end) of g (its neighbours read from g as
-// the whole-image call reads them) into the slot's scratch.
-cv::Mat laplacianBand(const cv::Mat& g, int first, int end)
+template<class T>
+T* scratchOf(CEdfBandPyr::Slot slot, size_t n, int type)
 {
-    cv::Mat lap = CEdfBandPyr::scratch(CEdfBandPyr::eUpFirst, end - first, g.cols, CV_16SC(g.channels()));
-    cv::Laplacian(g.rowRange(first, end), lap, CV_16S, 1, 1, 0, cv::BORDER_REFLECT_101);
-    return lap;
-}
-
-short addAbs(short d, short l)
-{
-    return cv::saturate_cast<short>(int(d) + std::abs(int(l)));
+    return CEdfBandPyr::scratch(slot, 1, int(n), type).ptr<T>();
 }
 
 } // namespace
@@ -66,6 +62,8 @@ void CStackFuser::focusMap(const cv::Mat& image, int c, cv::Mat& map)
 
 void CStackFuser::detailMap(const cv::Mat& image, cv::Mat& result)
 {
+    using D = CEdfDetailRows;
+    using P = CEdfBandPyr;
     const int cn = image.channels();
     const int type = CV_16SC(cn);
     m_gauss.resize(kTopLevel + 1);
@@ -76,42 +74,55 @@ void CStackFuser::detailMap(const cv::Mat& image, cv::Mat& result)
         CEdfBandPyr::downLevel(level == 1 ? image : m_gauss[level - 1], m_gauss[level]);
         m_maps[level].create(m_gauss[level].size(), type);
     }
-    // From the coarsest level down: the map so far, expanded to the level's
-    // size, plus the magnitude of the level's Laplacian (saturating).
+    // From the coarsest level down: the map so far, enlarged to the level's
+    // size, plus the magnitude of the level's Laplacian (saturating). Where
+    // a level is twice the next one's size, the enlarged rows are made in
+    // the band.
     for (int level = kTopLevel; level >= 1; --level) {
         const cv::Mat& g = m_gauss[level];
         cv::Mat& m = m_maps[level];
-        if (level < kTopLevel)
-            cv::resize(m_maps[level + 1], m, g.size(), 0, 0, cv::INTER_LINEAR);
-        else
+        const bool doubled = level < kTopLevel && D::doubles(m_maps[level + 1].size(), g.size());
+        if (level == kTopLevel)
             m.setTo(0);
-        const int n = g.cols * cn;
-        edfForBands(EdfBands(g.rows, bandRows(g.cols, cn)), n, [&](int first, int end) {
-            const cv::Mat lap = laplacianBand(g, first, end);
+        else if (!doubled)
+            cv::resize(m_maps[level + 1], m, g.size(), 0, 0, cv::INTER_LINEAR);
+        const size_t floats = doubled ? D::Doubler::scratchFloats(m_maps[level + 1]) : 0;
+        edfForBands(EdfBands(g.rows, CEdfPyrRows::bandRows(g.rows)), g.cols * cn, [&](int first, int end) {
+            std::unique_ptr<D::Doubler> up;
+            if (doubled)
+                up.reset(new D::Doubler(m_maps[level + 1], scratchOf<float>(P::eUpSecond, floats, CV_32F)));
             for (int y = first; y < end; ++y) {
-                short* d = m.ptr<short>(y);
-                const short* l = lap.ptr<short>(y - first);
-                for (int k = 0; k < n; ++k)
-                    d[k] = addAbs(d[k], l[k]);
+                short* row = m.ptr<short>(y);
+                if (doubled)
+                    up->row(y, row);
+                D::addLaplacian(g, y, row);
             }
         });
     }
     // The full-size level goes straight into the largest over the channels.
-    CEdfBufferPool::use(m_expanded);
-    cv::resize(m_maps[1], m_expanded, image.size(), 0, 0, cv::INTER_LINEAR);
+    const bool doubled = D::doubles(m_maps[1].size(), image.size());
+    if (!doubled) {
+        CEdfBufferPool::use(m_expanded);
+        cv::resize(m_maps[1], m_expanded, image.size(), 0, 0, cv::INTER_LINEAR);
+    }
     result.create(image.size(), CV_16SC1);
-    edfForBands(EdfBands(image.rows, bandRows(image.cols, cn)), image.cols * cn, [&](int first, int end) {
-        const cv::Mat lap = laplacianBand(image, first, end);
+    const int n = image.cols * cn;
+    const size_t floats = doubled ? D::Doubler::scratchFloats(m_maps[1]) : 0;
+    edfForBands(EdfBands(image.rows, CEdfPyrRows::bandRows(image.rows)), n, [&](int first, int end) {
+        std::unique_ptr<D::Doubler> up;
+        if (doubled)
+            up.reset(new D::Doubler(m_maps[1], scratchOf<float>(P::eUpSecond, floats, CV_32F)));
+        short* row = scratchOf<short>(P::eRow, size_t(n), CV_16S);
         for (int y = first; y < end; ++y) {
-            const short* e = m_expanded.ptr<short>(y);
-            const short* l = lap.ptr<short>(y - first);
-            short* r = result.ptr<short>(y);
-            for (int x = 0; x < image.cols; ++x, e += cn, l += cn) {
-                short v = addAbs(e[0], l[0]);
-                for (int c = 1; c < cn; ++c)
-                    v = std::max(v, addAbs(e[c], l[c]));
-                r[x] = v;
-            }
+            if (doubled)
+                up->row(y, row);
+            else
+                std::copy(m_expanded.ptr<short>(y), m_expanded.ptr<short>(y) + n, row);
+            D::addLaplacian(image, y, row);
+            if (cn == 3)
+                D::channelMax(row, result.ptr<short>(y), image.cols);
+            else
+                std::copy(row, row + n, result.ptr<short>(y));
         }
     });
 }
@@ -157,17 +168,8 @@ int CStackFuser::blockThreshold(const cv::Mat& map)
 
 float CStackFuser::weight(short fused, short fresh, int threshold)
 {
-    const int q = std::max(fused, fresh);
-    const int h = (2 * q) / std::max(1, threshold);
-    float k;
-    if (h < 1)
-        k = 0.1f;
-    else if (h < 3)
-        k = float(h * h * h);
-    else
-        k = 81.0f;
     const short diff = cv::saturate_cast<short>(int(fused) - int(fresh));
-    return 1.0f / (1.0f + std::exp(float(diff) * k));
+    return CEdfDetailRows::sigmoid(diff, CEdfDetailRows::steepness(std::max(fused, fresh), threshold));
 }
 
 void CStackFuser::blend(const cv::Mat& frame, cv::Mat& out)
@@ -191,29 +193,16 @@ void CStackFuser::mixBand(const cv::Mat& frame, int threshold, cv::Mat& out, int
     const int w0 = std::max(0, first - 1);
     const int w1 = std::min(frame.rows, end + 1);
     cv::Mat weights = CEdfBandPyr::scratch(CEdfBandPyr::eWindowFirst, w1 - w0, frame.cols, CV_32FC1);
-    for (int y = w0; y < w1; ++y) {
-        const short* fn = m_fresh.ptr<short>(y);
-        const short* fc = m_old.ptr<short>(y);
-        float* w = weights.ptr<float>(y - w0);
-        for (int x = 0; x < frame.cols; ++x)
-            w[x] = weight(fc[x], fn[x], threshold);
-    }
+    for (int y = w0; y < w1; ++y)
+        CEdfDetailRows::weights(m_old.ptr<short>(y), m_fresh.ptr<short>(y), threshold, weights.ptr<float>(y - w0), frame.cols);
     cv::Mat smoothed = CEdfBandPyr::scratch(CEdfBandPyr::eWindowSecond, w1 - w0, frame.cols, CV_32FC1);
     cv::GaussianBlur(weights, smoothed, cv::Size(3, 3), 1.0, 1.0, cv::BORDER_REFLECT_101);
     // The fused image's row is read before it takes the new one; no other
     // band reads it.
     for (int y = first; y < end; ++y) {
-        const uchar* f = frame.ptr<uchar>(y);
         uchar* c = m_fused.ptr<uchar>(y);
-        const float* w = smoothed.ptr<float>(y - w0);
         uchar* d = out.ptr<uchar>(y);
-        for (int x = 0; x < frame.cols; ++x) {
-            const float wf = w[x];
-            for (int k = 0; k < 3; ++k) {
-                const int v = cvRound(f[3 * x + k] * wf) + cvRound(c[3 * x + k] * (1.0f - wf));
-                d[3 * x + k] = uchar(std::min(255, v));
-            }
-        }
+        CEdfDetailRows::mix(frame.ptr<uchar>(y), c, smoothed.ptr<float>(y - w0), d, frame.cols);
         std::copy(d, d + 3 * frame.cols, c);
     }
 }
