@@ -58,6 +58,8 @@ void CEdfEngine::start(const cv::Mat& first)
         CV_Error(cv::Error::StsNotImplemented, "unsupported fusion mode");
     CV_Assert(!first.empty() && first.type() == CV_8UC3);
     m_fuser->reset(first);
+    // The reference may share the last result's pixels: the caller's.
+    m_reference.release();
     CEdfBufferPool::use(m_reference);
     first.copyTo(m_reference);
     m_last = Alignment();
@@ -88,13 +90,10 @@ void CEdfEngine::fuse(cv::Mat& frame, cv::Mat& out)
         warpFrom(frame, -m_last.dx * s, -m_last.dy * s, 1.0f / s, m_reference, &refMap);
     }
     CEdfBufferPool::use(out);
+    // Every read of the reference is behind us: the fuser may write over
+    // its pixels when out is the buffer of the last call.
     m_fuser->fuse(frame, out);
-    m_reference.create(out.size(), out.type());
-    const size_t rowBytes = size_t(out.cols) * out.elemSize();
-    edfParallelRows(out.rows, int(rowBytes), [&](int first, int end) {
-        for (int y = first; y < end; ++y)
-            std::memcpy(m_reference.ptr(y), out.ptr(y), rowBytes);
-    });
+    m_reference = out;
 }
 
 void CEdfEngine::brightnessTables(const cv::Mat& frame, const cv::Mat& reference, uchar* frameTable,

@@ -36,7 +36,9 @@ public:
     // the reference that the next frame is aligned to.
     void start(const cv::Mat& first);
     // Aligns frame (changed in place) to the reference, fuses it and writes
-    // the fused image into out; the reference becomes a copy of out. An
+    // the fused image into out; the reference then shares out's pixels (no
+    // copy), so out is read, not changed, until the next call or reset: a
+    // caller that writes into it gives the engine another reference. An
     // empty out takes its buffer from the frame buffer pool, as the
     // engine's own images do (see CEdfBufferPool).
     void fuse(cv::Mat& frame, cv::Mat& out);

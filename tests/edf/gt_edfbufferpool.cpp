@@ -133,8 +133,8 @@ TEST(EdfBufferPool, NextSeriesWritesIntoTheLastSeriesMemory)
             cv::Mat out;
             engine.fuse(frame, out);
             EXPECT_EQ(out.allocator, &pool);
-            // The engine's reference is a copy, not the same memory.
-            EXPECT_NE(engine.reference().data, out.data);
+            // The engine's reference is the result itself, not a copy.
+            EXPECT_EQ(engine.reference().data, out.data);
             if (series == 1) {
                 EXPECT_LT(pool.keptBytes(), afterFirst);
             }

@@ -174,6 +174,38 @@ TEST(EdfEngineSeries, SecondFrameIsAlignedToTheFirst)
     EXPECT_EQ(cv::norm(engine.reference(), out, cv::NORM_INF), 0.0);
 }
 
+// The reference shares the last result's pixels: a new series takes a
+// reference of its own and leaves the result the caller keeps as it was,
+// and fusing into the same buffer again gives what a fresh buffer gives.
+TEST(EdfEngineSeries, ResultsStayTheCallersOverSeries)
+{
+    StackOptions o;
+    o.size = {320, 240};
+    o.frames = 3;
+    o.depth = DepthKind::Tilt;
+    o.drift = {2, 1};
+    const FocusStack stack = makeFocusStack(o);
+    for (int mode : {eEdfPyramidMax, eEdfPyramidWeighted, eEdfFocusStack}) {
+        CEdfEngine reused(mode);
+        CEdfEngine fresh(mode);
+        reused.start(stack.frames[0]);
+        fresh.start(stack.frames[0]);
+        cv::Mat out;
+        for (int k = 1; k < o.frames; ++k) {
+            cv::Mat a = stack.frames[k].clone();
+            cv::Mat b = stack.frames[k].clone();
+            cv::Mat own;
+            reused.fuse(a, out);
+            fresh.fuse(b, own);
+            ASSERT_EQ(cv::norm(out, own, cv::NORM_INF), 0.0) << "mode " << mode << " frame " << k;
+        }
+        const cv::Mat kept = out.clone();
+        reused.start(stack.frames[1]);
+        EXPECT_EQ(cv::norm(out, kept, cv::NORM_INF), 0.0) << "mode " << mode;
+        EXPECT_EQ(cv::norm(reused.reference(), stack.frames[1], cv::NORM_INF), 0.0) << "mode " << mode;
+    }
+}
+
 TEST(EdfEngineSeries, UnsupportedModeFailsWithAnError)
 {
     CEdfEngine engine(5);
