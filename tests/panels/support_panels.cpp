@@ -1,5 +1,8 @@
 #include "support_panels.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include "app/mainwindow.h"
 #include "panels/kvcamlistpanel.h"
 #include "panels/kvctrlpanel.h"
@@ -16,6 +19,16 @@ void setUpProgram()
     done = true;
     installEnglishTexts();
     loadSimulatedSdk();
+}
+
+void closeWindow(MainWindow*& window)
+{
+    if (window) {
+        closeModalsDuring([window] { window->close(); });
+        delete window;
+        window = nullptr;
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 bool openCameraOfKind(MainWindow* window, eCameraKind kind)

@@ -17,5 +17,9 @@ void setUpProgram();
 // window's control panel; message boxes on the way are closed and make it
 // fail. The network camera is listed after a device notice.
 bool openCameraOfKind(MainWindow* window, eCameraKind kind);
+// Closes a test's main window as the user does (message boxes on the way
+// are closed), deletes it, leaves the pointer null and runs the deferred
+// deletions it left; a null window is left alone.
+void closeWindow(MainWindow*& window);
 
 } // namespace kvtest

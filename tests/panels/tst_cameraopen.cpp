@@ -84,10 +84,7 @@ void TestCameraOpen::init()
 
 void TestCameraOpen::cleanup()
 {
-    kvtest::closeModalsDuring([this] { m_window->close(); });
-    delete m_window;
-    m_window = nullptr;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    kvtest::closeWindow(m_window);
 }
 
 bool TestCameraOpen::openFirst()

@@ -182,12 +182,7 @@ void TestCaptureFlows::initTestCase()
 
 void TestCaptureFlows::cleanup()
 {
-    if (m_window) {
-        kvtest::closeModalsDuring([this] { m_window->close(); });
-        delete m_window;
-        m_window = nullptr;
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    kvtest::closeWindow(m_window);
     kvtest::programSettings().clear();
 }
 

@@ -130,12 +130,7 @@ void TestLivePagePanels::initTestCase()
 
 void TestLivePagePanels::cleanup()
 {
-    if (m_window) {
-        kvtest::closeModalsDuring([this] { m_window->close(); });
-        delete m_window;
-        m_window = nullptr;
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    kvtest::closeWindow(m_window);
 }
 
 bool TestLivePagePanels::open(eCameraKind kind)

@@ -91,10 +91,7 @@ private slots:
     }
     void cleanup()
     {
-        kvtest::closeModalsDuring([this] { m_window->close(); });
-        delete m_window;
-        m_window = nullptr;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        kvtest::closeWindow(m_window);
     }
 
     void settingsTakeEffectOnOkOnly();

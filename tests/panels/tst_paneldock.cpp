@@ -49,12 +49,7 @@ void TestPanelDock::initTestCase()
 
 void TestPanelDock::cleanup()
 {
-    if (m_window) {
-        kvtest::closeModalsDuring([this] { m_window->close(); });
-        delete m_window;
-        m_window = nullptr;
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    kvtest::closeWindow(m_window);
     QApplication::setFont(m_font);
     kv::g_screenDpi = 96;
 }

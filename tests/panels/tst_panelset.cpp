@@ -109,12 +109,7 @@ void TestPanelSet::initTestCase()
 
 void TestPanelSet::cleanup()
 {
-    if (m_window) {
-        kvtest::closeModalsDuring([this] { m_window->close(); });
-        delete m_window;
-        m_window = nullptr;
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    kvtest::closeWindow(m_window);
 }
 
 bool TestPanelSet::openWith(const QString& config, eCameraKind kind)

@@ -94,9 +94,7 @@ void TestPanelWheel::init()
 void TestPanelWheel::cleanup()
 {
     qApp->removeEventFilter(m_window);
-    kvtest::closeModalsDuring([this] { m_window->close(); });
-    delete m_window;
-    m_window = nullptr;
+    kvtest::closeWindow(m_window);
 }
 
 void TestPanelWheel::turn(QWidget* control, int delta)

@@ -82,10 +82,7 @@ void TestScmosCameras::init()
 
 void TestScmosCameras::cleanup()
 {
-    kvtest::closeModalsDuring([this] { m_window->close(); });
-    delete m_window;
-    m_window = nullptr;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    kvtest::closeWindow(m_window);
 }
 
 KVCamList TestScmosCameras::entryNamed(const QString& name) const

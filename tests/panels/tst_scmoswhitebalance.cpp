@@ -174,6 +174,28 @@ bool closeAndReopen(kvsim::Rig& rig)
     return rig.reopen();
 }
 
+// A model with the red, green and blue gains panel, opened in the rig with
+// automatic exposure off, so that what the device is asked from then on is
+// the white-balance panel's doing alone; null where the model or panel is
+// not there.
+struct GainsModel
+{
+    KvSCamera* cam = nullptr;
+    KvRGBWBPanel* rgb = nullptr;
+};
+
+GainsModel openGainsModel(kvsim::Rig& rig, const QString& name)
+{
+    GainsModel m;
+    if (!rig.open(eScmosStandard, name))
+        return m;
+    m.cam = qobject_cast<KvSCamera*>(rig.cam);
+    m.rgb = qobject_cast<KvRGBWBPanel*>(rig.wb);
+    if (m.cam && m.rgb)
+        rig.switchAutoExposureOff();
+    return m;
+}
+
 // The camera models with the global and manual mode radios.
 void addModeRadioModels()
 {
@@ -236,12 +258,10 @@ void TestScmosWhiteBalance::whiteBalanceButtonTakesOutACast()
     QFETCH(int, device);
     QFETCH(QString, documented);
     kvsim::Rig rig;
-    QVERIFY(rig.open(eScmosStandard, name));
-    auto* cam = qobject_cast<KvSCamera*>(rig.cam);
-    auto* rgb = qobject_cast<KvRGBWBPanel*>(rig.wb);
+    const GainsModel model = openGainsModel(rig, name);
+    KvSCamera* cam = model.cam;
+    KvRGBWBPanel* rgb = model.rgb;
     QVERIFY(cam && rgb);
-    // What the device is asked from here on is the panels' doing alone.
-    rig.switchAutoExposureOff();
     auto press = [&] {
         QVERIFY(rgb->wbButton()->isEnabled());
         rgb->wbButton()->click();
@@ -358,11 +378,10 @@ void TestScmosWhiteBalance::gainByHandTakesOverFromAutomatic()
     QFETCH(QString, name);
     QFETCH(int, device);
     kvsim::Rig rig;
-    QVERIFY(rig.open(eScmosStandard, name));
-    auto* cam = qobject_cast<KvSCamera*>(rig.cam);
-    auto* rgb = qobject_cast<KvRGBWBPanel*>(rig.wb);
+    const GainsModel model = openGainsModel(rig, name);
+    KvSCamera* cam = model.cam;
+    KvRGBWBPanel* rgb = model.rgb;
     QVERIFY(cam && rgb && !rgb->variant());
-    rig.switchAutoExposureOff();
     // At a fresh open automatic balance runs in the device; the panel
     // follows it.
     QCOMPARE(cam->currentParams()[C::AutoWhiteBalance].value, 1);
@@ -416,11 +435,10 @@ void TestScmosWhiteBalance::defaultsBringBackAutomaticBalance()
     QFETCH(QString, name);
     QFETCH(int, device);
     kvsim::Rig rig;
-    QVERIFY(rig.open(eScmosStandard, name));
-    auto* cam = qobject_cast<KvSCamera*>(rig.cam);
-    auto* rgb = qobject_cast<KvRGBWBPanel*>(rig.wb);
+    const GainsModel model = openGainsModel(rig, name);
+    KvSCamera* cam = model.cam;
+    KvRGBWBPanel* rgb = model.rgb;
     QVERIFY(cam && rgb && !rgb->variant());
-    rig.switchAutoExposureOff();
     // Balanced once, then a cast by hand: automatic balance is off and
     // stored off.
     rgb->wbButton()->click();

@@ -59,10 +59,7 @@ void TestStillCapture::init()
 
 void TestStillCapture::cleanup()
 {
-    kvtest::closeModalsDuring([this] { m_window->close(); });
-    delete m_window;
-    m_window = nullptr;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    kvtest::closeWindow(m_window);
 }
 
 bool TestStillCapture::openColour()

@@ -83,12 +83,7 @@ void TestTriggerSaves::initTestCase()
 
 void TestTriggerSaves::cleanup()
 {
-    if (m_window) {
-        kvtest::closeModalsDuring([this] { m_window->close(); });
-        delete m_window;
-        m_window = nullptr;
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    kvtest::closeWindow(m_window);
     kvtest::programSettings().clear();
 }
 
