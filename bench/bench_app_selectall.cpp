@@ -16,90 +16,22 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
 #include <QKeyEvent>
-#include <QRandomGenerator>
-#include <QTemporaryDir>
 
 #include "app/kvtabwidget.h"
 #include "app/mainwindow.h"
-#include "base/texttable.h"
+#include "bench/support/appbench.h"
 #include "measure/kvmeasureinfo.h"
-#include "measure/kvmeasureio.h"
 #include "measure/kvmeasuremanager.h"
 #include "measure/kvshape.h"
 #include "measure/kvview.h"
 #include "measure/kvwidget.h"
 
 namespace {
-constexpr int kImageWidth = 640;
-constexpr int kImageHeight = 480;
 constexpr int kLines = 70000;
-
-QTemporaryDir& scratch()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = { name, nullptr };
-    static QApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        const QByteArray home = QFile::encodeName(scratch().path());
-        qputenv("HOME", home);
-        qputenv("XDG_CONFIG_HOME", home + "/config");
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
-
-MainWindow& window()
-{
-    application();
-    static TextTable texts;
-    static MainWindow* w = [] {
-        installTextTable(texts);
-        auto* win = new MainWindow;
-        win->resize(1600, 1000);
-        win->show();
-        QApplication::processEvents();
-        return win;
-    }();
-    return *w;
-}
-
-QString storedFile(int lines)
-{
-    const QString path = QDir(scratch().path()).filePath(QStringLiteral("stored-%1.tif").arg(lines));
-    if (QFileInfo::exists(path))
-        return path;
-    QImage image(kImageWidth, kImageHeight, QImage::Format_RGB888);
-    image.fill(QColor(90, 110, 130));
-    if (!image.save(path))
-        return QString();
-    KvShape::setImageBounds(QSizeF(kImageWidth, kImageHeight));
-    QRandomGenerator rng(27);
-    QList<KvShape*> shapes;
-    for (int i = 0; i < lines; ++i) {
-        KvShape* line = KvMeasureManager::createShape(eShapeArbLine);
-        line->setControlPoints({ QPointF(rng.bounded(kImageWidth - 1), rng.bounded(kImageHeight - 1)),
-                                 QPointF(rng.bounded(kImageWidth - 1), rng.bounded(kImageHeight - 1)) });
-        line->setName(QStringLiteral("L%1").arg(i + 1));
-        shapes << line;
-    }
-    const bool written = KvMeasureIo::instance().writeToFile(path, 2e6, shapes);
-    qDeleteAll(shapes);
-    return written ? path : QString();
-}
 
 // Every event that is waiting, the window's repaint among them.
 void settle()
@@ -135,8 +67,8 @@ void sendKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers)
 
 void BM_SelectAll70000StoredLines(benchmark::State& state)
 {
-    MainWindow& w = window();
-    const QString path = storedFile(kLines);
+    MainWindow& w = kvbench::window();
+    const QString path = kvbench::storedLinesFile(kLines);
     if (path.isEmpty()) {
         state.SkipWithError("the stored file could not be written");
         return;
