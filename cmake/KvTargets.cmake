@@ -91,10 +91,13 @@ endfunction()
 # Tests never see a real display or a real user's settings. The one time
 # limit is ctest's: Qt Test's own watchdog (five minutes a function) also
 # fired on a heavily loaded machine in a function that had run for 13 s.
+# It is a ceiling for a stalled test, not a budget: the longest widget tests
+# take some seven minutes under the sanitizers on two cores, and three to
+# four times that beside a busy machine's load.
 function(kv_test_environment t)
     set_tests_properties(${t} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/${t};HOME=${CMAKE_BINARY_DIR}/test-home;KV_SOURCE_DIR=${CMAKE_SOURCE_DIR};KV_BIN_DIR=${KV_BIN_DIR};QTEST_FUNCTION_TIMEOUT=1500000"
-        TIMEOUT 1500)
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/${t};HOME=${CMAKE_BINARY_DIR}/test-home;KV_SOURCE_DIR=${CMAKE_SOURCE_DIR};KV_BIN_DIR=${KV_BIN_DIR};QTEST_FUNCTION_TIMEOUT=2400000"
+        TIMEOUT 2400)
 endfunction()
 
 # kv_add_fuzz(name ENTRY file CORPUS folder LIBS ourlib... [EXTRA otherlib...])
