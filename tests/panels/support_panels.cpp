@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QtTest>
 
 #include "app/mainwindow.h"
 #include "panels/kvcamlistpanel.h"
@@ -19,6 +20,21 @@ void setUpProgram()
     done = true;
     installEnglishTexts();
     loadSimulatedSdk();
+}
+
+bool openWindowOnUsbCamera(MainWindow*& window)
+{
+    window = new MainWindow;
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window, kWaitMs))
+        return false;
+    KvCtrlPanel* ctrl = window->ctrlPanel();
+    if (!QTest::qWaitFor([ctrl] {
+            ctrl->enumerateCameras(true);
+            return ctrl->camListPanel()->entries().value(0).kind == eCameraUsb;
+        }, kWaitMs))
+        return false;
+    return openCameraOfKind(window, eCameraUsb);
 }
 
 void closeWindow(MainWindow*& window)

@@ -190,18 +190,7 @@ bool TestCaptureFlows::openUsb(const QString& extra)
 {
     if (!kvtest::writeSimConfig(m_dir, "[kovracam]\ncameras = colour\n" + extra + "[kovranam]\ncameras = none\n"))
         return false;
-    m_window = new MainWindow;
-    m_window->show();
-    if (!QTest::qWaitForWindowExposed(m_window, kvtest::kWaitMs))
-        return false;
-    // A camera unplugged by an earlier case comes back after its re-plug time.
-    KvCtrlPanel* ctrl = m_window->ctrlPanel();
-    if (!QTest::qWaitFor([ctrl] {
-            ctrl->enumerateCameras(true);
-            return ctrl->camListPanel()->entries().value(0).kind == eCameraUsb;
-        }, kvtest::kWaitMs))
-        return false;
-    return kvtest::openCameraOfKind(m_window, eCameraUsb);
+    return kvtest::openWindowOnUsbCamera(m_window);
 }
 
 KvTriggerPanel* TestCaptureFlows::trigger() const
@@ -329,10 +318,7 @@ void TestCaptureFlows::triggerSequenceGivesTheFramesAsked()
     trig->triggerModeButton()->click();
     QVERIFY(trig->isTriggerMode());
     // The software source, three frames.
-    for (int i = 0; i < trig->sourceBox()->count(); ++i) {
-        if (trig->sourceBox()->itemText(i) == textById("ids_sw"))
-            trig->sourceBox()->setCurrentIndex(i);
-    }
+    trig->sourceBox()->setCurrentIndex(trig->sourceBox()->findText(textById("ids_sw")));
     trig->frameCountBox()->setValue(3);
     QVERIFY(trig->sequenceButton()->isEnabled());
     QTest::mousePress(trig->sequenceButton(), Qt::LeftButton);

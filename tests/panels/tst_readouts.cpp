@@ -99,16 +99,6 @@ bool colourAfterMono(kvsim::Rig& rig)
 // What holds controls of the capture panel while it lasts.
 enum Run { TriggerLoop, Recording };
 
-// Selects the trigger panel's software source.
-bool chooseSoftwareSource(KvTriggerPanel* t)
-{
-    for (int i = 0; i < t->sourceBox()->count(); ++i) {
-        if (t->sourceBox()->itemText(i) == textById("ids_sw"))
-            t->sourceBox()->setCurrentIndex(i);
-    }
-    return t->loopButton()->isEnabled();
-}
-
 // What is done between the camera's first opening and the reading.
 enum Before { Nothing, ColourAfterMono };
 
@@ -257,7 +247,8 @@ void TestReadouts::heldControlsStayHeldOverAPageSwitch()
     if (run == TriggerLoop) {
         t->triggerModeButton()->click();
         QVERIFY(t->isTriggerMode());
-        QVERIFY(chooseSoftwareSource(t));
+        t->sourceBox()->setCurrentIndex(t->sourceBox()->findText(textById("ids_sw")));
+        QVERIFY(t->loopButton()->isEnabled());
         t->loopButton()->click();
         QVERIFY(t->isTriggerRunning());
         held.insert(held.end(), { t->recordButton(), t->gainSlider(), t->videoModeButton(), t->triggerModeButton() });

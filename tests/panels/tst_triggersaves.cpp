@@ -89,17 +89,7 @@ void TestTriggerSaves::cleanup()
 
 bool TestTriggerSaves::openUsb()
 {
-    m_window = new MainWindow;
-    m_window->show();
-    if (!QTest::qWaitForWindowExposed(m_window, kvtest::kWaitMs))
-        return false;
-    KvCtrlPanel* ctrl = m_window->ctrlPanel();
-    if (!QTest::qWaitFor([ctrl] {
-            ctrl->enumerateCameras(true);
-            return ctrl->camListPanel()->entries().value(0).kind == eCameraUsb;
-        }, kvtest::kWaitMs))
-        return false;
-    return kvtest::openCameraOfKind(m_window, eCameraUsb);
+    return kvtest::openWindowOnUsbCamera(m_window);
 }
 
 KvTriggerPanel* TestTriggerSaves::trigger() const
@@ -115,10 +105,7 @@ bool TestTriggerSaves::softwareTrigger(int frames)
     trig->triggerModeButton()->click();
     if (!trig->isTriggerMode())
         return false;
-    for (int i = 0; i < trig->sourceBox()->count(); ++i) {
-        if (trig->sourceBox()->itemText(i) == textById("ids_sw"))
-            trig->sourceBox()->setCurrentIndex(i);
-    }
+    trig->sourceBox()->setCurrentIndex(trig->sourceBox()->findText(textById("ids_sw")));
     trig->frameCountBox()->setValue(frames);
     return trig->sequenceButton()->isEnabled();
 }
