@@ -315,6 +315,53 @@ void BM_Goals(benchmark::State& state)
     state.counters["threads"] = cv::getNumThreads();
 }
 
+// How a running frame's time grows with the frame: series of five sizes
+// (0.5 to 12 megapixels, mode 0, on the cores given) in turns, medians
+// over the rounds, and the straight line t = fixed_ms + ms_per_mp * MP
+// fitted to them (least squares). uhd_x_hd_line is the ratio of the line
+// at 4000x3000 and at 1920x1080. copy_gbs is the memory bandwidth of a
+// copy of 256 MiB in bands over the engine's pool (bytes read plus bytes
+// written, a second): what the cores given can move at most.
+void BM_Scaling(benchmark::State& state)
+{
+    const std::vector<cv::Size> sizes = {{960, 540}, {1360, 768}, {1920, 1080}, {2720, 1530}, {4000, 3000}};
+    for (const cv::Size& size : sizes)
+        runSeries(eEdfPyramidMax, focusSeries(size));
+    std::vector<std::vector<double>> running(sizes.size());
+    std::vector<double> copyGbs;
+    cv::Mat src(1 << 14, 1 << 14, CV_8UC1, cv::Scalar(1));
+    cv::Mat dst(src.size(), CV_8UC1, cv::Scalar(2));
+    for (auto _ : state) {
+        for (size_t i = 0; i < sizes.size(); ++i)
+            running[i].push_back(runSeries(eEdfPyramidMax, focusSeries(sizes[i])).running);
+        const auto t0 = Clock::now();
+        cv::parallel_for_(cv::Range(0, src.rows), [&](const cv::Range& r) {
+            src.rowRange(r.start, r.end).copyTo(dst.rowRange(r.start, r.end));
+        }, 256);
+        copyGbs.push_back(2.0 * double(src.total()) / (msSince(t0) * 1e6));
+        benchmark::DoNotOptimize(dst.data);
+    }
+    // The line through the medians.
+    double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        const double mp = double(sizes[i].area()) / 1e6;
+        const double ms = median(running[i]);
+        state.counters["ms_" + std::to_string(sizes[i].width)] = ms;
+        n += 1;
+        sx += mp;
+        sy += ms;
+        sxx += mp * mp;
+        sxy += mp * ms;
+    }
+    const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+    const double fixed = (sy - slope * sx) / n;
+    state.counters["ms_per_mp"] = slope;
+    state.counters["fixed_ms"] = fixed;
+    state.counters["uhd_x_hd_line"] = (fixed + slope * 12.0) / (fixed + slope * 1920 * 1080 / 1e6);
+    state.counters["copy_gbs"] = median(copyGbs);
+    state.counters["threads"] = cv::getNumThreads();
+}
+
 // enfuse alone on the 1920x1080 series, on one core: its time per frame and
 // the fidelity of its result.
 void BM_Enfuse(benchmark::State& state)
@@ -454,6 +501,7 @@ BENCHMARK(BM_Series)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_Goals)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Scaling)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Enfuse)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Fidelity)
     ->ArgNames({"mode"})
