@@ -342,12 +342,12 @@ void BM_Scaling(benchmark::State& state)
         benchmark::DoNotOptimize(dst.data);
     }
     // The line through the medians.
-    double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+    const double n = double(sizes.size());
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
     for (size_t i = 0; i < sizes.size(); ++i) {
         const double mp = double(sizes[i].area()) / 1e6;
         const double ms = median(running[i]);
         state.counters["ms_" + std::to_string(sizes[i].width)] = ms;
-        n += 1;
         sx += mp;
         sy += ms;
         sxx += mp * mp;
@@ -357,7 +357,8 @@ void BM_Scaling(benchmark::State& state)
     const double fixed = (sy - slope * sx) / n;
     state.counters["ms_per_mp"] = slope;
     state.counters["fixed_ms"] = fixed;
-    state.counters["uhd_x_hd_line"] = (fixed + slope * 12.0) / (fixed + slope * 1920 * 1080 / 1e6);
+    const auto line = [&](cv::Size size) { return fixed + slope * double(size.area()) / 1e6; };
+    state.counters["uhd_x_hd_line"] = line({4000, 3000}) / line({1920, 1080});
     state.counters["copy_gbs"] = median(copyGbs);
     state.counters["threads"] = cv::getNumThreads();
 }

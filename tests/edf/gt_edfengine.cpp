@@ -14,6 +14,20 @@
 
 using namespace edftest;
 
+namespace {
+
+// A tilted focus series whose content moves by drift a frame.
+FocusStack driftingTiltStack(int frames, cv::Point drift)
+{
+    StackOptions o;
+    o.frames = frames;
+    o.depth = DepthKind::Tilt;
+    o.drift = drift;
+    return makeFocusStack(o);
+}
+
+} // namespace
+
 TEST(EdfEngineBrightness, BrightFramesMeetAtTheirCommonMean)
 {
     // 199 x 199 frames are sampled at every pixel: the sums times 255 pass
@@ -158,12 +172,7 @@ TEST(EdfEngineWarp, ShiftTakesSourcePixelsAndFillsUncoveredBorder)
 
 TEST(EdfEngineSeries, SecondFrameIsAlignedToTheFirst)
 {
-    StackOptions o;
-    o.size = {320, 240};
-    o.frames = 2;
-    o.depth = DepthKind::Tilt;
-    o.drift = {3, 2};
-    const FocusStack stack = makeFocusStack(o);
+    const FocusStack stack = driftingTiltStack(2, {3, 2});
     CEdfEngine engine(eEdfPyramidMax);
     engine.start(stack.frames[0]);
     cv::Mat frame = stack.frames[1].clone();
@@ -179,19 +188,14 @@ TEST(EdfEngineSeries, SecondFrameIsAlignedToTheFirst)
 // and fusing into the same buffer again gives what a fresh buffer gives.
 TEST(EdfEngineSeries, ResultsStayTheCallersOverSeries)
 {
-    StackOptions o;
-    o.size = {320, 240};
-    o.frames = 3;
-    o.depth = DepthKind::Tilt;
-    o.drift = {2, 1};
-    const FocusStack stack = makeFocusStack(o);
+    const FocusStack stack = driftingTiltStack(3, {2, 1});
     for (int mode : {eEdfPyramidMax, eEdfPyramidWeighted, eEdfFocusStack}) {
         CEdfEngine reused(mode);
         CEdfEngine fresh(mode);
         reused.start(stack.frames[0]);
         fresh.start(stack.frames[0]);
         cv::Mat out;
-        for (int k = 1; k < o.frames; ++k) {
+        for (size_t k = 1; k < stack.frames.size(); ++k) {
             cv::Mat a = stack.frames[k].clone();
             cv::Mat b = stack.frames[k].clone();
             cv::Mat own;
